@@ -83,9 +83,10 @@ constexpr float lane1StepPattern[16] = { 0.0f, 0.55f, 0.25f, 0.85f, 0.1f, 0.6f, 
                                          0.15f, 0.5f, 0.3f, 0.75f, 0.05f, 0.65f, 0.4f, 0.9f };
 
 //==============================================================================
-void buildLasVetas (std::vector<ParamInfo>& rows)
+void buildLasVetas (std::vector<ParamInfo>& table)
 {
     using namespace pidx;
+    auto* rows = table.data();
 
     rows[seqOn] = makeToggleParam ("seqOn", "SEQ", true);
     rows[trig] = makeChoiceParam ("trig", "TRIG", triggerModes(), 0);
@@ -129,9 +130,10 @@ void buildLasVetas (std::vector<ParamInfo>& rows)
     }
 }
 
-void buildVoice (std::vector<ParamInfo>& rows)
+void buildVoice (std::vector<ParamInfo>& table)
 {
     using namespace pidx;
+    auto* rows = table.data();
 
     // OSC 1, OSC 2, SYNC, SLOP, NOISE
     rows[osc1Pitch] = makeIntParam ("osc1Pitch", "OSC 1 PITCH", -24, 24, 0, "st");
@@ -185,10 +187,10 @@ void buildVoice (std::vector<ParamInfo>& rows)
     rows[heatTone] = makeFloatParam ("heatTone", "HEAT TONE", 800.0f, 16000.0f, 7000.0f, "Hz", 4000.0f);
 
     // ENVELOPES
-    addEnvelopeParams (rows, env1Attack, "1", 2.0f, 450.0f, 0.35f, 300.0f);
-    addEnvelopeParams (rows, env2Attack, "2", 2.0f, 600.0f, 0.85f, 250.0f);
+    addEnvelopeParams (table, env1Attack, "1", 2.0f, 450.0f, 0.35f, 300.0f);
+    addEnvelopeParams (table, env2Attack, "2", 2.0f, 600.0f, 0.85f, 250.0f);
     rows[env3On] = makeToggleParam ("env3On", "ENV 3", false);
-    addEnvelopeParams (rows, env3Attack, "3", 800.0f, 1500.0f, 0.5f, 1200.0f);
+    addEnvelopeParams (table, env3Attack, "3", 800.0f, 1500.0f, 0.5f, 1200.0f);
     rows[env3Dest] = makeChoiceParam ("env3Dest", "ENV 3 DEST", laneDestinationNames(),
                                       juce::jmax (0, findLaneDestination ("SCAN 3")));
     rows[env3Amount] = makeFloatParam ("env3Amount", "ENV 3 AMOUNT", -1.0f, 1.0f, 0.5f, "%", 0.0f);
@@ -205,9 +207,10 @@ void buildVoice (std::vector<ParamInfo>& rows)
     rows[wheelAmount] = makeFloatParam ("wheelAmount", "WHEEL AMOUNT", -1.0f, 1.0f, 0.5f, "%", 0.0f);
 }
 
-void buildEffectsAndPerformance (std::vector<ParamInfo>& rows)
+void buildEffectsAndPerformance (std::vector<ParamInfo>& table)
 {
     using namespace pidx;
+    auto* rows = table.data();
 
     // TAPS
     rows[tapsOn] = makeToggleParam ("tapsOn", "TAPS", false);
