@@ -17,6 +17,8 @@ constexpr int kFilledRows = pidx::kWindBase;
 
 const auto& rowAt (int i) { return paramTable()[static_cast<size_t> (i)]; }
 
+bool isFilled (int i) { return rowAt (i).id.isNotEmpty(); }
+
 TEST (ParamRanges, OneRangePerRowWithoutSnapping)
 {
     const auto& ranges = paramRanges();
@@ -91,8 +93,11 @@ TEST (Conversions, RoundTripEveryFilledRow)
 {
     const float fractions[] = { 0.0f, 0.05f, 0.25f, 0.5f, 0.75f, 0.95f, 1.0f };
 
-    for (int i = 0; i < kFilledRows; ++i)
+    for (int i = 0; i < kNumParams; ++i)
     {
+        if (! isFilled (i))
+            continue;
+
         const auto& row = rowAt (i);
         const float span = row.maximum - row.minimum;
 
@@ -106,11 +111,11 @@ TEST (Conversions, RoundTripEveryFilledRow)
 
 TEST (Conversions, SkewCentresSitAtTheMiddle)
 {
-    for (int i = 0; i < kFilledRows; ++i)
+    for (int i = 0; i < kNumParams; ++i)
     {
         const auto& row = rowAt (i);
 
-        if (row.kind != ParamKind::Float || ! (row.minimum < row.skewCentre && row.skewCentre < row.maximum))
+        if (! isFilled (i) || row.kind != ParamKind::Float || ! (row.minimum < row.skewCentre && row.skewCentre < row.maximum))
             continue;
 
         EXPECT_NEAR (toNormalised (i, row.skewCentre), 0.5f, 1.0e-6f) << i;

@@ -16,6 +16,19 @@ namespace
 
 constexpr int kFilledRows = pidx::kWindBase; // rows 0..412 are built here; the winds' rows come later
 
+// Every row that something has filled (an unfilled row has no id). The checks
+// that run over these extend to the winds' rows once they are copied in.
+std::vector<int> filledRows()
+{
+    std::vector<int> rows;
+
+    for (int i = 0; i < kNumParams; ++i)
+        if (paramTable()[static_cast<size_t> (i)].id.isNotEmpty())
+            rows.push_back (i);
+
+    return rows;
+}
+
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
 struct RowCase
@@ -288,8 +301,11 @@ TEST (ParamTable, KindCountsOfTheFilledRows)
 TEST (ParamTable, EveryFilledRowKeepsTheInvariantsOfItsKind)
 {
     const std::set<juce::String> units { "", "%", "st", "wave", "Hz", "oct", "ms", "s", "dB", "BPM", "ct" };
+    const auto filled = filledRows();
+    ASSERT_GE (filled.size(), static_cast<size_t> (kFilledRows));
+    EXPECT_EQ (filled[kFilledRows - 1], kFilledRows - 1); // all of 0..412
 
-    for (int i = 0; i < kFilledRows; ++i)
+    for (int i : filled)
     {
         const auto& row = paramTable()[static_cast<size_t> (i)];
         SCOPED_TRACE (testing::Message() << "row " << i << " (" << row.id << ")");
@@ -341,7 +357,7 @@ TEST (ParamTable, IdsAndNamesAreUnique)
 {
     std::set<juce::String> ids, names;
 
-    for (int i = 0; i < kFilledRows; ++i)
+    for (int i : filledRows())
     {
         const auto& row = paramTable()[static_cast<size_t> (i)];
         EXPECT_TRUE (ids.insert (row.id).second) << "id " << row.id;

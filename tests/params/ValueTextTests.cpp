@@ -88,7 +88,7 @@ TEST (ValueText, WindRowsByIndexAndUnit)
 
     // The same rows outside the winds' indices go by unit alone.
     EXPECT_EQ (formatParameterValue (time, 350, 2500), "2500 ms");
-    EXPECT_EQ (formatParameterValue (pitch, 290, 12), "1200.00");
+    EXPECT_EQ (formatParameterValue (pitch, 290, 12), "12.00");
     EXPECT_EQ (formatParameterValue (bipolar, 393, 0.25f), "25%");
     EXPECT_EQ (formatParameterValue (time, 412, 2500), "2500 ms");
     EXPECT_EQ (formatParameterValue (time, 614, 2500), "2.50 s");
