@@ -1,5 +1,6 @@
 #include "params/WindParamTable.h"
 
+#include "params/ParamChoices.h"
 #include "rack/ModuleCatalogue.h"
 #include "rack/StartingPatch.h"
 
@@ -159,13 +160,12 @@ void makeSharedRows (std::vector<ParamInfo>& rows)
     r[0] = makeToggleParam ("hold", "HOLD", false);
     r[1] = makeFloatParam ("tempo", "TEMPO", 40.0f, 240.0f, 110.0f, "BPM", 110.0f);
     r[2] = makeToggleParam ("echoOn", "ECHO", false);
-    r[3] = makeWindChoiceRow ("echoType", "ECHO TYPE", { "TAPE", "DIGITAL", "BUCKET", "REVERSE" }, 0);
-    r[4] = makeWindChoiceRow ("echoTime", "ECHO TIME",
-                              { "1/64", "1/32T", "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D", "1/4T", "1/4", "1/2", "1 BAR" }, 8);
+    r[3] = makeWindChoiceRow ("echoType", "ECHO TYPE", choices::echoTypes(), 0);
+    r[4] = makeWindChoiceRow ("echoTime", "ECHO TIME", choices::noteLengths(), 8);
     r[5] = makeFloatParam ("echoFeedback", "ECHO FEEDBACK", 0.0f, 1.0f, 0.45f, "", 0.0f);
     r[6] = makeFloatParam ("echoLevel", "ECHO LEVEL", 0.0f, 1.0f, 0.3f, "", 0.0f);
     r[7] = makeToggleParam ("spaceOn", "SPACE", true);
-    r[8] = makeWindChoiceRow ("spaceType", "SPACE TYPE", { "HALL", "ROOM", "PLATE", "SPRING", "SHIMMER", "CLOUD" }, 0);
+    r[8] = makeWindChoiceRow ("spaceType", "SPACE TYPE", choices::spaceTypes(), 0);
     r[9] = makeFloatParam ("spaceSize", "SPACE SIZE", 0.0f, 1.0f, 0.6f, "", 0.0f);
     r[10] = makeFloatParam ("spaceDecay", "SPACE DECAY", 0.2f, 30.0f, 3.0f, "s", 3.0f);
     r[11] = makeFloatParam ("spaceLevel", "SPACE LEVEL", 0.0f, 1.0f, 0.2f, "", 0.0f);
@@ -174,14 +174,11 @@ void makeSharedRows (std::vector<ParamInfo>& rows)
     r[14] = makeToggleParam ("mixLock", "MIX LOCK", false);
     r[15] = makeToggleParam ("vaivenOn", utf8 ("VAIV\xc3\x89N"), false);
     r[16] = makeFloatParam ("vaivenPos", utf8 ("VAIV\xc3\x89N POSITION"), 0.0f, 1.0f, 0.0f, "", 0.0f);
-    r[17] = makeWindChoiceRow ("vaivenRoute", "ROUTE",
-                               { "2 SHORES", "3 SHORES", "4 SHORES", "5 SHORES", "6 SHORES", "7 SHORES", "8 SHORES" }, 0);
+    r[17] = makeWindChoiceRow ("vaivenRoute", "ROUTE", choices::routes(), 0);
     r[18] = makeToggleParam ("vaivenTide", "TIDE", false);
-    r[19] = makeWindChoiceRow ("vaivenTideRate", "TIDE RATE",
-                               { "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS", "32 BARS", "64 BARS" }, 4);
-    r[20] = makeWindChoiceRow ("vaivenTideShape", "TIDE SHAPE", { "SINE", "RAMP", "STEP", "HOLD" }, 0);
-    r[21] = makeWindChoiceRow ("vaivenCrossing", "CROSSING",
-                               { "CUT", "1/16", "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS" }, 4);
+    r[19] = makeWindChoiceRow ("vaivenTideRate", "TIDE RATE", choices::tideRates(), 4);
+    r[20] = makeWindChoiceRow ("vaivenTideShape", "TIDE SHAPE", choices::tideShapes(), 0);
+    r[21] = makeWindChoiceRow ("vaivenCrossing", "CROSSING", choices::crossings(), 4);
     r[22] = makeToggleParam ("vaivenPad", "PAD", false);
     r[23] = makeFloatParam ("vaivenPadX", "PAD X", 0.0f, 1.0f, 0.0f, "", 0.0f);
     r[24] = makeFloatParam ("vaivenPadY", "PAD Y", 0.0f, 1.0f, 0.0f, "", 0.0f);
