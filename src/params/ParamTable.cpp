@@ -2,6 +2,7 @@
 
 #include "params/ModDestinations.h"
 #include "params/ParamChoices.h"
+#include "params/WindParamTable.h"
 
 #include <cmath>
 
@@ -233,9 +234,8 @@ std::vector<ParamInfo> buildParamTable()
     buildEffectsAndPerformance (rows);
 
     // Rows 413..614 (the four winds, the macros and the morph sources) are taken
-    // from the winds' own table. Until that table is part of the build they keep
-    // the unfilled state; this is the one place where they are copied in:
-    //     copyWindRows (rows, windParamTable());
+    // from the winds' own table.
+    copyWindRows (rows, windParamTable());
 
     return rows;
 }

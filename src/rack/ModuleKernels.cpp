@@ -1,0 +1,30 @@
+#include "rack/ModuleKernels.h"
+
+#include "rack/ModuleCatalogue.h"
+
+namespace vyra::tessarin
+{
+
+void silentModule (ModuleContext&, ModuleState&) noexcept {}
+
+ModuleKernel moduleKernelFor (int type) noexcept
+{
+    switch (type)
+    {
+        case ModuleType::osc:       return oscModule;
+        case ModuleType::noise:     return noiseModule;
+        case ModuleType::sine:      return sineModule;
+        case ModuleType::keyboard:  return keyboardModule;
+        case ModuleType::controls:  return controlsModule;
+        case ModuleType::constant:  return constantModule;
+        case ModuleType::env:       return envModule;
+        case ModuleType::filter:    return filterModule;
+        case ModuleType::vca:       return vcaModule;
+        case ModuleType::out:       return outModule;
+        default: break;
+    }
+
+    return type >= 0 && type < ModuleType::count ? silentModule : nullptr;
+}
+
+} // namespace vyra::tessarin

@@ -1,0 +1,99 @@
+#pragma once
+
+// The compiled, immutable form of a rack that the audio thread plays: per wind a LayerProgram of
+// at most 32 steps in play order, its input links, morph bindings and sample. Built on the message
+// thread by compileRackProgram, handed to the audio thread whole (see ProgramHandOver.h) and never
+// changed afterwards, so the audio thread reads it without a lock.
+//
+// How the compiler works:
+//   1. Each wind's sample is found in the processor's sample cache (read from disk the first time);
+//      a wind without a usable file plays the built-in sample.
+//   2. Per wind, the first 32 modules are considered. Every cable between two different modules
+//      (muted ones too) is an ordering edge; the play order is a topological order that never
+//      fails: the lowest unplaced module without unplaced inputs goes next, and when a cycle leaves
+//      none, the lowest unplaced module does. So a cycle plays with one sample of delay.
+//   3. Every unmuted cable becomes an InputLink of its target step, grouped by port; links to
+//      modules past the first 32, or from output ports the source type lacks, are dropped.
+//   4. Morph links become MorphBindings when their module, knob and group exist.
+//   5. Each step gets its module kernel (ModuleKernels.h) once here, so the renderer never
+//      branches on a module's type per sample.
+
+#include "rack/Rack.h"
+#include "rack/SampleData.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vyra::tessarin
+{
+
+struct ModuleContext;
+struct ModuleState;
+
+/** One module type's per-sample computation (see ModuleKernels.h). */
+using ModuleKernel = void (*) (ModuleContext&, ModuleState&) noexcept;
+
+constexpr int numModuleInputs = 4;   // every step has room for four input ports
+constexpr int numModuleOutputs = 4;
+
+/** One cable into a step, resolved to play positions. */
+struct InputLink
+{
+    int32_t sourceStep = 0;    // play position of the module the cable leaves
+    int32_t sourceOutput = 0;  // output slot of that module, below its type's output count
+    float amount = 1.0f;
+    int32_t front = -1;        // -1 ordinary; 0..5 a dashed cable weighted by the wind's LFO DEST
+};
+
+/** One morph link, resolved to a play position. */
+struct MorphBinding
+{
+    int32_t step = 0;      // play position of the module
+    int32_t param = 0;     // knob, below the type's parameter count
+    int32_t group = 0;     // MORPH group 0..7
+    float range = 0.0f;    // -1..1
+};
+
+/** One module in play order. */
+struct ProgramStep
+{
+    int32_t type = 0;                                   // as stored (may lie outside 0..32)
+    int32_t role = ModuleRole::none;
+    int32_t moduleId = 0;
+    std::array<float, numModuleParams> values {};       // stored knob values
+    std::array<int32_t, numModuleInputs> firstLink {};  // per input port: index of its first link
+    std::array<int32_t, numModuleInputs> linkCount {};  // per input port: number of links
+    std::array<bool, numModuleInputs> cableFed {};      // per input port: an ordinary cable feeds it
+    int32_t delaySlot = -1;                             // 0 or 1 for the first two COMB or DELAY steps
+    ModuleKernel kernel = nullptr;                      // null: the step computes nothing
+};
+
+/** One wind's compiled patch. */
+struct LayerProgram
+{
+    int32_t stepCount = 0;
+    std::array<ProgramStep, maxModulesPerPatch> steps {};
+    std::vector<InputLink> links;              // grouped by step, then port, then cable order
+    std::vector<MorphBinding> morphBindings;   // in the rack's morph-link order
+    bool hasEnvelope = false;                  // an ENV or AD step exists
+    int32_t outStep = -1;                      // play position of the first OUT step
+    SamplePtr sample;                          // never null in a compiled program
+};
+
+/** One compilation of a whole rack (one allocation, owned by the program hand-over). */
+struct RackProgram
+{
+    std::array<LayerProgram, numWinds> layers;
+};
+
+/** Compiles a rack into a new program. Looks samples up in `cache` (reading new paths from disk
+    and remembering failures). Message thread; allocates freely. */
+std::unique_ptr<RackProgram> compileRackProgram (const Rack& rack, SampleCache& cache);
+
+/** Compiles one patch into `layer` (which must be in its initial state), with the rack's morph
+    links of wind `wind`; the sample is left to the caller. */
+void compileLayer (const Patch& patch, const std::vector<MorphLink>& morphLinks, int wind, LayerProgram& layer);
+
+} // namespace vyra::tessarin

@@ -1,0 +1,347 @@
+// The winds engine's voices: allocation and stealing, the voice modes, the pedal and HOLD.
+
+#include "rack/WindsEngine.h"
+
+#include "rack/RackVoiceRenderer.h"
+
+#include "engine/WavetableBank.h"
+
+#include <algorithm>
+
+namespace vyra::tessarin
+{
+
+WindsEngine::WindsEngine()
+{
+    // The winds' defaults stand in until the processor points `params` at its block.
+    const auto& table = vyra::windParamTable();
+
+    for (int i = 0; i < WindRows::count && i < (int) table.size(); ++i)
+        restingRows[(size_t) i] = table[(size_t) i].defaultValue;
+
+    params = restingRows.data();
+
+    // The delay lines do not depend on the rate: one block for every voice, made once.
+    delayMemory.assign ((size_t) numVoices * 2 * delayLineLength, 0.0f);
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = voices[(size_t) v];
+        voice.random = uint64_t (24301 + 977 * v);
+        voice.delayLines[0] = delayMemory.data() + (size_t) (2 * v) * delayLineLength;
+        voice.delayLines[1] = voice.delayLines[0] + delayLineLength;
+    }
+
+    for (int w = 0; w < numWinds; ++w)
+        winds[(size_t) w].arpRandom = uint64_t (2577 + 13 * w);
+}
+
+void WindsEngine::prepare (double hostRate)
+{
+    rate = std::max (hostRate, 8000.0);
+
+    // Whatever the voices read on the audio thread exists before the first block.
+    (void) vyra::wavetableBank();
+    (void) snowSample();
+    (void) cacheModuleOutputCounts();
+
+    vyra::echoPrepare (echo, rate);
+    vyra::spacePrepare (space, rate);
+
+    std::fill (delayMemory.begin(), delayMemory.end(), 0.0f);
+    busLeft.fill (0.0f);
+    busRight.fill (0.0f);
+
+    for (auto& voice : voices)
+    {
+        voice.active = voice.gate = voice.killed = false;
+        voice.delayWrite = {};
+    }
+
+    for (auto& wind : winds)
+    {
+        wind.heldCount = 0;
+        wind.arpCount = 0;
+        wind.arpRunning = false;
+        wind.arpSounding = -1;
+        wind.peak = 0.0f;
+    }
+
+    keyDown.fill (false);
+    sustained.fill (false);
+    pedalDown = false;
+    bend = wheel = pressure = 0.0f;
+    expression = 1.0f;
+    songBeat = stepBeat = seconds = 0.0;
+}
+
+int WindsEngine::activeVoices (int wind) const noexcept
+{
+    int count = 0;
+
+    for (const auto& voice : voices)
+        count += (voice.active && voice.wind == wind) ? 1 : 0;
+
+    return count;
+}
+
+//==============================================================================
+WindVoice* WindsEngine::findFreeVoice (int wind) noexcept
+{
+    const int cap = std::clamp (wholeRow (row (wind, pidx::wind::voices)) * wholeRow (row (wind, pidx::wind::unison)), 1, numVoices);
+
+    if (activeVoices (wind) < cap)
+        for (auto& voice : voices)
+            if (! voice.active)
+                return &voice;
+
+    // Steal the oldest from the first group that has one: this wind's released voices, this
+    // wind's voices, any released voice, any voice.
+    const auto oldestWhere = [this] (auto&& qualifies) -> WindVoice*
+    {
+        WindVoice* oldest = nullptr;
+
+        for (auto& voice : voices)
+            if (voice.active && qualifies (voice) && (oldest == nullptr || voice.age < oldest->age))
+                oldest = &voice;
+
+        return oldest;
+    };
+
+    if (auto* v = oldestWhere ([wind] (const WindVoice& x) { return x.wind == wind && ! x.gate; }))
+        return v;
+
+    if (auto* v = oldestWhere ([wind] (const WindVoice& x) { return x.wind == wind; }))
+        return v;
+
+    if (auto* v = oldestWhere ([] (const WindVoice& x) { return ! x.gate; }))
+        return v;
+
+    if (auto* v = oldestWhere ([] (const WindVoice&) { return true; }))
+        return v;
+
+    return &voices[0];
+}
+
+void WindsEngine::clearVoiceStates (WindVoice& voice) noexcept
+{
+    voice.moduleStates.fill (ModuleState {});
+}
+
+void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float velocity, int unisonIndex, int unisonCount) noexcept
+{
+    const bool glide = row (wind, pidx::wind::glide) > 0.5f;
+
+    if (voice.active && voice.wind == wind && ! voice.killed)
+    {
+        // Re-used in place: the modules run on and see a new gate.
+        for (auto& state : voice.moduleStates)
+            state.edgeFlags = {};
+    }
+    else
+    {
+        clearVoiceStates (voice);
+        std::fill (voice.delayLines[0], voice.delayLines[0] + delayLineLength, 0.0f);
+        std::fill (voice.delayLines[1], voice.delayLines[1] + delayLineLength, 0.0f);
+        voice.delayWrite = {};
+        voice.fresh = true;
+        voice.glidePitch = glide ? winds[(size_t) wind].lastNote : (float) note;
+    }
+
+    if (! glide)
+        voice.glidePitch = (float) note;
+
+    voice.active = true;
+    voice.gate = true;
+    voice.killed = false;
+    voice.fade = 1.0f;
+    voice.wind = wind;
+    voice.note = note;
+    voice.velocity = velocity;
+    voice.unisonIndex = unisonIndex;
+    voice.unisonCount = unisonCount;
+    voice.age = ++voiceCounter;
+    voice.randomPhase = voiceRandom (voice);
+    voice.startBeat = stepBeat;
+    voice.quietSamples = 0;
+
+    const float spread = unisonCount < 2 ? 0.0f
+                       : ((float) unisonIndex - 0.5f * (float) (unisonCount - 1)) / (0.5f * (float) (unisonCount - 1));
+    const float detune = row (wind, pidx::wind::uniDetune);
+    voice.panOffset = 0.8f * spread * detune;
+    voice.pitchOffset = 0.5f * spread * detune;
+}
+
+void WindsEngine::killWindVoices (int wind) noexcept
+{
+    for (auto& voice : voices)
+    {
+        if (voice.active && voice.wind == wind)
+        {
+            voice.gate = false;
+            voice.killed = true;
+        }
+    }
+}
+
+void WindsEngine::noteOn (int wind, int note, float velocity) noexcept
+{
+    wind = std::clamp (wind, 0, numWinds - 1);
+    note = std::clamp (note, 0, 127);
+    const int mode = wholeRow (row (wind, pidx::wind::voiceMode));
+    const int stack = std::clamp (wholeRow (row (wind, pidx::wind::unison)), 1, 4);
+    auto& state = winds[(size_t) wind];
+
+    if (mode != VoiceMode::mono && mode != VoiceMode::legato)
+    {
+        for (auto& voice : voices)
+            if (voice.active && voice.wind == wind && voice.note == note && voice.gate)
+                voice.gate = false;
+
+        for (int k = 0; k < stack; ++k)
+            startVoice (*findFreeVoice (wind), wind, note, velocity, k, stack);
+
+        state.lastNote = (float) note;
+        return;
+    }
+
+    // The held keys: the newest comes back when a later one is let go.
+    bool first = false;
+
+    if (state.heldCount == 0)
+    {
+        state.heldNotes[0] = note;
+        state.heldCount = 1;
+        first = true;
+    }
+    else
+    {
+        auto* begin = state.heldNotes.data();
+        auto* end = begin + state.heldCount;
+
+        if (auto* found = std::find (begin, end, note); found != end)
+        {
+            std::copy (found + 1, end, found);
+            --state.heldCount;
+        }
+
+        first = state.heldCount == 0;
+
+        if (state.heldCount < WindState::maxKeys)
+            state.heldNotes[(size_t) state.heldCount++] = note;
+    }
+
+    std::array<WindVoice*, 4> current {};
+    int count = 0;
+
+    for (auto& voice : voices)
+        if (count < 4 && voice.active && voice.wind == wind && ! voice.killed)
+            current[(size_t) count++] = &voice;
+
+    if (count == stack)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto& voice = *current[(size_t) i];
+
+            if (mode == VoiceMode::legato && ! first && voice.gate)
+                voice.note = note; // glides there, no new gate
+            else
+                startVoice (voice, wind, note, velocity, voice.unisonIndex, count);
+        }
+    }
+    else
+    {
+        killWindVoices (wind);
+
+        for (int k = 0; k < stack; ++k)
+        {
+            auto* voice = findFreeVoice (wind);
+            voice->active = false; // starts fresh
+            startVoice (*voice, wind, note, velocity, k, stack);
+        }
+    }
+
+    state.lastNote = (float) note;
+}
+
+void WindsEngine::releaseNote (int wind, int note) noexcept
+{
+    wind = std::clamp (wind, 0, numWinds - 1);
+    const int mode = wholeRow (row (wind, pidx::wind::voiceMode));
+    auto& state = winds[(size_t) wind];
+
+    if (mode != VoiceMode::mono && mode != VoiceMode::legato)
+    {
+        for (auto& voice : voices)
+            if (voice.active && voice.wind == wind && voice.note == note)
+                voice.gate = false;
+
+        return;
+    }
+
+    auto* begin = state.heldNotes.data();
+    auto* end = begin + state.heldCount;
+
+    if (auto* found = std::find (begin, end, note); found != end)
+    {
+        std::copy (found + 1, end, found);
+        --state.heldCount;
+    }
+
+    if (state.heldCount == 0)
+    {
+        for (auto& voice : voices)
+            if (voice.active && voice.wind == wind)
+                voice.gate = false;
+
+        return;
+    }
+
+    // The newest key still held comes back, reached at the glide rate.
+    const int back = state.heldNotes[(size_t) state.heldCount - 1];
+
+    for (auto& voice : voices)
+        if (voice.active && voice.wind == wind && voice.gate)
+            voice.note = back;
+
+    state.lastNote = (float) back;
+}
+
+void WindsEngine::noteOff (int note) noexcept
+{
+    note = std::clamp (note, 0, 127);
+    keyDown[(size_t) note] = false;
+
+    if (pedalDown || entry (WindRows::hold) >= 0.5f)
+    {
+        sustained[(size_t) note] = true;
+        return;
+    }
+
+    sustained[(size_t) note] = false;
+
+    for (int w = 0; w < numWinds; ++w)
+    {
+        auto& state = winds[(size_t) w];
+
+        for (int i = 0; i < state.arpCount; ++i)
+        {
+            if (state.arpNotes[(size_t) i] == note)
+            {
+                for (int j = i + 1; j < state.arpCount; ++j)
+                {
+                    state.arpNotes[(size_t) j - 1] = state.arpNotes[(size_t) j];
+                    state.arpVelocities[(size_t) j - 1] = state.arpVelocities[(size_t) j];
+                }
+
+                --state.arpCount;
+                break;
+            }
+        }
+
+        releaseNote (w, note);
+    }
+}
+
+} // namespace vyra::tessarin
