@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace vyra::tessarin::testing
 {
@@ -62,7 +62,7 @@ public:
     }
 
     /** Adds a module of `type` to wind NORTE with the type's defaults and the given knobs over them. */
-    int32_t add (int type, std::initializer_list<std::pair<int, float>> knobs = {}, int role = ModuleRole::none)
+    int32_t add (int type, const std::vector<std::pair<int, float>>& knobs = {}, int role = ModuleRole::none)
     {
         auto& patch = rack.patches[0];
         auto module = newModule (patch, type, 0.0f, 0.0f, role);
