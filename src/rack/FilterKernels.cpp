@@ -128,6 +128,7 @@ void combModule (ModuleContext& context, ModuleState& state) noexcept
 //==============================================================================
 // VOWEL: knobs VOWEL 0, RES 1, MIX 2; inputs IN 0, VOWEL 1; output OUT 0.
 // memory[0..5] the three formants' filter memories; coefficients[0..2] their g, [3] k.
+// A voice never changes its rate (a new rate starts every voice afresh), so g follows the vowel.
 void vowelModule (ModuleContext& context, ModuleState& state) noexcept
 {
     if (state.countdown <= 0)
@@ -136,14 +137,23 @@ void vowelModule (ModuleContext& context, ModuleState& state) noexcept
 
         float p = context.knob (0) + 0.5f * context.input (1);
         p = (p > 0.0f ? (p < 1.0f ? p : 1.0f) : 0.0f) * 4.0f;
-        const int j = (int) p < 3 ? (int) p : 3;
-        const float f = p - (float) j;
-        const double highest = 0.42 * context.rate;
 
-        for (int m = 0; m < 3; ++m)
+        // The tangents only when the vowel moves: extra[0] the position they were taken at,
+        // extra[1] set once they exist.
+        if (p != state.extra[0] || state.extra[1] == 0.0f)
         {
-            const double hertz = vowelFormants[j][m] + f * (vowelFormants[j + 1][m] - vowelFormants[j][m]);
-            state.coefficients[(size_t) m] = (float) std::tan (pi * (hertz < highest ? hertz : highest) / context.rate);
+            const int j = (int) p < 3 ? (int) p : 3;
+            const float f = p - (float) j;
+            const double highest = 0.42 * context.rate;
+
+            for (int m = 0; m < 3; ++m)
+            {
+                const double hertz = vowelFormants[j][m] + f * (vowelFormants[j + 1][m] - vowelFormants[j][m]);
+                state.coefficients[(size_t) m] = (float) std::tan (pi * (hertz < highest ? hertz : highest) / context.rate);
+            }
+
+            state.extra[0] = p;
+            state.extra[1] = 1.0f;
         }
 
         state.coefficients[3] = 0.5f - 0.46f * context.knob (1);

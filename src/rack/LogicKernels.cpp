@@ -105,9 +105,22 @@ void mathModule (ModuleContext& context, ModuleState& state) noexcept
 }
 
 // QUANTIZE: knob SCALE 0; input IN 0 (a pitch); output OUT 0 (a pitch).
+// A pitch mostly holds still, so the answer is kept with its question: memory[0] the input,
+// stage 1 + the scale it was found for (0: nothing kept yet).
 void quantizeModule (ModuleContext& context, ModuleState& state) noexcept
 {
-    state.outputs[0] = quantizePitch (context.input (0), wholeRow (context.knob (0)));
+    const float pitch = context.input (0);
+    int scale = wholeRow (context.knob (0));
+    scale = scale < 0 ? 0 : (scale > 7 ? 7 : scale);
+
+    if (state.stage != scale + 1 || state.memory[0] != pitch)
+    {
+        state.memory[0] = pitch;
+        state.stage = scale + 1;
+        state.memory[1] = quantizePitch (pitch, scale);
+    }
+
+    state.outputs[0] = state.memory[1];
 }
 
 // COMPARE: knob THRESHOLD 0; inputs A 0, B 1; outputs GATE 0, NOT 1.

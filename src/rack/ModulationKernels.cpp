@@ -169,7 +169,7 @@ void lfoModule (ModuleContext& context, ModuleState& state) noexcept
 
     switch (wholeRow (context.knob (0)))
     {
-        case 0:  y = (float) std::sin (twoPi * t); break;
+        case 0:  y = std::sin ((float) (twoPi * t)); break;
         case 1:  y = (float) (1.0 - 4.0 * std::abs (t - 0.5)); break;
         case 2:  y = (float) (1.0 - 2.0 * t); break;
         case 3:  y = (float) (2.0 * t - 1.0); break;
