@@ -112,7 +112,7 @@ void combModule (ModuleContext& context, ModuleState& state) noexcept
     {
         const double hertz = 440.0 * std::exp2 (((double) note - 69.0) / 12.0);
         const double period = context.rate / (hertz > 1.0 ? hertz : 1.0);
-        state.memory[1] = clampDelay (std::isfinite (period) ? (float) period : 2.0f, 2.0f);
+        state.memory[1] = clampDelay ((float) period, 2.0f);
         state.memory[2] = note;
     }
 

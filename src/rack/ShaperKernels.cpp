@@ -98,11 +98,6 @@ void bitsModule (ModuleContext& context, ModuleState& state) noexcept
     if (state.memory[1] >= rate)
     {
         state.memory[1] -= rate;
-
-        // A rate below one sample would let the counter run away; it only ever takes every sample.
-        if (state.memory[1] >= 1.0f || ! std::isfinite (state.memory[1]))
-            state.memory[1] = 0.0f;
-
         const float q = std::exp2 (context.knob (0) - 1.0f);
         state.memory[0] = std::round (x * q) / q;
     }
