@@ -382,7 +382,7 @@ TEST (Space, RandomSettingsStayFiniteAndBoundedAtAnyRate)
             }
         }
 
-        EXPECT_LT (peak, 60.0f) << sampleRate;
+        EXPECT_LT (peak, 20.0f) << sampleRate; // noise peaks near 2.5 even with 30 s decays
         EXPECT_GT (peak, 0.1f) << sampleRate;
     }
 }
