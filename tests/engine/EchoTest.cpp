@@ -200,6 +200,28 @@ TEST (Echo, ChangingTypeClearsEveryEcho)
     }
 }
 
+TEST (Echo, ResetSilencesTheRepeatsAndKeepsTheType)
+{
+    auto echo = prepared (EchoEffect::bucket);
+    auto settings = plain (EchoEffect::bucket, 4800.0);
+    settings.feedback = 0.9f;
+    run (echo, impulse (2400, 1.0f, 1.0f), settings);
+
+    const auto size = echo.lineLeft.size();
+    vyra::echoReset (echo);
+    EXPECT_EQ (echo.lastType, (int) EchoEffect::bucket);
+    EXPECT_EQ (echo.lineLeft.size(), size);
+
+    // The next repeat lands at once on the requested delay, and nothing older comes back.
+    auto fresh = echo;
+    const auto first = run (fresh, impulse (2000), plain (EchoEffect::bucket, 1000.0));
+    EXPECT_GT (first.peak (1000, 1010, false), 0.05f); // BUCKET hears its repeats through its filters
+    EXPECT_EQ (first.peak (0, 1000, false), 0.0f);
+
+    const auto after = run (echo, Stereo (20000), settings);
+    EXPECT_EQ (after.peak (0, 20000, false) + after.peak (0, 20000, true), 0.0f);
+}
+
 TEST (Echo, FeedbackLimitsOfEachType)
 {
     // A loud burst, then the second repeat shows what the limiter let back into the line: DIGITAL clips

@@ -269,6 +269,23 @@ TEST (Space, ChangingTypeSilencesTheTailAtOnce)
     }
 }
 
+TEST (Space, ResetSilencesTheTailAndKeepsSizeAndType)
+{
+    for (int type = 0; type < 6; ++type)
+    {
+        auto space = prepared (type);
+        space.sizeSmoothed = 0.8f;
+        auto settings = settingsFor (type);
+        settings.size = 0.8f;
+        run (space, Stereo::noise (9600, 9600, 3), settings);
+
+        vyra::spaceReset (space);
+        EXPECT_EQ (space.lastType, type);
+        EXPECT_EQ (space.sizeSmoothed, 0.8f);
+        EXPECT_EQ (run (space, Stereo (9600), settings).energy (0, 9600), 0.0) << type;
+    }
+}
+
 TEST (Space, LevelZeroAddsNothingWhileTheNetworkRuns)
 {
     auto space = prepared (SpaceEffect::hall);
