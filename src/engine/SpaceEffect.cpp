@@ -239,7 +239,7 @@ void spaceProcess (SpaceEffect& s,
         if (type == SpaceEffect::cloud)
         {
             for (int k = 0; k < SpaceEffect::numLines; ++k)
-                modulation[k] = (0.6f + 0.08f * k) * shape.modDepth * ((k & 1) != 0 ? m1 : m2);
+                modulation[k] = (0.6f + 0.08f * (float) k) * shape.modDepth * ((k & 1) != 0 ? m1 : m2);
         }
         else
         {

@@ -1,5 +1,7 @@
 #include "engine/EchoEffect.h"
 
+#include "engine/EffectTestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,58 +12,16 @@
 
 using vyra::EchoEffect;
 using vyra::EchoSettings;
+using vyra::effecttest::rate;
+using vyra::effecttest::Stereo;
 
 namespace
 {
-    constexpr double rate = 48000.0;
-
-    struct Stereo
+    Stereo run (EchoEffect& effect, const Stereo& input, const EchoSettings& settings, bool dryRightAbsent = false)
     {
-        std::vector<float> left, right;
-
-        explicit Stereo (size_t n) : left (n, 0.0f), right (n, 0.0f) {}
-
-        float peak (size_t from, size_t to, bool rightSide) const
-        {
-            const auto& v = rightSide ? right : left;
-            float p = 0.0f;
-
-            for (size_t i = from; i < std::min (to, v.size()); ++i)
-                p = std::max (p, std::abs (v[i]));
-
-            return p;
-        }
-
-        bool allFinite() const
-        {
-            return std::all_of (left.begin(), left.end(), [] (float x) { return std::isfinite (x); })
-                && std::all_of (right.begin(), right.end(), [] (float x) { return std::isfinite (x); });
-        }
-    };
-
-    // Runs the effect over the input in chunks of 16 (as the output chain does) and returns the wet
-    // signal alone (the outputs start at zero).
-    Stereo run (EchoEffect& echo, const Stereo& input, const EchoSettings& settings, bool dryRightAbsent = false)
-    {
-        Stereo out (input.left.size());
-
-        for (size_t i = 0; i < input.left.size(); i += 16)
-        {
-            const int n = (int) std::min<size_t> (16, input.left.size() - i);
-            vyra::echoProcess (echo, input.left.data() + i, dryRightAbsent ? nullptr : input.right.data() + i,
-                               out.left.data() + i, out.right.data() + i, n, settings);
-        }
-
-        return out;
+        return vyra::effecttest::runInChunks (vyra::echoProcess, effect, input, settings, dryRightAbsent);
     }
 
-    Stereo impulse (size_t n, float leftValue = 1.0f, float rightValue = 0.0f)
-    {
-        Stereo s (n);
-        s.left[0] = leftValue;
-        s.right[0] = rightValue;
-        return s;
-    }
 
     EchoSettings plain (int type, double delay)
     {
@@ -117,7 +77,7 @@ TEST (Echo, FirstCallUsesTheRequestedDelayAtOnce)
             auto echo = prepared (type);
             const double expectedDelay = std::clamp (delay, 1.0, (double) echo.lineLeft.size() - 8.0);
             const size_t n = (size_t) expectedDelay + 100;
-            const auto out = run (echo, impulse (n), plain (type, delay));
+            const auto out = run (echo, Stereo::impulse (n), plain (type, delay));
             const auto at = (size_t) expectedDelay;
 
             EXPECT_FLOAT_EQ (out.left[at], 1.0f) << "type " << type << " delay " << delay;
@@ -205,7 +165,7 @@ TEST (Echo, ResetSilencesTheRepeatsAndKeepsTheType)
     auto echo = prepared (EchoEffect::bucket);
     auto settings = plain (EchoEffect::bucket, 4800.0);
     settings.feedback = 0.9f;
-    run (echo, impulse (2400, 1.0f, 1.0f), settings);
+    run (echo, Stereo::impulse (2400, 1.0f, 1.0f), settings);
 
     const auto size = echo.lineLeft.size();
     vyra::echoReset (echo);
@@ -214,7 +174,7 @@ TEST (Echo, ResetSilencesTheRepeatsAndKeepsTheType)
 
     // The next repeat lands at once on the requested delay, and nothing older comes back.
     auto fresh = echo;
-    const auto first = run (fresh, impulse (2000), plain (EchoEffect::bucket, 1000.0));
+    const auto first = run (fresh, Stereo::impulse (2000), plain (EchoEffect::bucket, 1000.0));
     EXPECT_GT (first.peak (1000, 1010, false), 0.05f); // BUCKET hears its repeats through its filters
     EXPECT_EQ (first.peak (0, 1000, false), 0.0f);
 
@@ -265,7 +225,7 @@ TEST (Echo, MonoInputPingPongs)
     settings.monoInput = true;
     settings.feedback = 1.0f;
     settings.tone = 16000.0f;
-    const auto out = run (echo, impulse (4 * 4800), settings);
+    const auto out = run (echo, Stereo::impulse (4 * 4800), settings);
 
     // Left, then right, then left again: each repeat crosses to the other line.
     for (int repeat = 1; repeat <= 3; ++repeat)
@@ -437,7 +397,7 @@ TEST (Echo, NonFiniteSettingsDoNotStickInTheState)
     auto echo = prepared (EchoEffect::tape);
     auto settings = plain (EchoEffect::tape, std::numeric_limits<double>::quiet_NaN());
     settings.feedback = settings.tone = settings.wobble = settings.level = std::numeric_limits<float>::quiet_NaN();
-    const auto poisoned = run (echo, impulse (480), settings);
+    const auto poisoned = run (echo, Stereo::impulse (480), settings);
 
     EXPECT_TRUE (poisoned.allFinite());
     EXPECT_TRUE (std::isfinite (echo.smoothedDelay));
@@ -446,7 +406,7 @@ TEST (Echo, NonFiniteSettingsDoNotStickInTheState)
     // The next sensible request is heard: the repeat glides to 1000 samples and sounds.
     auto good = plain (EchoEffect::tape, 1000.0);
     good.feedback = 0.5f;
-    const auto out = run (echo, impulse (48000), good);
+    const auto out = run (echo, Stereo::impulse (48000), good);
     EXPECT_GT (out.peak (0, 48000, false), 0.5f);
     EXPECT_TRUE (out.allFinite());
 }

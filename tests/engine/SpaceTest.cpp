@@ -1,5 +1,7 @@
 #include "engine/SpaceEffect.h"
 
+#include "engine/EffectTestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,49 +13,11 @@
 
 using vyra::SpaceEffect;
 using vyra::SpaceSettings;
+using vyra::effecttest::rate;
+using vyra::effecttest::Stereo;
 
 namespace
 {
-    constexpr double rate = 48000.0;
-
-    struct Stereo
-    {
-        std::vector<float> left, right;
-
-        explicit Stereo (size_t n) : left (n, 0.0f), right (n, 0.0f) {}
-
-        static Stereo noise (size_t n, size_t noisy, unsigned seed)
-        {
-            Stereo s (n);
-            std::mt19937 rng (seed);
-            std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-
-            for (size_t i = 0; i < noisy; ++i)
-            {
-                s.left[i] = dist (rng);
-                s.right[i] = dist (rng);
-            }
-
-            return s;
-        }
-
-        double energy (size_t from, size_t to) const
-        {
-            double e = 0.0;
-
-            for (size_t i = from; i < std::min (to, left.size()); ++i)
-                e += (double) left[i] * left[i] + (double) right[i] * right[i];
-
-            return e;
-        }
-
-        bool allFinite() const
-        {
-            return std::all_of (left.begin(), left.end(), [] (float x) { return std::isfinite (x); })
-                && std::all_of (right.begin(), right.end(), [] (float x) { return std::isfinite (x); });
-        }
-    };
-
     SpaceSettings settingsFor (int type, float decay = 2.0f)
     {
         SpaceSettings s;
@@ -74,27 +38,11 @@ namespace
         return space;
     }
 
-    // Runs the effect in chunks of 16 (as the output chain does) and returns the wet signal alone.
-    Stereo run (SpaceEffect& space, const Stereo& input, const SpaceSettings& settings, bool dryRightAbsent = false)
+    Stereo run (SpaceEffect& effect, const Stereo& input, const SpaceSettings& settings, bool dryRightAbsent = false)
     {
-        Stereo out (input.left.size());
-
-        for (size_t i = 0; i < input.left.size(); i += 16)
-        {
-            const int n = (int) std::min<size_t> (16, input.left.size() - i);
-            vyra::spaceProcess (space, input.left.data() + i, dryRightAbsent ? nullptr : input.right.data() + i,
-                                out.left.data() + i, out.right.data() + i, n, settings);
-        }
-
-        return out;
+        return vyra::effecttest::runInChunks (vyra::spaceProcess, effect, input, settings, dryRightAbsent);
     }
 
-    Stereo impulse (size_t n)
-    {
-        Stereo s (n);
-        s.left[0] = s.right[0] = 1.0f;
-        return s;
-    }
 
     // Amplitude of the component at frequency hz in left[from, to).
     double amplitudeAt (const std::vector<float>& x, size_t from, size_t to, double hz)
@@ -186,7 +134,7 @@ TEST (Space, TailFallsSixtyDecibelsOverTheDecayTime)
         auto space = prepared (type);
         auto settings = settingsFor (type, 1.5f);
         settings.damping = 0.0f;
-        auto out = run (space, impulse (72000), settings);
+        auto out = run (space, Stereo::impulse (72000, 1.0f, 1.0f), settings);
 
         const float c = (float) (1.0 - std::exp (-2.0 * std::numbers::pi * 500.0 / rate));
         float low[2] = {};
@@ -229,7 +177,7 @@ TEST (Space, SizeSetsTheLengthsAndGlides)
         settings.size = c.size;
         settings.preDelayMs = 0.0f;
         settings.damping = 0.0f;
-        const auto out = run (space, impulse (8000), settings);
+        const auto out = run (space, Stereo::impulse (8000, 1.0f, 1.0f), settings);
 
         const bool fromLineZero = c.type == SpaceEffect::spring || c.type == SpaceEffect::shimmer;
         const auto& channel = fromLineZero ? out.left : out.right;
@@ -326,7 +274,7 @@ TEST (Space, MonoImpulseGivesDifferentLeftAndRightTails)
     for (int type = 0; type < 6; ++type)
     {
         auto space = prepared (type);
-        const auto out = run (space, impulse (24000), settingsFor (type));
+        const auto out = run (space, Stereo::impulse (24000, 1.0f, 1.0f), settingsFor (type));
         Stereo difference (out.left.size());
 
         for (size_t i = 0; i < out.left.size(); ++i)
