@@ -377,22 +377,10 @@ TEST (ParamTable, DestinationRowsTakeTheirChoicesFromTheDestinationTables)
         EXPECT_EQ (paramTable()[static_cast<size_t> (i)].choices, lfoNames) << i;
 }
 
-// The winds' rows are copied in from the winds' own table; until that table is
-// wired in they keep the unfilled state.
-TEST (ParamTable, WindRowsAreUnfilledUntilTheWindsTableIsCopiedIn)
+// The winds' rows are copied in from the winds' own table: no row stays unfilled.
+TEST (ParamTable, WindRowsAreCopiedIn)
 {
-    for (int i = kFilledRows; i < kNumParams; ++i)
-    {
-        const auto& row = paramTable()[static_cast<size_t> (i)];
-        SCOPED_TRACE (i);
-        EXPECT_TRUE (row.id.isEmpty() && row.name.isEmpty() && row.unit.isEmpty());
-        EXPECT_EQ (row.kind, ParamKind::Float);
-        EXPECT_EQ (row.minimum, 0.0f);
-        EXPECT_EQ (row.maximum, 1.0f);
-        EXPECT_EQ (row.defaultValue, 0.0f);
-        EXPECT_EQ (row.skewCentre, 0.0f);
-        EXPECT_TRUE (row.choices.isEmpty());
-    }
+    EXPECT_EQ (filledRows().size(), static_cast<size_t> (kNumParams));
 }
 
 TEST (ParamTable, DefaultSnapshot)
