@@ -51,7 +51,9 @@ void expectValidRack (const Rack& rack)
             EXPECT_LT (m.role, ModuleRole::count);
 
             if (m.role >= 0)
+            {
                 EXPECT_TRUE (roles.insert (m.role).second);
+            }
 
             const auto& spec = moduleCatalogue (m.type);
 
@@ -60,9 +62,13 @@ void expectValidRack (const Rack& rack)
                 const auto v = m.values[(size_t) k];
 
                 if (k < spec.paramCount)
+                {
                     EXPECT_TRUE (v >= spec.params[(size_t) k].minimum && v <= spec.params[(size_t) k].maximum) << k << ": " << v;
+                }
                 else
+                {
                     EXPECT_EQ (v, 0.0f);
+                }
             }
         }
 
