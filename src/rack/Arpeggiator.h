@@ -11,13 +11,10 @@
 // the song reaches the next step again, smaller jumps forward let it catch up one step per
 // 16-sample step.
 
-#include <cstdint>
-
 namespace vyra::tessarin
 {
 
 class WindsEngine;
-struct WindState;
 
 /** The ARP MODE choices. */
 struct ArpMode
@@ -31,9 +28,6 @@ struct ArpMode
 
 /** The step length in beats of an ARP RATE choice ("1/4" .. "1/32"), the index clamped to 0..5. */
 double arpStepBeats (int rateChoice) noexcept;
-
-/** The seed of wind w's RANDOM order, set at construction and never again. */
-constexpr uint64_t arpRandomSeed (int wind) noexcept { return 2577u + 13u * (uint64_t) wind; }
 
 /** Runs wind w's arpeggiator for one step of `samples` samples (16, or fewer at the end of a
     sub-block): releases the sounding note when its gate ends and plays the next note when its

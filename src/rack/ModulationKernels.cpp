@@ -1,6 +1,6 @@
 // The slow signals of a patch: AD, LFO, RANDOM, S&H, SLEW, STEPS and FOLLOW. Audio thread.
 //
-// Time constants come from the step preparation (prepareFamilyCoefficients), so nothing here
+// Time constants come from the step preparation (WindsEngine::prepareVoiceStep), so nothing here
 // takes an exponential per sample; the LFO and RANDOM waves take at most two hashes and one sine.
 
 #include "rack/FamilyKernels.h"

@@ -182,8 +182,8 @@ TEST (WindArpeggiator, RandomOrderDrawsFromTheWindsOwnGenerator)
     const int octaves = 2;
     const int total = (int) keys.size() * octaves;
 
-    // The generator of wind NORTE, seeded once, advanced once per step.
-    uint64_t state = arpRandomSeed (0);
+    // The generator of wind NORTE: seeded 2577 + 13 x wind at construction, advanced once per step.
+    uint64_t state = 2577;
     std::vector<int> expected;
     for (int step = 0; step < 40; ++step)
     {
