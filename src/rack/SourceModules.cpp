@@ -77,186 +77,272 @@ namespace
         return va + frac * (vb - va);
     }
 
-    float oscAnalog (ModuleContext& c, ModuleState& s, int wave, float shape, double inc, float modIn, bool edge) noexcept
+    /** What every OSC mode needs per call: inputs, knobs and the cached frequency. */
+    struct OscRun
     {
-        auto& ph = s.phase;
+        const float* pitchIn;
+        const float* modIn;
+        const float* shapeIn;
+        const float* syncIn;     // null when SYNC is not patched
+        float* out;
+        float pitchKnob, fineKnob, shapeKnob, modKnob, detuneKnob, level;
+        bool modPatched;
+        int wave;
+    };
 
-        if (edge)
-            ph[0] = ph[1] = 0.0;
+    /** The frequency of sample i's pitch: recomputed (an exponential) only when the pitch moves. */
+    inline void updateFrequency (ModuleState& s, const OscRun& r, int i, double rate) noexcept
+    {
+        const float semitones = 60.0f + 12.0f * r.pitchIn[i] + r.pitchKnob + r.fineKnob / 100.0f;
 
-        const float mod = c.knob (OscKnob::mod);
-
-        if (mod > 0.001f)
+        if (! (semitones == s.outputs[3]) || ! (s.outputs[2] > 0.0f))
         {
-            const double ratio = std::exp2 (3.0 * mod);
-            ph[2] += inc;
-
-            if (ph[2] >= 1.0)
-            {
-                ph[2] -= 1.0;
-                ph[0] = ratio * ph[2];
-            }
-
-            inc *= ratio;
+            const float f = 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
+            s.outputs[3] = semitones;
+            s.outputs[2] = f >= 0.01f ? std::min (f, (float) (0.45 * rate)) : 0.01f;
         }
-
-        ph[0] = wrapPhase (ph[0] + inc);
-        const double readPhase = c.patched (OscPort::mod) ? wrapPhase (ph[0] + 0.5 * modIn) : ph[0];
-        float y = rackAnalogWave (wave, readPhase, std::min (inc, 0.45), shape, s);
-
-        const float detune = c.knob (OscKnob::detune);
-
-        if (wave != AnalogWave::super && detune > 0.001f)
-        {
-            const double inc2 = inc * std::exp2 (0.3 * detune / 12.0);
-            ph[1] = wrapPhase (ph[1] + inc2);
-            const int wave2 = wave == AnalogWave::sawDouble ? AnalogWave::saw
-                            : (wave == AnalogWave::squareDouble ? AnalogWave::pulse : wave);
-            const float y2 = rackAnalogWave (wave2, ph[1], std::min (inc2, 0.45), shape, s);
-            y = (y + detune * y2) / (1.0f + 0.6f * detune);
-        }
-
-        return y;
     }
 
-    float oscTable (ModuleContext& c, ModuleState& s, int table, float shape, double inc, float modIn, bool edge) noexcept
+    /** A rising SYNC edge at sample i. */
+    inline bool syncEdge (ModuleState& s, const OscRun& r, int i) noexcept
+    {
+        if (r.syncIn == nullptr)
+            return false;
+
+        const bool high = r.syncIn[i] > 0.5f;
+        const bool edge = high && ! s.edgeFlags[0];
+        s.edgeFlags[0] = high;
+        return edge;
+    }
+
+    inline float shapeAt (const OscRun& r, int i) noexcept
+    {
+        return std::clamp (r.shapeKnob + 0.5f * r.shapeIn[i], 0.0f, 1.0f);
+    }
+
+    void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+    {
+        auto& ph = s.phase;
+        const bool hardSync = r.modKnob > 0.001f;
+        const double syncRatio = hardSync ? std::exp2 (3.0 * r.modKnob) : 1.0;
+        const bool detuned = r.wave != AnalogWave::super && r.detuneKnob > 0.001f;
+        const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
+        const int wave2 = r.wave == AnalogWave::sawDouble ? AnalogWave::saw
+                        : (r.wave == AnalogWave::squareDouble ? AnalogWave::pulse : r.wave);
+
+        for (int i = 0; i < c.count; ++i)
+        {
+            const bool edge = syncEdge (s, r, i);
+            updateFrequency (s, r, i, c.rate);
+            double inc = s.outputs[2] / c.rate;
+            const float shape = shapeAt (r, i);
+
+            if (edge)
+                ph[0] = ph[1] = 0.0;
+
+            // Hard sync: a master at the note restarts the wave, which runs up to three octaves higher.
+            if (hardSync)
+            {
+                ph[2] += inc;
+
+                if (ph[2] >= 1.0)
+                {
+                    ph[2] -= 1.0;
+                    ph[0] = syncRatio * ph[2];
+                }
+
+                inc *= syncRatio;
+            }
+
+            ph[0] = wrapPhase (ph[0] + inc);
+            const double readPhase = r.modPatched ? wrapPhase (ph[0] + 0.5 * r.modIn[i]) : ph[0];
+            float y = rackAnalogWave (r.wave, readPhase, std::min (inc, 0.45), shape, s);
+
+            if (detuned)
+            {
+                const double inc2 = inc * detuneRatio;
+                ph[1] = wrapPhase (ph[1] + inc2);
+                const float y2 = rackAnalogWave (wave2, ph[1], std::min (inc2, 0.45), shape, s);
+                y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
+            }
+
+            r.out[i] = y * r.level;
+        }
+    }
+
+    void runTable (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
     {
         const auto& bank = vyra::wavetableBank();
         auto& ph = s.phase;
+        const bool detuned = r.detuneKnob > 0.001f;
+        const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
 
-        if (edge)
-            ph[0] = ph[1] = 0.0;
-
-        const double frequency = s.outputs[2];
-        const double harmonics = 0.45 * c.rate / std::max (frequency, 1.0);
-        const int level = harmonics >= 1024.0 ? 0
-                        : std::clamp ((int) std::ceil (std::log2 (1024.0 / std::max (harmonics, 1.0))), 0, WavetableBank::numLevels - 1);
-
-        ph[0] = wrapPhase (ph[0] + inc);
-        double r = ph[0];
-        const float warp = c.knob (OscKnob::mod);
-
-        if (warp != 0.0f)
-            r += 0.25 * warp * std::sin (twoPi * ph[0]);
-
-        if (c.patched (OscPort::mod))
-            r += 0.5 * modIn;
-
-        r -= std::floor (r);
-
-        const float q = std::clamp (7.0f * shape, 0.0f, 7.0f);
-        const int frame = std::min ((int) q, 6);
-        const float frac = q - (float) frame;
-        float y = tableRead (bank, table, frame, frac, level, r);
-
-        const float detune = c.knob (OscKnob::detune);
-
-        if (detune > 0.001f)
+        for (int i = 0; i < c.count; ++i)
         {
-            const double inc2 = inc * std::exp2 (0.3 * detune / 12.0);
-            ph[1] = wrapPhase (ph[1] + inc2);
-            const float y2 = tableRead (bank, table, frame, frac, level, ph[1]);
-            y = (y + detune * y2) / (1.0f + 0.6f * detune);
-        }
+            const bool edge = syncEdge (s, r, i);
+            updateFrequency (s, r, i, c.rate);
+            const double frequency = s.outputs[2];
+            const double inc = frequency / c.rate;
+            const float shape = shapeAt (r, i);
 
-        return y;
+            if (edge)
+                ph[0] = ph[1] = 0.0;
+
+            // The band-limited level: as many harmonics as fit below 0.45 of the rate.
+            const double harmonics = 0.45 * c.rate / std::max (frequency, 1.0);
+            const int level = harmonics >= 1024.0 ? 0
+                            : std::clamp ((int) std::ceil (std::log2 (1024.0 / std::max (harmonics, 1.0))), 0, WavetableBank::numLevels - 1);
+
+            ph[0] = wrapPhase (ph[0] + inc);
+            double position = ph[0];
+
+            if (r.modKnob != 0.0f) // WARP
+                position += 0.25 * r.modKnob * std::sin (twoPi * ph[0]);
+
+            if (r.modPatched)
+                position += 0.5 * r.modIn[i];
+
+            position -= std::floor (position);
+
+            const float q = std::clamp (7.0f * shape, 0.0f, 7.0f); // SCAN
+            const int frame = std::min ((int) q, 6);
+            const float frac = q - (float) frame;
+            float y = tableRead (bank, r.wave, frame, frac, level, position);
+
+            if (detuned)
+            {
+                ph[1] = wrapPhase (ph[1] + inc * detuneRatio);
+                const float y2 = tableRead (bank, r.wave, frame, frac, level, ph[1]);
+                y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
+            }
+
+            r.out[i] = y * r.level;
+        }
     }
 
-    float oscSample (ModuleContext& c, ModuleState& s, int wave, float shape, bool edge) noexcept
+    void runSample (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
     {
         const auto* sample = c.program.sample.get();
 
         if (sample == nullptr || sample->samples.size() < 16)
-            return 0.0f;
+        {
+            for (int i = 0; i < c.count; ++i)
+                r.out[i] = 0.0f;
+
+            return;
+        }
 
         const auto& data = sample->samples;
         const double n = (double) data.size();
-        const double start = (n - 1.0) * shape * 0.98;
-        const double end = std::min (start + std::max ((1.0 - 0.98 * c.knob (OscKnob::mod)) * (n - 1.0 - start), 64.0), n - 1.0);
-        const double length = std::max (end - start, 1.0);
-        const int loopMode = wave % 4; // LOOP, ONE SHOT, REVERSE, PENDULUM
+        const int last = (int) data.size() - 2;
+        const int loopMode = r.wave % 4; // LOOP, ONE SHOT, REVERSE, PENDULUM
+        const double rootFrequency = 440.0 * std::exp2 ((sample->rootNote - 69.0) / 12.0);
+        const double rateRatio = sample->sampleRate / c.rate;
         auto& position = s.phase[0];
 
-        if (! s.edgeFlags[1] || edge)
+        for (int i = 0; i < c.count; ++i)
         {
-            s.edgeFlags[1] = true;
-            position = loopMode == 2 ? end - 1.0 : start;
-            s.memory[8] = 1.0f;
-            s.stage = 0;
+            const bool edge = syncEdge (s, r, i);
+            updateFrequency (s, r, i, c.rate);
+            const float shape = shapeAt (r, i); // START
+
+            const double start = (n - 1.0) * shape * 0.98;
+            const double end = std::min (start + std::max ((1.0 - 0.98 * r.modKnob) * (n - 1.0 - start), 64.0), n - 1.0); // LENGTH
+            const double length = std::max (end - start, 1.0);
+
+            if (! s.edgeFlags[1] || edge)
+            {
+                s.edgeFlags[1] = true;
+                position = loopMode == 2 ? end - 1.0 : start;
+                s.memory[8] = 1.0f;
+                s.stage = 0;
+            }
+
+            const double speed = rateRatio * s.outputs[2] / rootFrequency;
+
+            switch (loopMode)
+            {
+                case 0:
+                    position += speed;
+                    if (position >= end)
+                        position = start + std::fmod (position - start, length);
+                    break;
+
+                case 1:
+                    position += speed;
+                    if (position >= n - 2.0)
+                    {
+                        position = n - 2.0;
+                        s.stage = 1;
+                    }
+                    break;
+
+                case 2:
+                    position -= speed;
+                    if (position < start)
+                        position = end - std::fmod (start - position, length);
+                    break;
+
+                default:
+                    position += speed * s.memory[8];
+                    if (position >= end)
+                    {
+                        position = 2.0 * end - position;
+                        s.memory[8] = -1.0f;
+                    }
+                    if (position < start)
+                    {
+                        position = 2.0 * start - position;
+                        s.memory[8] = 1.0f;
+                    }
+                    break;
+            }
+
+            float y = 0.0f;
+
+            if (s.stage != 1)
+            {
+                // Read within the data whatever the position: a fast pendulum may overshoot for a sample.
+                const double p = std::clamp (position, 0.0, n - 1.0);
+                const int k = std::min ((int) p, last);
+                const float f = (float) (p - k);
+                y = data[(size_t) k] + f * (data[(size_t) k + 1] - data[(size_t) k]);
+            }
+
+            r.out[i] = y * r.level;
         }
-
-        const double rootFrequency = 440.0 * std::exp2 ((sample->rootNote - 69.0) / 12.0);
-        const double speed = (sample->sampleRate / c.rate) * s.outputs[2] / rootFrequency;
-
-        switch (loopMode)
-        {
-            case 0:
-                position += speed;
-                if (position >= end)
-                    position = start + std::fmod (position - start, length);
-                break;
-
-            case 1:
-                position += speed;
-                if (position >= n - 2.0)
-                {
-                    position = n - 2.0;
-                    s.stage = 1;
-                }
-                break;
-
-            case 2:
-                position -= speed;
-                if (position < start)
-                    position = end - std::fmod (start - position, length);
-                break;
-
-            default:
-                position += speed * s.memory[8];
-                if (position >= end)
-                {
-                    position = 2.0 * end - position;
-                    s.memory[8] = -1.0f;
-                }
-                if (position < start)
-                {
-                    position = 2.0 * start - position;
-                    s.memory[8] = 1.0f;
-                }
-                break;
-        }
-
-        if (s.stage == 1)
-            return 0.0f;
-
-        // Read within the data whatever the position: a fast pendulum may overshoot for a sample.
-        const int last = (int) data.size() - 2;
-        const double p = std::clamp (position, 0.0, n - 1.0);
-        const int i = std::min ((int) p, last);
-        const float f = (float) (p - i);
-        return data[(size_t) i] + f * (data[(size_t) i + 1] - data[(size_t) i]);
     }
 
-    float oscFm (ModuleContext& c, ModuleState& s, int wave, float shape, double inc, float modIn, bool edge) noexcept
+    void runFm (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
     {
         auto& ph = s.phase;
+        const double ratio = (1.0 + 0.004 * r.detuneKnob) * fmRatios[r.wave];
+        const double depth = 6.0 * r.modKnob;
 
-        if (edge)
-            ph[0] = ph[1] = 0.0;
+        for (int i = 0; i < c.count; ++i)
+        {
+            const bool edge = syncEdge (s, r, i);
+            updateFrequency (s, r, i, c.rate);
+            const double inc = s.outputs[2] / c.rate;
+            const float shape = shapeAt (r, i); // FEEDBACK
 
-        ph[0] = wrapPhase (ph[0] + inc);
-        ph[1] = wrapPhase (ph[1] + (1.0 + 0.004 * c.knob (OscKnob::detune)) * inc * fmRatios[wave]);
+            if (edge)
+                ph[0] = ph[1] = 0.0;
 
-        const float feedback = 1.5f * std::max (2.0f * (shape - 0.5f), 0.0f);
-        const float m = (float) std::sin (twoPi * ph[1] + feedback * s.memory[8]);
-        s.memory[8] = m;
+            ph[0] = wrapPhase (ph[0] + inc);
+            ph[1] = wrapPhase (ph[1] + ratio * inc);
 
-        double phaseMod = 6.0 * c.knob (OscKnob::mod) * m;
+            const float feedback = 1.5f * std::max (2.0f * (shape - 0.5f), 0.0f);
+            const float m = (float) std::sin (twoPi * ph[1] + feedback * s.memory[8]);
+            s.memory[8] = m;
 
-        if (c.patched (OscPort::mod))
-            phaseMod += 2.0 * modIn;
+            double phaseMod = depth * m;
 
-        return (float) std::sin (twoPi * ph[0] + phaseMod);
+            if (r.modPatched)
+                phaseMod += 2.0 * r.modIn[i];
+
+            r.out[i] = (float) std::sin (twoPi * ph[0] + phaseMod) * r.level;
+        }
     }
 } // namespace
 
@@ -362,72 +448,85 @@ float rackAnalogWave (int wave, double t, double dt, float shape, ModuleState& s
 
 void oscModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    const float pitchIn = c.input (OscPort::pitch);
-    const float modIn = c.input (OscPort::mod);
-    const float shapeIn = c.input (OscPort::shape);
-    bool edge = false;
+    OscRun r;
+    r.pitchIn = c.input (OscPort::pitch);
+    r.modIn = c.input (OscPort::mod);
+    r.shapeIn = c.input (OscPort::shape);
+    r.syncIn = c.patched (OscPort::sync) ? c.input (OscPort::sync) : nullptr;
+    r.out = c.out (0);
+    r.pitchKnob = c.knob (OscKnob::pitch);
+    r.fineKnob = c.knob (OscKnob::fine);
+    r.shapeKnob = c.knob (OscKnob::shape);
+    r.modKnob = c.knob (OscKnob::mod);
+    r.detuneKnob = c.knob (OscKnob::detune);
+    r.level = c.knob (OscKnob::level);
+    r.modPatched = c.patched (OscPort::mod);
+    r.wave = std::clamp (wholeRow (c.knob (OscKnob::wave)), 0, 7);
 
-    if (c.patched (OscPort::sync))
+    switch (wholeRow (c.knob (OscKnob::mode)))
     {
-        const bool high = c.input (OscPort::sync) > 0.5f;
-        edge = high && ! s.edgeFlags[0];
-        s.edgeFlags[0] = high;
+        case 0: runAnalog (c, s, r); break;
+        case 1: runTable (c, s, r); break;
+        case 2: runSample (c, s, r); break;
+        case 3: runFm (c, s, r); break;
+
+        default:
+            // A MODE outside ANALOG .. FM is silent.
+            for (int i = 0; i < c.count; ++i)
+                r.out[i] = 0.0f;
+            break;
     }
-
-    // The frequency (an exponential) follows the pitch only when the pitch moves.
-    const float semitones = 60.0f + 12.0f * pitchIn + c.knob (OscKnob::pitch) + c.knob (OscKnob::fine) / 100.0f;
-
-    if (! (semitones == s.outputs[3]) || ! (s.outputs[2] > 0.0f))
-    {
-        const float f = 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
-        s.outputs[3] = semitones;
-        s.outputs[2] = f >= 0.01f ? std::min (f, (float) (0.45 * c.rate)) : 0.01f;
-    }
-
-    const double inc = s.outputs[2] / c.rate;
-    const int mode = wholeRow (c.knob (OscKnob::mode));
-    const int wave = std::clamp (wholeRow (c.knob (OscKnob::wave)), 0, 7);
-    const float shape = std::clamp (c.knob (OscKnob::shape) + 0.5f * shapeIn, 0.0f, 1.0f);
-    float y = 0.0f;
-
-    switch (mode)
-    {
-        case 0: y = oscAnalog (c, s, wave, shape, inc, modIn, edge); break;
-        case 1: y = oscTable (c, s, wave, shape, inc, modIn, edge); break;
-        case 2: y = oscSample (c, s, wave, shape, edge); break;
-        case 3: y = oscFm (c, s, wave, shape, inc, modIn, edge); break;
-        default: break;
-    }
-
-    s.outputs[0] = y * c.knob (OscKnob::level);
 }
 
 void noiseModule (ModuleContext& c, ModuleState& s) noexcept
 {
+    float* out = c.out (0);
     const float level = c.knob (1);
 
     if (! (level > 0.0f))
     {
-        s.outputs[0] = 0.0f; // the generator is not drawn
+        // Silent without drawing from the generator.
+        for (int i = 0; i < c.count; ++i)
+            out[i] = 0.0f;
+
         return;
     }
 
     const float colour = c.knob (0);
-    const float white = 2.0f * voiceRandom (c.voice) - 1.0f;
-    s.memory[0] += (1.0f - 0.985f * colour) * (white - s.memory[0]);
-    s.outputs[0] = level * (1.0f + 3.0f * colour) * s.memory[0];
+    const float coefficient = 1.0f - 0.985f * colour;
+    const float gain = level * (1.0f + 3.0f * colour);
+    float memory = s.memory[0];
+
+    for (int i = 0; i < c.count; ++i)
+    {
+        const float white = 2.0f * voiceRandom (c.voice) - 1.0f;
+        memory += coefficient * (white - memory);
+        out[i] = gain * memory;
+    }
+
+    s.memory[0] = memory;
 }
 
 void sineModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    const float keyPitch = c.knob (2) >= 0.5f ? 12.0f * c.keyPitch : 0.0f;
-    const float semitones = 60.0f + 12.0f * c.input (0) + keyPitch + c.knob (0) + c.knob (1) / 100.0f;
-    float f = 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
-    f = f >= 0.001f ? std::min (f, (float) (0.45 * c.rate)) : 0.001f;
+    const float* pitchIn = c.input (0);
+    const float* phaseIn = c.input (1);
+    float* out = c.out (0);
+    const bool followsKey = c.knob (2) >= 0.5f;
+    const float base = c.knob (0) + c.knob (1) / 100.0f;
+    const float pm = c.knob (3);
+    const float level = c.knob (4);
 
-    s.phase[0] = wrapPhase (s.phase[0] + f / c.rate);
-    const double shift = c.knob (3) * c.input (1);
-    s.outputs[0] = c.knob (4) * (float) std::sin (twoPi * (s.phase[0] + shift));
+    for (int i = 0; i < c.count; ++i)
+    {
+        const float keyPitch = followsKey ? 12.0f * c.keyPitch[i] : 0.0f;
+        const float semitones = 60.0f + 12.0f * pitchIn[i] + keyPitch + base;
+        float f = 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
+        f = f >= 0.001f ? std::min (f, (float) (0.45 * c.rate)) : 0.001f;
+
+        s.phase[0] = wrapPhase (s.phase[0] + f / c.rate);
+        out[i] = level * (float) std::sin (twoPi * (s.phase[0] + (double) (pm * phaseIn[i])));
+    }
 }
 
 } // namespace vyra::tessarin
