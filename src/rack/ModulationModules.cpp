@@ -53,8 +53,21 @@ void envModule (ModuleContext& c, ModuleState& s) noexcept
                 break;
 
             case 3:
-                level += (sustain - level) * decay;
+            {
+                const float next = level + (sustain - level) * decay;
+
+                if (next == level && gateIn == nullptr)
+                {
+                    // Settled on the key's gate: the level cannot move again in this call.
+                    for (; i < c.count; ++i)
+                        out[i] = velocityScale * level;
+
+                    continue;
+                }
+
+                level = next;
                 break;
+            }
 
             case 4:
                 level += (0.0f - level) * release;

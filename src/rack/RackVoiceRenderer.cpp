@@ -33,7 +33,8 @@ namespace
         return std::min (std::max (v, -64.0f), 64.0f);
     }
 
-    inline void cleanOutputs (float* x, int count) noexcept
+    /** Cleans count values in place and returns the last. */
+    inline float cleanOutputs (float* x, int count) noexcept
     {
         int i = 0;
 
@@ -53,6 +54,8 @@ namespace
 
         for (; i < count; ++i)
             x[i] = cleanOutput (x[i]);
+
+        return x[count - 1];
     }
 
     /** A released voice's end: envelopes still running keep it (until a tenth of a second of
@@ -119,8 +122,7 @@ namespace
                 // An output no link reads (nor the mix) only needs its last value clean.
                 if ((step.readOutputs & (1u << o)) != 0)
                 {
-                    cleanOutputs (values, n);
-                    state.outputs[(size_t) o] = values[n - 1];
+                    state.outputs[(size_t) o] = cleanOutputs (values, n);
                 }
                 else
                 {

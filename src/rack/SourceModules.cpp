@@ -54,6 +54,107 @@ namespace
     constexpr float fmRatios[8] = { 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 7.0f, 9.0f };
     constexpr float superDetune[7] = { -1.0f, -0.62f, -0.3f, 0.0f, 0.3f, 0.62f, 1.0f };
 
+    /** ANALOG wave `Wave` at phase t (see rackAnalogWave); a template so each wave's loop is its own. */
+    template <int Wave>
+    inline float analogWave (double t, double dt, float shape, ModuleState& state) noexcept
+    {
+        if constexpr (Wave == AnalogWave::pulse)
+        {
+            return (float) pulse (t, dt, std::clamp ((double) shape, 0.04, 0.96));
+        }
+        else if constexpr (Wave == AnalogWave::triangle)
+        {
+            const double b = 0.02 + 0.96 * shape;
+            return (float) (t < b ? 2.0 * t / b - 1.0 : 1.0 - 2.0 * (t - b) / (1.0 - b));
+        }
+        else if constexpr (Wave == AnalogWave::sine)
+        {
+            const double s = std::sin (twoPi * t);
+            const double d = 2.0 * (shape - 0.5);
+            return (float) (d > 0.0 ? std::sin ((4.0 * d + 1.0) * s * twoPi * 0.25) : s); // folded into itself
+        }
+        else if constexpr (Wave == AnalogWave::morph)
+        {
+            // SHAPE sweeps saw, triangle, square and a saw-plus-square blend.
+            const double q = 3.0 * shape;
+
+            if (q < 1.0)
+            {
+                const double a = saw (t, dt);
+                return (float) (a + q * (triangle (t) - a));
+            }
+
+            if (q < 2.0)
+            {
+                const double a = triangle (t);
+                return (float) (a + (q - 1.0) * (square (t, dt) - a));
+            }
+
+            const double sq = square (t, dt);
+            return (float) (sq + std::min (q - 2.0, 1.0) * (0.62 * (saw (t, dt) + sq) - sq));
+        }
+        else if constexpr (Wave == AnalogWave::sawDouble)
+        {
+            // A saw an octave down, mixed in by the first half of SHAPE.
+            state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
+            const double u = state.memory[5];
+            return (float) (0.62 * (saw (t, dt) + std::min (2.0 * shape, 1.0) * ((2.0 * u - 1.0) - polyBlep (u, 0.5 * dt))));
+        }
+        else if constexpr (Wave == AnalogWave::squareDouble)
+        {
+            // A square and a pulse an octave down whose width is SHAPE.
+            state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
+            const double u = state.memory[5];
+            const double sub = pulse (u, 0.5 * dt, std::clamp ((double) shape, 0.05, 0.95));
+            return (float) (0.62 * (square (t, dt) + sub));
+        }
+        else if constexpr (Wave == AnalogWave::super)
+        {
+            // Seven saws on their own phases; t is not used.
+            if (state.extra[7] != 1.0f + shape)
+            {
+                state.extra[7] = 1.0f + shape;
+
+                for (int j = 0; j < 7; ++j)
+                    state.extra[(size_t) j] = (float) std::exp2 (superDetune[j] * 0.45 * shape / 12.0);
+            }
+
+            double sum = 0.0;
+
+            for (int j = 0; j < 7; ++j)
+            {
+                const double e = state.extra[(size_t) j] * dt;
+                state.memory[(size_t) j] = wrapPhase (state.memory[(size_t) j] + (float) e);
+                const double p = state.memory[(size_t) j];
+                sum += (2.0 * p - 1.0) - polyBlep (p, e);
+            }
+
+            return (float) (0.36 * sum);
+        }
+        else
+        {
+            // SAW: towards a saw an octave up above the middle of SHAPE, towards a triangle below.
+            (void) state;
+            const double s = saw (t, dt);
+
+            if (shape > 0.5f)
+            {
+                const double r = 2.0 * (shape - 0.5);
+                const double u = wrapPhase (t + 0.5);
+                return (float) (s * (1.0 - 0.5 * r) + 0.5 * r * saw (u, dt));
+            }
+
+            if (shape < 0.5f)
+            {
+                const double k = 2.0 * (0.5 - shape);
+                return (float) (s + 0.7 * k * (triangle (t) - s));
+            }
+
+            return (float) s;
+        }
+    }
+
+
     struct OscKnob
     {
         static constexpr int mode = 0, wave = 1, pitch = 2, fine = 3, shape = 4, detune = 5, mod = 6, level = 7;
@@ -85,23 +186,40 @@ namespace
         const float* shapeIn;
         const float* syncIn;     // null when SYNC is not patched
         float* out;
-        float pitchKnob, fineKnob, shapeKnob, modKnob, detuneKnob, level;
+        float pitchKnob, fineCents, shapeKnob, modKnob, detuneKnob, level; // fineCents: FINE / 100
         bool modPatched;
         int wave;
     };
 
-    /** The frequency of sample i's pitch: recomputed (an exponential) only when the pitch moves. */
-    inline void updateFrequency (ModuleState& s, const OscRun& r, int i, double rate) noexcept
+    /** The oscillator's frequency, cached in output slots 2 (Hz) and 3 (the semitones it was made
+        for) and held in locals for the call; the exponential is paid only when the pitch moves. */
+    struct OscPitch
     {
-        const float semitones = 60.0f + 12.0f * r.pitchIn[i] + r.pitchKnob + r.fineKnob / 100.0f;
+        OscPitch (const ModuleState& s, double sampleRate) noexcept
+            : semitones (s.outputs[3]), frequency (s.outputs[2]), rate (sampleRate), inc (frequency / sampleRate) {}
 
-        if (! (semitones == s.outputs[3]) || ! (s.outputs[2] > 0.0f))
+        void update (const OscRun& r, int i) noexcept
         {
-            const float f = 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
-            s.outputs[3] = semitones;
-            s.outputs[2] = f >= 0.01f ? std::min (f, (float) (0.45 * rate)) : 0.01f;
+            const float st = 60.0f + 12.0f * r.pitchIn[i] + r.pitchKnob + r.fineCents;
+
+            if (! (st == semitones) || ! (frequency > 0.0f))
+            {
+                const float f = 440.0f * std::exp2 ((st - 69.0f) / 12.0f);
+                semitones = st;
+                frequency = f >= 0.01f ? std::min (f, (float) (0.45 * rate)) : 0.01f;
+                inc = frequency / rate;
+            }
         }
-    }
+
+        void store (ModuleState& s) const noexcept
+        {
+            s.outputs[3] = semitones;
+            s.outputs[2] = frequency;
+        }
+
+        float semitones, frequency;
+        double rate, inc;
+    };
 
     /** A rising SYNC edge at sample i. */
     inline bool syncEdge (ModuleState& s, const OscRun& r, int i) noexcept
@@ -120,54 +238,62 @@ namespace
         return std::clamp (r.shapeKnob + 0.5f * r.shapeIn[i], 0.0f, 1.0f);
     }
 
+    template <int Wave>
     void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
     {
-        auto& ph = s.phase;
+        // The DETUNE copy: SAW x2 and SQUARE x2 detune their plain wave.
+        constexpr int wave2 = Wave == AnalogWave::sawDouble ? AnalogWave::saw
+                            : (Wave == AnalogWave::squareDouble ? AnalogWave::pulse : Wave);
         const bool hardSync = r.modKnob > 0.001f;
         const double syncRatio = hardSync ? std::exp2 (3.0 * r.modKnob) : 1.0;
-        const bool detuned = r.wave != AnalogWave::super && r.detuneKnob > 0.001f;
+        const bool detuned = Wave != AnalogWave::super && r.detuneKnob > 0.001f;
         const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
-        const int wave2 = r.wave == AnalogWave::sawDouble ? AnalogWave::saw
-                        : (r.wave == AnalogWave::squareDouble ? AnalogWave::pulse : r.wave);
+        OscPitch pitch (s, c.rate);
+        double ph0 = s.phase[0], ph1 = s.phase[1], ph2 = s.phase[2];
 
         for (int i = 0; i < c.count; ++i)
         {
             const bool edge = syncEdge (s, r, i);
-            updateFrequency (s, r, i, c.rate);
-            double inc = s.outputs[2] / c.rate;
+            pitch.update (r, i);
+            double inc = pitch.inc;
             const float shape = shapeAt (r, i);
 
             if (edge)
-                ph[0] = ph[1] = 0.0;
+                ph0 = ph1 = 0.0;
 
             // Hard sync: a master at the note restarts the wave, which runs up to three octaves higher.
             if (hardSync)
             {
-                ph[2] += inc;
+                ph2 += inc;
 
-                if (ph[2] >= 1.0)
+                if (ph2 >= 1.0)
                 {
-                    ph[2] -= 1.0;
-                    ph[0] = syncRatio * ph[2];
+                    ph2 -= 1.0;
+                    ph0 = syncRatio * ph2;
                 }
 
                 inc *= syncRatio;
             }
 
-            ph[0] = wrapPhase (ph[0] + inc);
-            const double readPhase = r.modPatched ? wrapPhase (ph[0] + 0.5 * r.modIn[i]) : ph[0];
-            float y = rackAnalogWave (r.wave, readPhase, std::min (inc, 0.45), shape, s);
+            ph0 = wrapPhase (ph0 + inc);
+            const double readPhase = r.modPatched ? wrapPhase (ph0 + 0.5 * r.modIn[i]) : ph0;
+            float y = analogWave<Wave> (readPhase, std::min (inc, 0.45), shape, s);
 
             if (detuned)
             {
                 const double inc2 = inc * detuneRatio;
-                ph[1] = wrapPhase (ph[1] + inc2);
-                const float y2 = rackAnalogWave (wave2, ph[1], std::min (inc2, 0.45), shape, s);
+                ph1 = wrapPhase (ph1 + inc2);
+                const float y2 = analogWave<wave2> (ph1, std::min (inc2, 0.45), shape, s);
                 y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
             }
 
             r.out[i] = y * r.level;
         }
+
+        pitch.store (s);
+        s.phase[0] = ph0;
+        s.phase[1] = ph1;
+        s.phase[2] = ph2;
     }
 
     void runTable (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
@@ -177,12 +303,14 @@ namespace
         const bool detuned = r.detuneKnob > 0.001f;
         const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
 
+        OscPitch pitch (s, c.rate);
+
         for (int i = 0; i < c.count; ++i)
         {
             const bool edge = syncEdge (s, r, i);
-            updateFrequency (s, r, i, c.rate);
-            const double frequency = s.outputs[2];
-            const double inc = frequency / c.rate;
+            pitch.update (r, i);
+            const double frequency = pitch.frequency;
+            const double inc = pitch.inc;
             const float shape = shapeAt (r, i);
 
             if (edge)
@@ -218,6 +346,8 @@ namespace
 
             r.out[i] = y * r.level;
         }
+
+        pitch.store (s);
     }
 
     void runSample (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
@@ -239,11 +369,12 @@ namespace
         const double rootFrequency = 440.0 * std::exp2 ((sample->rootNote - 69.0) / 12.0);
         const double rateRatio = sample->sampleRate / c.rate;
         auto& position = s.phase[0];
+        OscPitch pitch (s, c.rate);
 
         for (int i = 0; i < c.count; ++i)
         {
             const bool edge = syncEdge (s, r, i);
-            updateFrequency (s, r, i, c.rate);
+            pitch.update (r, i);
             const float shape = shapeAt (r, i); // START
 
             const double start = (n - 1.0) * shape * 0.98;
@@ -258,7 +389,7 @@ namespace
                 s.stage = 0;
             }
 
-            const double speed = rateRatio * s.outputs[2] / rootFrequency;
+            const double speed = rateRatio * pitch.frequency / rootFrequency;
 
             switch (loopMode)
             {
@@ -311,6 +442,8 @@ namespace
 
             r.out[i] = y * r.level;
         }
+
+        pitch.store (s);
     }
 
     void runFm (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
@@ -318,12 +451,13 @@ namespace
         auto& ph = s.phase;
         const double ratio = (1.0 + 0.004 * r.detuneKnob) * fmRatios[r.wave];
         const double depth = 6.0 * r.modKnob;
+        OscPitch pitch (s, c.rate);
 
         for (int i = 0; i < c.count; ++i)
         {
             const bool edge = syncEdge (s, r, i);
-            updateFrequency (s, r, i, c.rate);
-            const double inc = s.outputs[2] / c.rate;
+            pitch.update (r, i);
+            const double inc = pitch.inc;
             const float shape = shapeAt (r, i); // FEEDBACK
 
             if (edge)
@@ -343,6 +477,8 @@ namespace
 
             r.out[i] = (float) std::sin (twoPi * ph[0] + phaseMod) * r.level;
         }
+
+        pitch.store (s);
     }
 } // namespace
 
@@ -350,99 +486,14 @@ float rackAnalogWave (int wave, double t, double dt, float shape, ModuleState& s
 {
     switch (wave)
     {
-        case AnalogWave::pulse:
-            return (float) pulse (t, dt, std::clamp ((double) shape, 0.04, 0.96));
-
-        case AnalogWave::triangle:
-        {
-            const double b = 0.02 + 0.96 * shape;
-            return (float) (t < b ? 2.0 * t / b - 1.0 : 1.0 - 2.0 * (t - b) / (1.0 - b));
-        }
-
-        case AnalogWave::sine:
-        {
-            const double s = std::sin (twoPi * t);
-            const double d = 2.0 * (shape - 0.5);
-            return (float) (d > 0.0 ? std::sin ((4.0 * d + 1.0) * s * twoPi * 0.25) : s);
-        }
-
-        case AnalogWave::morph:
-        {
-            const double q = 3.0 * shape;
-
-            if (q < 1.0)
-            {
-                const double a = saw (t, dt);
-                return (float) (a + q * (triangle (t) - a));
-            }
-
-            if (q < 2.0)
-            {
-                const double a = triangle (t);
-                return (float) (a + (q - 1.0) * (square (t, dt) - a));
-            }
-
-            const double sq = square (t, dt);
-            return (float) (sq + std::min (q - 2.0, 1.0) * (0.62 * (saw (t, dt) + sq) - sq));
-        }
-
-        case AnalogWave::sawDouble:
-        {
-            state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
-            const double u = state.memory[5];
-            return (float) (0.62 * (saw (t, dt) + std::min (2.0 * shape, 1.0) * ((2.0 * u - 1.0) - polyBlep (u, 0.5 * dt))));
-        }
-
-        case AnalogWave::squareDouble:
-        {
-            state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
-            const double u = state.memory[5];
-            const double sub = pulse (u, 0.5 * dt, std::clamp ((double) shape, 0.05, 0.95));
-            return (float) (0.62 * (square (t, dt) + sub));
-        }
-
-        case AnalogWave::super:
-        {
-            if (state.extra[7] != 1.0f + shape)
-            {
-                state.extra[7] = 1.0f + shape;
-
-                for (int j = 0; j < 7; ++j)
-                    state.extra[(size_t) j] = (float) std::exp2 (superDetune[j] * 0.45 * shape / 12.0);
-            }
-
-            double sum = 0.0;
-
-            for (int j = 0; j < 7; ++j)
-            {
-                const double e = state.extra[(size_t) j] * dt;
-                state.memory[(size_t) j] = wrapPhase (state.memory[(size_t) j] + (float) e);
-                const double p = state.memory[(size_t) j];
-                sum += (2.0 * p - 1.0) - polyBlep (p, e);
-            }
-
-            return (float) (0.36 * sum);
-        }
-
-        default:
-        {
-            const double s = saw (t, dt);
-
-            if (shape > 0.5f)
-            {
-                const double r = 2.0 * (shape - 0.5);
-                const double u = wrapPhase (t + 0.5);
-                return (float) (s * (1.0 - 0.5 * r) + 0.5 * r * saw (u, dt));
-            }
-
-            if (shape < 0.5f)
-            {
-                const double k = 2.0 * (0.5 - shape);
-                return (float) (s + 0.7 * k * (triangle (t) - s));
-            }
-
-            return (float) s;
-        }
+        case AnalogWave::pulse:        return analogWave<AnalogWave::pulse> (t, dt, shape, state);
+        case AnalogWave::triangle:     return analogWave<AnalogWave::triangle> (t, dt, shape, state);
+        case AnalogWave::sine:         return analogWave<AnalogWave::sine> (t, dt, shape, state);
+        case AnalogWave::morph:        return analogWave<AnalogWave::morph> (t, dt, shape, state);
+        case AnalogWave::sawDouble:    return analogWave<AnalogWave::sawDouble> (t, dt, shape, state);
+        case AnalogWave::squareDouble: return analogWave<AnalogWave::squareDouble> (t, dt, shape, state);
+        case AnalogWave::super:        return analogWave<AnalogWave::super> (t, dt, shape, state);
+        default:                       return analogWave<AnalogWave::saw> (t, dt, shape, state);
     }
 }
 
@@ -455,7 +506,7 @@ void oscModule (ModuleContext& c, ModuleState& s) noexcept
     r.syncIn = c.patched (OscPort::sync) ? c.input (OscPort::sync) : nullptr;
     r.out = c.out (0);
     r.pitchKnob = c.knob (OscKnob::pitch);
-    r.fineKnob = c.knob (OscKnob::fine);
+    r.fineCents = c.knob (OscKnob::fine) / 100.0f;
     r.shapeKnob = c.knob (OscKnob::shape);
     r.modKnob = c.knob (OscKnob::mod);
     r.detuneKnob = c.knob (OscKnob::detune);
@@ -465,7 +516,19 @@ void oscModule (ModuleContext& c, ModuleState& s) noexcept
 
     switch (wholeRow (c.knob (OscKnob::mode)))
     {
-        case 0: runAnalog (c, s, r); break;
+        case 0:
+            switch (r.wave)
+            {
+                case AnalogWave::pulse:        runAnalog<AnalogWave::pulse> (c, s, r); break;
+                case AnalogWave::triangle:     runAnalog<AnalogWave::triangle> (c, s, r); break;
+                case AnalogWave::sine:         runAnalog<AnalogWave::sine> (c, s, r); break;
+                case AnalogWave::morph:        runAnalog<AnalogWave::morph> (c, s, r); break;
+                case AnalogWave::sawDouble:    runAnalog<AnalogWave::sawDouble> (c, s, r); break;
+                case AnalogWave::squareDouble: runAnalog<AnalogWave::squareDouble> (c, s, r); break;
+                case AnalogWave::super:        runAnalog<AnalogWave::super> (c, s, r); break;
+                default:                       runAnalog<AnalogWave::saw> (c, s, r); break;
+            }
+            break;
         case 1: runTable (c, s, r); break;
         case 2: runSample (c, s, r); break;
         case 3: runFm (c, s, r); break;
