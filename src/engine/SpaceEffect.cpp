@@ -140,7 +140,13 @@ void spaceProcess (SpaceEffect& s,
     const double lfoStep = (type == SpaceEffect::cloud ? 0.17 : 0.31) / sr;
     const float g = shape.diffusion;
     const float level = std::isfinite (settings.level) ? settings.level : 0.0f;
-    const double decayPerSample = -3.0 / ((double) t60 * sr);
+    // A line of d samples loses 60 dB over t60 seconds: its gain is 10^(-3 d / (t60 sr)), taken as
+    // exp (decayRate d). It is recomputed only when d moves: every sample for the modulated lines and
+    // while SIZE glides, once a call for the others.
+    const double decayRate = -3.0 * std::numbers::ln10 / ((double) t60 * sr);
+    double gainDelay[SpaceEffect::numLines];
+    float gain[SpaceEffect::numLines];
+    std::fill (std::begin (gainDelay), std::end (gainDelay), -1.0);
     const int shimmerLength = (int) s.shimmerLine.size();
 
     double lineMs[SpaceEffect::numLines];
@@ -233,7 +239,7 @@ void spaceProcess (SpaceEffect& s,
         if (type == SpaceEffect::cloud)
         {
             for (int k = 0; k < SpaceEffect::numLines; ++k)
-                modulation[k] = (0.6f + 0.08f * k) * shape.modDepth * ((k & 1) != 0 ? m1 : m2);
+                modulation[k] = (0.6f + 0.08f * (float) k) * shape.modDepth * ((k & 1) != 0 ? m1 : m2);
         }
         else
         {
@@ -251,7 +257,14 @@ void spaceProcess (SpaceEffect& s,
 
             const float r = readLinear (s.tankLines[(size_t) k].data(), lineLength[k], wrapBack (s.tankWrite[(size_t) k] - d, lineLength[k]));
             s.tankDamp[(size_t) k] += (r - s.tankDamp[(size_t) k]) * damp;
-            a[k] = s.tankDamp[(size_t) k] * (float) std::pow (10.0, decayPerSample * d);
+
+            if (d != gainDelay[k])
+            {
+                gainDelay[k] = d;
+                gain[k] = (float) std::exp (decayRate * d);
+            }
+
+            a[k] = s.tankDamp[(size_t) k] * gain[k];
         }
 
         // 8 x 8 Hadamard matrix (Sylvester order) as three stages of sums and differences.

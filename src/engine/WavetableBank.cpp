@@ -1,5 +1,8 @@
 #include "engine/WavetableBank.h"
 
+#include "params/ModDestinations.h"
+#include "params/ParamIndex.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -265,12 +268,21 @@ const WavetableBank& wavetableBank()
 
 std::span<const int> modulatableIndices()
 {
-    // Every lane destination that is a plain parameter, TAP 2 and TAP 3 (moved with TAPS LEVEL),
-    // and the four LANE AMOUNT rows, sorted.
-    static const std::vector<int> indices { 6,   13,  20,  27,  291, 292, 293, 295, 296, 297, 298, 300, 301, 306,
-                                            307, 311, 312, 313, 314, 315, 317, 318, 320, 321, 325, 326, 328, 329,
-                                            330, 349, 359, 360, 361, 362, 368, 373, 414, 415, 429, 436, 437, 462,
-                                            463, 477, 484, 485, 510, 511, 525, 532, 533, 558, 559, 573, 580, 581 };
+    static const std::vector<int> indices = []
+    {
+        std::vector<int> list;
+
+        for (const auto& row : laneDestinations())
+            if (row.kind == LaneDestKind::Parameter)
+                list.push_back (row.index);
+
+        // TAPS LEVEL moves all three tap levels, and a lane can move another lane's amount.
+        list.insert (list.end(), { pidx::tap2Level, pidx::tap3Level, pidx::lane1Amount, pidx::lane2Amount, pidx::lane3Amount, pidx::lane4Amount });
+        std::sort (list.begin(), list.end());
+        list.erase (std::unique (list.begin(), list.end()), list.end());
+        return list;
+    }();
+
     return indices;
 }
 

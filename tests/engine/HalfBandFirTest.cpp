@@ -32,7 +32,9 @@ TEST (HalfBandFir, TapsMatchTheDesignAndAddUpToOne)
         sum += taps[(size_t) n];
 
         if (n != 15 && (n - 15) % 2 == 0)
+        {
             EXPECT_NEAR (taps[(size_t) n], 0.0f, 1.0e-7f) << "tap " << n;
+        }
     }
 
     EXPECT_NEAR (sum, 1.0, 1.0e-6);
@@ -50,9 +52,13 @@ TEST (HalfBandFir, ConstantInputSettlesFromTheSixteenthCall)
 
             // The 15th call lacks only the outermost tap, which is zero.
             if (call >= 16)
+            {
                 EXPECT_NEAR (y, c, 2.0e-6f * std::abs (c)) << "c " << c << " call " << call;
+            }
             else if (call <= 14)
+            {
                 EXPECT_GT (std::abs (y - c), 1.0e-4f * std::abs (c)) << "c " << c << " call " << call;
+            }
         }
     }
 }

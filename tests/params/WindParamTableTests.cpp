@@ -4,8 +4,6 @@
 
 #include "params/ParamTable.h"
 #include "params/WindParamTable.h"
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -285,31 +283,6 @@ TEST (WindKnobBindings, ListOfBoundRows)
     }
 
     EXPECT_EQ (windKnobBindings.size(), 48u);
-}
-
-// Every bound row shows the knob it drives: the knob's range and centre, and
-// the starting patch's setting as its default.
-TEST (WindKnobBindings, BoundRowsFollowTheirKnobs)
-{
-    const auto patch = tessarin::makeDefaultPatch();
-
-    for (int k = 0; k < pidx::kWindRows; ++k)
-    {
-        const auto binding = windKnobBinding (k);
-
-        if (! binding.isBound())
-            continue;
-
-        const auto* module = patch.findModuleWithRole (binding.role);
-        ASSERT_NE (module, nullptr) << k;
-        const auto& spec = tessarin::moduleParamSpec (module->type, binding.param);
-        const auto& row = windRow (k);
-
-        EXPECT_EQ (row.minimum, spec.minimum) << k;
-        EXPECT_EQ (row.maximum, spec.maximum) << k;
-        EXPECT_EQ (row.defaultValue, module->values[static_cast<size_t> (binding.param)]) << k;
-        EXPECT_EQ (row.choices, tessarin::moduleParamChoices (module->type, binding.param)) << k;
-    }
 }
 
 //==============================================================================

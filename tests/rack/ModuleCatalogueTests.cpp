@@ -425,9 +425,13 @@ TEST (ModuleCatalogue, TotalsAndShapeOfTheTable)
             const auto choices = moduleParamChoices (type, k);
 
             if (p.kind == ModuleParamKind::choice)
+            {
                 EXPECT_EQ (p.maximum, (float) (choices.size() - 1));
+            }
             else
+            {
                 EXPECT_TRUE (choices.isEmpty());
+            }
         }
     }
 
