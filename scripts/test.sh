@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything (deliverables, tests, benchmarks) and runs the whole test suite.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+"$root/scripts/configure.sh"
+cmake --build "$root/build" --parallel "$(nproc)"
+
+ctest_cmd=(ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)")
+if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a "${ctest_cmd[@]}"
+else
+    "${ctest_cmd[@]}"
+fi
