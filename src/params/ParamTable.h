@@ -92,8 +92,7 @@ ParamInfo makeIntParam (const juce::String& id, const juce::String& name,
 ParamInfo makeChoiceParam (const juce::String& id, const juce::String& name,
                            const juce::StringArray& choices, int defaultIndex);
 
-/** Toggle rows have no maker of their own in the original layout; this one
-    sets kind toggle, 0..1, the default and an empty unit. */
+/** A toggle row: kind toggle, 0..1, default 0 or 1, empty unit. */
 ParamInfo makeToggleParam (const juce::String& id, const juce::String& name, bool defaultOn);
 
 /** Fills the four rows of envelope `number` ("1", "2", "3") from `firstIndex`:
