@@ -17,6 +17,7 @@
 #include "engine/LaneState.h"
 #include "engine/PlayInfo.h"
 #include "engine/SpaceEffect.h"
+#include "engine/VoiceChunk.h"
 #include "params/ParamIndex.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -47,14 +48,19 @@ public:
     static constexpr int scopeLength = 4096;
     static constexpr int captureCapacity = 64;
 
-    /** Per-chunk modulation: every parameter's normalised value plus the offsets of the chunk,
-        and the offsets that act on the voices directly. */
+    /** Modulation that acts on the voices directly rather than through a parameter. */
+    struct VoiceOffsets
+    {
+        float pitchOffsets[4]; ///< semitones on OSC 1, OSC 2, WAVE 3, WAVE 4
+        float ampGain;         ///< 1 when unmodulated
+        float pan;             ///< 0 when unmodulated
+    };
+
+    /** Per-chunk modulation: every parameter's normalised value plus the chunk's offsets. */
     struct ModulationFrame
     {
         float normalised[numParams];
-        float pitchOffsets[4];
-        float ampGain;
-        float pan;
+        VoiceOffsets offsets;
     };
 
     CoreEngine();
@@ -81,9 +87,26 @@ public:
     //==============================================================================
     // Rendering and processing (audio thread)
 
-    /** Renders count oversampled samples of one voice and adds them into renderLeft/renderRight. */
+    /** Renders count oversampled samples of one voice and adds them into renderLeft/renderRight:
+        beginVoiceChunk, renderVoiceSamples, finishVoiceChunk. */
     void renderVoice (CoreVoice& voice, const float* frame, const float* pitchOffsets, float ampGain, float pan,
                       int count) noexcept;
+
+    /** Moves the voice's glide and drift on by one chunk and works out its coefficients. */
+    VoiceChunk beginVoiceChunk (CoreVoice& voice, const float* frame, const float* pitchOffsets, float ampGain,
+                                float pan, int count) noexcept;
+
+    /** The one-voice sample loop: the reference that the four-voice kernel matches. */
+    void renderVoiceSamples (CoreVoice& voice, const VoiceChunk& chunk, int count) noexcept;
+
+    /** Up to four voices at a time, giving exactly the samples renderVoiceSamples gives. */
+    void renderVoiceBatch (CoreVoice* const* batch, const VoiceChunk* chunks, int voiceCount, int count) noexcept;
+
+    /** Ends a voice's chunk: clears a state that is no longer finite, frees a voice whose release ended. */
+    void finishVoiceChunk (CoreVoice& voice) noexcept;
+
+    /** The wavetable level (0..10) whose harmonics stay below 0.45 of the rate for a pitch. */
+    static int wavetableLevelFor (float hz, double rate) noexcept;
 
     /** Advances the four lanes for one chunk. */
     void advanceLanes (int chunkStart, int chunkLen, const PlayInfo& playInfo, double tempo) noexcept;
@@ -168,7 +191,8 @@ private:
     void captureNote (int note) noexcept;
     void allocatePolyGroup (int note, float velocity, int voiceMode) noexcept;
     void reaimVoice (CoreVoice& voice, int note, float velocity, int unisonIndex, int unisonCount) noexcept;
-    void applyModulation (ModulationFrame& frame, int destination, float amount, float value) const noexcept;
+    static void applyModulation (ModulationFrame& frame, int destination, float amount, float value) noexcept;
+    static void applyVoiceModulation (VoiceOffsets& offsets, int destination, float amount, float value) noexcept;
     void clearVoiceSoundState (CoreVoice& voice) noexcept;
     void clearChainAfterNonFinite() noexcept;
     void handleMidiBytes (const juce::uint8* data, int size) noexcept;
@@ -178,7 +202,12 @@ private:
     float baseNormalised[numParams] = {};
     float workFrame[numParams] = {};
     ModulationFrame modulation {};
-    ModulationFrame voiceModulation {};
+    VoiceChunk voiceChunks[numVoices] {};
+    CoreVoice* chunkVoices[numVoices] {};
+
+public:
+    /** Voices render four at a time; tests switch to the one-voice reference loop to compare. */
+    bool useVoiceKernel = true;
 };
 
 } // namespace vyra

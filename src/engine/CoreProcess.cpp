@@ -24,24 +24,14 @@ namespace
     constexpr int laneAmountRowFirst = 37; // LANE 1 AMOUNT .. LANE 4 AMOUNT destinations
 }
 
-void CoreEngine::applyModulation (ModulationFrame& frame, int destination, float amount, float value) const noexcept
+void CoreEngine::applyVoiceModulation (VoiceOffsets& offsets, int destination, float amount, float value) noexcept
 {
     const auto& row = laneDestination (destination);
 
     switch (row.kind)
     {
-        case LaneDestKind::Parameter:
-            frame.normalised[row.index] += value * amount;
-
-            if (row.index == pidx::tap1Level) // TAPS LEVEL moves all three taps
-            {
-                frame.normalised[pidx::tap2Level] += value * amount;
-                frame.normalised[pidx::tap3Level] += value * amount;
-            }
-            break;
-
         case LaneDestKind::Pitch:
-            for (auto& offset : frame.pitchOffsets)
+            for (auto& offset : offsets.pitchOffsets)
                 offset += 24.0f * amount * value;
             break;
 
@@ -49,21 +39,41 @@ void CoreEngine::applyModulation (ModulationFrame& frame, int destination, float
         case LaneDestKind::Osc2Pitch:
         case LaneDestKind::Wave3Pitch:
         case LaneDestKind::Wave4Pitch:
-            frame.pitchOffsets[static_cast<int> (row.kind) - static_cast<int> (LaneDestKind::Osc1Pitch)] += 24.0f * amount * value;
+            offsets.pitchOffsets[static_cast<int> (row.kind) - static_cast<int> (LaneDestKind::Osc1Pitch)] += 24.0f * amount * value;
             break;
 
         case LaneDestKind::Amp:
-            frame.ampGain *= amount >= 0.0f ? 1.0f - amount * (1.0f - value) : 1.0f + amount * value;
+            offsets.ampGain *= amount >= 0.0f ? 1.0f - amount * (1.0f - value) : 1.0f + amount * value;
             break;
 
         case LaneDestKind::Pan:
-            frame.pan += (2.0f * value - 1.0f) * amount;
+            offsets.pan += (2.0f * value - 1.0f) * amount;
             break;
 
         case LaneDestKind::None:
+        case LaneDestKind::Parameter:
         case LaneDestKind::LaneAmount: // lanes scale each other before this (see process)
         default:
             break;
+    }
+}
+
+void CoreEngine::applyModulation (ModulationFrame& frame, int destination, float amount, float value) noexcept
+{
+    const auto& row = laneDestination (destination);
+
+    if (row.kind != LaneDestKind::Parameter)
+    {
+        applyVoiceModulation (frame.offsets, destination, amount, value);
+        return;
+    }
+
+    frame.normalised[row.index] += value * amount;
+
+    if (row.index == pidx::tap1Level) // TAPS LEVEL moves all three taps
+    {
+        frame.normalised[pidx::tap2Level] += value * amount;
+        frame.normalised[pidx::tap3Level] += value * amount;
     }
 }
 
@@ -202,9 +212,7 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
 
         // Modulation: lanes (scaling each other's amounts first), scale quantising, then the WHEEL.
         std::copy (std::begin (baseNormalised), std::end (baseNormalised), modulation.normalised);
-        std::fill (std::begin (modulation.pitchOffsets), std::end (modulation.pitchOffsets), 0.0f);
-        modulation.ampGain = 1.0f;
-        modulation.pan = 0.0f;
+        modulation.offsets = { { 0.0f, 0.0f, 0.0f, 0.0f }, 1.0f, 0.0f };
 
         if (seqOn)
         {
@@ -229,7 +237,7 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
                 applyModulation (modulation, destinations[l], amounts[l], lanes[l].smoothed);
         }
 
-        for (auto& offset : modulation.pitchOffsets)
+        for (auto& offset : modulation.offsets.pitchOffsets)
             offset = quantiseToScale (offset, scale);
 
         applyModulation (modulation, choiceIn (frame[pidx::wheelDest], 0, 61), frame[pidx::wheelAmount], modWheel);
@@ -245,6 +253,8 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
         std::fill (renderLeft.begin(), renderLeft.end(), 0.0f);
         std::fill (renderRight.begin(), renderRight.end(), 0.0f);
 
+        // Every active voice sets up its chunk (with its own ENV 3 view of the frame), then the
+        // voices render four at a time.
         int sounding = 0;
 
         for (auto& voice : voices)
@@ -252,30 +262,26 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
             if (! voice.active)
                 continue;
 
+            auto& chunk = voiceChunks[sounding];
+            chunkVoices[sounding] = &voice;
             ++sounding;
 
             if (! env3Active)
             {
-                renderVoice (voice, workFrame, modulation.pitchOffsets, modulation.ampGain, modulation.pan, 2 * len);
+                chunk = beginVoiceChunk (voice, workFrame, modulation.offsets.pitchOffsets, modulation.offsets.ampGain,
+                                         modulation.offsets.pan, 2 * len);
                 continue;
             }
 
-            // ENV 3 moves this voice's own view of the frame: patch the shared frame, render, restore.
             const auto envLevel = voice.env[2].level;
-            float offsets[4];
-            std::copy (std::begin (modulation.pitchOffsets), std::end (modulation.pitchOffsets), offsets);
-            ModulationFrame& own = voiceModulation;
-            std::copy (offsets, offsets + 4, own.pitchOffsets);
-            own.ampGain = modulation.ampGain;
-            own.pan = modulation.pan;
 
             if (env3Row.kind == LaneDestKind::Parameter)
             {
+                // Patch the shared frame for this voice, set the voice up, restore.
                 const auto p = env3Row.index;
                 const bool allTaps = p == pidx::tap1Level;
                 const float saved[3] = { workFrame[p], workFrame[pidx::tap2Level], workFrame[pidx::tap3Level] };
                 const auto moved = envLevel * env3Amount;
-
                 workFrame[p] = fromNormalised (p, modulation.normalised[p] + moved);
 
                 if (allTaps)
@@ -284,7 +290,8 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
                     workFrame[pidx::tap3Level] = fromNormalised (pidx::tap3Level, modulation.normalised[pidx::tap3Level] + moved);
                 }
 
-                renderVoice (voice, workFrame, own.pitchOffsets, own.ampGain, own.pan, 2 * len);
+                chunk = beginVoiceChunk (voice, workFrame, modulation.offsets.pitchOffsets, modulation.offsets.ampGain,
+                                         modulation.offsets.pan, 2 * len);
 
                 workFrame[p] = saved[0];
                 workFrame[pidx::tap2Level] = saved[1];
@@ -292,10 +299,25 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
             }
             else
             {
-                applyModulation (own, env3Destination, env3Amount, envLevel);
-                renderVoice (voice, workFrame, own.pitchOffsets, own.ampGain, own.pan, 2 * len);
+                auto own = modulation.offsets;
+                applyVoiceModulation (own, env3Destination, env3Amount, envLevel);
+                chunk = beginVoiceChunk (voice, workFrame, own.pitchOffsets, own.ampGain, own.pan, 2 * len);
             }
         }
+
+        if (useVoiceKernel)
+        {
+            for (int first = 0; first < sounding; first += 4)
+                renderVoiceBatch (chunkVoices + first, voiceChunks + first, std::min (4, sounding - first), 2 * len);
+        }
+        else
+        {
+            for (int i = 0; i < sounding; ++i)
+                renderVoiceSamples (*chunkVoices[i], voiceChunks[i], 2 * len);
+        }
+
+        for (int i = 0; i < sounding; ++i)
+            finishVoiceChunk (*chunkVoices[i]);
 
         soundingVoices = sounding;
 
