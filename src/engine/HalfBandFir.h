@@ -2,7 +2,7 @@
 
 // 2:1 half-band decimator that brings THE TALVEN's oversampled voice sum back to the host rate.
 // decimate runs on the audio thread; the shared 31 taps are built when the first decimator is
-// constructed (on the message thread), never inside the audio callback.
+// constructed (with its engine, off the audio thread), never inside the audio callback.
 
 #include <array>
 
