@@ -27,6 +27,7 @@ void CoreEngine::prepare (double rate, int block)
     wavetableBank();
     modulatableIndices();
     halfBandTaps();
+    useAvx2Kernel = processorHasAvx2();
 
     const auto feedbackLength = static_cast<std::size_t> (oversampledRate / 15.0) + 8;
 

@@ -99,7 +99,7 @@ public:
     /** The one-voice sample loop: the reference that the four-voice kernel matches. */
     void renderVoiceSamples (CoreVoice& voice, const VoiceChunk& chunk, int count) noexcept;
 
-    /** Up to four voices at a time, giving exactly the samples renderVoiceSamples gives. */
+    /** Up to eight voices at a time, giving exactly the samples renderVoiceSamples gives. */
     void renderVoiceBatch (CoreVoice* const* batch, const VoiceChunk* chunks, int voiceCount, int count) noexcept;
 
     /** Ends a voice's chunk: clears a state that is no longer finite, frees a voice whose release ended. */
@@ -203,11 +203,31 @@ private:
     float workFrame[numParams] = {};
     ModulationFrame modulation {};
     VoiceChunk voiceChunks[numVoices] {};
+
+    // Coefficients that every voice of a chunk shares, kept while their inputs stay the same.
+    struct EnvelopeCache
+    {
+        double rate = 0.0;
+        float times[3][3] {}; // attack, decay, release of ENV 1..3 in ms
+        double attack[3] {}, decay[3] {}, release[3] {};
+    } envelopeCache;
+
+    struct CutoffCache
+    {
+        float hz = -1.0f;
+        float octaves = 0.0f;
+    } cutoffCache;
     CoreVoice* chunkVoices[numVoices] {};
 
 public:
-    /** Voices render four at a time; tests switch to the one-voice reference loop to compare. */
+    /** Voices render in batches; tests switch to the one-voice reference loop to compare. */
     bool useVoiceKernel = true;
+
+    /** Batches of more than four voices use the AVX2 kernel where the processor has it (set by prepare). */
+    bool useAvx2Kernel = false;
+
+    /** True when the AVX2 kernel is built in and this processor runs it. */
+    static bool processorHasAvx2() noexcept;
 };
 
 } // namespace vyra

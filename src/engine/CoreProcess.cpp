@@ -254,7 +254,7 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
         std::fill (renderRight.begin(), renderRight.end(), 0.0f);
 
         // Every active voice sets up its chunk (with its own ENV 3 view of the frame), then the
-        // voices render four at a time.
+        // voices render up to eight at a time.
         int sounding = 0;
 
         for (auto& voice : voices)
@@ -307,8 +307,8 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
 
         if (useVoiceKernel)
         {
-            for (int first = 0; first < sounding; first += 4)
-                renderVoiceBatch (chunkVoices + first, voiceChunks + first, std::min (4, sounding - first), 2 * len);
+            for (int first = 0; first < sounding; first += 8)
+                renderVoiceBatch (chunkVoices + first, voiceChunks + first, std::min (8, sounding - first), 2 * len);
         }
         else
         {

@@ -3,6 +3,8 @@
 // its lines are sized by CoreEngine::prepare, everything else is touched on the audio thread.
 #pragma once
 
+#include "engine/VoiceEnvelope.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -10,19 +12,6 @@
 
 namespace vyra
 {
-
-/** Envelope stages. */
-enum EnvelopeStage
-{
-    envIdle = 0, envAttack, envDecay, envSustain, envRelease
-};
-
-/** One envelope: its stage and level. */
-struct EnvelopeState
-{
-    int stage = envIdle;
-    float level = 0.0f;
-};
 
 /** A voice: free when not active, held when active and gated, released when active and not gated. */
 struct CoreVoice

@@ -10,6 +10,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/VoiceDsp.h"
+#include "engine/CoreVoice.h"
 #include "engine/WavetableBank.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@ namespace vyra
 
 using enginemath::choiceIn;
 using enginemath::isOn;
-using enginemath::saturate;
 using enginemath::truncated;
 
 namespace
@@ -64,11 +64,17 @@ int CoreEngine::wavetableLevelFor (float hz, double rate) noexcept
 {
     const auto harmonics = 0.45 * rate / std::max (static_cast<double> (hz), 1.0);
 
-    if (harmonics >= 1024.0)
+    if (! (harmonics < 1024.0))
         return 0;
 
-    const auto level = std::ceil (std::log2 (1024.0 / std::max (harmonics, 1.0)));
-    return static_cast<int> (std::clamp (level, 0.0, 10.0));
+    // The smallest level L with 2^L >= 1024 / harmonics: level L holds harmonics up to 1024 >> L.
+    const auto needed = 1024.0 / std::max (harmonics, 1.0);
+    int level = 0;
+
+    while (level < 10 && static_cast<double> (1 << level) < needed)
+        ++level;
+
+    return level;
 }
 
 float CoreEngine::polyBlepShape (double t, double dt, float w, float pw) noexcept
@@ -159,20 +165,46 @@ VoiceChunk CoreEngine::beginVoiceChunk (CoreVoice& voice, const float* f, const 
     c.pulseWidth[0] = f[pidx::osc1Pw];
     c.pulseWidth[1] = f[pidx::osc2Pw];
 
+    // Envelope times are the same for every voice of a chunk: their coefficients are kept
+    // until a time or the rate changes.
     const int envFirst[3] = { pidx::env1Attack, pidx::env2Attack, pidx::env3Attack };
+    auto& cache = envelopeCache;
+    bool cacheHolds = cache.rate == R;
+
+    for (int e = 0; e < 3 && cacheHolds; ++e)
+        for (int t = 0; t < 3; ++t)
+            cacheHolds = cacheHolds && cache.times[e][t] == f[envFirst[e] + (t == 2 ? 3 : t)];
+
+    if (! cacheHolds)
+    {
+        cache.rate = R;
+
+        for (int e = 0; e < 3; ++e)
+        {
+            cache.times[e][0] = f[envFirst[e]];
+            cache.times[e][1] = f[envFirst[e] + 1];
+            cache.times[e][2] = f[envFirst[e] + 3];
+            cache.attack[e] = envelopeCoefficient (f[envFirst[e]], 0.98, R);
+            cache.decay[e] = envelopeCoefficient (f[envFirst[e] + 1], 6.0, R);
+            cache.release[e] = envelopeCoefficient (f[envFirst[e] + 3], 6.0, R);
+        }
+    }
 
     for (int e = 0; e < 3; ++e)
     {
-        c.attack[e] = envelopeCoefficient (f[envFirst[e]], 0.98, R);
-        c.decay[e] = envelopeCoefficient (f[envFirst[e] + 1], 6.0, R);
+        c.attack[e] = cache.attack[e];
+        c.decay[e] = cache.decay[e];
         c.sustain[e] = f[envFirst[e] + 2];
-        c.release[e] = envelopeCoefficient (f[envFirst[e] + 3], 6.0, R);
+        c.release[e] = cache.release[e];
     }
 
     c.velocityGain = 1.0f - (1.0f - voice.velocity) * f[pidx::velocity];
 
     // Filter: cutoff in octaves, with ENV 1 sampled at the chunk's start; SPLIT moves the paths apart.
-    const auto cutoffOctaves = std::log2 (std::max (f[pidx::cutoff], 20.0f))
+    if (f[pidx::cutoff] != cutoffCache.hz)
+        cutoffCache = { f[pidx::cutoff], std::log2 (std::max (f[pidx::cutoff], 20.0f)) };
+
+    const auto cutoffOctaves = cutoffCache.octaves
                              + f[pidx::envAmount] * 7.0f * voice.env[0].level * c.velocityGain
                              + static_cast<float> (voice.note - 60) / 12.0f * f[pidx::keyTrack]
                              + 0.08f * slop * voice.cutoffOffset;
@@ -224,7 +256,7 @@ void CoreEngine::renderVoiceSamples (CoreVoice& voice, const VoiceChunk& c, int 
     const auto lineLength = static_cast<int> (voice.feedbackLine[0].size());
     auto& ph = voice.phase;
     const auto q = c.crossMix;
-    auto seed = voice.random.getSeed();
+    std::int64_t seed = voice.random.getSeed();
 
     for (int j = 0; j < count; ++j)
     {

@@ -26,13 +26,4 @@ inline int choiceIn (float value, int lo, int hi) noexcept
 
 inline bool isOn (float value) noexcept { return value > 0.5f; }
 
-/** The soft saturator used throughout the voice and chain: c (c^2 + 27) / (9 c^2 + 27),
-    input clamped to -3..3 first so no state can run away. */
-inline float saturate (float v) noexcept
-{
-    const auto c = v < -3.0f ? -3.0f : (v > 3.0f ? 3.0f : v);
-    const auto c2 = c * c;
-    return c * (c2 + 27.0f) / (9.0f * c2 + 27.0f);
-}
-
 } // namespace vyra::enginemath

@@ -4,6 +4,10 @@
 // Filled and read on the audio thread.
 #pragma once
 
+#include "engine/VoiceEnvelope.h"
+
+#include <cstdint>
+
 namespace vyra
 {
 
@@ -54,6 +58,34 @@ struct VoiceChunk
     float voiceGain;
     float crossMix;      ///< q: how much of OSC 2 / WAVE 4 reaches path A and OSC 1 / WAVE 3 path B
     float outLeft, outRight; ///< velocity x voice gain x pan gain x sqrt 2, per channel
+};
+
+/** Where the voice kernel finds one voice's state: plain pointers into the voice, so that the
+    kernel needs nothing but plain data. */
+struct VoiceLane
+{
+    double* phase;            ///< 4: OSC 1, OSC 2, WAVE 3, WAVE 4
+    EnvelopeState* env;       ///< 3
+    float (*filterState)[10]; ///< 2 paths
+    float* feedbackDamp;      ///< 2
+    float* feedbackLine[2];
+    int* feedbackWrite;
+    float* noiseState;
+    std::int64_t seed;        ///< the voice generator's state, in and out
+};
+
+/** Up to eight voices rendered together for count oversampled samples. */
+struct VoiceBatch
+{
+    static constexpr int maxVoices = 8;
+
+    VoiceLane lanes[maxVoices];
+    const VoiceChunk* chunks;
+    int voiceCount;
+    int count;
+    int lineLength;
+    float* renderLeft;
+    float* renderRight;
 };
 
 } // namespace vyra

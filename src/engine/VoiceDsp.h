@@ -1,19 +1,38 @@
 // The one-voice sample arithmetic of THE TALVEN: polyBLEP shapes, wavetable reads, the
-// envelope step and the two filter forms. The four-voice kernel mirrors these operation
-// for operation, so both give the same samples. Pure inline functions, audio thread.
+// envelope step, the noise and the two filter forms. The voice kernel mirrors these
+// operation for operation, so both give the same samples. Pure inline functions on plain
+// data, audio thread; like the vector types they live in a namespace named after the
+// instruction set of the including file (see SimdLanes.h).
 #pragma once
 
-#include "engine/CoreVoice.h"
-#include "engine/EngineMath.h"
+#include "engine/SimdLanes.h"
 #include "engine/VoiceChunk.h"
+#include "engine/VoiceEnvelope.h"
 
-#include <algorithm>
-#include <cmath>
+#include <cfloat>
 #include <cstdint>
-#include <limits>
 
 namespace vyra::voicedsp
 {
+inline namespace VYRA_SIMD_ISA
+{
+
+inline float smaller (float a, float b) noexcept { return b < a ? b : a; }
+
+inline double magnitude (double x) noexcept { return x < 0.0 ? -x : x; }
+
+inline float magnitude (float x) noexcept { return x < 0.0f ? -x : x; }
+
+inline int clampIndex (int k, int lo, int hi) noexcept { return k < lo ? lo : (k > hi ? hi : k); }
+
+/** The soft saturator of the voice: c (c^2 + 27) / (9 c^2 + 27), input clamped to -3..3 first
+    so no state can run away. */
+inline float saturate (float v) noexcept
+{
+    const auto c = v < -3.0f ? -3.0f : (v > 3.0f ? 3.0f : v);
+    const auto c2 = c * c;
+    return c * (c2 + 27.0f) / (9.0f * c2 + 27.0f);
+}
 
 /** The polyBLEP correction near a wrap at phase t for an increment dt (invDt = 1 / dt, worked
     out once per chunk). */
@@ -41,7 +60,7 @@ inline double sawShape (double t, double dt, double invDt) noexcept
     return (2.0 * t - 1.0) - blepCorrection (t, dt, invDt);
 }
 
-inline double triangleShape (double t) noexcept { return 4.0 * std::abs (t - 0.5) - 1.0; }
+inline double triangleShape (double t) noexcept { return 4.0 * magnitude (t - 0.5) - 1.0; }
 
 inline double pulseShape (double t, double dt, double invDt, float pw) noexcept
 {
@@ -73,14 +92,14 @@ inline float polyBlepShape (double t, double dt, double invDt, float w, float pw
     }
 
     const auto p = pulseShape (t, dt, invDt, pw);
-    return static_cast<float> (p + (0.62 * (sawShape (t, dt, invDt) + p) - p) * static_cast<double> (std::min (w - 2.0f, 1.0f)));
+    return static_cast<float> (p + (0.62 * (sawShape (t, dt, invDt) + p) - p) * static_cast<double> (smaller (w - 2.0f, 1.0f)));
 }
 
 /** Linear read of two neighbouring frames at a phase, then between the frames. */
 inline float readTable (const float* frameA, const float* frameB, float frameFraction, double phase) noexcept
 {
     const auto r = phase * 2048.0;
-    const auto k = std::clamp (static_cast<int> (r), 0, 2047);
+    const auto k = clampIndex (static_cast<int> (r), 0, 2047);
     const auto frac = static_cast<float> (r - k);
     const auto a = frameA[k] + (frameA[k + 1] - frameA[k]) * frac;
     const auto b = frameB[k] + (frameB[k + 1] - frameB[k]) * frac;
@@ -107,7 +126,7 @@ inline void advanceEnvelope (EnvelopeState& e, double attack, double decay, doub
         case envDecay:
             e.level = static_cast<float> (level + (static_cast<double> (sustain) - level) * decay);
 
-            if (std::abs (e.level - sustain) < 0.0001f)
+            if (magnitude (e.level - sustain) < 0.0001f)
                 e.stage = envSustain;
             break;
 
@@ -135,7 +154,6 @@ inline void advanceEnvelope (EnvelopeState& e, double attack, double decay, doub
     integrator, or the saturating 4-pole ladder. s holds the path's ten states. */
 inline float runFilter (float z, float* s, const VoiceChunk& c, int path) noexcept
 {
-    using enginemath::saturate;
     const auto g = c.g[path];
 
     if (! c.fourPole)
@@ -163,20 +181,21 @@ inline float runFilter (float z, float* s, const VoiceChunk& c, int path) noexce
 
 /** The voice generator's next float, as juce::Random::nextFloat gives it, on a seed held
     in a plain integer so that the sample loops need no call per draw. */
-inline float nextRandomFloat (juce::int64& seed) noexcept
+inline float nextRandomFloat (std::int64_t& seed) noexcept
 {
-    seed = static_cast<juce::int64> ((static_cast<std::uint64_t> (seed) * 0x5deece66dull + 11ull) & 0xffffffffffffull);
+    seed = static_cast<std::int64_t> ((static_cast<std::uint64_t> (seed) * 0x5deece66dull + 11ull) & 0xffffffffffffull);
     const auto bits = static_cast<std::uint32_t> (static_cast<int> (seed >> 16));
-    const auto result = static_cast<float> (bits) / 4294967296.0f;
-    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    const auto result = static_cast<float> (bits) * (1.0f / 4294967296.0f); // exact: a power of two
+    return result == 1.0f ? 1.0f - FLT_EPSILON : result;
 }
 
 /** One NOISE sample: the voice's coloured noise at the given level. */
-inline float nextNoise (juce::int64& seed, float& state, float amount) noexcept
+inline float nextNoise (std::int64_t& seed, float& state, float amount) noexcept
 {
     const auto u = nextRandomFloat (seed);
     state += ((2.0f * u - 1.0f) - state) * 0.35f;
     return state * amount * 1.4f;
 }
 
+} // namespace VYRA_SIMD_ISA
 } // namespace vyra::voicedsp

@@ -21,10 +21,11 @@ class VoiceKernelMatchesReference : public ::testing::TestWithParam<KernelCase>
 TEST_P (VoiceKernelMatchesReference, BitForBit)
 {
     const auto& kase = GetParam();
-    EngineRig kernel, reference;
+    EngineRig kernel, sse, reference;
     reference.engine->useVoiceKernel = false;
+    sse.engine->useAvx2Kernel = false;
 
-    for (auto* rig : { &kernel, &reference })
+    for (auto* rig : { &kernel, &sse, &reference })
         for (const auto& [index, value] : kase.settings)
             (*rig)[index] = value;
 
@@ -42,11 +43,17 @@ TEST_P (VoiceKernelMatchesReference, BitForBit)
     {
         const auto& events = block == 0 ? midi : (block == 60 ? release : juce::MidiBuffer());
         const auto& a = kernel.run (events, 64);
+        const auto& s = sse.run (events, 64);
         const auto& b = reference.run (events, 64);
 
         for (int ch = 0; ch < 2; ++ch)
+        {
             for (int i = 0; i < 64; ++i)
+            {
                 ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " channel " << ch << " sample " << i;
+                ASSERT_EQ (s.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " channel " << ch << " sample " << i;
+            }
+        }
     }
 
     EXPECT_GT (kernel.engine->outputPeak, 0.0f);
