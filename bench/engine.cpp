@@ -80,6 +80,7 @@ namespace
     {
         double realTimeFactor;
         double worstBlockMs;
+        double p999BlockMs;
         double blockMs;
         int sounding;
     };
@@ -110,6 +111,8 @@ namespace
 
         const auto totalBlocks = static_cast<int> (seconds * rate / hostBlock);
         double worst = 0.0, total = 0.0;
+        std::vector<double> blockTimes;
+        blockTimes.reserve (static_cast<size_t> (totalBlocks));
 
         // The processor turns denormals off in its callback; do the same here.
         const juce::ScopedNoDenormals noDenormals;
@@ -129,10 +132,14 @@ namespace
             const auto elapsed = threadSeconds() - start;
             total += elapsed;
             worst = std::max (worst, elapsed);
+            blockTimes.push_back (elapsed);
         }
 
+        std::sort (blockTimes.begin(), blockTimes.end());
+        const auto p999 = blockTimes[std::min (blockTimes.size() - 1, blockTimes.size() * 999 / 1000)];
+
         const auto audioSeconds = totalBlocks * hostBlock / rate;
-        return { audioSeconds / total, worst * 1000.0, hostBlock / rate * 1000.0, engine->soundingVoices };
+        return { audioSeconds / total, worst * 1000.0, p999 * 1000.0, hostBlock / rate * 1000.0, engine->soundingVoices };
     }
 }
 
@@ -151,8 +158,8 @@ int main (int argc, char** argv)
     const Setting settings[] = { { 48000.0, 512 }, { 48000.0, 64 }, { 96000.0, 64 }, { 44100.0, 100 } };
 
     std::printf ("THE TALVEN engine, %.0f s of audio per scenario, one core, best of %d runs\n", seconds, repeats);
-    std::printf ("%-28s %8s %6s %10s %12s %12s %8s\n", "scenario", "rate", "block", "x realtime", "worst ms", "block ms",
-                 "worst/blk");
+    std::printf ("%-28s %8s %6s %10s %10s %10s %10s %9s\n", "scenario", "rate", "block", "x realtime", "block ms",
+                 "worst ms", "99.9% ms", "worst/blk");
 
     for (const auto scenario : { Scenario::idle, Scenario::oneNote, Scenario::fullChord })
     {
@@ -169,8 +176,8 @@ int main (int argc, char** argv)
                 if (const auto next = run (scenario, s.rate, s.block, seconds); next.realTimeFactor > r.realTimeFactor)
                     r = next;
 
-            std::printf ("%-28s %8.0f %6d %10.1f %12.4f %12.4f %8.3f\n", scenarioName (scenario), s.rate, s.block,
-                         r.realTimeFactor, r.worstBlockMs, r.blockMs, r.worstBlockMs / r.blockMs);
+            std::printf ("%-28s %8.0f %6d %10.1f %10.4f %10.4f %10.4f %9.3f\n", scenarioName (scenario), s.rate, s.block,
+                         r.realTimeFactor, r.blockMs, r.worstBlockMs, r.p999BlockMs, r.worstBlockMs / r.blockMs);
         }
     }
 

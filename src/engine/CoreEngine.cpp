@@ -32,8 +32,14 @@ void CoreEngine::prepare (double rate, int block)
     const auto feedbackLength = static_cast<std::size_t> (oversampledRate / 15.0) + 8;
 
     for (auto& voice : voices)
+    {
         for (auto& line : voice.feedbackLine)
             line.assign (feedbackLength, 0.0f);
+
+        // The write position carries over a preparation; at a lower rate it must stay inside the shorter line.
+        if (static_cast<std::size_t> (voice.feedbackWrite) >= feedbackLength)
+            voice.feedbackWrite = 0;
+    }
 
     renderLeft.fill (0.0f);
     renderRight.fill (0.0f);
