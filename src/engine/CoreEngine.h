@@ -122,6 +122,9 @@ public:
     /** Copies what the editor shows; message thread, no lock. */
     void fillSnapshot (EngineSnapshot& snapshot) const noexcept;
 
+    /** The modulation the last chunk applied (lanes, WHEEL; ENV 3 is per voice). Audio thread. */
+    const ModulationFrame& chunkModulation() const noexcept { return modulation; }
+
     /** One oscillator sample: saw (0) to triangle (1) to pulse (2) to a saw-pulse blend (3),
         band-limited with polyBLEP corrections. */
     static float polyBlepShape (double t, double dt, float w, float pw) noexcept;
