@@ -1,10 +1,15 @@
 // The winds benchmark: 64 wind voices on the starting patch, driven the way the processor drives
-// the winds engine (64-sample sub-blocks inside each host block), at several host block sizes.
+// the winds engine (64-sample sub-blocks inside each host block), at several host block sizes;
+// and the same winds together with THE TALVEN playing its 32-voice everything-on scenario, the
+// winds' bus added in its output chain.
 // Prints the real-time factor (audio seconds per CPU second on one core), the worst block time
 // and the cost of one voice-sample.
 //
 //   bench_winds [seconds [scenario]]   (default 10 seconds of audio per scenario, every scenario)
 
+#include "engine/CoreEngine.h"
+#include "params/ParamIndex.h"
+#include "params/ParamTable.h"
 #include "rack/RackProgram.h"
 #include "rack/StartingPatch.h"
 #include "rack/WindsEngine.h"
@@ -36,7 +41,35 @@ namespace
         const char* name;
         int notes;          // each note sounds on all four winds
         bool fullStretch;   // unison, detune, noise, drive and a ladder on every wind
+        bool withTalven;    // THE TALVEN's 32 voices, everything on, play along
     };
+
+    /** THE TALVEN's heaviest scenario: 32 voices with every section and effect on. */
+    void setEverythingOn (std::vector<float>& f)
+    {
+        using namespace vyra::pidx;
+        f[fbOn] = 1.0f;
+        f[fbAmount] = 0.6f;
+        f[wavesOn] = 1.0f;
+        f[ring] = 0.3f;
+        f[poles] = 1.0f;
+        f[heatOn] = 1.0f;
+        f[heat] = 0.5f;
+        f[escoria] = 0.3f;
+        f[bits] = 0.3f;
+        f[tapsOn] = 1.0f;
+        f[echoOn] = 1.0f;
+        f[echoType] = 3.0f;
+        f[spaceOn] = 1.0f;
+        f[spaceType] = 5.0f;
+        f[env3On] = 1.0f;
+        f[seqOn] = 1.0f;
+        f[lane2Dest] = 19.0f;
+        f[lane3Dest] = 1.0f;
+        f[lane4Dest] = 30.0f;
+        f[highPass] = 60.0f;
+        f[voiceMode] = 6.0f;
+    }
 
     struct Result
     {
@@ -84,11 +117,28 @@ namespace
         SampleCache cache;
         engine->programs.publish (compileRackProgram (resetWindPatches(), cache));
 
-        juce::MidiBuffer noMidi, chord;
+        juce::MidiBuffer noMidi, chord, talvenChord;
 
         for (int n = 0; n < scenario.notes; ++n)
             chord.addEvent (juce::MidiMessage::noteOn (1, 40 + 2 * n, (juce::uint8) 100), 0);
 
+        for (int n = 0; n < 32; ++n)
+            talvenChord.addEvent (juce::MidiMessage::noteOn (1, 36 + 2 * n, (juce::uint8) 100), 0);
+
+        std::unique_ptr<vyra::CoreEngine> talven;
+        std::vector<float> frame (vyra::pidx::kNumParams);
+        vyra::PlayInfo play;
+        play.bpm = 120.0;
+
+        if (scenario.withTalven)
+        {
+            talven = std::make_unique<vyra::CoreEngine>();
+            vyra::copyParamDefaults (frame.data());
+            setEverythingOn (frame);
+            talven->prepare (rate, hostBlock);
+        }
+
+        juce::AudioBuffer<float> host (2, hostBlock);
         std::vector<float> left ((size_t) hostBlock), right ((size_t) hostBlock);
         const auto totalBlocks = static_cast<int> (seconds * rate / hostBlock);
         double worst = 0.0, total = 0.0;
@@ -103,7 +153,15 @@ namespace
             for (int offset = 0; offset < hostBlock; offset += 64)
             {
                 const auto len = std::min (64, hostBlock - offset);
-                engine->renderSubBlock (b == 0 ? chord : noMidi, offset, len, left.data() + offset, right.data() + offset);
+                engine->renderSubBlock (b == 0 && offset == 0 ? chord : noMidi, 0, len, left.data() + offset, right.data() + offset);
+
+                if (talven != nullptr)
+                {
+                    juce::AudioBuffer<float> sub (host.getArrayOfWritePointers(), 2, offset, len);
+                    talven->windsLeft = left.data() + offset;
+                    talven->windsRight = right.data() + offset;
+                    talven->process (frame.data(), sub, b == 0 && offset == 0 ? talvenChord : noMidi, play);
+                }
             }
 
             const auto elapsed = threadSeconds() - start;
@@ -125,7 +183,7 @@ namespace
 
         const auto audioSeconds = totalBlocks * hostBlock / rate;
         return { audioSeconds / total, worst * 1000.0, hostBlock / rate * 1000.0, sounding,
-                 voiceSamples > 0 ? total * 1.0e9 / (double) voiceSamples : 0.0 };
+                 voiceSamples > 0 && ! scenario.withTalven ? total * 1.0e9 / (double) voiceSamples : 0.0 };
     }
 } // namespace
 
@@ -142,10 +200,11 @@ int main (int argc, char** argv)
 
     const Setting settings[] = { { 48000.0, 512 }, { 48000.0, 64 }, { 96000.0, 64 }, { 44100.0, 100 } };
     const Scenario scenarios[] = {
-        { "idle", 0, false },
-        { "one note (4 voices)", 1, false },
-        { "64 voices, starting patch", 16, false },
-        { "64 voices, full stretch", 4, true },
+        { "idle", 0, false, false },
+        { "one note (4 voices)", 1, false, false },
+        { "64 voices, starting patch", 16, false, false },
+        { "64 voices, full stretch", 4, true, false },
+        { "64 + THE TALVEN 32 voices", 16, false, true },
     };
 
     std::printf ("Winds engine, %.0f s of audio per scenario, one core\n", seconds);

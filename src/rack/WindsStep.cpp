@@ -169,8 +169,8 @@ void WindsEngine::handleMidi (const uint8_t* data, int numBytes) noexcept
         return;
 
     const int status = data[0] & 0xF0;
-    const int first = data[1] & 0x7F;
-    const int second = numBytes > 2 ? (data[2] & 0x7F) : 0;
+    const int first = std::min ((int) data[1], 127);
+    const int second = numBytes > 2 ? std::min ((int) data[2], 127) : 0;
 
     switch (status)
     {
