@@ -29,113 +29,161 @@ namespace
     };
 } // namespace
 
+namespace
+{
+    /** What one FILTER call reads: its inputs, knobs and the parts of the cutoff that hold for the call. */
+    struct FilterRun
+    {
+        const float* in;
+        const float* cutoffIn;
+        const float* envIn;
+        float* out;
+        float res, drive, keyTrack, envAmount, baseOctave, boost, driveNorm;
+    };
+
+    /** The coefficients of the sample's cutoff: [0] g, [1] k, [2] the norm of the resonant stage,
+        [3] that of LP 24's first stage (damping 1.41). extra[0] keeps the cutoff (in octaves) they
+        were made for and extra[1] says it is valid, so a steady cutoff costs no tangent. */
+    inline void filterCoefficients (std::array<float, 4>& coef, std::array<float, 8>& extra, const FilterRun& r,
+                                    const ModuleContext& c, int i, bool ladder) noexcept
+    {
+        // The cutoff in octaves: key, envelope and the CUTOFF input (one octave per unit).
+        const float octaves = std::clamp (r.keyTrack * c.keyPitch[i] + r.envAmount * r.envIn[i] + r.baseOctave + r.cutoffIn[i], 4.0f, 15.0f);
+        const float k = 2.0f - 1.97f * r.res;
+
+        if (! (extra[1] == 1.0f && extra[0] == octaves && coef[1] == k))
+        {
+            const double fc = std::clamp ((double) std::exp2 (octaves), 20.0, 0.45 * c.rate);
+            const double g = ladder ? 1.0 - std::exp (-2.0 * pi * std::min (fc, 0.3 * c.rate) / c.rate)
+                                    : std::tan ((float) (pi * std::min (fc, 0.42 * c.rate) / c.rate));
+            coef[0] = (float) g;
+            coef[1] = k;
+            coef[2] = 1.0f / (1.0f + coef[0] * (coef[0] + k));
+            coef[3] = 1.0f / (1.0f + coef[0] * (coef[0] + 1.41f));
+            extra[0] = octaves;
+            extra[1] = 1.0f;
+        }
+    }
+
+    /** One filter type over the call's samples; the state lives in locals for the loop. */
+    template <int Type>
+    void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
+    {
+        auto coef = s.coefficients;
+        auto extra = s.extra;
+        float m0 = s.memory[0], m1 = s.memory[1], m2 = s.memory[2], m3 = s.memory[3];
+        float m4 = s.memory[4], m5 = s.memory[5], m6 = s.memory[6], m7 = s.memory[7];
+        int countdown = s.countdown;
+        bool blewUp = false;
+
+        for (int i = 0; i < c.count; ++i)
+        {
+            // New coefficients (and modulation) every fourth sample.
+            if (countdown <= 0)
+            {
+                countdown = 3;
+                filterCoefficients (coef, extra, r, c, i, Type == 2);
+            }
+            else
+            {
+                --countdown;
+            }
+
+            float x = r.in[i];
+
+            if (r.drive > 0.0f)
+                x = softClip3 (x * r.boost) * r.driveNorm;
+
+            const float g = coef[0], k = coef[1];
+            float y, low;
+
+            if constexpr (Type == 0) // LP 12
+            {
+                svfStep (x, g, coef[2], m0, m1, low);
+                y = low;
+            }
+            else if constexpr (Type == 1) // LP 24: only the second stage resonates
+            {
+                float low1;
+                svfStep (x, g, coef[3], m0, m1, low1);
+                svfStep (low1, g, coef[2], m2, m3, low);
+                y = low;
+            }
+            else if constexpr (Type == 2) // LADDER: four driven one-pole stages, fed back from the last
+            {
+                const float u = x - 4.16f * r.res * (m3 - 0.32f * x);
+                m0 += g * (softClip3 (u) - m4);
+                m4 = softClip3 (m0);
+                m1 += g * (m4 - m5);
+                m5 = softClip3 (m1);
+                m2 += g * (m5 - m6);
+                m6 = softClip3 (m2);
+                m3 += g * (m6 - m7);
+                m7 = softClip3 (m3);
+                y = (1.0f + 0.9f * r.res) * m3;
+            }
+            else if constexpr (Type == 3) // BP, unity gain at the centre
+            {
+                y = k * svfStep (x, g, coef[2], m0, m1, low);
+            }
+            else if constexpr (Type == 4) // HP
+            {
+                const float band = svfStep (x, g, coef[2], m0, m1, low);
+                y = x - k * band - low;
+            }
+            else // NOTCH
+            {
+                y = x - k * svfStep (x, g, coef[2], m0, m1, low);
+            }
+
+            if (! std::isfinite (y))
+            {
+                // A blown-up state starts again from rest; the coefficients return within four samples.
+                m0 = m1 = m2 = m3 = m4 = m5 = m6 = m7 = 0.0f;
+                coef = {};
+                extra = {};
+                blewUp = true;
+                y = 0.0f;
+            }
+
+            r.out[i] = y;
+        }
+
+        if (blewUp)
+            s.memory = {};
+
+        s.memory[0] = m0; s.memory[1] = m1; s.memory[2] = m2; s.memory[3] = m3;
+        s.memory[4] = m4; s.memory[5] = m5; s.memory[6] = m6; s.memory[7] = m7;
+        s.coefficients = coef;
+        s.extra = extra;
+        s.countdown = countdown;
+    }
+} // namespace
+
 void filterModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    // Coefficients: [0] g, [1] k, [2] the second stage's norm, [3] the first stage's (LP 24: damping 1.41).
-    const int type = wholeRow (c.knob (FilterKnob::type));
-    auto& coef = s.coefficients;
+    FilterRun r;
+    r.in = c.input (0);
+    r.cutoffIn = c.input (1);
+    r.envIn = c.input (2);
+    r.out = c.out (0);
+    r.res = c.knob (FilterKnob::res);
+    r.drive = c.knob (FilterKnob::drive);
+    r.keyTrack = c.knob (FilterKnob::key);
+    r.envAmount = c.knob (FilterKnob::env) * 8.0f * (1.0f - (1.0f - c.voice.velocity) * c.knob (FilterKnob::vel));
+    r.baseOctave = std::log2 (std::max (c.knob (FilterKnob::cutoff), 20.0f));
+    r.boost = 1.0f + 6.0f * r.drive * r.drive;
+    r.driveNorm = 1.0f / (0.6f + 0.4f * std::sqrt (r.boost));
 
-    if (s.countdown <= 0)
+    switch (wholeRow (c.knob (FilterKnob::type)))
     {
-        s.countdown = 3;
-
-        // The cutoff in octaves; its modulation inputs are read only here, every fourth sample.
-        const float velocityScale = 1.0f - (1.0f - c.voice.velocity) * c.knob (FilterKnob::vel);
-        float octaves = c.knob (FilterKnob::key) * c.keyPitch
-                      + c.knob (FilterKnob::env) * c.input (2) * 8.0f * velocityScale
-                      + std::log2 (std::max (c.knob (FilterKnob::cutoff), 20.0f))
-                      + c.input (1);
-        octaves = std::clamp (octaves, 4.0f, 15.0f);
-        const double fc = std::clamp ((double) std::exp2 (octaves), 20.0, 0.45 * c.rate);
-        double g;
-
-        if (type == 2)
-            g = 1.0 - std::exp (-2.0 * pi * std::min (fc, 0.3 * c.rate) / c.rate);
-        else
-            g = std::tan (pi * std::min (fc, 0.42 * c.rate) / c.rate);
-
-        const float k = 2.0f - 1.97f * c.knob (FilterKnob::res);
-        coef[0] = (float) g;
-        coef[1] = k;
-        coef[2] = 1.0f / (1.0f + coef[0] * (coef[0] + k));
-        coef[3] = 1.0f / (1.0f + coef[0] * (coef[0] + 1.41f));
+        case 0: runFilter<0> (c, s, r); break;
+        case 1: runFilter<1> (c, s, r); break;
+        case 2: runFilter<2> (c, s, r); break;
+        case 3: runFilter<3> (c, s, r); break;
+        case 4: runFilter<4> (c, s, r); break;
+        default: runFilter<5> (c, s, r); break;
     }
-    else
-    {
-        --s.countdown;
-    }
-
-    const float drive = c.knob (FilterKnob::drive);
-    float x = c.input (0);
-
-    if (drive > 0.0f)
-    {
-        const float boost = 1.0f + 6.0f * drive * drive;
-        x = softClip3 (x * boost) / (0.6f + 0.4f * std::sqrt (boost));
-    }
-
-    const float g = coef[0], k = coef[1];
-    auto& m = s.memory;
-    float y, low;
-
-    switch (type)
-    {
-        case 0: // LP 12
-            svfStep (x, g, coef[2], m[0], m[1], low);
-            y = low;
-            break;
-
-        case 1: // LP 24: only the second stage resonates
-        {
-            float low1;
-            svfStep (x, g, coef[3], m[0], m[1], low1);
-            svfStep (low1, g, coef[2], m[2], m[3], low);
-            y = low;
-            break;
-        }
-
-        case 2: // LADDER: four driven one-pole stages with feedback from the last
-        {
-            const float res = c.knob (FilterKnob::res);
-            const float u = x - 4.16f * res * (m[3] - 0.32f * x);
-            m[0] += g * (softClip3 (u) - m[4]);
-            m[4] = softClip3 (m[0]);
-            m[1] += g * (m[4] - m[5]);
-            m[5] = softClip3 (m[1]);
-            m[2] += g * (m[5] - m[6]);
-            m[6] = softClip3 (m[2]);
-            m[3] += g * (m[6] - m[7]);
-            m[7] = softClip3 (m[3]);
-            y = (1.0f + 0.9f * res) * m[3];
-            break;
-        }
-
-        case 3: // BP, unity gain at the centre
-            y = k * svfStep (x, g, coef[2], m[0], m[1], low);
-            break;
-
-        case 4: // HP
-        {
-            const float band = svfStep (x, g, coef[2], m[0], m[1], low);
-            y = x - k * band - low;
-            break;
-        }
-
-        default: // NOTCH
-            y = x - k * svfStep (x, g, coef[2], m[0], m[1], low);
-            break;
-    }
-
-    if (! std::isfinite (y))
-    {
-        // A blown-up state starts again from rest; the coefficients return within four samples.
-        s.memory = {};
-        s.coefficients = {};
-        s.extra = {};
-        y = 0.0f;
-    }
-
-    s.outputs[0] = y;
 }
 
 } // namespace vyra::tessarin

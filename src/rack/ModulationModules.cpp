@@ -11,68 +11,85 @@ namespace vyra::tessarin
 
 void envModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    // ATTACK, DECAY, SUSTAIN, RELEASE, VEL; coefficients: attack, decay (and sustain), release.
-    const bool high = c.patched (0) ? c.input (0) > 0.5f : c.voice.gate;
-
-    if (high)
-    {
-        if (! s.edgeFlags[0])
-            s.stage = 1; // a new attack from wherever the level is
-
-        s.edgeFlags[0] = true;
-    }
-    else
-    {
-        if (s.edgeFlags[0] && s.stage != 0)
-            s.stage = 4;
-
-        s.edgeFlags[0] = false;
-    }
-
-    float& level = s.memory[0];
+    // Knobs ATTACK, DECAY, SUSTAIN, RELEASE, VEL; coefficients attack, decay (and sustain), release.
+    const float* gateIn = c.patched (0) ? c.input (0) : nullptr; // nothing in GATE: the key
     const float sustain = c.knob (2);
+    const float attack = s.coefficients[0], decay = s.coefficients[1], release = s.coefficients[2];
+    const float velocityScale = 1.0f - (1.0f - c.voice.velocity) * c.knob (4);
+    float* out = c.out (0);
+    float level = s.memory[0];
+    int stage = s.stage;
+    bool wasHigh = s.edgeFlags[0];
 
-    switch (s.stage)
+    for (int i = 0; i < c.count; ++i)
     {
-        case 1:
-            // Aims at 1.3 so the curve is still steep when it reaches 1.
-            level += (1.3f - level) * s.coefficients[0];
+        const bool high = gateIn != nullptr ? gateIn[i] > 0.5f : c.voice.gate;
 
-            if (level >= 1.0f)
+        if (high && ! wasHigh)
+            stage = 1;                    // a new attack from wherever the level is
+        else if (! high && wasHigh && stage != 0)
+            stage = 4;                    // release from wherever the level is
+
+        wasHigh = high;
+
+        switch (stage)
+        {
+            case 1:
+                // Aims at 1.3 so the curve is still steep when it reaches 1.
+                level += (1.3f - level) * attack;
+
+                if (level >= 1.0f)
+                {
+                    level = 1.0f;
+                    stage = 2;
+                }
+                break;
+
+            case 2:
+                level += (sustain - level) * decay;
+
+                if (std::abs (level - sustain) < 0.0001f)
+                    stage = 3;
+                break;
+
+            case 3:
             {
-                level = 1.0f;
-                s.stage = 2;
+                const float next = level + (sustain - level) * decay;
+
+                if (next == level && gateIn == nullptr)
+                {
+                    // Settled on the key's gate: the level cannot move again in this call.
+                    for (; i < c.count; ++i)
+                        out[i] = velocityScale * level;
+
+                    continue;
+                }
+
+                level = next;
+                break;
             }
-            break;
 
-        case 2:
-            level += (sustain - level) * s.coefficients[1];
+            case 4:
+                level += (0.0f - level) * release;
 
-            if (std::abs (level - sustain) < 0.0001f)
-                s.stage = 3;
-            break;
+                if (level < 0.00001f)
+                {
+                    level = 0.0f;
+                    stage = 0;
+                }
+                break;
 
-        case 3:
-            level += (sustain - level) * s.coefficients[1];
-            break;
-
-        case 4:
-            level += (0.0f - level) * s.coefficients[2];
-
-            if (level < 0.00001f)
-            {
+            default:
                 level = 0.0f;
-                s.stage = 0;
-            }
-            break;
+                break;
+        }
 
-        default:
-            level = 0.0f;
-            break;
+        out[i] = velocityScale * level;
     }
 
-    const float velocityScale = 1.0f - (1.0f - c.voice.velocity) * c.knob (4);
-    s.outputs[0] = velocityScale * level;
+    s.memory[0] = level;
+    s.stage = stage;
+    s.edgeFlags[0] = wasHigh;
 }
 
 } // namespace vyra::tessarin

@@ -2,11 +2,18 @@
 
 #include "rack/FamilyKernels.h"
 #include "rack/ModuleCatalogue.h"
+#include "rack/RackVoiceRenderer.h"
 
 namespace vyra::tessarin
 {
 
-void silentModule (ModuleContext&, ModuleState&) noexcept {}
+void silentModule (ModuleContext& c, ModuleState& s) noexcept
+{
+    // Holds whatever its outputs hold (0 from a cleared state).
+    for (int o = 0; o < numModuleOutputs; ++o)
+        for (int i = 0; i < c.count; ++i)
+            c.out (o)[i] = s.outputs[(size_t) o];
+}
 
 ModuleKernel moduleKernelFor (int type) noexcept
 {

@@ -119,6 +119,34 @@ void compileLayer (const Patch& patch, const std::vector<MorphLink>& morphLinks,
         }
     }
 
+    // Block running gives the same result as sample-by-sample running unless a link reads a step
+    // that has not run yet in this sample, or two steps draw from the voice's generator in turn.
+    int noiseSteps = 0;
+
+    for (int k = 0; k < m; ++k)
+    {
+        const auto& step = layer.steps[(size_t) k];
+        noiseSteps += step.type == ModuleType::noise ? 1 : 0;
+
+        for (int port = 0; port < numModuleInputs; ++port)
+        {
+            for (int l = 0; l < step.linkCount[(size_t) port]; ++l)
+            {
+                const auto& link = layer.links[(size_t) (step.firstLink[(size_t) port] + l)];
+                layer.steps[(size_t) link.sourceStep].readOutputs |= 1u << link.sourceOutput;
+
+                if (link.sourceStep >= k)
+                    layer.runsInBlocks = false;
+            }
+        }
+    }
+
+    if (layer.outStep >= 0)
+        layer.steps[(size_t) layer.outStep].readOutputs |= 0x7u; // L, R and PAN go to the mix
+
+    if (noiseSteps > 1)
+        layer.runsInBlocks = false;
+
     // Morph bindings: only groups the eight MORPH sources can feed reach the audio thread.
     for (const auto& link : morphLinks)
     {

@@ -16,7 +16,8 @@
 //      modules past the first 32, or from output ports the source type lacks, are dropped.
 //   4. Morph links become MorphBindings when their module, knob and group exist.
 //   5. Each step gets its module kernel (ModuleKernels.h) once here, so the renderer never
-//      branches on a module's type per sample.
+//      branches on a module's type per sample; a wind whose links all come from earlier steps
+//      is marked to run a step's samples module by module (RackVoiceRenderer.h).
 
 #include "rack/Rack.h"
 #include "rack/SampleData.h"
@@ -67,6 +68,7 @@ struct ProgramStep
     std::array<int32_t, numModuleInputs> linkCount {};  // per input port: number of links
     std::array<bool, numModuleInputs> cableFed {};      // per input port: an ordinary cable feeds it
     int32_t delaySlot = -1;                             // 0 or 1 for the first two COMB or DELAY steps
+    uint32_t readOutputs = 0;                           // bit o: output slot o is read by a link or the mix
     ModuleKernel kernel = nullptr;                      // null: the step computes nothing
 };
 
@@ -79,6 +81,8 @@ struct LayerProgram
     std::vector<MorphBinding> morphBindings;   // in the rack's morph-link order
     bool hasEnvelope = false;                  // an ENV or AD step exists
     int32_t outStep = -1;                      // play position of the first OUT step
+    bool runsInBlocks = true;                  // every link comes from an earlier step and at most one
+                                               // step draws from the voice's generator (see the renderer)
     SamplePtr sample;                          // never null in a compiled program
 };
 

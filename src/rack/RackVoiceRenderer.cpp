@@ -5,6 +5,11 @@
 #include "engine/WavetableBank.h"
 
 #include <algorithm>
+#include <cfloat>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace vyra::tessarin
 {
@@ -21,12 +26,36 @@ namespace
         return counts;
     }
 
+    /** Not finite becomes 0, then the value is held to -64..64. */
     inline float cleanOutput (float x) noexcept
     {
-        if (! std::isfinite (x))
-            return 0.0f;
+        const float v = std::abs (x) <= FLT_MAX ? x : 0.0f;
+        return std::min (std::max (v, -64.0f), 64.0f);
+    }
 
-        return x < -64.0f ? -64.0f : (x > 64.0f ? 64.0f : x);
+    /** Cleans count values in place and returns the last. */
+    inline float cleanOutputs (float* x, int count) noexcept
+    {
+        int i = 0;
+
+       #if defined (__SSE2__)
+        // The kernels have just written these one float at a time: reading them back one at a time
+        // forwards from the store buffer, where a wide read would stall; the work is done wide.
+        const __m128 low = _mm_set1_ps (-64.0f), high = _mm_set1_ps (64.0f), largest = _mm_set1_ps (FLT_MAX);
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+
+        for (; i + 4 <= count; i += 4)
+        {
+            __m128 v = _mm_set_ps (x[i + 3], x[i + 2], x[i + 1], x[i]);
+            v = _mm_and_ps (v, _mm_cmple_ps (_mm_and_ps (v, magnitude), largest));
+            _mm_storeu_ps (x + i, _mm_min_ps (_mm_max_ps (v, low), high));
+        }
+       #endif
+
+        for (; i < count; ++i)
+            x[i] = cleanOutput (x[i]);
+
+        return x[count - 1];
     }
 
     /** A released voice's end: envelopes still running keep it (until a tenth of a second of
@@ -58,6 +87,50 @@ namespace
         if (! sounding || voice.quietSamples > (int) (0.1 * engine.rate))
             voice.active = false;
     }
+
+    /** Runs every step of the program over the context's current run, then cleans each step's
+        outputs and leaves the last value of each in its state. */
+    void runSteps (ModuleContext& context, WindVoice& voice, int stepCount, bool intoStates) noexcept
+    {
+        const auto& outputCounts = cacheModuleOutputCounts();
+        const int n = context.count;
+
+        for (int k = 0; k < stepCount; ++k)
+        {
+            const auto& step = context.program.steps[(size_t) k];
+
+            if (step.kernel == nullptr)
+            {
+                // A type no kernel knows computes nothing; its outputs hold what they hold.
+                if (! intoStates)
+                    for (int o = 0; o < numModuleOutputs; ++o)
+                        std::fill (context.outputs[(size_t) k][(size_t) o], context.outputs[(size_t) k][(size_t) o] + n,
+                                   voice.moduleStates[(size_t) k].outputs[(size_t) o]);
+                continue;
+            }
+
+            auto& state = voice.moduleStates[(size_t) k];
+            context.position = k;
+            context.step = &step;
+            context.knobs = voice.liveValues[(size_t) k].data();
+            step.kernel (context, state);
+
+            for (int o = 0, outputs = outputCounts[(size_t) step.type]; o < outputs; ++o)
+            {
+                float* values = context.outputs[(size_t) k][(size_t) o];
+
+                // An output no link reads (nor the mix) only needs its last value clean.
+                if ((step.readOutputs & (1u << o)) != 0)
+                {
+                    state.outputs[(size_t) o] = cleanOutputs (values, n);
+                }
+                else
+                {
+                    state.outputs[(size_t) o] = cleanOutput (values[n - 1]);
+                }
+            }
+        }
+    }
 } // namespace
 
 const std::array<int32_t, 33>& cacheModuleOutputCounts() noexcept
@@ -71,7 +144,7 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
 {
     // Both are built ahead by the engine's prepare; here they only check their guards.
     (void) vyra::wavetableBank();
-    const auto& outputCounts = cacheModuleOutputCounts();
+    (void) cacheModuleOutputCounts();
 
     if (count < 1)
     {
@@ -94,50 +167,56 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
                     voice.moduleStates[(size_t) k].memory[(size_t) j] = voiceRandom (voice);
 
     const int windIndex = std::clamp ((int) voice.wind, 0, numWinds - 1);
-    const auto& wind = engine.winds[(size_t) windIndex];
+    auto& wind = engine.winds[(size_t) windIndex];
     const float bendSemitones = engine.bend * engine.row (windIndex, pidx::wind::bend);
     const float octaveSemitones = 12.0f * engine.row (windIndex, pidx::wind::octave);
     const float windPan = engine.row (windIndex, pidx::wind::pan);
     const float gain = wind.level * 0.5f / std::sqrt (std::max (1.0f, (float) voice.unisonCount));
     const float fadeStep = (float) (1.0 / (0.02 * engine.rate));
 
-    ModuleContext context { engine, voice, program, wind, engine.rate };
-    auto& states = voice.moduleStates;
-    const ModuleState* outState = program.outStep >= 0 && program.outStep < stepCount ? &states[(size_t) program.outStep] : nullptr;
+    // A voice being killed renders only up to the sample at which its fade ends.
+    int samples = count;
 
-    for (int i = 0; i < count; ++i)
+    if (voice.killed)
+    {
+        float fade = voice.fade;
+
+        for (int i = 0; i < count; ++i)
+        {
+            fade -= fadeStep;
+
+            if (fade <= 0.0f)
+            {
+                samples = i + 1;
+                break;
+            }
+        }
+    }
+
+    std::array<float, WindsEngine::maxStepLength> keyPitch {};
+    ModuleContext context (engine, voice, program, wind);
+    context.stepBeat = stepBeat;
+    context.stepSeconds = engine.seconds;
+    const bool inBlocks = program.runsInBlocks;
+
+    for (int k = 0; k < stepCount; ++k)
+        for (int o = 0; o < numModuleOutputs; ++o)
+            context.outputs[(size_t) k][(size_t) o] = inBlocks ? engine.stepOutputs[(size_t) k][(size_t) o].data()
+                                                               : &voice.moduleStates[(size_t) k].outputs[(size_t) o];
+
+    const auto glideTo = [&] (int i)
     {
         voice.glidePitch += ((float) voice.note - voice.glidePitch) * voice.glideCoef;
-        context.keyPitch = (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f;
-        context.beat = stepBeat + engine.beatsPerSample * i;
-        context.seconds = engine.seconds + i / engine.rate;
+        keyPitch[(size_t) i] = (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f;
+    };
 
-        for (int k = 0; k < stepCount; ++k)
-        {
-            const auto& step = program.steps[(size_t) k];
+    // Pan gains, recomputed only when the pan moves; the wind's peak kept in a local meanwhile.
+    float lastPan = 0.0f, leftGain = 1.0f, rightGain = 1.0f;
+    float peak = wind.peak;
 
-            if (step.kernel == nullptr)
-                continue;
-
-            auto& state = states[(size_t) k];
-            context.position = k;
-            context.step = &step;
-            context.knobs = voice.liveValues[(size_t) k].data();
-            step.kernel (context, state);
-
-            for (int o = 0, n = outputCounts[(size_t) step.type]; o < n; ++o)
-                state.outputs[(size_t) o] = cleanOutput (state.outputs[(size_t) o]);
-        }
-
-        float left = 0.0f, right = 0.0f, pan = 0.0f;
-
-        if (outState != nullptr)
-        {
-            left = outState->outputs[0];
-            right = outState->outputs[1];
-            pan = outState->outputs[2];
-        }
-
+    // The voice's way into the bus for sample i; false once the voice has ended.
+    const auto mix = [&] (int i, float left, float right, float pan)
+    {
         if (voice.killed)
         {
             voice.fade -= fadeStep;
@@ -150,22 +229,85 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
         }
 
         const float p = std::clamp (pan + voice.panOffset + windPan, -1.0f, 1.0f);
+
+        if (p != lastPan)
+        {
+            lastPan = p;
+            leftGain = std::sqrt (1.0f - p);
+            rightGain = std::sqrt (1.0f + p);
+        }
+
         const float a = voice.fade * gain;
-        outLeft[i] += std::sqrt (1.0f - p) * a * left;
-        outRight[i] += std::sqrt (1.0f + p) * a * right;
-        auto& peak = engine.winds[(size_t) windIndex].peak;
+        outLeft[i] += leftGain * a * left;
+        outRight[i] += rightGain * a * right;
         peak = std::max (peak, std::abs (a * left));
 
         if (! voice.gate)
             voice.quietSamples = std::abs (left) + std::abs (right) < 0.0002f ? voice.quietSamples + 1 : 0;
 
-        if (! voice.active)
+        return voice.active;
+    };
+
+    const int outStep = program.outStep >= 0 && program.outStep < stepCount ? program.outStep : -1;
+
+    if (inBlocks)
+    {
+        if (voice.glideCoef == 1.0f && std::isfinite (voice.glidePitch))
         {
-            voice.fresh = false;
-            return;
+            // No glide: every sample sits on the note.
+            voice.glidePitch = (float) voice.note;
+            std::fill (keyPitch.begin(), keyPitch.begin() + samples,
+                       (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f);
+        }
+        else
+        {
+            for (int i = 0; i < samples; ++i)
+                glideTo (i);
+        }
+
+        context.count = samples;
+        context.firstSample = 0;
+        context.keyPitch = keyPitch.data();
+        runSteps (context, voice, stepCount, false);
+
+        for (int i = 0; i < samples; ++i)
+        {
+            const float left = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][0][(size_t) i] : 0.0f;
+            const float right = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][1][(size_t) i] : 0.0f;
+            const float pan = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][2][(size_t) i] : 0.0f;
+
+            if (! mix (i, left, right, pan))
+            {
+                wind.peak = peak;
+                voice.fresh = false;
+                return;
+            }
+        }
+    }
+    else
+    {
+        context.count = 1;
+
+        for (int i = 0; i < samples; ++i)
+        {
+            glideTo (i);
+            context.firstSample = i;
+            context.keyPitch = keyPitch.data() + i;
+            runSteps (context, voice, stepCount, true);
+
+            const auto* out = outStep >= 0 ? &voice.moduleStates[(size_t) outStep] : nullptr;
+
+            if (! mix (i, out != nullptr ? out->outputs[0] : 0.0f, out != nullptr ? out->outputs[1] : 0.0f,
+                       out != nullptr ? out->outputs[2] : 0.0f))
+            {
+                wind.peak = peak;
+                voice.fresh = false;
+                return;
+            }
         }
     }
 
+    wind.peak = peak;
     voice.fresh = false;
 
     if (! voice.gate)

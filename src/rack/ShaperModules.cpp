@@ -8,16 +8,26 @@
 namespace vyra::tessarin
 {
 
-void vcaModule (ModuleContext& c, ModuleState& s) noexcept
+void vcaModule (ModuleContext& c, ModuleState&) noexcept
 {
     // Nothing in CTRL: open. AM moves the gain either way around 1, never below 0.
-    float control = c.patched (1) ? c.input (1) : 1.0f;
+    const float* in = c.input (0);
+    const float* control = c.patched (1) ? c.input (1) : nullptr;
+    const float* am = c.linked (2) ? c.input (2) : nullptr;
+    const bool exponential = wholeRow (c.knob (1)) == 1;
+    const float gain = c.knob (0);
+    float* out = c.out (0);
 
-    if (wholeRow (c.knob (1)) == 1)
-        control *= std::abs (control);
+    for (int i = 0; i < c.count; ++i)
+    {
+        float k = control != nullptr ? control[i] : 1.0f;
 
-    const float am = c.linked (2) ? 1.0f + c.input (2) : 1.0f;
-    s.outputs[0] = control * c.input (0) * c.knob (0) * (am > 0.0f ? am : 0.0f);
+        if (exponential)
+            k *= std::abs (k);
+
+        const float a = am != nullptr ? 1.0f + am[i] : 1.0f;
+        out[i] = k * in[i] * gain * (a > 0.0f ? a : 0.0f);
+    }
 }
 
 } // namespace vyra::tessarin

@@ -54,6 +54,107 @@ namespace
     constexpr float fmRatios[8] = { 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 7.0f, 9.0f };
     constexpr float superDetune[7] = { -1.0f, -0.62f, -0.3f, 0.0f, 0.3f, 0.62f, 1.0f };
 
+    /** ANALOG wave `Wave` at phase t (see rackAnalogWave); a template so each wave's loop is its own. */
+    template <int Wave>
+    inline float analogWave (double t, double dt, float shape, ModuleState& state) noexcept
+    {
+        if constexpr (Wave == AnalogWave::pulse)
+        {
+            return (float) pulse (t, dt, std::clamp ((double) shape, 0.04, 0.96));
+        }
+        else if constexpr (Wave == AnalogWave::triangle)
+        {
+            const double b = 0.02 + 0.96 * shape;
+            return (float) (t < b ? 2.0 * t / b - 1.0 : 1.0 - 2.0 * (t - b) / (1.0 - b));
+        }
+        else if constexpr (Wave == AnalogWave::sine)
+        {
+            const double s = std::sin (twoPi * t);
+            const double d = 2.0 * (shape - 0.5);
+            return (float) (d > 0.0 ? std::sin ((4.0 * d + 1.0) * s * twoPi * 0.25) : s); // folded into itself
+        }
+        else if constexpr (Wave == AnalogWave::morph)
+        {
+            // SHAPE sweeps saw, triangle, square and a saw-plus-square blend.
+            const double q = 3.0 * shape;
+
+            if (q < 1.0)
+            {
+                const double a = saw (t, dt);
+                return (float) (a + q * (triangle (t) - a));
+            }
+
+            if (q < 2.0)
+            {
+                const double a = triangle (t);
+                return (float) (a + (q - 1.0) * (square (t, dt) - a));
+            }
+
+            const double sq = square (t, dt);
+            return (float) (sq + std::min (q - 2.0, 1.0) * (0.62 * (saw (t, dt) + sq) - sq));
+        }
+        else if constexpr (Wave == AnalogWave::sawDouble)
+        {
+            // A saw an octave down, mixed in by the first half of SHAPE.
+            state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
+            const double u = state.memory[5];
+            return (float) (0.62 * (saw (t, dt) + std::min (2.0 * shape, 1.0) * ((2.0 * u - 1.0) - polyBlep (u, 0.5 * dt))));
+        }
+        else if constexpr (Wave == AnalogWave::squareDouble)
+        {
+            // A square and a pulse an octave down whose width is SHAPE.
+            state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
+            const double u = state.memory[5];
+            const double sub = pulse (u, 0.5 * dt, std::clamp ((double) shape, 0.05, 0.95));
+            return (float) (0.62 * (square (t, dt) + sub));
+        }
+        else if constexpr (Wave == AnalogWave::super)
+        {
+            // Seven saws on their own phases; t is not used.
+            if (state.extra[7] != 1.0f + shape)
+            {
+                state.extra[7] = 1.0f + shape;
+
+                for (int j = 0; j < 7; ++j)
+                    state.extra[(size_t) j] = (float) std::exp2 (superDetune[j] * 0.45 * shape / 12.0);
+            }
+
+            double sum = 0.0;
+
+            for (int j = 0; j < 7; ++j)
+            {
+                const double e = state.extra[(size_t) j] * dt;
+                state.memory[(size_t) j] = wrapPhase (state.memory[(size_t) j] + (float) e);
+                const double p = state.memory[(size_t) j];
+                sum += (2.0 * p - 1.0) - polyBlep (p, e);
+            }
+
+            return (float) (0.36 * sum);
+        }
+        else
+        {
+            // SAW: towards a saw an octave up above the middle of SHAPE, towards a triangle below.
+            (void) state;
+            const double s = saw (t, dt);
+
+            if (shape > 0.5f)
+            {
+                const double r = 2.0 * (shape - 0.5);
+                const double u = wrapPhase (t + 0.5);
+                return (float) (s * (1.0 - 0.5 * r) + 0.5 * r * saw (u, dt));
+            }
+
+            if (shape < 0.5f)
+            {
+                const double k = 2.0 * (0.5 - shape);
+                return (float) (s + 0.7 * k * (triangle (t) - s));
+            }
+
+            return (float) s;
+        }
+    }
+
+
     struct OscKnob
     {
         static constexpr int mode = 0, wave = 1, pitch = 2, fine = 3, shape = 4, detune = 5, mod = 6, level = 7;
@@ -77,186 +178,307 @@ namespace
         return va + frac * (vb - va);
     }
 
-    float oscAnalog (ModuleContext& c, ModuleState& s, int wave, float shape, double inc, float modIn, bool edge) noexcept
+    /** What every OSC mode needs per call: inputs, knobs and the cached frequency. */
+    struct OscRun
     {
-        auto& ph = s.phase;
+        const float* pitchIn;
+        const float* modIn;
+        const float* shapeIn;
+        const float* syncIn;     // null when SYNC is not patched
+        float* out;
+        float pitchKnob, fineCents, shapeKnob, modKnob, detuneKnob, level; // fineCents: FINE / 100
+        bool modPatched;
+        int wave;
+    };
 
-        if (edge)
-            ph[0] = ph[1] = 0.0;
+    /** The oscillator's frequency, cached in output slots 2 (Hz) and 3 (the semitones it was made
+        for) and held in locals for the call; the exponential is paid only when the pitch moves. */
+    struct OscPitch
+    {
+        OscPitch (const ModuleState& s, double sampleRate) noexcept
+            : semitones (s.outputs[3]), frequency (s.outputs[2]), rate (sampleRate), inc (frequency / sampleRate) {}
 
-        const float mod = c.knob (OscKnob::mod);
-
-        if (mod > 0.001f)
+        void update (const OscRun& r, int i) noexcept
         {
-            const double ratio = std::exp2 (3.0 * mod);
-            ph[2] += inc;
+            const float st = 60.0f + 12.0f * r.pitchIn[i] + r.pitchKnob + r.fineCents;
 
-            if (ph[2] >= 1.0)
+            if (! (st == semitones) || ! (frequency > 0.0f))
             {
-                ph[2] -= 1.0;
-                ph[0] = ratio * ph[2];
+                const float f = 440.0f * std::exp2 ((st - 69.0f) / 12.0f);
+                semitones = st;
+                frequency = f >= 0.01f ? std::min (f, (float) (0.45 * rate)) : 0.01f;
+                inc = frequency / rate;
             }
-
-            inc *= ratio;
         }
 
-        ph[0] = wrapPhase (ph[0] + inc);
-        const double readPhase = c.patched (OscPort::mod) ? wrapPhase (ph[0] + 0.5 * modIn) : ph[0];
-        float y = rackAnalogWave (wave, readPhase, std::min (inc, 0.45), shape, s);
-
-        const float detune = c.knob (OscKnob::detune);
-
-        if (wave != AnalogWave::super && detune > 0.001f)
+        void store (ModuleState& s) const noexcept
         {
-            const double inc2 = inc * std::exp2 (0.3 * detune / 12.0);
-            ph[1] = wrapPhase (ph[1] + inc2);
-            const int wave2 = wave == AnalogWave::sawDouble ? AnalogWave::saw
-                            : (wave == AnalogWave::squareDouble ? AnalogWave::pulse : wave);
-            const float y2 = rackAnalogWave (wave2, ph[1], std::min (inc2, 0.45), shape, s);
-            y = (y + detune * y2) / (1.0f + 0.6f * detune);
+            s.outputs[3] = semitones;
+            s.outputs[2] = frequency;
         }
 
-        return y;
+        float semitones, frequency;
+        double rate, inc;
+    };
+
+    /** A rising SYNC edge at sample i. */
+    inline bool syncEdge (ModuleState& s, const OscRun& r, int i) noexcept
+    {
+        if (r.syncIn == nullptr)
+            return false;
+
+        const bool high = r.syncIn[i] > 0.5f;
+        const bool edge = high && ! s.edgeFlags[0];
+        s.edgeFlags[0] = high;
+        return edge;
     }
 
-    float oscTable (ModuleContext& c, ModuleState& s, int table, float shape, double inc, float modIn, bool edge) noexcept
+    inline float shapeAt (const OscRun& r, int i) noexcept
+    {
+        return std::clamp (r.shapeKnob + 0.5f * r.shapeIn[i], 0.0f, 1.0f);
+    }
+
+    template <int Wave>
+    void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+    {
+        // The DETUNE copy: SAW x2 and SQUARE x2 detune their plain wave.
+        constexpr int wave2 = Wave == AnalogWave::sawDouble ? AnalogWave::saw
+                            : (Wave == AnalogWave::squareDouble ? AnalogWave::pulse : Wave);
+        const bool hardSync = r.modKnob > 0.001f;
+        const double syncRatio = hardSync ? std::exp2 (3.0 * r.modKnob) : 1.0;
+        const bool detuned = Wave != AnalogWave::super && r.detuneKnob > 0.001f;
+        const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
+        OscPitch pitch (s, c.rate);
+        double ph0 = s.phase[0], ph1 = s.phase[1], ph2 = s.phase[2];
+
+        for (int i = 0; i < c.count; ++i)
+        {
+            const bool edge = syncEdge (s, r, i);
+            pitch.update (r, i);
+            double inc = pitch.inc;
+            const float shape = shapeAt (r, i);
+
+            if (edge)
+                ph0 = ph1 = 0.0;
+
+            // Hard sync: a master at the note restarts the wave, which runs up to three octaves higher.
+            if (hardSync)
+            {
+                ph2 += inc;
+
+                if (ph2 >= 1.0)
+                {
+                    ph2 -= 1.0;
+                    ph0 = syncRatio * ph2;
+                }
+
+                inc *= syncRatio;
+            }
+
+            ph0 = wrapPhase (ph0 + inc);
+            const double readPhase = r.modPatched ? wrapPhase (ph0 + 0.5 * r.modIn[i]) : ph0;
+            float y = analogWave<Wave> (readPhase, std::min (inc, 0.45), shape, s);
+
+            if (detuned)
+            {
+                const double inc2 = inc * detuneRatio;
+                ph1 = wrapPhase (ph1 + inc2);
+                const float y2 = analogWave<wave2> (ph1, std::min (inc2, 0.45), shape, s);
+                y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
+            }
+
+            r.out[i] = y * r.level;
+        }
+
+        pitch.store (s);
+        s.phase[0] = ph0;
+        s.phase[1] = ph1;
+        s.phase[2] = ph2;
+    }
+
+    void runTable (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
     {
         const auto& bank = vyra::wavetableBank();
         auto& ph = s.phase;
+        const bool detuned = r.detuneKnob > 0.001f;
+        const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
 
-        if (edge)
-            ph[0] = ph[1] = 0.0;
+        OscPitch pitch (s, c.rate);
 
-        const double frequency = s.outputs[2];
-        const double harmonics = 0.45 * c.rate / std::max (frequency, 1.0);
-        const int level = harmonics >= 1024.0 ? 0
-                        : std::clamp ((int) std::ceil (std::log2 (1024.0 / std::max (harmonics, 1.0))), 0, WavetableBank::numLevels - 1);
-
-        ph[0] = wrapPhase (ph[0] + inc);
-        double r = ph[0];
-        const float warp = c.knob (OscKnob::mod);
-
-        if (warp != 0.0f)
-            r += 0.25 * warp * std::sin (twoPi * ph[0]);
-
-        if (c.patched (OscPort::mod))
-            r += 0.5 * modIn;
-
-        r -= std::floor (r);
-
-        const float q = std::clamp (7.0f * shape, 0.0f, 7.0f);
-        const int frame = std::min ((int) q, 6);
-        const float frac = q - (float) frame;
-        float y = tableRead (bank, table, frame, frac, level, r);
-
-        const float detune = c.knob (OscKnob::detune);
-
-        if (detune > 0.001f)
+        for (int i = 0; i < c.count; ++i)
         {
-            const double inc2 = inc * std::exp2 (0.3 * detune / 12.0);
-            ph[1] = wrapPhase (ph[1] + inc2);
-            const float y2 = tableRead (bank, table, frame, frac, level, ph[1]);
-            y = (y + detune * y2) / (1.0f + 0.6f * detune);
+            const bool edge = syncEdge (s, r, i);
+            pitch.update (r, i);
+            const double frequency = pitch.frequency;
+            const double inc = pitch.inc;
+            const float shape = shapeAt (r, i);
+
+            if (edge)
+                ph[0] = ph[1] = 0.0;
+
+            // The band-limited level: as many harmonics as fit below 0.45 of the rate.
+            const double harmonics = 0.45 * c.rate / std::max (frequency, 1.0);
+            const int level = harmonics >= 1024.0 ? 0
+                            : std::clamp ((int) std::ceil (std::log2 (1024.0 / std::max (harmonics, 1.0))), 0, WavetableBank::numLevels - 1);
+
+            ph[0] = wrapPhase (ph[0] + inc);
+            double position = ph[0];
+
+            if (r.modKnob != 0.0f) // WARP
+                position += 0.25 * r.modKnob * std::sin (twoPi * ph[0]);
+
+            if (r.modPatched)
+                position += 0.5 * r.modIn[i];
+
+            position -= std::floor (position);
+
+            const float q = std::clamp (7.0f * shape, 0.0f, 7.0f); // SCAN
+            const int frame = std::min ((int) q, 6);
+            const float frac = q - (float) frame;
+            float y = tableRead (bank, r.wave, frame, frac, level, position);
+
+            if (detuned)
+            {
+                ph[1] = wrapPhase (ph[1] + inc * detuneRatio);
+                const float y2 = tableRead (bank, r.wave, frame, frac, level, ph[1]);
+                y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
+            }
+
+            r.out[i] = y * r.level;
         }
 
-        return y;
+        pitch.store (s);
     }
 
-    float oscSample (ModuleContext& c, ModuleState& s, int wave, float shape, bool edge) noexcept
+    void runSample (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
     {
         const auto* sample = c.program.sample.get();
 
         if (sample == nullptr || sample->samples.size() < 16)
-            return 0.0f;
+        {
+            for (int i = 0; i < c.count; ++i)
+                r.out[i] = 0.0f;
+
+            return;
+        }
 
         const auto& data = sample->samples;
         const double n = (double) data.size();
-        const double start = (n - 1.0) * shape * 0.98;
-        const double end = std::min (start + std::max ((1.0 - 0.98 * c.knob (OscKnob::mod)) * (n - 1.0 - start), 64.0), n - 1.0);
-        const double length = std::max (end - start, 1.0);
-        const int loopMode = wave % 4; // LOOP, ONE SHOT, REVERSE, PENDULUM
-        auto& position = s.phase[0];
-
-        if (! s.edgeFlags[1] || edge)
-        {
-            s.edgeFlags[1] = true;
-            position = loopMode == 2 ? end - 1.0 : start;
-            s.memory[8] = 1.0f;
-            s.stage = 0;
-        }
-
-        const double rootFrequency = 440.0 * std::exp2 ((sample->rootNote - 69.0) / 12.0);
-        const double speed = (sample->sampleRate / c.rate) * s.outputs[2] / rootFrequency;
-
-        switch (loopMode)
-        {
-            case 0:
-                position += speed;
-                if (position >= end)
-                    position = start + std::fmod (position - start, length);
-                break;
-
-            case 1:
-                position += speed;
-                if (position >= n - 2.0)
-                {
-                    position = n - 2.0;
-                    s.stage = 1;
-                }
-                break;
-
-            case 2:
-                position -= speed;
-                if (position < start)
-                    position = end - std::fmod (start - position, length);
-                break;
-
-            default:
-                position += speed * s.memory[8];
-                if (position >= end)
-                {
-                    position = 2.0 * end - position;
-                    s.memory[8] = -1.0f;
-                }
-                if (position < start)
-                {
-                    position = 2.0 * start - position;
-                    s.memory[8] = 1.0f;
-                }
-                break;
-        }
-
-        if (s.stage == 1)
-            return 0.0f;
-
-        // Read within the data whatever the position: a fast pendulum may overshoot for a sample.
         const int last = (int) data.size() - 2;
-        const double p = std::clamp (position, 0.0, n - 1.0);
-        const int i = std::min ((int) p, last);
-        const float f = (float) (p - i);
-        return data[(size_t) i] + f * (data[(size_t) i + 1] - data[(size_t) i]);
+        const int loopMode = r.wave % 4; // LOOP, ONE SHOT, REVERSE, PENDULUM
+        const double rootFrequency = 440.0 * std::exp2 ((sample->rootNote - 69.0) / 12.0);
+        const double rateRatio = sample->sampleRate / c.rate;
+        auto& position = s.phase[0];
+        OscPitch pitch (s, c.rate);
+
+        for (int i = 0; i < c.count; ++i)
+        {
+            const bool edge = syncEdge (s, r, i);
+            pitch.update (r, i);
+            const float shape = shapeAt (r, i); // START
+
+            const double start = (n - 1.0) * shape * 0.98;
+            const double end = std::min (start + std::max ((1.0 - 0.98 * r.modKnob) * (n - 1.0 - start), 64.0), n - 1.0); // LENGTH
+            const double length = std::max (end - start, 1.0);
+
+            if (! s.edgeFlags[1] || edge)
+            {
+                s.edgeFlags[1] = true;
+                position = loopMode == 2 ? end - 1.0 : start;
+                s.memory[8] = 1.0f;
+                s.stage = 0;
+            }
+
+            const double speed = rateRatio * pitch.frequency / rootFrequency;
+
+            switch (loopMode)
+            {
+                case 0:
+                    position += speed;
+                    if (position >= end)
+                        position = start + std::fmod (position - start, length);
+                    break;
+
+                case 1:
+                    position += speed;
+                    if (position >= n - 2.0)
+                    {
+                        position = n - 2.0;
+                        s.stage = 1;
+                    }
+                    break;
+
+                case 2:
+                    position -= speed;
+                    if (position < start)
+                        position = end - std::fmod (start - position, length);
+                    break;
+
+                default:
+                    position += speed * s.memory[8];
+                    if (position >= end)
+                    {
+                        position = 2.0 * end - position;
+                        s.memory[8] = -1.0f;
+                    }
+                    if (position < start)
+                    {
+                        position = 2.0 * start - position;
+                        s.memory[8] = 1.0f;
+                    }
+                    break;
+            }
+
+            float y = 0.0f;
+
+            if (s.stage != 1)
+            {
+                // Read within the data whatever the position: a fast pendulum may overshoot for a sample.
+                const double p = std::clamp (position, 0.0, n - 1.0);
+                const int k = std::min ((int) p, last);
+                const float f = (float) (p - k);
+                y = data[(size_t) k] + f * (data[(size_t) k + 1] - data[(size_t) k]);
+            }
+
+            r.out[i] = y * r.level;
+        }
+
+        pitch.store (s);
     }
 
-    float oscFm (ModuleContext& c, ModuleState& s, int wave, float shape, double inc, float modIn, bool edge) noexcept
+    void runFm (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
     {
         auto& ph = s.phase;
+        const double ratio = (1.0 + 0.004 * r.detuneKnob) * fmRatios[r.wave];
+        const double depth = 6.0 * r.modKnob;
+        OscPitch pitch (s, c.rate);
 
-        if (edge)
-            ph[0] = ph[1] = 0.0;
+        for (int i = 0; i < c.count; ++i)
+        {
+            const bool edge = syncEdge (s, r, i);
+            pitch.update (r, i);
+            const double inc = pitch.inc;
+            const float shape = shapeAt (r, i); // FEEDBACK
 
-        ph[0] = wrapPhase (ph[0] + inc);
-        ph[1] = wrapPhase (ph[1] + (1.0 + 0.004 * c.knob (OscKnob::detune)) * inc * fmRatios[wave]);
+            if (edge)
+                ph[0] = ph[1] = 0.0;
 
-        const float feedback = 1.5f * std::max (2.0f * (shape - 0.5f), 0.0f);
-        const float m = (float) std::sin (twoPi * ph[1] + feedback * s.memory[8]);
-        s.memory[8] = m;
+            ph[0] = wrapPhase (ph[0] + inc);
+            ph[1] = wrapPhase (ph[1] + ratio * inc);
 
-        double phaseMod = 6.0 * c.knob (OscKnob::mod) * m;
+            const float feedback = 1.5f * std::max (2.0f * (shape - 0.5f), 0.0f);
+            const float m = (float) std::sin (twoPi * ph[1] + feedback * s.memory[8]);
+            s.memory[8] = m;
 
-        if (c.patched (OscPort::mod))
-            phaseMod += 2.0 * modIn;
+            double phaseMod = depth * m;
 
-        return (float) std::sin (twoPi * ph[0] + phaseMod);
+            if (r.modPatched)
+                phaseMod += 2.0 * r.modIn[i];
+
+            r.out[i] = (float) std::sin (twoPi * ph[0] + phaseMod) * r.level;
+        }
+
+        pitch.store (s);
     }
 } // namespace
 
@@ -264,170 +486,110 @@ float rackAnalogWave (int wave, double t, double dt, float shape, ModuleState& s
 {
     switch (wave)
     {
-        case AnalogWave::pulse:
-            return (float) pulse (t, dt, std::clamp ((double) shape, 0.04, 0.96));
-
-        case AnalogWave::triangle:
-        {
-            const double b = 0.02 + 0.96 * shape;
-            return (float) (t < b ? 2.0 * t / b - 1.0 : 1.0 - 2.0 * (t - b) / (1.0 - b));
-        }
-
-        case AnalogWave::sine:
-        {
-            const double s = std::sin (twoPi * t);
-            const double d = 2.0 * (shape - 0.5);
-            return (float) (d > 0.0 ? std::sin ((4.0 * d + 1.0) * s * twoPi * 0.25) : s);
-        }
-
-        case AnalogWave::morph:
-        {
-            const double q = 3.0 * shape;
-
-            if (q < 1.0)
-            {
-                const double a = saw (t, dt);
-                return (float) (a + q * (triangle (t) - a));
-            }
-
-            if (q < 2.0)
-            {
-                const double a = triangle (t);
-                return (float) (a + (q - 1.0) * (square (t, dt) - a));
-            }
-
-            const double sq = square (t, dt);
-            return (float) (sq + std::min (q - 2.0, 1.0) * (0.62 * (saw (t, dt) + sq) - sq));
-        }
-
-        case AnalogWave::sawDouble:
-        {
-            state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
-            const double u = state.memory[5];
-            return (float) (0.62 * (saw (t, dt) + std::min (2.0 * shape, 1.0) * ((2.0 * u - 1.0) - polyBlep (u, 0.5 * dt))));
-        }
-
-        case AnalogWave::squareDouble:
-        {
-            state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
-            const double u = state.memory[5];
-            const double sub = pulse (u, 0.5 * dt, std::clamp ((double) shape, 0.05, 0.95));
-            return (float) (0.62 * (square (t, dt) + sub));
-        }
-
-        case AnalogWave::super:
-        {
-            if (state.extra[7] != 1.0f + shape)
-            {
-                state.extra[7] = 1.0f + shape;
-
-                for (int j = 0; j < 7; ++j)
-                    state.extra[(size_t) j] = (float) std::exp2 (superDetune[j] * 0.45 * shape / 12.0);
-            }
-
-            double sum = 0.0;
-
-            for (int j = 0; j < 7; ++j)
-            {
-                const double e = state.extra[(size_t) j] * dt;
-                state.memory[(size_t) j] = wrapPhase (state.memory[(size_t) j] + (float) e);
-                const double p = state.memory[(size_t) j];
-                sum += (2.0 * p - 1.0) - polyBlep (p, e);
-            }
-
-            return (float) (0.36 * sum);
-        }
-
-        default:
-        {
-            const double s = saw (t, dt);
-
-            if (shape > 0.5f)
-            {
-                const double r = 2.0 * (shape - 0.5);
-                const double u = wrapPhase (t + 0.5);
-                return (float) (s * (1.0 - 0.5 * r) + 0.5 * r * saw (u, dt));
-            }
-
-            if (shape < 0.5f)
-            {
-                const double k = 2.0 * (0.5 - shape);
-                return (float) (s + 0.7 * k * (triangle (t) - s));
-            }
-
-            return (float) s;
-        }
+        case AnalogWave::pulse:        return analogWave<AnalogWave::pulse> (t, dt, shape, state);
+        case AnalogWave::triangle:     return analogWave<AnalogWave::triangle> (t, dt, shape, state);
+        case AnalogWave::sine:         return analogWave<AnalogWave::sine> (t, dt, shape, state);
+        case AnalogWave::morph:        return analogWave<AnalogWave::morph> (t, dt, shape, state);
+        case AnalogWave::sawDouble:    return analogWave<AnalogWave::sawDouble> (t, dt, shape, state);
+        case AnalogWave::squareDouble: return analogWave<AnalogWave::squareDouble> (t, dt, shape, state);
+        case AnalogWave::super:        return analogWave<AnalogWave::super> (t, dt, shape, state);
+        default:                       return analogWave<AnalogWave::saw> (t, dt, shape, state);
     }
 }
 
 void oscModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    const float pitchIn = c.input (OscPort::pitch);
-    const float modIn = c.input (OscPort::mod);
-    const float shapeIn = c.input (OscPort::shape);
-    bool edge = false;
+    OscRun r;
+    r.pitchIn = c.input (OscPort::pitch);
+    r.modIn = c.input (OscPort::mod);
+    r.shapeIn = c.input (OscPort::shape);
+    r.syncIn = c.patched (OscPort::sync) ? c.input (OscPort::sync) : nullptr;
+    r.out = c.out (0);
+    r.pitchKnob = c.knob (OscKnob::pitch);
+    r.fineCents = c.knob (OscKnob::fine) / 100.0f;
+    r.shapeKnob = c.knob (OscKnob::shape);
+    r.modKnob = c.knob (OscKnob::mod);
+    r.detuneKnob = c.knob (OscKnob::detune);
+    r.level = c.knob (OscKnob::level);
+    r.modPatched = c.patched (OscPort::mod);
+    r.wave = std::clamp (wholeRow (c.knob (OscKnob::wave)), 0, 7);
 
-    if (c.patched (OscPort::sync))
+    switch (wholeRow (c.knob (OscKnob::mode)))
     {
-        const bool high = c.input (OscPort::sync) > 0.5f;
-        edge = high && ! s.edgeFlags[0];
-        s.edgeFlags[0] = high;
+        case 0:
+            switch (r.wave)
+            {
+                case AnalogWave::pulse:        runAnalog<AnalogWave::pulse> (c, s, r); break;
+                case AnalogWave::triangle:     runAnalog<AnalogWave::triangle> (c, s, r); break;
+                case AnalogWave::sine:         runAnalog<AnalogWave::sine> (c, s, r); break;
+                case AnalogWave::morph:        runAnalog<AnalogWave::morph> (c, s, r); break;
+                case AnalogWave::sawDouble:    runAnalog<AnalogWave::sawDouble> (c, s, r); break;
+                case AnalogWave::squareDouble: runAnalog<AnalogWave::squareDouble> (c, s, r); break;
+                case AnalogWave::super:        runAnalog<AnalogWave::super> (c, s, r); break;
+                default:                       runAnalog<AnalogWave::saw> (c, s, r); break;
+            }
+            break;
+        case 1: runTable (c, s, r); break;
+        case 2: runSample (c, s, r); break;
+        case 3: runFm (c, s, r); break;
+
+        default:
+            // A MODE outside ANALOG .. FM is silent.
+            for (int i = 0; i < c.count; ++i)
+                r.out[i] = 0.0f;
+            break;
     }
-
-    // The frequency (an exponential) follows the pitch only when the pitch moves.
-    const float semitones = 60.0f + 12.0f * pitchIn + c.knob (OscKnob::pitch) + c.knob (OscKnob::fine) / 100.0f;
-
-    if (! (semitones == s.outputs[3]) || ! (s.outputs[2] > 0.0f))
-    {
-        const float f = 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
-        s.outputs[3] = semitones;
-        s.outputs[2] = f >= 0.01f ? std::min (f, (float) (0.45 * c.rate)) : 0.01f;
-    }
-
-    const double inc = s.outputs[2] / c.rate;
-    const int mode = wholeRow (c.knob (OscKnob::mode));
-    const int wave = std::clamp (wholeRow (c.knob (OscKnob::wave)), 0, 7);
-    const float shape = std::clamp (c.knob (OscKnob::shape) + 0.5f * shapeIn, 0.0f, 1.0f);
-    float y = 0.0f;
-
-    switch (mode)
-    {
-        case 0: y = oscAnalog (c, s, wave, shape, inc, modIn, edge); break;
-        case 1: y = oscTable (c, s, wave, shape, inc, modIn, edge); break;
-        case 2: y = oscSample (c, s, wave, shape, edge); break;
-        case 3: y = oscFm (c, s, wave, shape, inc, modIn, edge); break;
-        default: break;
-    }
-
-    s.outputs[0] = y * c.knob (OscKnob::level);
 }
 
 void noiseModule (ModuleContext& c, ModuleState& s) noexcept
 {
+    float* out = c.out (0);
     const float level = c.knob (1);
 
     if (! (level > 0.0f))
     {
-        s.outputs[0] = 0.0f; // the generator is not drawn
+        // Silent without drawing from the generator.
+        for (int i = 0; i < c.count; ++i)
+            out[i] = 0.0f;
+
         return;
     }
 
     const float colour = c.knob (0);
-    const float white = 2.0f * voiceRandom (c.voice) - 1.0f;
-    s.memory[0] += (1.0f - 0.985f * colour) * (white - s.memory[0]);
-    s.outputs[0] = level * (1.0f + 3.0f * colour) * s.memory[0];
+    const float coefficient = 1.0f - 0.985f * colour;
+    const float gain = level * (1.0f + 3.0f * colour);
+    float memory = s.memory[0];
+
+    for (int i = 0; i < c.count; ++i)
+    {
+        const float white = 2.0f * voiceRandom (c.voice) - 1.0f;
+        memory += coefficient * (white - memory);
+        out[i] = gain * memory;
+    }
+
+    s.memory[0] = memory;
 }
 
 void sineModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    const float keyPitch = c.knob (2) >= 0.5f ? 12.0f * c.keyPitch : 0.0f;
-    const float semitones = 60.0f + 12.0f * c.input (0) + keyPitch + c.knob (0) + c.knob (1) / 100.0f;
-    float f = 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
-    f = f >= 0.001f ? std::min (f, (float) (0.45 * c.rate)) : 0.001f;
+    const float* pitchIn = c.input (0);
+    const float* phaseIn = c.input (1);
+    float* out = c.out (0);
+    const bool followsKey = c.knob (2) >= 0.5f;
+    const float base = c.knob (0) + c.knob (1) / 100.0f;
+    const float pm = c.knob (3);
+    const float level = c.knob (4);
 
-    s.phase[0] = wrapPhase (s.phase[0] + f / c.rate);
-    const double shift = c.knob (3) * c.input (1);
-    s.outputs[0] = c.knob (4) * (float) std::sin (twoPi * (s.phase[0] + shift));
+    for (int i = 0; i < c.count; ++i)
+    {
+        const float keyPitch = followsKey ? 12.0f * c.keyPitch[i] : 0.0f;
+        const float semitones = 60.0f + 12.0f * pitchIn[i] + keyPitch + base;
+        float f = 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
+        f = f >= 0.001f ? std::min (f, (float) (0.45 * c.rate)) : 0.001f;
+
+        s.phase[0] = wrapPhase (s.phase[0] + f / c.rate);
+        out[i] = level * (float) std::sin (twoPi * (s.phase[0] + (double) (pm * phaseIn[i])));
+    }
 }
 
 } // namespace vyra::tessarin

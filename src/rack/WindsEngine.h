@@ -227,6 +227,9 @@ public:
     std::array<float, maxStepLength> busLeft {};
     std::array<float, maxStepLength> busRight {};
 
+    /** The voice renderer's working memory: each step's outputs over one step of samples. */
+    std::array<std::array<std::array<float, maxStepLength>, numModuleOutputs>, maxModulesPerPatch> stepOutputs {};
+
     vyra::EchoEffect echo;     // prepared with the engine; the processor keeps the winds' own echo off
     vyra::SpaceEffect space;   // likewise
 

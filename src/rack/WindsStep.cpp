@@ -169,8 +169,8 @@ void WindsEngine::handleMidi (const uint8_t* data, int numBytes) noexcept
         return;
 
     const int status = data[0] & 0xF0;
-    const int first = data[1] & 0x7F;
-    const int second = numBytes > 2 ? (data[2] & 0x7F) : 0;
+    const int first = std::min ((int) data[1], 127);
+    const int second = numBytes > 2 ? std::min ((int) data[2], 127) : 0;
 
     switch (status)
     {
@@ -321,10 +321,22 @@ void WindsEngine::prepareVoiceStep (WindVoice& voice, const LayerProgram& layer)
         switch (layer.steps[(size_t) s].type)
         {
             case ModuleType::env:
-                coef[0] = envAttack (rate, knobs[0]);
-                coef[1] = envFall (rate, knobs[1]);
-                coef[2] = envFall (rate, knobs[3]);
+            {
+                // memory[9..11] keep the times the coefficients were made for (a cleared state
+                // holds 0, which no ENV time is), so steady knobs cost no exponential.
+                auto& memory = voice.moduleStates[(size_t) s].memory;
+
+                if (memory[9] != knobs[0] || memory[10] != knobs[1] || memory[11] != knobs[3])
+                {
+                    coef[0] = envAttack (rate, knobs[0]);
+                    coef[1] = envFall (rate, knobs[1]);
+                    coef[2] = envFall (rate, knobs[3]);
+                    memory[9] = knobs[0];
+                    memory[10] = knobs[1];
+                    memory[11] = knobs[3];
+                }
                 break;
+            }
 
             case ModuleType::ad:
                 coef[0] = envAttack (rate, knobs[0]);

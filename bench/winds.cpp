@@ -1,0 +1,230 @@
+// The winds benchmark: 64 wind voices on the starting patch, driven the way the processor drives
+// the winds engine (64-sample sub-blocks inside each host block), at several host block sizes;
+// and the same winds together with THE TALVEN playing its 32-voice everything-on scenario, the
+// winds' bus added in its output chain.
+// Prints the real-time factor (audio seconds per CPU second on one core), the worst block time
+// and the cost of one voice-sample.
+//
+//   bench_winds [seconds [scenario]]   (default 10 seconds of audio per scenario, every scenario)
+
+#include "engine/CoreEngine.h"
+#include "params/ParamIndex.h"
+#include "params/ParamTable.h"
+#include "rack/RackProgram.h"
+#include "rack/StartingPatch.h"
+#include "rack/WindsEngine.h"
+#include "params/WindParamTable.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+using namespace vyra::tessarin;
+
+namespace
+{
+    double threadSeconds()
+    {
+        timespec ts {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double> (ts.tv_sec) + 1.0e-9 * static_cast<double> (ts.tv_nsec);
+    }
+
+    struct Scenario
+    {
+        const char* name;
+        int notes;          // each note sounds on all four winds
+        bool fullStretch;   // unison, detune, noise, drive and a ladder on every wind
+        bool withTalven;    // THE TALVEN's 32 voices, everything on, play along
+    };
+
+    /** THE TALVEN's heaviest scenario: 32 voices with every section and effect on. */
+    void setEverythingOn (std::vector<float>& f)
+    {
+        using namespace vyra::pidx;
+        f[fbOn] = 1.0f;
+        f[fbAmount] = 0.6f;
+        f[wavesOn] = 1.0f;
+        f[ring] = 0.3f;
+        f[poles] = 1.0f;
+        f[heatOn] = 1.0f;
+        f[heat] = 0.5f;
+        f[escoria] = 0.3f;
+        f[bits] = 0.3f;
+        f[tapsOn] = 1.0f;
+        f[echoOn] = 1.0f;
+        f[echoType] = 3.0f;
+        f[spaceOn] = 1.0f;
+        f[spaceType] = 5.0f;
+        f[env3On] = 1.0f;
+        f[seqOn] = 1.0f;
+        f[lane2Dest] = 19.0f;
+        f[lane3Dest] = 1.0f;
+        f[lane4Dest] = 30.0f;
+        f[highPass] = 60.0f;
+        f[voiceMode] = 6.0f;
+    }
+
+    struct Result
+    {
+        double realTimeFactor;
+        double worstBlockMs;
+        double blockMs;
+        int sounding;
+        double nanosecondsPerVoiceSample;
+    };
+
+    Result run (const Scenario& scenario, double rate, int hostBlock, double seconds)
+    {
+        auto engine = std::make_unique<WindsEngine>();
+        std::vector<float> rows (WindRows::count);
+        const auto& table = vyra::windParamTable();
+
+        for (int i = 0; i < WindRows::count; ++i)
+            rows[(size_t) i] = table[(size_t) i].defaultValue;
+
+        namespace wind = vyra::pidx::wind;
+
+        for (int w = 0; w < 4; ++w)
+        {
+            auto* r = rows.data() + WindRows::perWind * w;
+            r[wind::on] = 1.0f;
+            r[wind::voices] = 16.0f;
+
+            if (scenario.fullStretch)
+            {
+                r[wind::voices] = 4.0f;
+                r[wind::unison] = 4.0f;
+                r[wind::uniDetune] = 0.5f;
+                r[wind::oscDetune] = 0.3f;
+                r[wind::noiseLevel] = 0.2f;
+                r[wind::fltType] = 2.0f;
+                r[wind::fltDrive] = 0.5f;
+                r[wind::lfoAmount] = 0.3f;
+                r[wind::lfoDest] = 2.0f;
+            }
+        }
+
+        engine->params = rows.data();
+        engine->prepare (rate);
+
+        SampleCache cache;
+        engine->programs.publish (compileRackProgram (resetWindPatches(), cache));
+
+        juce::MidiBuffer noMidi, chord, talvenChord;
+
+        for (int n = 0; n < scenario.notes; ++n)
+            chord.addEvent (juce::MidiMessage::noteOn (1, 40 + 2 * n, (juce::uint8) 100), 0);
+
+        for (int n = 0; n < 32; ++n)
+            talvenChord.addEvent (juce::MidiMessage::noteOn (1, 36 + 2 * n, (juce::uint8) 100), 0);
+
+        std::unique_ptr<vyra::CoreEngine> talven;
+        std::vector<float> frame (vyra::pidx::kNumParams);
+        vyra::PlayInfo play;
+        play.bpm = 120.0;
+
+        if (scenario.withTalven)
+        {
+            talven = std::make_unique<vyra::CoreEngine>();
+            vyra::copyParamDefaults (frame.data());
+            setEverythingOn (frame);
+            talven->prepare (rate, hostBlock);
+        }
+
+        juce::AudioBuffer<float> host (2, hostBlock);
+        std::vector<float> left ((size_t) hostBlock), right ((size_t) hostBlock);
+        const auto totalBlocks = static_cast<int> (seconds * rate / hostBlock);
+        double worst = 0.0, total = 0.0;
+        long long voiceSamples = 0;
+
+        const juce::ScopedNoDenormals noDenormals;
+
+        for (int b = 0; b < totalBlocks; ++b)
+        {
+            const auto start = threadSeconds();
+
+            for (int offset = 0; offset < hostBlock; offset += 64)
+            {
+                const auto len = std::min (64, hostBlock - offset);
+                engine->renderSubBlock (b == 0 && offset == 0 ? chord : noMidi, 0, len, left.data() + offset, right.data() + offset);
+
+                if (talven != nullptr)
+                {
+                    juce::AudioBuffer<float> sub (host.getArrayOfWritePointers(), 2, offset, len);
+                    talven->windsLeft = left.data() + offset;
+                    talven->windsRight = right.data() + offset;
+                    talven->process (frame.data(), sub, b == 0 && offset == 0 ? talvenChord : noMidi, play);
+                }
+            }
+
+            const auto elapsed = threadSeconds() - start;
+            total += elapsed;
+            worst = std::max (worst, elapsed);
+
+            int sounding = 0;
+
+            for (const auto& v : engine->voices)
+                sounding += v.active ? 1 : 0;
+
+            voiceSamples += (long long) sounding * hostBlock;
+        }
+
+        int sounding = 0;
+
+        for (const auto& v : engine->voices)
+            sounding += v.active ? 1 : 0;
+
+        const auto audioSeconds = totalBlocks * hostBlock / rate;
+        return { audioSeconds / total, worst * 1000.0, hostBlock / rate * 1000.0, sounding,
+                 voiceSamples > 0 && ! scenario.withTalven ? total * 1.0e9 / (double) voiceSamples : 0.0 };
+    }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
+    const int only = argc > 2 ? std::atoi (argv[2]) : -1;
+
+    struct Setting
+    {
+        double rate;
+        int block;
+    };
+
+    const Setting settings[] = { { 48000.0, 512 }, { 48000.0, 64 }, { 96000.0, 64 }, { 44100.0, 100 } };
+    const Scenario scenarios[] = {
+        { "idle", 0, false, false },
+        { "one note (4 voices)", 1, false, false },
+        { "64 voices, starting patch", 16, false, false },
+        { "64 voices, full stretch", 4, true, false },
+        { "64 + THE TALVEN 32 voices", 16, false, true },
+    };
+
+    std::printf ("Winds engine, %.0f s of audio per scenario, one core\n", seconds);
+    std::printf ("%-28s %8s %6s %10s %10s %10s %8s %12s\n", "scenario", "rate", "block", "x realtime", "worst ms",
+                 "block ms", "voices", "ns/voice-smp");
+
+    for (int index = 0; index < (int) std::size (scenarios); ++index)
+    {
+        const auto& scenario = scenarios[index];
+
+        if (only >= 0 && index != only)
+            continue;
+
+        for (const auto& s : settings)
+        {
+            const auto r = run (scenario, s.rate, s.block, seconds);
+            std::printf ("%-28s %8.0f %6d %10.1f %10.3f %10.3f %8d %12.1f\n", scenario.name, s.rate, s.block,
+                         r.realTimeFactor, r.worstBlockMs, r.blockMs, r.sounding, r.nanosecondsPerVoiceSample);
+        }
+    }
+
+    return 0;
+}
