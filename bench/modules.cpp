@@ -3,6 +3,8 @@
 // processor drives the winds engine (64-sample sub-blocks inside 512-sample host blocks at 48 kHz).
 // The same patch cut to its first 8, 16 and 24 modules shows how the cost of a voice grows with
 // the number of modules: the cost of one module for one voice and one sample should stay level.
+// A last run closes a feedback loop through the patch, which makes its modules run a sample at a
+// time instead of a step at a time.
 //
 //   bench_modules [seconds]   (default 10 seconds of audio per patch size)
 
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace vyra::tessarin;
@@ -84,9 +87,11 @@ namespace
         return modules;
     }
 
-    /** The first `count` modules of the dense patch, with every cable between them; the
-        later modules feed the earlier ones back where the full patch allows it. */
-    Patch densePatchOf (int count)
+    /** The first `count` modules of the dense patch, with every cable between them and, once
+        their modules exist, cables from later modules into earlier ones that make no loop.
+        With `loop`, one cable closes a loop through half the patch (SLEW -> VOWEL), so the
+        wind's modules run a sample at a time. */
+    Patch densePatchOf (int count, bool loop)
     {
         Patch patch;
         const auto& list = densePatch();
@@ -108,13 +113,14 @@ namespace
                 if (from < count)
                     patch.cables.push_back ({ ids[(size_t) from], output, ids[(size_t) i], port, 1.0f, false, -1 });
 
-        // Feedback into the front of the chain once its sources exist.
-        const std::array<int, 4> feedback[] = { { 23, 0, 1, 0 },    // QUANTIZE -> OSC PITCH
-                                                { 27, 0, 11, 1 },   // SLEW -> VOWEL's VOWEL
+        std::vector<std::array<int, 4>> extra { { 23, 0, 1, 0 },    // QUANTIZE -> OSC PITCH
                                                 { 31, 0, 12, 1 },   // AD -> FOLD's FOLD
                                                 { 18, 0, 4, 1 } };  // DELAY -> OUT R
 
-        for (const auto& [from, output, to, port] : feedback)
+        if (loop)
+            extra.push_back ({ 27, 0, 11, 1 });                     // SLEW -> VOWEL's VOWEL
+
+        for (const auto& [from, output, to, port] : extra)
             if (from < count && to < count)
                 patch.cables.push_back ({ ids[(size_t) from], output, ids[(size_t) to], port, 0.5f, false, -1 });
 
@@ -130,7 +136,7 @@ namespace
         double nanosecondsPerModuleVoiceSample;
     };
 
-    Result run (int moduleCount, double rate, int hostBlock, double seconds)
+    Result run (int moduleCount, bool loop, double rate, int hostBlock, double seconds)
     {
         auto engine = std::make_unique<WindsEngine>();
         std::vector<float> rows (WindRows::count);
@@ -155,7 +161,7 @@ namespace
 
         Rack rack;
         for (auto& patch : rack.patches)
-            patch = densePatchOf (moduleCount);
+            patch = densePatchOf (moduleCount, loop);
 
         SampleCache cache;
         engine->programs.publish (compileRackProgram (rack, cache));
@@ -208,14 +214,16 @@ int main (int argc, char** argv)
 
     std::printf ("Dense module patch on all four winds, 16 notes (64 voices), %.0f kHz, %d-sample blocks, "
                  "%.0f s of audio per size, one core\n", rate / 1000.0, block, seconds);
-    std::printf ("%8s %10s %10s %8s %14s %20s\n", "modules", "x realtime", "worst ms", "voices", "ns/voice-smp",
+    std::printf ("%-16s %10s %10s %8s %14s %20s\n", "modules", "x realtime", "worst ms", "voices", "ns/voice-smp",
                  "ns/module-voice-smp");
 
-    for (const int modules : { 8, 16, 24, 32 })
+    const struct { int modules; bool loop; } sizes[] = { { 8, false }, { 16, false }, { 24, false }, { 32, false }, { 32, true } };
+
+    for (const auto& size : sizes)
     {
-        const auto r = run (modules, rate, block, seconds);
-        std::printf ("%8d %10.2f %10.3f %8d %14.1f %20.2f\n", modules, r.realTimeFactor, r.worstBlockMs, r.sounding,
-                     r.nanosecondsPerVoiceSample, r.nanosecondsPerModuleVoiceSample);
+        const auto r = run (size.modules, size.loop, rate, block, seconds);
+        std::printf ("%-16s %10.2f %10.3f %8d %14.1f %20.2f\n", (std::to_string (size.modules) + (size.loop ? " with a loop" : "")).c_str(),
+                     r.realTimeFactor, r.worstBlockMs, r.sounding, r.nanosecondsPerVoiceSample, r.nanosecondsPerModuleVoiceSample);
     }
 
     return 0;

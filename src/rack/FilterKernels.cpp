@@ -9,6 +9,7 @@
 
 #include "rack/RackVoiceRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vyra::tessarin
@@ -28,19 +29,19 @@ namespace
         int32_t* write = nullptr;
     };
 
-    inline DelayLine delayLineOf (const ModuleContext& context) noexcept
+    inline DelayLine delayLineOf (const ModuleContext& c) noexcept
     {
-        const int slot = context.step->delaySlot;
+        const int slot = c.step->delaySlot;
 
         if (slot < 0 || slot > 1)
             return {};
 
-        auto* samples = context.voice.delayLines[(size_t) slot];
+        auto* samples = c.voice.delayLines[(size_t) slot];
 
         if (samples == nullptr)   // an engine that was never prepared has no lines yet
             return {};
 
-        return { samples, &context.voice.delayWrite[(size_t) slot] };
+        return { samples, &c.voice.delayWrite[(size_t) slot] };
     }
 
     /** The sample `delay` samples before the write position, read with linear interpolation. */
@@ -95,109 +96,129 @@ namespace
 // COMB: knobs TUNE 0, FEEDBACK 1, DAMP 2, MIX 3; inputs IN 0, PITCH 1; output OUT 0.
 // memory[0] the damped loop signal; memory[1] the period in samples of the note in memory[2]
 // (a cache, so the exponential runs only when the note moves).
-void combModule (ModuleContext& context, ModuleState& state) noexcept
+void combModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    const float x = context.input (0);
-    const auto line = delayLineOf (context);
+    const float* in = c.input (0);
+    float* out = c.out (0);
+    const auto line = delayLineOf (c);
 
     if (line.samples == nullptr)
     {
-        state.outputs[0] = x;
+        std::copy (in, in + c.count, out);
         return;
     }
 
-    const float note = 60.0f + 12.0f * (context.input (1) + context.keyPitch) + context.knob (0);
+    const float* pitch = c.input (1);
+    const float tune = c.knob (0), feedback = c.knob (1), mix = c.knob (3);
+    const float damping = 1.0f - 0.9f * c.knob (2);
+    float loop = s.memory[0];
 
-    if (! (state.memory[1] > 0.0f) || note != state.memory[2])
+    for (int i = 0; i < c.count; ++i)
     {
-        const double hertz = 440.0 * std::exp2 (((double) note - 69.0) / 12.0);
-        const double period = context.rate / (hertz > 1.0 ? hertz : 1.0);
-        state.memory[1] = clampDelay ((float) period, 2.0f);
-        state.memory[2] = note;
+        // The played note (with glide, bend, octave and unison offset), moved by PITCH and TUNE.
+        const float note = 60.0f + 12.0f * (pitch[i] + c.keyPitch[i]) + tune;
+
+        if (! (s.memory[1] > 0.0f) || note != s.memory[2])
+        {
+            const double hertz = 440.0 * std::exp2 (((double) note - 69.0) / 12.0);
+            s.memory[1] = clampDelay ((float) (c.rate / (hertz > 1.0 ? hertz : 1.0)), 2.0f);
+            s.memory[2] = note;
+        }
+
+        const float x = in[i];
+        loop += damping * (readDelayLine (line, s.memory[1]) - loop);
+        writeDelayLine (line, loop * feedback + x);
+        out[i] = (1.0f - mix) * x + mix * 1.4f * loop;
     }
 
-    const float z = readDelayLine (line, state.memory[1]);
-    float& loop = state.memory[0];
-    loop += (1.0f - 0.9f * context.knob (2)) * (z - loop);
-    writeDelayLine (line, loop * context.knob (1) + x);
-
-    const float mix = context.knob (3);
-    state.outputs[0] = (1.0f - mix) * x + mix * 1.4f * loop;
+    s.memory[0] = loop;
 }
 
 //==============================================================================
 // VOWEL: knobs VOWEL 0, RES 1, MIX 2; inputs IN 0, VOWEL 1; output OUT 0.
-// memory[0..5] the three formants' filter memories; coefficients[0..2] their g, [3] k.
-// A voice never changes its rate (a new rate starts every voice afresh), so g follows the vowel.
-void vowelModule (ModuleContext& context, ModuleState& state) noexcept
+// memory[0..5] the three formants' filter memories; coefficients[0..2] their g, [3] k; extra[0]
+// the vowel position the g were taken at, extra[1] set once they exist (a voice never changes
+// its rate: a new rate starts every voice afresh).
+void vowelModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    if (state.countdown <= 0)
+    const float* in = c.input (0);
+    const float* vowelIn = c.input (1);
+    const float vowel = c.knob (0), res = c.knob (1), mix = c.knob (2);
+    float* out = c.out (0);
+    auto& g = s.coefficients;
+    auto& m = s.memory;
+
+    for (int i = 0; i < c.count; ++i)
     {
-        state.countdown = 3;
-
-        float p = context.knob (0) + 0.5f * context.input (1);
-        p = (p > 0.0f ? (p < 1.0f ? p : 1.0f) : 0.0f) * 4.0f;
-
-        // The tangents only when the vowel moves: extra[0] the position they were taken at,
-        // extra[1] set once they exist.
-        if (p != state.extra[0] || state.extra[1] == 0.0f)
+        // The coefficients, and the VOWEL input with them, on every fourth sample.
+        if (s.countdown <= 0)
         {
-            const int j = (int) p < 3 ? (int) p : 3;
-            const float f = p - (float) j;
-            const double highest = 0.42 * context.rate;
+            s.countdown = 3;
+            const float p = std::clamp (vowel + 0.5f * vowelIn[i], 0.0f, 1.0f) * 4.0f;
 
-            for (int m = 0; m < 3; ++m)
+            if (p != s.extra[0] || s.extra[1] == 0.0f)
             {
-                const double hertz = vowelFormants[j][m] + f * (vowelFormants[j + 1][m] - vowelFormants[j][m]);
-                state.coefficients[(size_t) m] = (float) std::tan (pi * (hertz < highest ? hertz : highest) / context.rate);
+                const int j = std::min ((int) p, 3);
+                const float f = p - (float) j;
+                const double highest = 0.42 * c.rate;
+
+                for (int formant = 0; formant < 3; ++formant)
+                {
+                    const double hertz = vowelFormants[j][formant] + f * (vowelFormants[j + 1][formant] - vowelFormants[j][formant]);
+                    g[(size_t) formant] = (float) std::tan (pi * std::min (hertz, highest) / c.rate);
+                }
+
+                s.extra[0] = p;
+                s.extra[1] = 1.0f;
             }
 
-            state.extra[0] = p;
-            state.extra[1] = 1.0f;
+            g[3] = 0.5f - 0.46f * res;
+        }
+        else
+        {
+            --s.countdown;
         }
 
-        state.coefficients[3] = 0.5f - 0.46f * context.knob (1);
+        const float x = in[i];
+        const float k = g[3];
+        const float b1 = k * stateVariableBand (x, g[0], k, m[0], m[1]);
+        const float b2 = k * stateVariableBand (x, g[1], k, m[2], m[3]);
+        const float b3 = k * stateVariableBand (x, g[2], k, m[4], m[5]);
+        out[i] = (1.0f - mix) * x + mix * 2.0f * (b1 + 0.7f * b2 + 0.45f * b3);
     }
-    else
-    {
-        --state.countdown;
-    }
-
-    const float x = context.input (0);
-    const float k = state.coefficients[3];
-    const float b1 = k * stateVariableBand (x, state.coefficients[0], k, state.memory[0], state.memory[1]);
-    const float b2 = k * stateVariableBand (x, state.coefficients[1], k, state.memory[2], state.memory[3]);
-    const float b3 = k * stateVariableBand (x, state.coefficients[2], k, state.memory[4], state.memory[5]);
-
-    const float mix = context.knob (2);
-    state.outputs[0] = (1.0f - mix) * x + mix * 2.0f * (b1 + 0.7f * b2 + 0.45f * b3);
 }
 
 //==============================================================================
 // DELAY: knobs TIME 0 (ms), FEEDBACK 1, TONE 2 (coefficient 0), MIX 3; inputs IN 0, TIME 1;
 // output OUT 0. memory[0] the toned loop signal.
-void delayModule (ModuleContext& context, ModuleState& state) noexcept
+void delayModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    const float x = context.input (0);
-    const auto line = delayLineOf (context);
+    const float* in = c.input (0);
+    float* out = c.out (0);
+    const auto line = delayLineOf (c);
 
     if (line.samples == nullptr)
     {
-        state.outputs[0] = x;
+        std::copy (in, in + c.count, out);
         return;
     }
 
-    float m = context.linked (1) ? 1.0f + 0.9f * context.input (1) : 1.0f;
-    m = m > 0.05f ? (m < 2.0f ? m : 2.0f) : 0.05f;
-    const float delay = clampDelay ((float) (context.rate * (double) m * (double) context.knob (0) * 0.001), 1.0f);
+    // The TIME input stretches the time from a tenth to twice when anything reaches the port.
+    const float* timeIn = c.linked (1) ? c.input (1) : nullptr;
+    const double samplesPerTime = c.rate * (double) c.knob (0) * 0.001;
+    const float feedback = c.knob (1), tone = s.coefficients[0], mix = c.knob (3);
+    float loop = s.memory[0];
 
-    const float z = readDelayLine (line, delay);
-    float& loop = state.memory[0];
-    loop += (z - loop) * state.coefficients[0];
-    writeDelayLine (line, loop * context.knob (1) + x);
+    for (int i = 0; i < c.count; ++i)
+    {
+        const float m = timeIn != nullptr ? std::clamp (1.0f + 0.9f * timeIn[i], 0.05f, 2.0f) : 1.0f;
+        const float x = in[i];
+        loop += (readDelayLine (line, clampDelay ((float) (samplesPerTime * m), 1.0f)) - loop) * tone;
+        writeDelayLine (line, loop * feedback + x);
+        out[i] = (1.0f - mix) * x + mix * loop;
+    }
 
-    const float mix = context.knob (3);
-    state.outputs[0] = (1.0f - mix) * x + mix * loop;
+    s.memory[0] = loop;
 }
 
 } // namespace vyra::tessarin

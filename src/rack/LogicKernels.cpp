@@ -1,10 +1,11 @@
 // CLOCK, SCALE, MATH, QUANTIZE, COMPARE, LOGIC and DIVIDE: gates, pitches and plain numbers.
-// Audio thread; only DIVIDE keeps state.
+// Audio thread; only DIVIDE keeps state (and QUANTIZE its last answer).
 
 #include "rack/FamilyKernels.h"
 
 #include "rack/RackVoiceRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vyra::tessarin
@@ -64,120 +65,167 @@ float quantizePitch (float pitch, int scale) noexcept
 }
 
 // CLOCK: knobs RATE 0, WIDTH 1, SWING 2; output GATE 0.
-void clockModule (ModuleContext& context, ModuleState& state) noexcept
+void clockModule (ModuleContext& c, ModuleState&) noexcept
 {
-    const double x = context.beat / songStepBeats (wholeRow (context.knob (0)));
-    const double whole = std::floor (x);
-    double t = x - whole;
-    const double swing = context.knob (2);
+    const double beats = songStepBeats (wholeRow (c.knob (0)));
+    const double swing = c.knob (2);
+    const double width = (1.0 - 0.5 * swing) * (double) c.knob (1);
+    float* gate = c.out (0);
 
-    // Every second gate starts later by half of SWING of a period.
-    if (std::isfinite (whole) && std::fmod (std::abs (whole), 2.0) == 1.0)
-        t -= 0.5 * swing;
+    for (int i = 0; i < c.count; ++i)
+    {
+        const double x = c.beat (i) / beats;
+        const double whole = std::floor (x);
+        double t = x - whole;
 
-    state.outputs[0] = gateValue (t >= 0.0 && t < (1.0 - 0.5 * swing) * (double) context.knob (1));
+        // Every second gate starts later by half of SWING of a period.
+        if (std::isfinite (whole) && std::fmod (std::abs (whole), 2.0) == 1.0)
+            t -= 0.5 * swing;
+
+        gate[i] = gateValue (t >= 0.0 && t < width);
+    }
 }
 
 // SCALE: knobs SCALE 0, OFFSET 1; input IN 0; output OUT 0.
-void scaleModule (ModuleContext& context, ModuleState& state) noexcept
+void scaleModule (ModuleContext& c, ModuleState&) noexcept
 {
-    state.outputs[0] = context.input (0) * context.knob (0) + context.knob (1);
+    const float* in = c.input (0);
+    const float scale = c.knob (0), offset = c.knob (1);
+    float* out = c.out (0);
+
+    for (int i = 0; i < c.count; ++i)
+        out[i] = in[i] * scale + offset;
 }
 
 // MATH: knob MODE 0; inputs A 0, B 1; output OUT 0.
-void mathModule (ModuleContext& context, ModuleState& state) noexcept
+void mathModule (ModuleContext& c, ModuleState&) noexcept
 {
-    const float a = context.input (0);
-    const float b = context.input (1);
-    float y;
+    const float* a = c.input (0);
+    const float* b = c.input (1);
+    const int mode = wholeRow (c.knob (0));
+    float* out = c.out (0);
 
-    switch (wholeRow (context.knob (0)))
+    for (int i = 0; i < c.count; ++i)
     {
-        case 0:  y = a + b; break;
-        case 1:  y = a - b; break;
-        case 2:  y = a * b; break;
-        case 3:  y = a < b ? a : b; break;
-        case 4:  y = a > b ? a : b; break;
-        default: y = std::abs (a - b); break;
+        switch (mode)
+        {
+            case 0:  out[i] = a[i] + b[i]; break;
+            case 1:  out[i] = a[i] - b[i]; break;
+            case 2:  out[i] = a[i] * b[i]; break;
+            case 3:  out[i] = std::min (a[i], b[i]); break;
+            case 4:  out[i] = std::max (a[i], b[i]); break;
+            default: out[i] = std::abs (a[i] - b[i]); break;
+        }
     }
-
-    state.outputs[0] = y;
 }
 
 // QUANTIZE: knob SCALE 0; input IN 0 (a pitch); output OUT 0 (a pitch).
 // A pitch mostly holds still, so the answer is kept with its question: memory[0] the input,
-// stage 1 + the scale it was found for (0: nothing kept yet).
-void quantizeModule (ModuleContext& context, ModuleState& state) noexcept
+// memory[1] the answer, stage 1 + the scale it was found for (0: nothing kept yet).
+void quantizeModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    const float pitch = context.input (0);
-    int scale = wholeRow (context.knob (0));
-    scale = scale < 0 ? 0 : (scale > 7 ? 7 : scale);
+    const float* in = c.input (0);
+    const int scale = std::clamp (wholeRow (c.knob (0)), 0, 7);
+    float* out = c.out (0);
 
-    if (state.stage != scale + 1 || state.memory[0] != pitch)
+    for (int i = 0; i < c.count; ++i)
     {
-        state.memory[0] = pitch;
-        state.stage = scale + 1;
-        state.memory[1] = quantizePitch (pitch, scale);
-    }
+        if (s.stage != scale + 1 || s.memory[0] != in[i])
+        {
+            s.memory[0] = in[i];
+            s.memory[1] = quantizePitch (in[i], scale);
+            s.stage = scale + 1;
+        }
 
-    state.outputs[0] = state.memory[1];
+        out[i] = s.memory[1];
+    }
 }
 
 // COMPARE: knob THRESHOLD 0; inputs A 0, B 1; outputs GATE 0, NOT 1.
-void compareModule (ModuleContext& context, ModuleState& state) noexcept
+void compareModule (ModuleContext& c, ModuleState&) noexcept
 {
-    const float reference = context.patched (1) ? context.input (1) : context.knob (0);
-    const bool above = context.input (0) > reference;
-    state.outputs[0] = gateValue (above);
-    state.outputs[1] = gateValue (! above);
+    const float* a = c.input (0);
+    const float* b = c.patched (1) ? c.input (1) : nullptr;   // nothing in B: THRESHOLD
+    const float threshold = c.knob (0);
+    float* gate = c.out (0);
+    float* inverse = c.out (1);
+
+    for (int i = 0; i < c.count; ++i)
+    {
+        const bool above = a[i] > (b != nullptr ? b[i] : threshold);
+        gate[i] = gateValue (above);
+        inverse[i] = gateValue (! above);
+    }
 }
 
 // LOGIC: knob MODE 0; inputs A 0, B 1 (gates); output OUT 0.
-void logicModule (ModuleContext& context, ModuleState& state) noexcept
+void logicModule (ModuleContext& c, ModuleState&) noexcept
 {
-    const bool a = context.input (0) > 0.5f;
-    const bool b = context.input (1) > 0.5f;
-    bool y;
+    const float* a = c.input (0);
+    const float* b = c.input (1);
+    const int mode = wholeRow (c.knob (0));
+    float* out = c.out (0);
 
-    switch (wholeRow (context.knob (0)))
+    for (int i = 0; i < c.count; ++i)
     {
-        case 0:  y = a && b; break;
-        case 1:  y = a || b; break;
-        case 2:  y = a != b; break;
-        case 3:  y = ! (a && b); break;
-        default: y = ! a; break;
-    }
+        const bool x = a[i] > 0.5f, y = b[i] > 0.5f;
+        bool result;
 
-    state.outputs[0] = gateValue (y);
+        switch (mode)
+        {
+            case 0:  result = x && y; break;
+            case 1:  result = x || y; break;
+            case 2:  result = x != y; break;
+            case 3:  result = ! (x && y); break;
+            default: result = ! x; break;
+        }
+
+        out[i] = gateValue (result);
+    }
 }
 
 // DIVIDE: knob DIVIDE 0; inputs IN 0, RESET 1; output OUT 0.
 // stage the count of input gates; edgeFlags[0] previous IN, [1] previous RESET; memory[0] the
 // pass flag of the current input gate.
-void divideModule (ModuleContext& context, ModuleState& state) noexcept
+void divideModule (ModuleContext& c, ModuleState& s) noexcept
 {
-    const bool high = context.input (0) > 0.5f;
-    int n = wholeRow (context.knob (0));
-    n = n < 1 ? 1 : n;
+    const float* in = c.input (0);
+    const float* reset = c.patched (1) ? c.input (1) : nullptr;
+    const int n = std::max (wholeRow (c.knob (0)), 1);
+    float* out = c.out (0);
+    int count = s.stage;
+    bool passing = s.memory[0] == 1.0f;
+    bool wasHigh = s.edgeFlags[0], resetWasHigh = s.edgeFlags[1];
 
-    if (context.patched (1))
+    for (int i = 0; i < c.count; ++i)
     {
-        const bool reset = context.input (1) > 0.5f;
+        if (reset != nullptr)
+        {
+            const bool resetHigh = reset[i] > 0.5f;
 
-        if (reset && ! state.edgeFlags[1])
-            state.stage = 0;
+            if (resetHigh && ! resetWasHigh)
+                count = 0;
 
-        state.edgeFlags[1] = reset;
+            resetWasHigh = resetHigh;
+        }
+
+        const bool high = in[i] > 0.5f;
+
+        if (high && ! wasHigh)
+        {
+            // The first gate after a clear or a reset passes whole, then every n-th.
+            passing = count % n == 0;
+            count = count + 1 >= divideCountWrap ? 0 : count + 1;
+        }
+
+        wasHigh = high;
+        out[i] = gateValue (high && passing);
     }
 
-    if (high && ! state.edgeFlags[0])
-    {
-        state.memory[0] = state.stage % n == 0 ? 1.0f : 0.0f;
-        state.stage = state.stage + 1 >= divideCountWrap ? 0 : state.stage + 1;
-    }
-
-    state.edgeFlags[0] = high;
-    state.outputs[0] = gateValue (high && state.memory[0] == 1.0f);
+    s.stage = count;
+    s.memory[0] = passing ? 1.0f : 0.0f;
+    s.edgeFlags[0] = wasHigh;
+    s.edgeFlags[1] = resetWasHigh;
 }
 
 } // namespace vyra::tessarin

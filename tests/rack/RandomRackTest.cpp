@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace vyra::tessarin
@@ -261,6 +262,99 @@ TEST (RandomRack, PlaysFiniteAndBoundedWithoutAllocating)
         for (const float x : out)
             peak = std::max (peak, std::abs (x));
         EXPECT_GT (peak, 0.0f);   // random racks still make sound
+    }
+}
+
+/** A patch of random modules and knobs whose cables only run forward in the list and with at
+    most one NOISE, so the wind renders a whole step module by module. */
+Patch feedForwardPatch (std::mt19937& rng)
+{
+    Patch patch = randomPatch (rng);
+    patch.cables.clear();
+
+    bool noise = false;
+
+    for (auto& module : patch.modules)
+        if (module.type == ModuleType::noise && std::exchange (noise, true))
+            module.type = ModuleType::sine;
+
+    const int count = (int) patch.modules.size();
+
+    for (int c = 0; c < 3 * count; ++c)
+    {
+        const int to = between (rng, 1, std::max (count - 1, 1));
+        const int from = between (rng, 0, to - 1);
+        if (from >= to || to >= count)
+            continue;
+
+        const auto& source = patch.modules[(size_t) from];
+        const auto& target = patch.modules[(size_t) to];
+        patch.cables.push_back ({ source.id, between (rng, 0, std::max (moduleCatalogue (source.type).outputCount - 1, 0)),
+                                  target.id, between (rng, 0, std::max (moduleCatalogue (target.type).inputCount - 1, 0)),
+                                  uniform (rng, -2.0f, 2.0f), false, -1 });
+    }
+
+    // The OUT module last, fed by a few of the others.
+    auto out = newModule (patch, ModuleType::out, 0.0f, 0.0f, ModuleRole::none);
+    for (int c = 0; c < 3; ++c)
+    {
+        const auto& source = patch.modules[(size_t) between (rng, 0, count - 1)];
+        patch.cables.push_back ({ source.id, 0, out.id, between (rng, 0, 1), 0.5f, false, -1 });
+    }
+    patch.modules.push_back (out);
+    return patch;
+}
+
+TEST (RandomRack, WholeStepsSoundAsSampleBySample)
+{
+    for (unsigned seed = 100; seed < 106; ++seed)
+    {
+        SCOPED_TRACE (seed);
+        std::mt19937 rng (seed);
+        Rack rack;
+        rack.patches[0] = feedForwardPatch (rng);
+        std::vector<int> notes;   // six different keys: six voices that sound throughout
+        for (int n = 0; n < 6; ++n)
+            notes.push_back (36 + 8 * n + between (rng, 0, 7));
+
+        // The bus, and what every module of every voice holds at the end of each 16 samples. At
+        // 32768 Hz and 240 bpm, song and clock positions summed per step or per sample are equal.
+        const auto render = [&] (int stepLength)
+        {
+            ModulePatchRig rig (32768.0);
+            rig.setTempo (240.0);
+            rig.rack = rack;
+            rig.compile();
+            for (const int note : notes)
+                rig.play (note, 0.8f);
+
+            const auto& layer = rig.winds().liveProgram()->layers[0];
+            const auto& outputCounts = cacheModuleOutputCounts();
+            std::vector<float> out;
+
+            for (int s = 0; s < 16384; s += stepLength)
+            {
+                rig.run (stepLength);
+                out.insert (out.end(), rig.winds().busLeft.begin(), rig.winds().busLeft.begin() + stepLength);
+
+                if ((s + stepLength) % 16 == 0)
+                    for (size_t v = 0; v < notes.size(); ++v)
+                        for (int k = 0; k < layer.stepCount; ++k)
+                            for (int o = 0; o < outputCounts[(size_t) layer.steps[(size_t) k].type]; ++o)
+                                out.push_back (rig.voice ((int) v).moduleStates[(size_t) k].outputs[(size_t) o]);
+            }
+            return out;
+        };
+
+        const auto whole = render (16);
+        const auto single = render (1);
+        ASSERT_EQ (whole.size(), single.size());
+
+        size_t differ = 0, first = 0;
+        for (size_t i = whole.size(); i-- > 0;)
+            if (std::abs (whole[i] - single[i]) > 1.0e-4f * (1.0f + std::abs (single[i])))
+                ++differ, first = i;
+        EXPECT_EQ (differ, 0u) << "first at " << first << ": " << whole[first] << " against " << single[first];
     }
 }
 
