@@ -29,19 +29,19 @@ namespace
         int32_t* write = nullptr;
     };
 
-    inline DelayLine delayLineOf (const ModuleContext& c) noexcept
+    /** The step's delay line (the compiler gives the first two COMB or DELAY steps one each);
+        a step without one copies IN to OUT and gets none. */
+    inline DelayLine delayLineOrPassThrough (const ModuleContext& c, const float* in, float* out) noexcept
     {
         const int slot = c.step->delaySlot;
 
         if (slot < 0 || slot > 1)
+        {
+            std::copy (in, in + c.count, out);
             return {};
+        }
 
-        auto* samples = c.voice.delayLines[(size_t) slot];
-
-        if (samples == nullptr)   // an engine that was never prepared has no lines yet
-            return {};
-
-        return { samples, &c.voice.delayWrite[(size_t) slot] };
+        return { c.voice.delayLines[(size_t) slot], &c.voice.delayWrite[(size_t) slot] };
     }
 
     /** The sample `delay` samples before the write position, read with linear interpolation. */
@@ -100,13 +100,10 @@ void combModule (ModuleContext& c, ModuleState& s) noexcept
 {
     const float* in = c.input (0);
     float* out = c.out (0);
-    const auto line = delayLineOf (c);
+    const auto line = delayLineOrPassThrough (c, in, out);
 
     if (line.samples == nullptr)
-    {
-        std::copy (in, in + c.count, out);
         return;
-    }
 
     const float* pitch = c.input (1);
     const float tune = c.knob (0), feedback = c.knob (1), mix = c.knob (3);
@@ -195,13 +192,10 @@ void delayModule (ModuleContext& c, ModuleState& s) noexcept
 {
     const float* in = c.input (0);
     float* out = c.out (0);
-    const auto line = delayLineOf (c);
+    const auto line = delayLineOrPassThrough (c, in, out);
 
     if (line.samples == nullptr)
-    {
-        std::copy (in, in + c.count, out);
         return;
-    }
 
     // The TIME input stretches the time from a tenth to twice when anything reaches the port.
     const float* timeIn = c.linked (1) ? c.input (1) : nullptr;
