@@ -5,7 +5,9 @@
 // Prints the real-time factor (audio seconds per CPU second on one core), the worst block time
 // and the cost of one voice-sample.
 //
-//   bench_winds [seconds [scenario]]   (default 10 seconds of audio per scenario, every scenario)
+//   bench_winds [seconds [repeats [scenario]]]
+//       seconds of audio per scenario (10), runs per figure keeping the best (3: the machine is
+//       shared, so the best run is the one least disturbed), scenario index 0..4 (all).
 
 #include "engine/CoreEngine.h"
 #include "params/ParamIndex.h"
@@ -13,7 +15,6 @@
 #include "rack/RackProgram.h"
 #include "rack/StartingPatch.h"
 #include "rack/WindsEngine.h"
-#include "params/WindParamTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -83,12 +84,7 @@ namespace
     Result run (const Scenario& scenario, double rate, int hostBlock, double seconds)
     {
         auto engine = std::make_unique<WindsEngine>();
-        std::vector<float> rows (WindRows::count);
-        const auto& table = vyra::windParamTable();
-
-        for (int i = 0; i < WindRows::count; ++i)
-            rows[(size_t) i] = table[(size_t) i].defaultValue;
-
+        auto rows = defaultWindRows();
         namespace wind = vyra::pidx::wind;
 
         for (int w = 0; w < 4; ++w)
@@ -190,7 +186,8 @@ namespace
 int main (int argc, char** argv)
 {
     const auto seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
-    const int only = argc > 2 ? std::atoi (argv[2]) : -1;
+    const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
+    const int only = argc > 3 ? std::atoi (argv[3]) : -1;
 
     struct Setting
     {
@@ -207,7 +204,7 @@ int main (int argc, char** argv)
         { "64 + THE TALVEN 32 voices", 16, false, true },
     };
 
-    std::printf ("Winds engine, %.0f s of audio per scenario, one core\n", seconds);
+    std::printf ("Winds engine, %.0f s of audio per scenario, one core, best of %d runs\n", seconds, repeats);
     std::printf ("%-28s %8s %6s %10s %10s %10s %8s %12s\n", "scenario", "rate", "block", "x realtime", "worst ms",
                  "block ms", "voices", "ns/voice-smp");
 
@@ -220,7 +217,12 @@ int main (int argc, char** argv)
 
         for (const auto& s : settings)
         {
-            const auto r = run (scenario, s.rate, s.block, seconds);
+            auto r = run (scenario, s.rate, s.block, seconds);
+
+            for (int again = 1; again < repeats; ++again)
+                if (const auto next = run (scenario, s.rate, s.block, seconds); next.realTimeFactor > r.realTimeFactor)
+                    r = next;
+
             std::printf ("%-28s %8.0f %6d %10.1f %10.3f %10.3f %8d %12.1f\n", scenario.name, s.rate, s.block,
                          r.realTimeFactor, r.worstBlockMs, r.blockMs, r.sounding, r.nanosecondsPerVoiceSample);
         }

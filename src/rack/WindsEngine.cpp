@@ -11,14 +11,21 @@
 namespace vyra::tessarin
 {
 
-WindsEngine::WindsEngine()
+std::array<float, WindRows::count> defaultWindRows()
 {
-    // The winds' defaults stand in until the processor points `params` at its block.
+    std::array<float, WindRows::count> rows {};
     const auto& table = vyra::windParamTable();
 
     for (int i = 0; i < WindRows::count && i < (int) table.size(); ++i)
-        restingRows[(size_t) i] = table[(size_t) i].defaultValue;
+        rows[(size_t) i] = table[(size_t) i].defaultValue;
 
+    return rows;
+}
+
+WindsEngine::WindsEngine()
+    : restingRows (defaultWindRows())
+{
+    // The winds' defaults stand in until the processor points `params` at its block.
     params = restingRows.data();
 
     // The delay lines do not depend on the rate: one block for every voice, made once.

@@ -51,6 +51,9 @@ struct WindRows
     static constexpr int tempo = vyra::kWindSharedRowBase + 1;                      // 203
 };
 
+/** The winds' parameter block at its defaults (what a fresh instrument plays: NORTE on). */
+std::array<float, WindRows::count> defaultWindRows();
+
 /** The VOICE choices of a wind. */
 struct VoiceMode
 {

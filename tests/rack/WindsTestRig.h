@@ -7,7 +7,6 @@
 #include "rack/RackProgram.h"
 #include "rack/StartingPatch.h"
 #include "rack/WindsEngine.h"
-#include "params/WindParamTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -50,11 +49,6 @@ struct Rig
 {
     explicit Rig (double rate = 48000.0)
     {
-        const auto& table = vyra::windParamTable();
-
-        for (int i = 0; i < WindRows::count; ++i)
-            rows[(size_t) i] = table[(size_t) i].defaultValue;
-
         engine->params = rows.data();
         engine->prepare (rate);
     }
@@ -82,7 +76,7 @@ struct Rig
     }
 
     std::unique_ptr<WindsEngine> engine = std::make_unique<WindsEngine>();
-    std::array<float, WindRows::count> rows {};
+    std::array<float, WindRows::count> rows = defaultWindRows();
     SampleCache cache;
     std::vector<float> left, right;
 };

@@ -5,7 +5,6 @@
 #include "rack/StartingPatch.h"
 #include "rack/WindsEngine.h"
 #include "rack/ModuleCatalogue.h"
-#include "params/WindParamTable.h"
 
 #include <gtest/gtest.h>
 
@@ -123,12 +122,7 @@ Rack busyRack (SampleCache& cache)
 TEST (WindsRealTime, RenderingNeverAllocates)
 {
     auto engine = std::make_unique<WindsEngine>();
-    std::vector<float> rows (WindRows::count);
-    const auto& table = vyra::windParamTable();
-
-    for (int i = 0; i < WindRows::count; ++i)
-        rows[(size_t) i] = table[(size_t) i].defaultValue;
-
+    auto rows = defaultWindRows();
     namespace wind = vyra::pidx::wind;
 
     for (int w = 0; w < 4; ++w)
