@@ -11,7 +11,7 @@
 #include "rack/ModuleCatalogue.h"
 #include "rack/RackProgram.h"
 #include "rack/WindsEngine.h"
-#include "params/WindParamTable.h"
+#include "params/ParamIndex.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -139,12 +139,7 @@ namespace
     Result run (int moduleCount, bool loop, double rate, int hostBlock, double seconds)
     {
         auto engine = std::make_unique<WindsEngine>();
-        std::vector<float> rows (WindRows::count);
-        const auto& table = vyra::windParamTable();
-
-        for (int i = 0; i < WindRows::count; ++i)
-            rows[(size_t) i] = table[(size_t) i].defaultValue;
-
+        auto rows = defaultWindRows();
         namespace wind = vyra::pidx::wind;
 
         for (int w = 0; w < numWinds; ++w)

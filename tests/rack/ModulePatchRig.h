@@ -9,7 +9,6 @@
 #include "rack/WindsEngine.h"
 
 #include "params/ParamIndex.h"
-#include "params/WindParamTable.h"
 
 #include <algorithm>
 #include <array>
@@ -25,11 +24,6 @@ class ModulePatchRig
 public:
     explicit ModulePatchRig (double rate = 48000.0)
     {
-        const auto& table = vyra::windParamTable();
-
-        for (size_t i = 0; i < rows.size() && i < table.size(); ++i)
-            rows[i] = table[i].defaultValue;
-
         for (int w = 0; w < numWinds; ++w)
             setRow (w, pidx::wind::on, w == 0 ? 1.0f : 0.0f);
 
@@ -164,7 +158,7 @@ public:
 
 private:
     std::unique_ptr<WindsEngine> engine = std::make_unique<WindsEngine>();
-    std::array<float, WindRows::count> rows {};
+    std::array<float, WindRows::count> rows = defaultWindRows();
     SampleCache cache;
 };
 
