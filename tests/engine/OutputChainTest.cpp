@@ -240,11 +240,8 @@ TEST (OutputChain, TalvenOffFadesTheVoicesButNotTheWinds)
 TEST (OutputChain, RecoversFromValuesThatAreNotNumbers)
 {
     ChainRig rig;
-    rig[pidx::tapsOn] = 1.0f;
-    rig[pidx::echoOn] = 1.0f;
-    rig[pidx::spaceOn] = 1.0f;
-    rig[pidx::heatOn] = 1.0f;
-    rig[pidx::highPass] = 80.0f;
+    rig.set ({ { pidx::tapsOn, 1.0f }, { pidx::echoOn, 1.0f }, { pidx::spaceOn, 1.0f }, { pidx::heatOn, 1.0f },
+               { pidx::highPass, 80.0f } });
 
     auto l = sine (480, 330.0f, 0.5f), r = l;
     l[100] = nan;
