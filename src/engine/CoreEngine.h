@@ -96,7 +96,7 @@ public:
     VoiceChunk beginVoiceChunk (CoreVoice& voice, const float* frame, const float* pitchOffsets, float ampGain,
                                 float pan, int count) noexcept;
 
-    /** The one-voice sample loop: the reference that the four-voice kernel matches. */
+    /** The one-voice sample loop: the reference that the voice kernel matches. */
     void renderVoiceSamples (CoreVoice& voice, const VoiceChunk& chunk, int count) noexcept;
 
     /** Up to eight voices at a time, giving exactly the samples renderVoiceSamples gives. */
