@@ -4,7 +4,7 @@
 //
 // A voice's chunk is set up once (beginVoiceChunk: glide, drift and everything that needs
 // exp, log or tan), then its samples run on those numbers. This file holds the set-up and
-// the plain one-voice sample loop, which is the reference; VoiceKernel.cpp renders four
+// the plain one-voice sample loop, which is the reference; the voice kernel renders up to eight
 // voices at a time with the same arithmetic and gives the same samples.
 #include "engine/CoreEngine.h"
 
