@@ -6,7 +6,8 @@
 //                                             only: run just the scenarios named idle, note or chord)
 //
 // Other programs share this machine, so each scenario runs several times and the best run
-// (the least disturbed) is reported.
+// (the least disturbed) is reported. With VYRA_SCALAR_VOICES set in the environment the
+// voices render through the one-voice reference loop instead of the kernel, for comparison.
 #include "engine/CoreEngine.h"
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"

@@ -200,26 +200,13 @@ TEST (VoiceRender, SlopOffStartsAtPhaseZero)
 TEST (VoiceRender, WavesOffContributesNothing)
 {
     EngineRig rig;
-    rig[pidx::osc1Level] = 0.0f;
-    rig[pidx::osc2Level] = 0.0f;
-    rig[pidx::wave3Level] = 1.0f;
-    rig[pidx::wave4Level] = 1.0f;
-    rig[pidx::ring] = 1.0f;
-    rig[pidx::wavesOn] = 0.0f;
+    rig.set ({ { pidx::osc1Level, 0.0f }, { pidx::osc2Level, 0.0f }, { pidx::wave3Level, 1.0f },
+               { pidx::wave4Level, 1.0f }, { pidx::ring, 1.0f }, { pidx::wavesOn, 0.0f } });
     rig.noteOn (60);
-    float peak = 0.0f;
-
-    for (int i = 0; i < 20; ++i)
-        peak = std::max (peak, rig.run().getMagnitude (0, 64));
-
-    EXPECT_EQ (peak, 0.0f);
+    EXPECT_EQ (rig.peakOver (20), 0.0f);
 
     rig[pidx::wavesOn] = 1.0f;
-
-    for (int i = 0; i < 20; ++i)
-        peak = std::max (peak, rig.run().getMagnitude (0, 64));
-
-    EXPECT_GT (peak, 0.01f);
+    EXPECT_GT (rig.peakOver (20), 0.01f);
 }
 
 TEST (VoiceRender, ShortReleaseEndsTheVoice)
@@ -254,17 +241,9 @@ TEST (VoiceRender, HighSawHasNoStrongAliasingAfterDecimation)
     constexpr int order = 14;
     constexpr int size = 1 << order;
     EngineRig rig (48000.0);
-    rig[pidx::slop] = 0.0f;
-    rig[pidx::osc2Level] = 0.0f;
-    rig[pidx::osc1Level] = 1.0f;
-    rig[pidx::cutoff] = 16000.0f;
-    rig[pidx::resonance] = 0.0f;
-    rig[pidx::filterDrive] = 0.0f;
-    rig[pidx::envAmount] = 0.0f;
-    rig[pidx::env2Sustain] = 1.0f;
-    rig[pidx::velocity] = 0.0f;
-    rig[pidx::lane1Dest] = 0.0f;
-    rig[pidx::wheelDest] = 0.0f;
+    rig.set ({ { pidx::slop, 0.0f }, { pidx::osc2Level, 0.0f }, { pidx::osc1Level, 1.0f }, { pidx::cutoff, 16000.0f },
+               { pidx::resonance, 0.0f }, { pidx::filterDrive, 0.0f }, { pidx::envAmount, 0.0f },
+               { pidx::env2Sustain, 1.0f }, { pidx::velocity, 0.0f }, { pidx::lane1Dest, 0.0f }, { pidx::wheelDest, 0.0f } });
     rig.noteOn (100); // 2637 Hz: harmonics up to the oversampled Nyquist and beyond
 
     for (int i = 0; i < 40; ++i)
