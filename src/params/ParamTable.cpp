@@ -1,6 +1,8 @@
 #include "params/ParamTable.h"
 
 #include "params/ModDestinations.h"
+#include "params/ParamChoices.h"
+#include "params/WindParamTable.h"
 
 #include <cmath>
 
@@ -9,6 +11,8 @@ namespace vyra
 
 namespace
 {
+
+using namespace choices;
 
 juce::String utf8 (const char* text)
 {
@@ -20,72 +24,15 @@ juce::String number (int n)
     return juce::String (n);
 }
 
-//==============================================================================
-// Choice lists written out in full. The lane destination and LFO target names
-// come from the modulation destination tables.
-
-juce::StringArray triggerModes()  { return { "OFF", "LANE 1", "EVERY LANE" }; }
-
-juce::StringArray scales()
-{
-    return { "CHROMATIC", "MINOR", "PHRYGIAN", "DORIAN", "HARMONIC", "PENTATONIC", "FIFTHS", "OCTAVES", "FREE" };
-}
-
-juce::StringArray noteLengths()
-{
-    return { "1/64", "1/32T", "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D", "1/4T", "1/4", "1/2", "1 BAR" };
-}
-
-juce::StringArray directions()    { return { "FORWARD", "BACKWARD", "PENDULUM", "RANDOM", "DRUNK" }; }
-juce::StringArray stepActs()      { return { "ON", "REST", "SLIDE", "x2", "x3", "x4", "MAYBE", "TIE" }; }
-
-juce::StringArray wavetables()
-{
-    return { "HARMONIC", "HOLLOW", "THROAT", "NARROW", "UNDERTONE", "ASH", "RESO", "STEPS" };
-}
-
-juce::StringArray poleChoices()   { return { "2 POLE", "4 POLE" }; }
-
-juce::StringArray voiceModes()
-{
-    return { "MONO", "LEGATO", "POLY 2", "POLY 4", "POLY 8", "POLY 16", "POLY 32", "UNISON" };
-}
-
-juce::StringArray echoTypes()     { return { "TAPE", "DIGITAL", "BUCKET", "REVERSE" }; }
-juce::StringArray spaceTypes()    { return { "HALL", "ROOM", "PLATE", "SPRING", "SHIMMER", "CLOUD" }; }
-
-juce::StringArray routes()
-{
-    return { "2 SHORES", "3 SHORES", "4 SHORES", "5 SHORES", "6 SHORES", "7 SHORES", "8 SHORES" };
-}
-
-juce::StringArray tideRates()
-{
-    return { "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS", "32 BARS", "64 BARS" };
-}
-
-juce::StringArray tideShapes()    { return { "SINE", "RAMP", "STEP", "HOLD" }; }
-
-juce::StringArray crossings()
-{
-    return { "CUT", "1/16", "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS" };
-}
-
-juce::StringArray lfoWaves()      { return { "SINE", "TRIANGLE", "SQUARE", "SAW", "RAMP", "RANDOM", "DRIFT" }; }
-
-juce::StringArray lfoRates()
-{
-    return { "1/32", "1/16", "1/8T", "1/8", "1/4T", "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS" };
-}
-
 // Lane 1's step values repeat this pattern of sixteen; lanes 2..4 start flat at 0.
 constexpr float lane1StepPattern[16] = { 0.0f, 0.55f, 0.25f, 0.85f, 0.1f, 0.6f, 0.35f, 1.0f,
                                          0.15f, 0.5f, 0.3f, 0.75f, 0.05f, 0.65f, 0.4f, 0.9f };
 
 //==============================================================================
-void buildLasVetas (std::vector<ParamInfo>& rows)
+void buildLasVetas (std::vector<ParamInfo>& table)
 {
     using namespace pidx;
+    auto* rows = table.data();
 
     rows[seqOn] = makeToggleParam ("seqOn", "SEQ", true);
     rows[trig] = makeChoiceParam ("trig", "TRIG", triggerModes(), 0);
@@ -129,9 +76,10 @@ void buildLasVetas (std::vector<ParamInfo>& rows)
     }
 }
 
-void buildVoice (std::vector<ParamInfo>& rows)
+void buildVoice (std::vector<ParamInfo>& table)
 {
     using namespace pidx;
+    auto* rows = table.data();
 
     // OSC 1, OSC 2, SYNC, SLOP, NOISE
     rows[osc1Pitch] = makeIntParam ("osc1Pitch", "OSC 1 PITCH", -24, 24, 0, "st");
@@ -185,10 +133,10 @@ void buildVoice (std::vector<ParamInfo>& rows)
     rows[heatTone] = makeFloatParam ("heatTone", "HEAT TONE", 800.0f, 16000.0f, 7000.0f, "Hz", 4000.0f);
 
     // ENVELOPES
-    addEnvelopeParams (rows, env1Attack, "1", 2.0f, 450.0f, 0.35f, 300.0f);
-    addEnvelopeParams (rows, env2Attack, "2", 2.0f, 600.0f, 0.85f, 250.0f);
+    addEnvelopeParams (table, env1Attack, "1", 2.0f, 450.0f, 0.35f, 300.0f);
+    addEnvelopeParams (table, env2Attack, "2", 2.0f, 600.0f, 0.85f, 250.0f);
     rows[env3On] = makeToggleParam ("env3On", "ENV 3", false);
-    addEnvelopeParams (rows, env3Attack, "3", 800.0f, 1500.0f, 0.5f, 1200.0f);
+    addEnvelopeParams (table, env3Attack, "3", 800.0f, 1500.0f, 0.5f, 1200.0f);
     rows[env3Dest] = makeChoiceParam ("env3Dest", "ENV 3 DEST", laneDestinationNames(),
                                       juce::jmax (0, findLaneDestination ("SCAN 3")));
     rows[env3Amount] = makeFloatParam ("env3Amount", "ENV 3 AMOUNT", -1.0f, 1.0f, 0.5f, "%", 0.0f);
@@ -205,9 +153,10 @@ void buildVoice (std::vector<ParamInfo>& rows)
     rows[wheelAmount] = makeFloatParam ("wheelAmount", "WHEEL AMOUNT", -1.0f, 1.0f, 0.5f, "%", 0.0f);
 }
 
-void buildEffectsAndPerformance (std::vector<ParamInfo>& rows)
+void buildEffectsAndPerformance (std::vector<ParamInfo>& table)
 {
     using namespace pidx;
+    auto* rows = table.data();
 
     // TAPS
     rows[tapsOn] = makeToggleParam ("tapsOn", "TAPS", false);
@@ -285,9 +234,8 @@ std::vector<ParamInfo> buildParamTable()
     buildEffectsAndPerformance (rows);
 
     // Rows 413..614 (the four winds, the macros and the morph sources) are taken
-    // from the winds' own table. Until that table is part of the build they keep
-    // the unfilled state; this is the one place where they are copied in:
-    //     copyWindRows (rows, windParamTable());
+    // from the winds' own table.
+    copyWindRows (rows, windParamTable());
 
     return rows;
 }

@@ -1,0 +1,235 @@
+// Value texts, section and group names, and setting a parameter from the editor.
+
+#include "params/ParamUi.h"
+#include "params/ValueText.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace vyra
+{
+namespace
+{
+
+struct UnitCase
+{
+    const char* unit;
+    float maximum;
+    float value;
+    const char* text;
+};
+
+TEST (ValueText, ByUnit)
+{
+    const UnitCase cases[] {
+        { "BPM", 240, 110, "110.0 BPM" },
+        { "BPM", 240, 97.25f, "97.2 BPM" },
+        { "ms", 10000, 300, "300 ms" },
+        { "ms", 10000, 2500, "2500 ms" },
+        { "ms", 10000, 2.5f, "2 ms" },        // halves go to the even neighbour
+        { "ms", 10000, 3.5f, "4 ms" },
+        { "s", 30, 4, "4.00 s" },
+        { "s", 30, 12.5f, "12.5 s" },
+        { "s", 30, 9.999f, "10.00 s" },
+        { "Hz", 16000, 1400, "1.40 kHz" },
+        { "Hz", 16000, 12345, "12.3 kHz" },
+        { "Hz", 16000, 9999.9f, "10.00 kHz" },
+        { "Hz", 16000, 10000, "10.0 kHz" },
+        { "Hz", 16000, 700, "700 Hz" },
+        { "Hz", 16000, 50, "50 Hz" },
+        { "Hz", 16000, 10, "10 Hz" },
+        { "Hz", 50, 2, "2.00 Hz" },
+        { "dB", 12, 3, "+3.0 dB" },
+        { "dB", 12, 0, "0.0 dB" },
+        { "dB", 12, -6, "-6.0 dB" },
+        { "%", 1, 0.5f, "50%" },
+        { "%", 1, -0.5f, "-50%" },
+        { "%", 1, 0.125f, "12%" },
+        { "%", 1.25f, 1.25f, "125%" },
+        { "%", 2, 1, "100%" },
+        { "st", 0.5f, 0.07f, "7%" },
+        { "oct", 2, 1, "100%" },
+        { "", 1, 0.25f, "25%" },
+        { "wave", 3, 1.5f, "1.50" },
+        { "", 127, 64, "64.00" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (formatValueWithUnit (c.unit, c.maximum, c.value), juce::String (c.text))
+            << c.unit << " " << c.value;
+}
+
+// The winds' rows, here stood in for by rows made with the same makers, keep
+// their own rules by index and unit.
+TEST (ValueText, WindRowsByIndexAndUnit)
+{
+    const auto time = makeFloatParam ("t", "T", 1.0f, 20000.0f, 1.0f, "ms", 600.0f);
+    const auto pitch = makeFloatParam ("p", "P", -36.0f, 36.0f, 0.0f, "st", 0.0f);
+    const auto cents = makeFloatParam ("c", "C", -100.0f, 100.0f, 0.0f, "ct", 0.0f);
+    const auto bipolar = makeFloatParam ("b", "B", -1.0f, 1.0f, 0.0f, "", 0.0f);
+    const auto unipolar = makeFloatParam ("u", "U", 0.0f, 1.0f, 0.0f, "", 0.0f);
+    const auto rate = makeFloatParam ("r", "R", 0.02f, 50.0f, 2.0f, "Hz", 2.0f);
+    const int wind = 420;
+
+    const std::tuple<const ParamInfo*, float, const char*> cases[] {
+        { &time, 2500, "2.50 s" }, { &time, 1000, "1.00 s" }, { &time, 999.4f, "999 ms" },
+        { &time, 999.6f, "1000 ms" }, { &time, 12.5f, "12 ms" },
+        { &pitch, 12, "+12.00 st" }, { &pitch, -7, "-7.00 st" }, { &pitch, 0, "0.00 st" },
+        { &cents, 25, "+25 ct" }, { &cents, 0.4f, "+0 ct" }, { &cents, -0.6f, "-1 ct" },
+        { &bipolar, 0.25f, "+25%" }, { &bipolar, -0.5f, "-50%" }, { &bipolar, 0, "0%" },
+        { &bipolar, 0.004f, "+0%" }, { &bipolar, -0.004f, "0%" },
+        { &unipolar, 0.5f, "50%" },
+        { &rate, 2, "2.00 Hz" }, { &rate, 12, "12 Hz" },
+    };
+
+    for (const auto& [row, value, text] : cases)
+        EXPECT_EQ (formatParameterValue (*row, wind, value), juce::String (text)) << row->id << " " << value;
+
+    // The same rows outside the winds' indices go by unit alone.
+    EXPECT_EQ (formatParameterValue (time, 350, 2500), "2500 ms");
+    EXPECT_EQ (formatParameterValue (pitch, 290, 12), "12.00");
+    EXPECT_EQ (formatParameterValue (bipolar, 393, 0.25f), "25%");
+    EXPECT_EQ (formatParameterValue (time, 412, 2500), "2500 ms");
+    EXPECT_EQ (formatParameterValue (time, 614, 2500), "2.50 s");
+    EXPECT_EQ (formatParameterValue (time, 615, 2500), "2500 ms");
+}
+
+TEST (ValueText, FormattersOfTableRows)
+{
+    const std::tuple<int, float, const char*> cases[] {
+        { pidx::tempo, 110, "110.0 BPM" }, { pidx::env1Release, 300, "300 ms" }, { pidx::glide, 2500, "2500 ms" },
+        { pidx::spaceDecay, 4, "4.00 s" }, { pidx::cutoff, 1400, "1.40 kHz" }, { pidx::highPass, 50, "50 Hz" },
+        { pidx::output, 3, "+3.0 dB" }, { pidx::output, 0, "0.0 dB" }, { pidx::lane1Amount, -0.5f, "-50%" },
+        { pidx::osc2Fine, 0.07f, "7%" }, { pidx::split, 1, "100%" }, { pidx::osc1Wave, 1.5f, "1.50" },
+        { pidx::vaivenPos, 0.5f, "50%" }, { pidx::talvenLevel, 1.25f, "125%" },
+    };
+
+    for (const auto& [index, value, text] : cases)
+        EXPECT_EQ (makeValueFormatter (index) (value, 4), juce::String (text)) << index;
+
+    EXPECT_EQ (makeValueFormatter (-3) (1.0f, 0), "100%"); // clamped to row 0
+}
+
+TEST (SectionNames, ByPositionInTheHeldList)
+{
+    const auto sectionOf = getParameterSectionName ({ 412, 460, 461, 605, 380, 0, 288, 289, 364, 373, 376, 389, 556, 557, 614, 615, -1 });
+
+    const char* expected[] { "THE LAYERS", "NORTE", "SUR", "MORPH", "", "LAS VETAS", "LAS VETAS", "OSC",
+                             "ECHO SPACE", "ECHO SPACE", "THE MIXER", "LFO", "ORIENTE", "PONIENTE", "MORPH", "", "" };
+
+    for (int n = 0; n < static_cast<int> (std::size (expected)); ++n)
+        EXPECT_EQ (sectionOf (n), juce::String (expected[n])) << n;
+
+    EXPECT_EQ (sectionOf (static_cast<int> (std::size (expected))), "");
+    EXPECT_EQ (sectionOf (-1), "");
+    EXPECT_EQ (getParameterSectionName ({}) (0), "");
+}
+
+TEST (SectionNames, EverySpan)
+{
+    const std::tuple<int, int, const char*> spans[] {
+        { 0, 288, "LAS VETAS" }, { 289, 301, "OSC" }, { 302, 313, "WAVES" }, { 314, 322, "FILTER" },
+        { 323, 326, "FEEDBACK" }, { 327, 331, "HEAT" }, { 332, 346, "ENVELOPES" }, { 347, 354, "VOICES" },
+        { 355, 363, "TAPS" }, { 364, 373, "ECHO SPACE" }, { 374, 376, "THE MIXER" }, { 377, 388, "" },
+        { 389, 408, "LFO" }, { 409, 412, "THE LAYERS" }, { 413, 460, "NORTE" }, { 461, 508, "SUR" },
+        { 509, 556, "ORIENTE" }, { 557, 604, "PONIENTE" }, { 605, 614, "MORPH" },
+    };
+
+    for (const auto& [first, last, name] : spans)
+    {
+        EXPECT_EQ (parameterSectionName (first), juce::String (name)) << first;
+        EXPECT_EQ (parameterSectionName (last), juce::String (name)) << last;
+    }
+}
+
+TEST (GroupNames, EverySpanAndOutside)
+{
+    const std::tuple<int, int, const char*> spans[] {
+        { 0, 288, "VETAS" }, { 289, 301, "OSC" }, { 302, 313, "WAVES" }, { 314, 322, "FILTER" },
+        { 323, 326, "FEEDBACK" }, { 327, 331, "HEAT" }, { 332, 346, "ENVELOPES" }, { 347, 354, "VOICES" },
+        { 355, 363, "TAPS" }, { 364, 368, "ECHO" }, { 369, 373, "SPACE" }, { 374, 376, "MIXER" },
+        { 377, 388, "" }, { 389, 408, "LFO" }, { 409, 614, "LAYERS" },
+    };
+
+    for (const auto& [first, last, name] : spans)
+    {
+        EXPECT_EQ (paramGroupName (first), juce::String (name)) << first;
+        EXPECT_EQ (paramGroupName (last), juce::String (name)) << last;
+    }
+
+    EXPECT_EQ (paramGroupName (615), "");
+    EXPECT_EQ (paramGroupName (-1), "");
+    EXPECT_EQ (paramGroupName (std::numeric_limits<int>::min()), "");
+}
+
+//==============================================================================
+// A processor holding two host parameters, enough to watch what the editor's
+// setter tells the host.
+struct TwoParameterProcessor : juce::AudioProcessor
+{
+    TwoParameterProcessor()
+    {
+        addParameter (level = new juce::AudioParameterFloat ("level", "LEVEL", { 20.0f, 16000.0f, 0.0f, 0.21955879f }, 1400.0f));
+        addParameter (mode = new juce::AudioParameterChoice ("mode", "MODE", { "A", "B", "C" }, 0));
+    }
+
+    const juce::String getName() const override { return "TEST"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioParameterFloat* level = nullptr;
+    juce::AudioParameterChoice* mode = nullptr;
+};
+
+struct HostLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        events.add ("set " + juce::String (index) + " " + juce::String (value, 3));
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.add ("begin " + juce::String (index)); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.add ("end " + juce::String (index)); }
+
+    juce::StringArray events;
+};
+
+TEST (SetParameterFromUi, OneGestureThroughTheParametersOwnRange)
+{
+    TwoParameterProcessor processor;
+    HostLog host;
+    processor.addListener (&host);
+
+    setParameterFromUi (processor, 0, 700.0f);
+    EXPECT_EQ (host.events, (juce::StringArray { "begin 0", "set 0 0.500", "end 0" }));
+    EXPECT_NEAR (processor.level->get(), 700.0f, 0.05f);
+
+    host.events.clear();
+    setParameterFromUi (processor, 0, 99999.0f);
+    EXPECT_EQ (host.events, (juce::StringArray { "begin 0", "set 0 1.000", "end 0" }));
+
+    host.events.clear();
+    setParameterFromUi (processor, 1, 2.0f);
+    EXPECT_EQ (host.events, (juce::StringArray { "begin 1", "set 1 1.000", "end 1" }));
+    EXPECT_EQ (processor.mode->getIndex(), 2);
+
+    processor.removeListener (&host);
+}
+
+} // namespace
+} // namespace vyra
