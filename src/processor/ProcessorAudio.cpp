@@ -1,0 +1,74 @@
+// The processor's audio path: preparing to play, and the audio callback.
+//
+// How a block runs: every parameter is read once into blockValues; the host's MIDI is
+// filtered by channel and program change, controllers go through MIDI learn and program
+// changes are left for the timer; the play head gives the block's tempo and song position.
+// The block is then rendered in sub-blocks of 64 samples, each with its own slice of the MIDI:
+// THE TALVEN hears every message except the note-ons its on switch and key range keep out.
+// Last, the values heard and the time of the call are published and the MIDI buffer is
+// emptied (the instrument sends no MIDI). Nothing here allocates, waits on a lock or does I/O.
+#include "processor/VyraCorvessaProcessor.h"
+
+#include "processor/BlockTransport.h"
+#include "processor/MidiInput.h"
+
+void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
+{
+    midiScratch.ensureSize (8192);
+
+    for (int i = 0; i < numParams; ++i)
+    {
+        blockValues[(size_t) i] = rawValues[(size_t) i]->load();
+        heardValues[(size_t) i].store (blockValues[(size_t) i]);
+    }
+
+    sampleRate = rate > 0.0 ? rate : 48000.0;
+
+    const int partnerLength = juce::jmax (1, block);
+    if (partnerBuffer.getNumChannels() != 2 || partnerBuffer.getNumSamples() != partnerLength)
+        partnerBuffer.setSize (2, partnerLength);
+
+    windsMidi.ensureSize (4096);
+    partnerRunning = false;
+    crossWeight = 0.0f;
+    talvenMidi.ensureSize (4096);
+    setLatencySamples (0);
+}
+
+void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&)
+{
+    // Only single precision is offered to hosts.
+}
+
+void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    using namespace vyra;
+
+    for (int i = 0; i < numParams; ++i)
+        blockValues[(size_t) i] = rawValues[(size_t) i]->load();
+
+    filterMidi (midi, midiScratch, channel.load(), programChange.load());
+    runMidiLearn (*midiMap, midi);
+
+    const bool standalone = wrapperType == wrapperType_Standalone;
+    const auto transport = readBlockTransport (getPlayHead(), standalone, blockValues[pidx::tempo]);
+    juce::ignoreUnused (transport);
+
+    const TalvenGate gate { blockValues[pidx::talvenOn] >= 0.5f,
+                            (int) blockValues[pidx::talvenKeyLow],
+                            (int) blockValues[pidx::talvenKeyHigh] };
+
+    forEachSubBlock (buffer.getNumSamples(), [&] (int start, int length)
+    {
+        sliceMidi (midi, start, length, gate, windsMidi, talvenMidi);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, start, length);
+    });
+
+    for (int i = 0; i < numParams; ++i)
+        heardValues[(size_t) i].store (blockValues[(size_t) i]);
+
+    lastCallbackMs.store (juce::Time::getMillisecondCounter());
+    midi.clear();
+}
