@@ -240,28 +240,9 @@ std::vector<ParamInfo> buildParamTable()
     return rows;
 }
 
-std::vector<juce::NormalisableRange<float>> buildParamRanges()
-{
-    const auto& table = paramTable();
-
-    std::vector<juce::NormalisableRange<float>> ranges;
-    ranges.reserve (table.size());
-
-    for (const auto& row : table)
-        ranges.push_back (makeParamRange (row));
-
-    return ranges;
-}
-
 int clampIndex (int index) noexcept
 {
     return index < 0 ? 0 : (index >= kNumParams ? kNumParams - 1 : index);
-}
-
-// Written so that a NaN falls to the low end instead of passing through.
-float clampTo (float value, float low, float high) noexcept
-{
-    return value > low ? (value < high ? value : high) : low;
 }
 
 } // namespace
@@ -275,7 +256,7 @@ const std::vector<ParamInfo>& paramTable()
 
 const std::vector<juce::NormalisableRange<float>>& paramRanges()
 {
-    static const std::vector<juce::NormalisableRange<float>> ranges = buildParamRanges();
+    static const std::vector<juce::NormalisableRange<float>> ranges = makeParamRanges (paramTable());
     return ranges;
 }
 
@@ -292,16 +273,41 @@ juce::NormalisableRange<float> makeParamRange (const ParamInfo& row)
     return juce::NormalisableRange<float> (row.minimum, row.maximum, 0.0f, skewForRow (row), false);
 }
 
+std::vector<juce::NormalisableRange<float>> makeParamRanges (const std::vector<ParamInfo>& rows)
+{
+    std::vector<juce::NormalisableRange<float>> ranges;
+    ranges.reserve (rows.size());
+
+    for (const auto& row : rows)
+        ranges.push_back (makeParamRange (row));
+
+    return ranges;
+}
+
+// Written so that a NaN falls to the low end instead of passing through.
+static float clampTo (float value, float low, float high) noexcept
+{
+    return value > low ? (value < high ? value : high) : low;
+}
+
+float rangeToNormalised (const juce::NormalisableRange<float>& range, float value) noexcept
+{
+    return range.convertTo0to1 (clampTo (value, range.start, range.end));
+}
+
+float rangeFromNormalised (const juce::NormalisableRange<float>& range, float normalised) noexcept
+{
+    return range.convertFrom0to1 (clampTo (normalised, 0.0f, 1.0f));
+}
+
 float toNormalised (int index, float value)
 {
-    const auto& range = paramRanges()[static_cast<size_t> (clampIndex (index))];
-    return range.convertTo0to1 (clampTo (value, range.start, range.end));
+    return rangeToNormalised (paramRanges()[static_cast<size_t> (clampIndex (index))], value);
 }
 
 float fromNormalised (int index, float normalised)
 {
-    const auto& range = paramRanges()[static_cast<size_t> (clampIndex (index))];
-    return range.convertFrom0to1 (clampTo (normalised, 0.0f, 1.0f));
+    return rangeFromNormalised (paramRanges()[static_cast<size_t> (clampIndex (index))], normalised);
 }
 
 void copyParamDefaults (float* destination)

@@ -75,6 +75,14 @@ float skewForRow (const ParamInfo& row) noexcept;
 /** The range of a row, as paramRanges holds it. */
 juce::NormalisableRange<float> makeParamRange (const ParamInfo& row);
 
+/** The ranges of a whole table of rows, in row order. */
+std::vector<juce::NormalisableRange<float>> makeParamRanges (const std::vector<ParamInfo>& rows);
+
+/** Plain value to 0..1 and back through one range, clamping as the table's conversions
+    do (a NaN falls to the low end instead of passing through). */
+float rangeToNormalised (const juce::NormalisableRange<float>& range, float value) noexcept;
+float rangeFromNormalised (const juce::NormalisableRange<float>& range, float normalised) noexcept;
+
 //==============================================================================
 // Row makers used while the tables are built.
 

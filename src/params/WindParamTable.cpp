@@ -186,28 +186,9 @@ void makeSharedRows (std::vector<ParamInfo>& rows)
     static_assert (kWindSharedRowBase + 25 == kNumWindParamRows);
 }
 
-std::vector<juce::NormalisableRange<float>> buildWindParamRanges()
-{
-    const auto& table = windParamTable();
-
-    std::vector<juce::NormalisableRange<float>> ranges;
-    ranges.reserve (table.size());
-
-    for (const auto& row : table)
-        ranges.push_back (makeParamRange (row));
-
-    return ranges;
-}
-
 int clampRow (int row) noexcept
 {
     return row < 0 ? 0 : (row >= kNumWindParamRows ? kNumWindParamRows - 1 : row);
-}
-
-// Written so that a NaN falls to the low end instead of passing through.
-float clampTo (float value, float low, float high) noexcept
-{
-    return value > low ? (value < high ? value : high) : low;
 }
 
 } // namespace
@@ -242,20 +223,18 @@ const std::vector<ParamInfo>& windParamTable()
 
 const std::vector<juce::NormalisableRange<float>>& windParamRanges()
 {
-    static const std::vector<juce::NormalisableRange<float>> ranges = buildWindParamRanges();
+    static const std::vector<juce::NormalisableRange<float>> ranges = makeParamRanges (windParamTable());
     return ranges;
 }
 
 float windParamToNormalised (int row, float value)
 {
-    const auto& range = windParamRanges()[static_cast<size_t> (clampRow (row))];
-    return range.convertTo0to1 (clampTo (value, range.start, range.end));
+    return rangeToNormalised (windParamRanges()[static_cast<size_t> (clampRow (row))], value);
 }
 
 float windParamFromNormalised (int row, float proportion)
 {
-    const auto& range = windParamRanges()[static_cast<size_t> (clampRow (row))];
-    return range.convertFrom0to1 (clampTo (proportion, 0.0f, 1.0f));
+    return rangeFromNormalised (windParamRanges()[static_cast<size_t> (clampRow (row))], proportion);
 }
 
 } // namespace vyra

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/StubProcessor.h"
+
 #include <cmath>
 
 namespace vyra
@@ -16,31 +18,10 @@ namespace
 {
 
 /** The least processor that can hold a parameter state. */
-class LayoutProcessor final : public juce::AudioProcessor
+class LayoutProcessor final : public vyra::test::StubProcessor
 {
 public:
-    LayoutProcessor()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-          state (*this, nullptr, "VYRA_CORVESSA", createHostParameterLayout())
-    {
-    }
-
-    const juce::String getName() const override                       { return "LAYOUT"; }
-    void prepareToPlay (double, int) override                         {}
-    void releaseResources() override                                  {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override                      { return 0.0; }
-    bool acceptsMidi() const override                                 { return true; }
-    bool producesMidi() const override                                { return false; }
-    juce::AudioProcessorEditor* createEditor() override               { return nullptr; }
-    bool hasEditor() const override                                   { return false; }
-    int getNumPrograms() override                                     { return 1; }
-    int getCurrentProgram() override                                  { return 0; }
-    void setCurrentProgram (int) override                             {}
-    const juce::String getProgramName (int) override                  { return {}; }
-    void changeProgramName (int, const juce::String&) override        {}
-    void getStateInformation (juce::MemoryBlock&) override            {}
-    void setStateInformation (const void*, int) override              {}
+    LayoutProcessor() : state (*this, nullptr, "VYRA_CORVESSA", createHostParameterLayout()) {}
 
     juce::AudioProcessorValueTreeState state;
 };

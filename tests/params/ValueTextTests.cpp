@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/StubProcessor.h"
+
 namespace vyra
 {
 namespace
@@ -166,30 +168,13 @@ TEST (GroupNames, EverySpanAndOutside)
 //==============================================================================
 // A processor holding two host parameters, enough to watch what the editor's
 // setter tells the host.
-struct TwoParameterProcessor : juce::AudioProcessor
+struct TwoParameterProcessor : vyra::test::StubProcessor
 {
     TwoParameterProcessor()
     {
         addParameter (level = new juce::AudioParameterFloat ("level", "LEVEL", { 20.0f, 16000.0f, 0.0f, 0.21955879f }, 1400.0f));
         addParameter (mode = new juce::AudioParameterChoice ("mode", "MODE", { "A", "B", "C" }, 0));
     }
-
-    const juce::String getName() const override { return "TEST"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioParameterFloat* level = nullptr;
     juce::AudioParameterChoice* mode = nullptr;

@@ -1,0 +1,233 @@
+// THE TALVEN: the instrument's own 32-voice synthesizer with its LAS VETAS lanes and
+// output chain, as one plain record with fixed arrays.
+//
+// How it runs: prepare (message thread, audio stopped) sizes every buffer and builds the
+// shared tables; afterwards the audio thread calls process once per sub-block. process walks
+// the sub-block in chunks of 16 host samples: it takes the chunk's MIDI, advances the lanes,
+// builds the chunk's modulated parameter frame, renders every active voice at twice the host
+// rate, decimates, and runs the output chain (HIGH PASS, HEAT, TAPS, level, winds, ECHO,
+// SPACE, WIDTH, OUT). Nothing on the audio path allocates, locks or waits. The message thread
+// reads the display fields through fillSnapshot, without a lock.
+#pragma once
+
+#include "engine/CoreVoice.h"
+#include "engine/EchoEffect.h"
+#include "engine/EngineSnapshot.h"
+#include "engine/HalfBandFir.h"
+#include "engine/LaneState.h"
+#include "engine/PlayInfo.h"
+#include "engine/SpaceEffect.h"
+#include "engine/VoiceChunk.h"
+#include "params/ParamIndex.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace vyra
+{
+
+/** A lane step captured from a played note for VETA REC, handed to the processor's timer. */
+struct CapturedStep
+{
+    int lane = 0;
+    int step = 0;
+    float value = 0.0f;
+};
+
+class CoreEngine
+{
+public:
+    static constexpr int numVoices = 32;
+    static constexpr int numLanes = 4;
+    static constexpr int numParams = pidx::kNumParams;
+    static constexpr int chunkLength = 16;
+    static constexpr int scopeLength = 4096;
+    static constexpr int captureCapacity = 64;
+
+    /** Modulation that acts on the voices directly rather than through a parameter. */
+    struct VoiceOffsets
+    {
+        float pitchOffsets[4]; ///< semitones on OSC 1, OSC 2, WAVE 3, WAVE 4
+        float ampGain;         ///< 1 when unmodulated
+        float pan;             ///< 0 when unmodulated
+    };
+
+    /** Per-chunk modulation: every parameter's normalised value plus the chunk's offsets. */
+    struct ModulationFrame
+    {
+        float normalised[numParams];
+        VoiceOffsets offsets;
+    };
+
+    CoreEngine();
+
+    /** Sizes every buffer for the rate, builds the shared tables and clears all sound state.
+        Allocates: call only while the audio callback is stopped. */
+    void prepare (double rate, int block);
+
+    /** Silences the engine and clears its sound state, keeping the buffer sizes. Audio thread. */
+    void reset() noexcept;
+
+    //==============================================================================
+    // Notes and voices (audio thread)
+
+    /** A note-on; a velocity of 0 or less is a note-off. Out-of-range notes and velocities are clamped. */
+    void noteOn (int note, float velocity) noexcept;
+    void noteOff (int note) noexcept;
+    /** Starts or re-aims the first voices for MONO, LEGATO and UNISON (or before the first frame). */
+    void allocateVoices (int note, float velocity, bool retrigger) noexcept;
+    void startVoice (CoreVoice& voice, int note, float velocity, int group, int unisonIndex, int unisonCount,
+                     bool glideFromLast) noexcept;
+    static void releaseVoice (CoreVoice& voice) noexcept;
+
+    //==============================================================================
+    // Rendering and processing (audio thread)
+
+    /** Renders count oversampled samples of one voice and adds them into renderLeft/renderRight:
+        beginVoiceChunk, renderVoiceSamples, finishVoiceChunk. */
+    void renderVoice (CoreVoice& voice, const float* frame, const float* pitchOffsets, float ampGain, float pan,
+                      int count) noexcept;
+
+    /** Moves the voice's glide and drift on by one chunk and works out its coefficients. */
+    VoiceChunk beginVoiceChunk (CoreVoice& voice, const float* frame, const float* pitchOffsets, float ampGain,
+                                float pan, int count) noexcept;
+
+    /** The one-voice sample loop: the reference that the four-voice kernel matches. */
+    void renderVoiceSamples (CoreVoice& voice, const VoiceChunk& chunk, int count) noexcept;
+
+    /** Up to eight voices at a time, giving exactly the samples renderVoiceSamples gives. */
+    void renderVoiceBatch (CoreVoice* const* batch, const VoiceChunk* chunks, int voiceCount, int count) noexcept;
+
+    /** Ends a voice's chunk: clears a state that is no longer finite, frees a voice whose release ended. */
+    void finishVoiceChunk (CoreVoice& voice) noexcept;
+
+    /** The wavetable level (0..10) whose harmonics stay below 0.45 of the rate for a pitch. */
+    static int wavetableLevelFor (float hz, double rate) noexcept;
+
+    /** Advances the four lanes for one chunk. */
+    void advanceLanes (int chunkStart, int chunkLen, const PlayInfo& playInfo, double tempo) noexcept;
+
+    /** Runs the output chain in place on count (at most 16) host-rate samples. */
+    void processOutputChain (const float* frame, float* left, float* right, int count, double tempo) noexcept;
+
+    /** Turns one sub-block of MIDI and a 615-float parameter frame into sound. Channels 0 and 1 get
+        the engine's output (a single channel gets the mean), further channels are cleared. */
+    void process (const float* frame, juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
+                  const PlayInfo& playInfo) noexcept;
+
+    /** Copies what the editor shows; message thread, no lock. */
+    void fillSnapshot (EngineSnapshot& snapshot) const noexcept;
+
+    /** One oscillator sample: saw (0) to triangle (1) to pulse (2) to a saw-pulse blend (3),
+        band-limited with polyBLEP corrections. */
+    static float polyBlepShape (double t, double dt, float w, float pw) noexcept;
+
+    //==============================================================================
+    double sampleRate = 48000.0;
+    double oversampledRate = 96000.0;
+    int blockSize = 512;
+    CoreVoice voices[numVoices];
+    int soundingVoices = 0;
+    std::int64_t ageCounter = 0;
+    int heldNotes[32] = {};
+    int heldCount = 0;
+    bool keyDown[128] = {};
+    float keyVelocity[128] = {};
+    bool sustainDown = false;
+    bool holdWasOn = false;
+    float pitchBend = 0.0f;
+    float modWheel = 0.0f;
+    int lastVoiceMode = -1;
+    int lastUnison = -1;
+    std::atomic<std::int64_t> noteEventCount { 0 };
+    const float* params = nullptr;
+    float lastNote = 60.0f;
+    LaneState lanes[numLanes];
+    double freeBeats = 0.0;
+    double lastBeats = -1.0;
+    bool lanesRunning = false;
+    std::atomic<int> recordLane { -1 };
+    std::atomic<int> recordRootNote { -1 };
+    juce::AbstractFifo captureFifo { captureCapacity };
+    CapturedStep captureSteps[captureCapacity] = {};
+    std::array<float, 2 * chunkLength> renderLeft {}, renderRight {};
+    HalfBandFir decimatorLeft, decimatorRight;
+    float highPassLeft[2] = {}, highPassRight[2] = {};
+    float heatToneLeft[2] = {}, heatToneRight[2] = {};
+    float dcBlockIn[2] = {}, dcBlockOut[2] = {};
+    float escoriaCount = 0.0f;
+    float escoriaHeld[2] = {};
+    std::vector<float> tapsLineLeft, tapsLineRight;
+    int tapsWrite = 0;
+    float tapDelay[3] = {};
+    float tapsToneState[2] = {};
+    EchoEffect echo;
+    SpaceEffect space;
+    std::array<float, chunkLength> monoScratchLeft {}, monoScratchRight {};
+    std::array<float, chunkLength> effectDryLeft {}, effectDryRight {};
+    float scopeRing[scopeLength] = {};
+    int scopeWrite = 0;
+    float outputPeak = 0.0f;
+    float heatGlow = 0.0f;
+    int laneLengthShown[numLanes] = { 16, 16, 16, 16 };
+    bool holdShown = false;
+    float talvenPeak = 0.0f;
+    float heatMix = 0.0f;
+    float outGain = 1.0f;
+    float talvenGain = -1.0f;
+    const float* windsLeft = nullptr;
+    const float* windsRight = nullptr;
+    int chunkOffset = 0;
+    float modulationOffset[numParams] = {};
+
+private:
+    void releaseAll() noexcept;
+    void releaseKeysThatAreUp() noexcept;
+    void restartGatedEnvelopes() noexcept;
+    void captureNote (int note) noexcept;
+    void allocatePolyGroup (int note, float velocity, int voiceMode) noexcept;
+    void reaimVoice (CoreVoice& voice, int note, float velocity, int unisonIndex, int unisonCount) noexcept;
+    static void applyModulation (ModulationFrame& frame, int destination, float amount, float value) noexcept;
+    static void applyVoiceModulation (VoiceOffsets& offsets, int destination, float amount, float value) noexcept;
+    void clearVoiceSoundState (CoreVoice& voice) noexcept;
+    void clearChainAfterNonFinite() noexcept;
+    void handleMidiBytes (const juce::uint8* data, int size) noexcept;
+
+    // Scratch of one process call: the frame as given (normalised, modulatable rows only),
+    // the frame the voices and chain see, and the chunk's modulation.
+    float baseNormalised[numParams] = {};
+    float workFrame[numParams] = {};
+    ModulationFrame modulation {};
+    VoiceChunk voiceChunks[numVoices] {};
+
+    // Coefficients that every voice of a chunk shares, kept while their inputs stay the same.
+    struct EnvelopeCache
+    {
+        double rate = 0.0;
+        float times[3][3] {}; // attack, decay, release of ENV 1..3 in ms
+        double attack[3] {}, decay[3] {}, release[3] {};
+    } envelopeCache;
+
+    struct CutoffCache
+    {
+        float hz = -1.0f;
+        float octaves = 0.0f;
+    } cutoffCache;
+    CoreVoice* chunkVoices[numVoices] {};
+
+public:
+    /** Voices render in batches; tests switch to the one-voice reference loop to compare. */
+    bool useVoiceKernel = true;
+
+    /** Batches of more than four voices use the AVX2 kernel where the processor has it (set by prepare). */
+    bool useAvx2Kernel = false;
+
+    /** True when the AVX2 kernel is built in and this processor runs it. */
+    static bool processorHasAvx2() noexcept;
+};
+
+} // namespace vyra

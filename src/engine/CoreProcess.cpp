@@ -1,0 +1,379 @@
+// The block process: one sub-block of MIDI and a parameter frame in, sound out. Reacts to
+// VOICES and HOLD changes, then walks the sub-block in 16-sample chunks: MIDI of the chunk,
+// lanes, modulation (lanes, WHEEL, per-voice ENV 3), voices at twice the rate, decimation,
+// output chain, scope and meter.
+#include "engine/CoreEngine.h"
+
+#include "engine/EngineMath.h"
+#include "engine/WavetableBank.h"
+#include "params/ModDestinations.h"
+#include "params/ParamTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vyra
+{
+
+using enginemath::choiceIn;
+using enginemath::isOn;
+using enginemath::truncated;
+
+namespace
+{
+    constexpr int laneAmountRowFirst = 37; // LANE 1 AMOUNT .. LANE 4 AMOUNT destinations
+}
+
+void CoreEngine::applyVoiceModulation (VoiceOffsets& offsets, int destination, float amount, float value) noexcept
+{
+    const auto& row = laneDestination (destination);
+
+    switch (row.kind)
+    {
+        case LaneDestKind::Pitch:
+            for (auto& offset : offsets.pitchOffsets)
+                offset += 24.0f * amount * value;
+            break;
+
+        case LaneDestKind::Osc1Pitch:
+        case LaneDestKind::Osc2Pitch:
+        case LaneDestKind::Wave3Pitch:
+        case LaneDestKind::Wave4Pitch:
+            offsets.pitchOffsets[static_cast<int> (row.kind) - static_cast<int> (LaneDestKind::Osc1Pitch)] += 24.0f * amount * value;
+            break;
+
+        case LaneDestKind::Amp:
+            offsets.ampGain *= amount >= 0.0f ? 1.0f - amount * (1.0f - value) : 1.0f + amount * value;
+            break;
+
+        case LaneDestKind::Pan:
+            offsets.pan += (2.0f * value - 1.0f) * amount;
+            break;
+
+        case LaneDestKind::None:
+        case LaneDestKind::Parameter:
+        case LaneDestKind::LaneAmount: // lanes scale each other before this (see process)
+        default:
+            break;
+    }
+}
+
+void CoreEngine::applyModulation (ModulationFrame& frame, int destination, float amount, float value) noexcept
+{
+    const auto& row = laneDestination (destination);
+
+    if (row.kind != LaneDestKind::Parameter)
+    {
+        applyVoiceModulation (frame.offsets, destination, amount, value);
+        return;
+    }
+
+    frame.normalised[row.index] += value * amount;
+
+    if (row.index == pidx::tap1Level) // TAPS LEVEL moves all three taps
+    {
+        frame.normalised[pidx::tap2Level] += value * amount;
+        frame.normalised[pidx::tap3Level] += value * amount;
+    }
+}
+
+void CoreEngine::handleMidiBytes (const juce::uint8* data, int size) noexcept
+{
+    if (size < 1)
+        return;
+
+    const auto status = data[0] & 0xf0;
+    const int d1 = size > 1 ? data[1] & 0x7f : 0;
+    const int d2 = size > 2 ? data[2] & 0x7f : 0;
+
+    switch (status)
+    {
+        case 0x90:
+            if (d2 > 0)
+                noteOn (d1, static_cast<float> (d2) / 127.0f);
+            else
+                noteOff (d1);
+            break;
+
+        case 0x80:
+            noteOff (d1);
+            break;
+
+        case 0xe0:
+            pitchBend = static_cast<float> ((d2 * 128 + d1) - 8192) / 8192.0f;
+            break;
+
+        case 0xb0:
+            if (d1 == 1)
+            {
+                modWheel = static_cast<float> (d2) / 127.0f;
+            }
+            else if (d1 == 64)
+            {
+                sustainDown = d2 >= 64;
+
+                if (! sustainDown && ! isOn (params[pidx::hold]))
+                    releaseKeysThatAreUp();
+            }
+            else if (d1 == 120 || d1 == 123)
+            {
+                heldCount = 0;
+                std::fill (std::begin (keyDown), std::end (keyDown), false);
+                releaseAll();
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
+                          const PlayInfo& playInfo) noexcept
+{
+    params = frame;
+    output.clear();
+
+    const auto numSamples = output.getNumSamples();
+    const auto numChannels = output.getNumChannels();
+
+    if (numSamples <= 0 || numChannels <= 0)
+        return;
+
+    // A change of VOICES or UNISON lets everything sounding go into release.
+    const auto voiceMode = truncated (frame[pidx::voiceMode]);
+    const auto unison = truncated (frame[pidx::unison]);
+
+    if (voiceMode != lastVoiceMode || unison != lastUnison)
+    {
+        if (lastVoiceMode >= 0)
+            releaseAll();
+
+        heldCount = 0;
+        lastVoiceMode = voiceMode;
+        lastUnison = unison;
+    }
+
+    // HOLD plays a low note when switched on over silence; switching it off lets go of what no key holds.
+    const bool hold = isOn (frame[pidx::hold]);
+
+    if (hold && ! holdWasOn)
+    {
+        if (std::none_of (std::begin (voices), std::end (voices), [] (const CoreVoice& v) { return v.isHeld(); }))
+        {
+            noteOn (36, 0.8f);
+            keyDown[36] = false;
+        }
+    }
+    else if (! hold && holdWasOn && ! sustainDown)
+    {
+        releaseKeysThatAreUp();
+    }
+
+    holdWasOn = hold;
+
+    const auto tempo = playInfo.bpm > 1.0 ? playInfo.bpm : 120.0;
+    const auto modulatable = modulatableIndices();
+
+    for (const auto i : modulatable)
+        baseNormalised[i] = toNormalised (i, frame[i]);
+
+    std::copy (frame, frame + numParams, workFrame);
+
+    auto* left = output.getWritePointer (0);
+    auto* right = numChannels > 1 ? output.getWritePointer (1) : nullptr;
+
+    const bool seqOn = isOn (frame[pidx::seqOn]);
+    const auto scale = truncated (frame[pidx::scale]);
+    const auto env3Destination = choiceIn (frame[pidx::env3Dest], 0, 61);
+    const bool env3Active = isOn (frame[pidx::env3On]) && truncated (frame[pidx::env3Dest]) > 0;
+    const auto& env3Row = laneDestination (env3Destination);
+    const auto env3Amount = frame[pidx::env3Amount];
+
+    auto midiIterator = midi.cbegin();
+    const auto midiEnd = midi.cend();
+
+    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += chunkLength)
+    {
+        const auto len = std::min (chunkLength, numSamples - chunkStart);
+        const auto chunkEnd = chunkStart + len;
+
+        for (; midiIterator != midiEnd; ++midiIterator)
+        {
+            const auto event = *midiIterator;
+
+            if (event.samplePosition >= chunkEnd)
+                break;
+
+            handleMidiBytes (event.data, event.numBytes);
+        }
+
+        advanceLanes (chunkStart, len, playInfo, tempo);
+
+        // Modulation: lanes (scaling each other's amounts first), scale quantising, then the WHEEL.
+        std::copy (std::begin (baseNormalised), std::end (baseNormalised), modulation.normalised);
+        modulation.offsets = { { 0.0f, 0.0f, 0.0f, 0.0f }, 1.0f, 0.0f };
+
+        if (seqOn)
+        {
+            float amounts[numLanes];
+            int destinations[numLanes];
+
+            for (int l = 0; l < numLanes; ++l)
+            {
+                amounts[l] = frame[pidx::laneRow (l + 1, pidx::lane::amount)];
+                destinations[l] = choiceIn (frame[pidx::laneRow (l + 1, pidx::lane::dest)], 0, 61);
+            }
+
+            for (int l = 0; l < numLanes; ++l)
+            {
+                const auto target = destinations[l] - laneAmountRowFirst;
+
+                if (target >= 0 && target < numLanes && target != l)
+                    amounts[target] = std::clamp (amounts[target] + lanes[l].smoothed * amounts[l], -1.0f, 1.0f);
+            }
+
+            for (int l = 0; l < numLanes; ++l)
+                applyModulation (modulation, destinations[l], amounts[l], lanes[l].smoothed);
+        }
+
+        for (auto& offset : modulation.offsets.pitchOffsets)
+            offset = quantiseToScale (offset, scale);
+
+        applyModulation (modulation, choiceIn (frame[pidx::wheelDest], 0, 61), frame[pidx::wheelAmount], modWheel);
+
+        for (const auto i : modulatable)
+        {
+            workFrame[i] = fromNormalised (i, modulation.normalised[i]);
+
+            if (i >= pidx::kWindBase)
+                modulationOffset[i] = modulation.normalised[i] - baseNormalised[i];
+        }
+
+        std::fill (renderLeft.begin(), renderLeft.end(), 0.0f);
+        std::fill (renderRight.begin(), renderRight.end(), 0.0f);
+
+        // Every active voice sets up its chunk (with its own ENV 3 view of the frame), then the
+        // voices render up to eight at a time.
+        int sounding = 0;
+
+        for (auto& voice : voices)
+        {
+            if (! voice.active)
+                continue;
+
+            auto& chunk = voiceChunks[sounding];
+            chunkVoices[sounding] = &voice;
+            ++sounding;
+
+            if (! env3Active)
+            {
+                chunk = beginVoiceChunk (voice, workFrame, modulation.offsets.pitchOffsets, modulation.offsets.ampGain,
+                                         modulation.offsets.pan, 2 * len);
+                continue;
+            }
+
+            const auto envLevel = voice.env[2].level;
+
+            if (env3Row.kind == LaneDestKind::Parameter)
+            {
+                // Patch the shared frame for this voice, set the voice up, restore.
+                const auto p = env3Row.index;
+                const bool allTaps = p == pidx::tap1Level;
+                const float saved[3] = { workFrame[p], workFrame[pidx::tap2Level], workFrame[pidx::tap3Level] };
+                const auto moved = envLevel * env3Amount;
+                workFrame[p] = fromNormalised (p, modulation.normalised[p] + moved);
+
+                if (allTaps)
+                {
+                    workFrame[pidx::tap2Level] = fromNormalised (pidx::tap2Level, modulation.normalised[pidx::tap2Level] + moved);
+                    workFrame[pidx::tap3Level] = fromNormalised (pidx::tap3Level, modulation.normalised[pidx::tap3Level] + moved);
+                }
+
+                chunk = beginVoiceChunk (voice, workFrame, modulation.offsets.pitchOffsets, modulation.offsets.ampGain,
+                                         modulation.offsets.pan, 2 * len);
+
+                workFrame[p] = saved[0];
+                workFrame[pidx::tap2Level] = saved[1];
+                workFrame[pidx::tap3Level] = saved[2];
+            }
+            else
+            {
+                auto own = modulation.offsets;
+                applyVoiceModulation (own, env3Destination, env3Amount, envLevel);
+                chunk = beginVoiceChunk (voice, workFrame, own.pitchOffsets, own.ampGain, own.pan, 2 * len);
+            }
+        }
+
+        if (useVoiceKernel)
+        {
+            for (int first = 0; first < sounding; first += 8)
+                renderVoiceBatch (chunkVoices + first, voiceChunks + first, std::min (8, sounding - first), 2 * len);
+        }
+        else
+        {
+            for (int i = 0; i < sounding; ++i)
+                renderVoiceSamples (*chunkVoices[i], voiceChunks[i], 2 * len);
+        }
+
+        for (int i = 0; i < sounding; ++i)
+            finishVoiceChunk (*chunkVoices[i]);
+
+        soundingVoices = sounding;
+
+        // Back to the host rate, then the output chain on the chunk's place in the buffer.
+        float* chunkLeft = left + chunkStart;
+        float* chunkRight = right != nullptr ? right + chunkStart : nullptr;
+
+        if (chunkRight == nullptr)
+        {
+            for (int n = 0; n < len; ++n)
+            {
+                const auto l = decimatorLeft.decimate (renderLeft[(size_t) (2 * n)], renderLeft[(size_t) (2 * n + 1)]);
+                const auto r = decimatorRight.decimate (renderRight[(size_t) (2 * n)], renderRight[(size_t) (2 * n + 1)]);
+                monoScratchLeft[(size_t) n] = monoScratchRight[(size_t) n] = (l + r) / 2.0f;
+            }
+
+            chunkOffset = chunkStart;
+            processOutputChain (workFrame, monoScratchLeft.data(), monoScratchRight.data(), len, tempo);
+
+            for (int n = 0; n < len; ++n)
+                chunkLeft[n] = (monoScratchLeft[(size_t) n] + monoScratchRight[(size_t) n]) / 2.0f;
+        }
+        else
+        {
+            for (int n = 0; n < len; ++n)
+            {
+                chunkLeft[n] = decimatorLeft.decimate (renderLeft[(size_t) (2 * n)], renderLeft[(size_t) (2 * n + 1)]);
+                chunkRight[n] = decimatorRight.decimate (renderRight[(size_t) (2 * n)], renderRight[(size_t) (2 * n + 1)]);
+            }
+
+            chunkOffset = chunkStart;
+            processOutputChain (workFrame, chunkLeft, chunkRight, len, tempo);
+        }
+
+        float peak = 0.0f;
+
+        for (int n = 0; n < len; ++n)
+        {
+            const auto m = chunkRight != nullptr ? (chunkLeft[n] + chunkRight[n]) / 2.0f : chunkLeft[n];
+            scopeRing[scopeWrite] = m;
+            scopeWrite = (scopeWrite + 1) % scopeLength;
+            peak = std::max (peak, std::abs (m));
+        }
+
+        outputPeak = std::max (outputPeak * 0.995f, peak);
+    }
+
+    // Display values, from the unmodulated frame.
+    const auto glow = (isOn (frame[pidx::heatOn]) ? 0.6f * frame[pidx::heat] : 0.0f) + 0.25f * frame[pidx::filterDrive]
+                    + (isOn (frame[pidx::fbOn]) ? 0.4f * frame[pidx::fbAmount] : 0.0f);
+    heatGlow += (std::clamp (glow, 0.0f, 1.0f) - heatGlow) * 0.2f;
+
+    for (int l = 0; l < numLanes; ++l)
+        laneLengthShown[l] = choiceIn (frame[pidx::laneRow (l + 1, pidx::lane::length)], 1, 32);
+
+    holdShown = hold;
+}
+
+} // namespace vyra

@@ -1,0 +1,46 @@
+// One voice of THE TALVEN: note bookkeeping, oscillator phases, SLOP drift, the three
+// envelopes, the two filter paths and the FEEDBACK lines. A plain record inside CoreEngine;
+// its lines are sized by CoreEngine::prepare, everything else is touched on the audio thread.
+#pragma once
+
+#include "engine/VoiceEnvelope.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace vyra
+{
+
+/** A voice: free when not active, held when active and gated, released when active and not gated. */
+struct CoreVoice
+{
+    bool active = false;
+    bool gate = false;
+    int note = 60;
+    int group = 0;
+    int unisonIndex = 0;
+    int unisonCount = 1;
+    float velocity = 0.8f;
+    float pitch = 60.0f;
+    std::int64_t age = 0;
+    double phase[4] = {};
+    float drift[4] = {};
+    float driftTarget[4] = {};
+    int driftCounter = 0;
+    float pitchOffset = 0.0f;
+    float cutoffOffset = 0.0f;
+    EnvelopeState env[3];
+    float filterState[2][10] = {};
+    std::vector<float> feedbackLine[2];
+    int feedbackWrite = 0;
+    float feedbackDamp[2] = {};
+    float noiseState = 0.0f;
+    juce::Random random { 0 };
+
+    bool isHeld() const noexcept { return active && gate; }
+    bool isReleased() const noexcept { return active && ! gate; }
+};
+
+} // namespace vyra

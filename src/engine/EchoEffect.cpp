@@ -1,0 +1,223 @@
+#include "engine/EchoEffect.h"
+
+#include "engine/SampleGuard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vyra
+{
+
+namespace
+{
+    constexpr double twoPi = 2.0 * std::numbers::pi;
+
+    void clearState (EchoEffect& echo) noexcept
+    {
+        echo.writePosition = 0;
+        echo.smoothedDelay = 0.0;
+        echo.wobblePhase[0] = echo.wobblePhase[1] = 0.0;
+
+        for (int c = 0; c < 2; ++c)
+            echo.toneState[c] = echo.highPassState[c] = echo.toneState2[c] = 0.0f;
+
+        echo.reversePhase = 0.0;
+    }
+
+    // 4-point Catmull-Rom read of a line of length n at position p (0 <= p < n).
+    float readCatmullRom (const float* line, int n, double p) noexcept
+    {
+        const int i = (int) p;
+        const float t = (float) (p - i);
+        const int im1 = i == 0 ? n - 1 : i - 1;
+        const int i1 = i + 1 >= n ? i + 1 - n : i + 1;
+        const int i2 = i + 2 >= n ? i + 2 - n : i + 2;
+        const float ym1 = line[im1], y0 = line[i], y1 = line[i1], y2 = line[i2];
+
+        return y0 + t * (0.5f * (y1 - ym1) + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + t * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
+    }
+
+    // Position d samples behind the write position, wrapped into the line.
+    double behind (int writePosition, double d, int n) noexcept
+    {
+        double p = writePosition - d;
+
+        while (p < 0.0)
+            p += n;
+
+        return p;
+    }
+
+    // Odd-order soft saturator, flat at +-1 beyond |v| = 3.
+    float saturate (float v) noexcept
+    {
+        const float c = std::clamp (v, -3.0f, 3.0f);
+        return c * (c * c + 27.0f) / (9.0f * c * c + 27.0f);
+    }
+} // namespace
+
+void echoPrepare (EchoEffect& echo, double sampleRate)
+{
+    echo.rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    const auto length = (size_t) (4.0 * echo.rate) + 16;
+    echo.lineLeft.assign (length, 0.0f);
+    echo.lineRight.assign (length, 0.0f);
+    clearState (echo);
+}
+
+void echoReset (EchoEffect& echo) noexcept
+{
+    std::fill (echo.lineLeft.begin(), echo.lineLeft.end(), 0.0f);
+    std::fill (echo.lineRight.begin(), echo.lineRight.end(), 0.0f);
+    clearState (echo);
+}
+
+void echoProcess (EchoEffect& echo,
+                  const float* dryLeft,
+                  const float* dryRight,
+                  float* left,
+                  float* right,
+                  int count,
+                  const EchoSettings& settings) noexcept
+{
+    if (echo.lineLeft.empty() || echo.lineRight.size() != echo.lineLeft.size())
+        return;
+
+    const int type = std::clamp (settings.type, 0, 3);
+
+    if (type != echo.lastType)
+    {
+        // A new character starts from silence: the old echoes vanish at once.
+        echo.lastType = type;
+        std::fill (echo.lineLeft.begin(), echo.lineLeft.end(), 0.0f);
+        std::fill (echo.lineRight.begin(), echo.lineRight.end(), 0.0f);
+        clearState (echo);
+    }
+
+    const int n = (int) echo.lineLeft.size();
+    const double rate = echo.rate;
+    const bool isReverse = type == EchoEffect::reverse;
+    const bool isBucket = type == EchoEffect::bucket;
+    const bool isDigital = type == EchoEffect::digital;
+
+    const double maxDelay = isReverse ? 0.5 * n - 8.0 : n - 8.0;
+    const double target = clampSetting (settings.delay, 1.0, maxDelay);
+
+    if (echo.smoothedDelay <= 0.0)
+        echo.smoothedDelay = target;
+
+    const double smoothing = 1.0 - std::exp (-1.0 / ((isDigital ? 0.01 : 0.12) * rate));
+
+    float toneHz = clampSetting (settings.tone, 200.0f, 16000.0f);
+
+    if (isBucket)
+        toneHz = std::min (toneHz, 3000.0f);
+
+    const float a = (float) (1.0 - std::exp (-twoPi * toneHz / rate));
+    const double highPassHz = isDigital ? 30.0 : (isBucket ? 140.0 : 90.0);
+    const float b = (float) (1.0 - std::exp (-twoPi * highPassHz / rate));
+
+    const double wobble = clampSetting (settings.wobble, 0.0f, 1.0f);
+    const double wobbleDepth = isDigital ? 0.0 : (isBucket ? 0.35 * wobble : wobble);
+    const double slowStep = (isBucket ? 0.9 : 0.55) / rate;
+    const double fastStep = 6.3 / rate;
+    const double slowSwing = 0.0035 * rate * wobbleDepth;
+    const double fastSwing = 0.0006 * rate * wobbleDepth;
+
+    const float feedback = clampSetting (settings.feedback, 0.0f, 1.05f);
+    const float drive = isBucket ? 1.8f : 1.1f;
+    const bool hardClip = isDigital && feedback <= 1.0f;
+    const float level = std::isfinite (settings.level) ? settings.level : 0.0f;
+
+    float* lineL = echo.lineLeft.data();
+    float* lineR = echo.lineRight.data();
+
+    for (int i = 0; i < count; ++i)
+    {
+        echo.smoothedDelay += (target - echo.smoothedDelay) * smoothing;
+
+        float yL, yR;
+
+        if (isReverse)
+        {
+            // Two grains half a cycle apart; each one's delay grows from 1 to 2C + 1 samples over C
+            // samples, so it plays the past backwards at normal speed. The triangles add up to 1.
+            const double c = std::max (echo.smoothedDelay, 64.0);
+            const double p1 = echo.reversePhase - std::floor (echo.reversePhase);
+            const double p2Raw = echo.reversePhase + 0.5;
+            const double p2 = p2Raw - std::floor (p2Raw);
+            const float g1 = (float) (1.0 - std::abs (2.0 * p1 - 1.0));
+            const float g2 = (float) (1.0 - std::abs (2.0 * p2 - 1.0));
+            const double pos1 = behind (echo.writePosition, std::clamp (2.0 * p1 * c + 1.0, 1.0, (double) (n - 8)), n);
+            const double pos2 = behind (echo.writePosition, std::clamp (2.0 * p2 * c + 1.0, 1.0, (double) (n - 8)), n);
+
+            yL = g1 * readCatmullRom (lineL, n, pos1) + g2 * readCatmullRom (lineL, n, pos2);
+            yR = g1 * readCatmullRom (lineR, n, pos1) + g2 * readCatmullRom (lineR, n, pos2);
+
+            const double next = echo.reversePhase + 1.0 / c;
+            echo.reversePhase = next - std::floor (next);
+        }
+        else
+        {
+            double d = echo.smoothedDelay;
+
+            if (wobbleDepth > 0.0)
+                d += slowSwing * std::sin (twoPi * echo.wobblePhase[0]) + fastSwing * std::sin (twoPi * echo.wobblePhase[1]);
+
+            const double pos = behind (echo.writePosition, std::clamp (d, 1.0, (double) (n - 8)), n);
+            yL = readCatmullRom (lineL, n, pos);
+            yR = readCatmullRom (lineR, n, pos);
+        }
+
+        echo.wobblePhase[0] += slowStep;
+        echo.wobblePhase[0] -= std::floor (echo.wobblePhase[0]);
+        echo.wobblePhase[1] += fastStep;
+        echo.wobblePhase[1] -= std::floor (echo.wobblePhase[1]);
+
+        // Feedback path: tone low-pass (two poles for BUCKET), high-pass, then the limiter.
+        float z[2];
+        float fb[2];
+        const float y[2] = { yL, yR };
+
+        for (int c = 0; c < 2; ++c)
+        {
+            echo.toneState[c] += (y[c] - echo.toneState[c]) * a;
+            float v = echo.toneState[c];
+
+            if (isBucket)
+            {
+                echo.toneState2[c] += (v - echo.toneState2[c]) * a;
+                v = echo.toneState2[c];
+            }
+
+            echo.highPassState[c] += (v - echo.highPassState[c]) * b;
+            z[c] = v - echo.highPassState[c];
+            fb[c] = hardClip ? std::clamp (feedback * z[c], -2.0f, 2.0f) : saturate (feedback * z[c] * drive) / drive;
+        }
+
+        const float inL = dryLeft != nullptr ? finiteOrZero (dryLeft[i]) : 0.0f;
+        const float inR = dryRight != nullptr ? finiteOrZero (dryRight[i]) : 0.0f;
+
+        if (settings.monoInput)
+        {
+            lineL[echo.writePosition] = (inL + inR) * 0.5f + fb[1];
+            lineR[echo.writePosition] = fb[0];
+        }
+        else
+        {
+            lineL[echo.writePosition] = inL + fb[0];
+            lineR[echo.writePosition] = inR + fb[1];
+        }
+
+        if (++echo.writePosition == n)
+            echo.writePosition = 0;
+
+        const float wetL = isBucket ? z[0] : yL;
+        const float wetR = isBucket ? z[1] : yR;
+        left[i] += wetL * level;
+        right[i] += wetR * level;
+    }
+}
+
+} // namespace vyra

@@ -1,0 +1,34 @@
+// What the message thread sees of a THE TALVEN engine: a steady scope window, the
+// lanes, display levels and voice counts. Filled by CoreEngine::fillSnapshot on the
+// message thread without a lock.
+#pragma once
+
+#include <cstdint>
+
+namespace vyra
+{
+
+struct EngineSnapshot
+{
+    float scope[1024] = {};
+    int laneStep[4] = {};
+    int laneLength[4] = { 16, 16, 16, 16 };
+    float laneMutation[4][32] = {};
+    float laneValue[4] = {};
+    float laneFlash[4] = {};
+    float outputPeak = 0.0f;
+    float heatGlow = 0.0f;
+    float talvenPeak = 0.0f;
+    int soundingVoices = 0;
+    int gatedVoices = 0;
+    bool lanesRunning = false;
+    bool hold = false;
+    std::int64_t noteEvents = 0;
+};
+
+/** Start index in a 4096-sample ring of a 1024-sample window that begins at a rising
+    zero crossing, searched backwards from two samples before the newest; the window
+    ending two samples before the newest when there is none. */
+int findScopeStart (const float* ring, int writePosition) noexcept;
+
+} // namespace vyra

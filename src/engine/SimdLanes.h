@@ -1,0 +1,321 @@
+// Four- and eight-lane float and double vectors for the voice kernel: SSE2 everywhere, and a
+// native eight-lane form where the file is compiled for AVX2. Every operation is the plain
+// IEEE operation per lane (no approximations), so a lane computes exactly what the one-voice
+// code computes. Audio thread; header-only.
+//
+// The types live in an inline namespace named after the instruction set the including file
+// is compiled for, so a file built for AVX2 never shares an inline function with the rest.
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define VYRA_HAVE_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define VYRA_HAVE_SSE2 0
+#endif
+
+#if defined(__AVX2__)
+ #include <immintrin.h>
+ #define VYRA_SIMD_ISA avx2
+#else
+ #define VYRA_SIMD_ISA sse2
+#endif
+
+#if VYRA_HAVE_SSE2
+
+namespace vyra::simd
+{
+inline namespace VYRA_SIMD_ISA
+{
+
+/** Four floats. */
+struct F4
+{
+    __m128 v;
+
+    static constexpr int lanes = 4;
+
+    static F4 load (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
+    static F4 set (float x) noexcept { return { _mm_set1_ps (x) }; }
+    static F4 zero() noexcept { return { _mm_setzero_ps() }; }
+    void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
+};
+
+inline F4 operator+ (F4 a, F4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+inline F4 operator- (F4 a, F4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+inline F4 operator* (F4 a, F4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+inline F4 operator/ (F4 a, F4 b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
+inline F4 operator< (F4 a, F4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
+inline F4 operator> (F4 a, F4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
+inline F4 operator>= (F4 a, F4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
+inline F4 operator== (F4 a, F4 b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
+inline F4 operator| (F4 a, F4 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
+inline F4 operator& (F4 a, F4 b) noexcept { return { _mm_and_ps (a.v, b.v) }; }
+
+/** mask ? a : b, lane by lane (mask lanes all ones or all zeros). */
+inline F4 select (F4 mask, F4 a, F4 b) noexcept
+{
+    return { _mm_or_ps (_mm_and_ps (mask.v, a.v), _mm_andnot_ps (mask.v, b.v)) };
+}
+
+inline F4 abs (F4 a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+inline F4 min (F4 a, F4 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
+inline F4 max (F4 a, F4 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+inline bool any (F4 mask) noexcept { return _mm_movemask_ps (mask.v) != 0; }
+
+/** Four doubles, as two pairs. */
+struct D4
+{
+    __m128d lo, hi;
+
+    static constexpr int lanes = 4;
+
+    static D4 load (const double* p) noexcept { return { _mm_loadu_pd (p), _mm_loadu_pd (p + 2) }; }
+    static D4 set (double x) noexcept { return { _mm_set1_pd (x), _mm_set1_pd (x) }; }
+    static D4 zero() noexcept { return { _mm_setzero_pd(), _mm_setzero_pd() }; }
+    void store (double* p) const noexcept
+    {
+        _mm_storeu_pd (p, lo);
+        _mm_storeu_pd (p + 2, hi);
+    }
+};
+
+inline D4 operator+ (D4 a, D4 b) noexcept { return { _mm_add_pd (a.lo, b.lo), _mm_add_pd (a.hi, b.hi) }; }
+inline D4 operator- (D4 a, D4 b) noexcept { return { _mm_sub_pd (a.lo, b.lo), _mm_sub_pd (a.hi, b.hi) }; }
+inline D4 operator* (D4 a, D4 b) noexcept { return { _mm_mul_pd (a.lo, b.lo), _mm_mul_pd (a.hi, b.hi) }; }
+inline D4 operator/ (D4 a, D4 b) noexcept { return { _mm_div_pd (a.lo, b.lo), _mm_div_pd (a.hi, b.hi) }; }
+inline D4 operator< (D4 a, D4 b) noexcept { return { _mm_cmplt_pd (a.lo, b.lo), _mm_cmplt_pd (a.hi, b.hi) }; }
+inline D4 operator> (D4 a, D4 b) noexcept { return { _mm_cmpgt_pd (a.lo, b.lo), _mm_cmpgt_pd (a.hi, b.hi) }; }
+inline D4 operator>= (D4 a, D4 b) noexcept { return { _mm_cmpge_pd (a.lo, b.lo), _mm_cmpge_pd (a.hi, b.hi) }; }
+inline D4 operator== (D4 a, D4 b) noexcept { return { _mm_cmpeq_pd (a.lo, b.lo), _mm_cmpeq_pd (a.hi, b.hi) }; }
+inline D4 operator| (D4 a, D4 b) noexcept { return { _mm_or_pd (a.lo, b.lo), _mm_or_pd (a.hi, b.hi) }; }
+inline D4 operator& (D4 a, D4 b) noexcept { return { _mm_and_pd (a.lo, b.lo), _mm_and_pd (a.hi, b.hi) }; }
+
+inline D4 select (D4 mask, D4 a, D4 b) noexcept
+{
+    return { _mm_or_pd (_mm_and_pd (mask.lo, a.lo), _mm_andnot_pd (mask.lo, b.lo)),
+             _mm_or_pd (_mm_and_pd (mask.hi, a.hi), _mm_andnot_pd (mask.hi, b.hi)) };
+}
+
+inline D4 max (D4 a, D4 b) noexcept { return { _mm_max_pd (a.lo, b.lo), _mm_max_pd (a.hi, b.hi) }; }
+
+inline D4 abs (D4 a) noexcept
+{
+    const auto sign = _mm_set1_pd (-0.0);
+    return { _mm_andnot_pd (sign, a.lo), _mm_andnot_pd (sign, a.hi) };
+}
+
+inline bool any (D4 mask) noexcept { return (_mm_movemask_pd (mask.lo) | _mm_movemask_pd (mask.hi)) != 0; }
+
+inline D4 toDouble (F4 a) noexcept { return { _mm_cvtps_pd (a.v), _mm_cvtps_pd (_mm_movehl_ps (a.v, a.v)) }; }
+inline F4 toFloat (D4 a) noexcept { return { _mm_movelh_ps (_mm_cvtpd_ps (a.lo), _mm_cvtpd_ps (a.hi)) }; }
+
+/** A float lane mask as a double lane mask. */
+inline D4 widenMask (F4 mask) noexcept
+{
+    return { _mm_castps_pd (_mm_unpacklo_ps (mask.v, mask.v)), _mm_castps_pd (_mm_unpackhi_ps (mask.v, mask.v)) };
+}
+
+/** Whole and fractional table positions of four phases x 2048: the whole parts, clamped to
+    0..2047, go to k; the fractions are returned. */
+inline F4 tablePositions (D4 phase, int* k) noexcept
+{
+    const auto r = phase * D4::set (2048.0);
+    auto whole = _mm_unpacklo_epi64 (_mm_cvttpd_epi32 (r.lo), _mm_cvttpd_epi32 (r.hi));
+    // Positions are far inside 16 bits, so the 16-bit clamps clamp the 32-bit values.
+    whole = _mm_min_epi16 (_mm_max_epi16 (whole, _mm_setzero_si128()), _mm_set1_epi32 (2047));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (k), whole);
+    const D4 kd { _mm_cvtepi32_pd (whole), _mm_cvtepi32_pd (_mm_shuffle_epi32 (whole, _MM_SHUFFLE (1, 0, 3, 2))) };
+    return toFloat (r - kd);
+}
+
+inline __m128 entryPair (const float* frame, int k) noexcept
+{
+    return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (frame + k)));
+}
+
+/** Entries k and k + 1 of four lanes' frames: entry k of each lane in now, k + 1 in next. */
+inline void entries (const float* const* frame, const int* k, F4& now, F4& next) noexcept
+{
+    const auto x01 = _mm_movelh_ps (entryPair (frame[0], k[0]), entryPair (frame[1], k[1]));
+    const auto x23 = _mm_movelh_ps (entryPair (frame[2], k[2]), entryPair (frame[3], k[3]));
+    now = { _mm_shuffle_ps (x01, x23, _MM_SHUFFLE (2, 0, 2, 0)) };
+    next = { _mm_shuffle_ps (x01, x23, _MM_SHUFFLE (3, 1, 3, 1)) };
+}
+
+//==============================================================================
+/** Eight lanes as two independent halves of four: their dependency chains interleave. */
+template <typename V>
+struct Pair
+{
+    V a, b;
+
+    static constexpr int lanes = 2 * V::lanes;
+
+    template <typename T>
+    static Pair load (const T* p) noexcept { return { V::load (p), V::load (p + V::lanes) }; }
+
+    template <typename T>
+    static Pair set (T x) noexcept { return { V::set (x), V::set (x) }; }
+
+    static Pair zero() noexcept { return { V::zero(), V::zero() }; }
+
+    template <typename T>
+    void store (T* p) const noexcept
+    {
+        a.store (p);
+        b.store (p + V::lanes);
+    }
+};
+
+template <typename V> Pair<V> operator+ (Pair<V> x, Pair<V> y) noexcept { return { x.a + y.a, x.b + y.b }; }
+template <typename V> Pair<V> operator- (Pair<V> x, Pair<V> y) noexcept { return { x.a - y.a, x.b - y.b }; }
+template <typename V> Pair<V> operator* (Pair<V> x, Pair<V> y) noexcept { return { x.a * y.a, x.b * y.b }; }
+template <typename V> Pair<V> operator/ (Pair<V> x, Pair<V> y) noexcept { return { x.a / y.a, x.b / y.b }; }
+template <typename V> Pair<V> operator< (Pair<V> x, Pair<V> y) noexcept { return { x.a < y.a, x.b < y.b }; }
+template <typename V> Pair<V> operator> (Pair<V> x, Pair<V> y) noexcept { return { x.a > y.a, x.b > y.b }; }
+template <typename V> Pair<V> operator>= (Pair<V> x, Pair<V> y) noexcept { return { x.a >= y.a, x.b >= y.b }; }
+template <typename V> Pair<V> operator== (Pair<V> x, Pair<V> y) noexcept { return { x.a == y.a, x.b == y.b }; }
+template <typename V> Pair<V> operator| (Pair<V> x, Pair<V> y) noexcept { return { x.a | y.a, x.b | y.b }; }
+template <typename V> Pair<V> operator& (Pair<V> x, Pair<V> y) noexcept { return { x.a & y.a, x.b & y.b }; }
+template <typename V> Pair<V> select (Pair<V> m, Pair<V> x, Pair<V> y) noexcept { return { select (m.a, x.a, y.a), select (m.b, x.b, y.b) }; }
+template <typename V> Pair<V> abs (Pair<V> x) noexcept { return { abs (x.a), abs (x.b) }; }
+template <typename V> Pair<V> min (Pair<V> x, Pair<V> y) noexcept { return { min (x.a, y.a), min (x.b, y.b) }; }
+template <typename V> Pair<V> max (Pair<V> x, Pair<V> y) noexcept { return { max (x.a, y.a), max (x.b, y.b) }; }
+template <typename V> bool any (Pair<V> m) noexcept { return any (m.a) || any (m.b); }
+inline Pair<D4> toDouble (Pair<F4> x) noexcept { return { toDouble (x.a), toDouble (x.b) }; }
+inline Pair<F4> toFloat (Pair<D4> x) noexcept { return { toFloat (x.a), toFloat (x.b) }; }
+inline Pair<D4> widenMask (Pair<F4> m) noexcept { return { widenMask (m.a), widenMask (m.b) }; }
+
+inline Pair<F4> tablePositions (Pair<D4> phase, int* k) noexcept
+{
+    return { tablePositions (phase.a, k), tablePositions (phase.b, k + 4) };
+}
+
+inline void entries (const float* const* frame, const int* k, Pair<F4>& now, Pair<F4>& next) noexcept
+{
+    entries (frame, k, now.a, next.a);
+    entries (frame + 4, k + 4, now.b, next.b);
+}
+
+/** The double vector that goes with a float vector of as many lanes. */
+template <typename F> struct DoubleOf;
+template <> struct DoubleOf<F4> { using type = D4; };
+template <> struct DoubleOf<Pair<F4>> { using type = Pair<D4>; };
+
+#if defined(__AVX2__)
+
+//==============================================================================
+/** Eight floats in one AVX register. */
+struct F8
+{
+    __m256 v;
+
+    static constexpr int lanes = 8;
+
+    static F8 load (const float* p) noexcept { return { _mm256_loadu_ps (p) }; }
+    static F8 set (float x) noexcept { return { _mm256_set1_ps (x) }; }
+    static F8 zero() noexcept { return { _mm256_setzero_ps() }; }
+    void store (float* p) const noexcept { _mm256_storeu_ps (p, v); }
+};
+
+inline F8 operator+ (F8 a, F8 b) noexcept { return { _mm256_add_ps (a.v, b.v) }; }
+inline F8 operator- (F8 a, F8 b) noexcept { return { _mm256_sub_ps (a.v, b.v) }; }
+inline F8 operator* (F8 a, F8 b) noexcept { return { _mm256_mul_ps (a.v, b.v) }; }
+inline F8 operator/ (F8 a, F8 b) noexcept { return { _mm256_div_ps (a.v, b.v) }; }
+inline F8 operator< (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_LT_OQ) }; }
+inline F8 operator> (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_GT_OQ) }; }
+inline F8 operator>= (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_GE_OQ) }; }
+inline F8 operator== (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_EQ_OQ) }; }
+inline F8 operator| (F8 a, F8 b) noexcept { return { _mm256_or_ps (a.v, b.v) }; }
+inline F8 operator& (F8 a, F8 b) noexcept { return { _mm256_and_ps (a.v, b.v) }; }
+inline F8 select (F8 mask, F8 a, F8 b) noexcept { return { _mm256_blendv_ps (b.v, a.v, mask.v) }; }
+inline F8 abs (F8 a) noexcept { return { _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a.v) }; }
+inline F8 min (F8 a, F8 b) noexcept { return { _mm256_min_ps (a.v, b.v) }; }
+inline F8 max (F8 a, F8 b) noexcept { return { _mm256_max_ps (a.v, b.v) }; }
+inline bool any (F8 mask) noexcept { return _mm256_movemask_ps (mask.v) != 0; }
+
+/** Eight doubles in two AVX registers (lanes 0..3 and 4..7). */
+struct D8
+{
+    __m256d lo, hi;
+
+    static constexpr int lanes = 8;
+
+    static D8 load (const double* p) noexcept { return { _mm256_loadu_pd (p), _mm256_loadu_pd (p + 4) }; }
+    static D8 set (double x) noexcept { return { _mm256_set1_pd (x), _mm256_set1_pd (x) }; }
+    static D8 zero() noexcept { return { _mm256_setzero_pd(), _mm256_setzero_pd() }; }
+    void store (double* p) const noexcept
+    {
+        _mm256_storeu_pd (p, lo);
+        _mm256_storeu_pd (p + 4, hi);
+    }
+};
+
+inline D8 operator+ (D8 a, D8 b) noexcept { return { _mm256_add_pd (a.lo, b.lo), _mm256_add_pd (a.hi, b.hi) }; }
+inline D8 operator- (D8 a, D8 b) noexcept { return { _mm256_sub_pd (a.lo, b.lo), _mm256_sub_pd (a.hi, b.hi) }; }
+inline D8 operator* (D8 a, D8 b) noexcept { return { _mm256_mul_pd (a.lo, b.lo), _mm256_mul_pd (a.hi, b.hi) }; }
+inline D8 operator/ (D8 a, D8 b) noexcept { return { _mm256_div_pd (a.lo, b.lo), _mm256_div_pd (a.hi, b.hi) }; }
+inline D8 operator< (D8 a, D8 b) noexcept { return { _mm256_cmp_pd (a.lo, b.lo, _CMP_LT_OQ), _mm256_cmp_pd (a.hi, b.hi, _CMP_LT_OQ) }; }
+inline D8 operator> (D8 a, D8 b) noexcept { return { _mm256_cmp_pd (a.lo, b.lo, _CMP_GT_OQ), _mm256_cmp_pd (a.hi, b.hi, _CMP_GT_OQ) }; }
+inline D8 operator>= (D8 a, D8 b) noexcept { return { _mm256_cmp_pd (a.lo, b.lo, _CMP_GE_OQ), _mm256_cmp_pd (a.hi, b.hi, _CMP_GE_OQ) }; }
+inline D8 operator== (D8 a, D8 b) noexcept { return { _mm256_cmp_pd (a.lo, b.lo, _CMP_EQ_OQ), _mm256_cmp_pd (a.hi, b.hi, _CMP_EQ_OQ) }; }
+inline D8 operator| (D8 a, D8 b) noexcept { return { _mm256_or_pd (a.lo, b.lo), _mm256_or_pd (a.hi, b.hi) }; }
+inline D8 operator& (D8 a, D8 b) noexcept { return { _mm256_and_pd (a.lo, b.lo), _mm256_and_pd (a.hi, b.hi) }; }
+inline D8 select (D8 m, D8 a, D8 b) noexcept { return { _mm256_blendv_pd (b.lo, a.lo, m.lo), _mm256_blendv_pd (b.hi, a.hi, m.hi) }; }
+inline D8 max (D8 a, D8 b) noexcept { return { _mm256_max_pd (a.lo, b.lo), _mm256_max_pd (a.hi, b.hi) }; }
+
+inline D8 abs (D8 a) noexcept
+{
+    const auto sign = _mm256_set1_pd (-0.0);
+    return { _mm256_andnot_pd (sign, a.lo), _mm256_andnot_pd (sign, a.hi) };
+}
+
+inline bool any (D8 m) noexcept { return (_mm256_movemask_pd (m.lo) | _mm256_movemask_pd (m.hi)) != 0; }
+
+inline D8 toDouble (F8 a) noexcept
+{
+    return { _mm256_cvtps_pd (_mm256_castps256_ps128 (a.v)), _mm256_cvtps_pd (_mm256_extractf128_ps (a.v, 1)) };
+}
+
+inline F8 toFloat (D8 a) noexcept
+{
+    return { _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm256_cvtpd_ps (a.lo)), _mm256_cvtpd_ps (a.hi), 1) };
+}
+
+inline D8 widenMask (F8 m) noexcept
+{
+    const auto bits = _mm256_castps_si256 (m.v);
+    return { _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (_mm256_castsi256_si128 (bits))),
+             _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (_mm256_extracti128_si256 (bits, 1))) };
+}
+
+inline F8 tablePositions (D8 phase, int* k) noexcept
+{
+    const auto scale = _mm256_set1_pd (2048.0);
+    const auto rlo = _mm256_mul_pd (phase.lo, scale);
+    const auto rhi = _mm256_mul_pd (phase.hi, scale);
+    auto whole = _mm256_set_m128i (_mm256_cvttpd_epi32 (rhi), _mm256_cvttpd_epi32 (rlo));
+    whole = _mm256_min_epi32 (_mm256_max_epi32 (whole, _mm256_setzero_si256()), _mm256_set1_epi32 (2047));
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (k), whole);
+    const D8 kd { _mm256_cvtepi32_pd (_mm256_castsi256_si128 (whole)), _mm256_cvtepi32_pd (_mm256_extracti128_si256 (whole, 1)) };
+    return toFloat (D8 { rlo, rhi } - kd);
+}
+
+inline void entries (const float* const* frame, const int* k, F8& now, F8& next) noexcept
+{
+    F4 nowLo, nextLo, nowHi, nextHi;
+    entries (frame, k, nowLo, nextLo);
+    entries (frame + 4, k + 4, nowHi, nextHi);
+    now = { _mm256_set_m128 (nowHi.v, nowLo.v) };
+    next = { _mm256_set_m128 (nextHi.v, nextLo.v) };
+}
+
+template <> struct DoubleOf<F8> { using type = D8; };
+
+#endif
+
+} // namespace VYRA_SIMD_ISA
+} // namespace vyra::simd
+
+#endif

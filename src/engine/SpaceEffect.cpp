@@ -1,0 +1,326 @@
+#include "engine/SpaceEffect.h"
+
+#include "engine/SampleGuard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vyra
+{
+
+namespace
+{
+    constexpr double twoPi = 2.0 * std::numbers::pi;
+
+    struct TypeShape
+    {
+        double sizeBase, sizeRange;
+        float diffusion, modDepth, dampScale, maxDecay;
+    };
+
+    constexpr TypeShape typeShapes[6] = {
+        { 0.40, 1.80, 0.65f, 6.0f, 1.00f, 30.0f },  // HALL
+        { 0.22, 0.55, 0.60f, 2.0f, 1.15f, 2.5f },   // ROOM
+        { 0.35, 0.75, 0.78f, 3.0f, 0.35f, 30.0f },  // PLATE
+        { 0.18, 0.30, 0.55f, 1.0f, 0.60f, 6.0f },   // SPRING
+        { 0.60, 1.55, 0.70f, 8.0f, 0.70f, 30.0f },  // SHIMMER
+        { 0.80, 1.40, 0.80f, 28.0f, 0.90f, 30.0f }, // CLOUD
+    };
+
+    constexpr double diffuserMs[SpaceEffect::numDiffusers] = { 4.77, 3.59, 12.73, 9.31 };
+    constexpr double tankMs[SpaceEffect::numLines] = { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
+    constexpr double maxSizeFactor = 2.2;
+    constexpr float hadamardScale = 0.35355338f; // 1 / sqrt 8
+
+    void clearState (SpaceEffect& s) noexcept
+    {
+        std::fill (s.preDelayLine.begin(), s.preDelayLine.end(), 0.0f);
+        s.preDelayWrite = 0;
+
+        for (auto& line : s.diffuserLines)
+            std::fill (line.begin(), line.end(), 0.0f);
+
+        for (auto& line : s.tankLines)
+            std::fill (line.begin(), line.end(), 0.0f);
+
+        std::fill (s.shimmerLine.begin(), s.shimmerLine.end(), 0.0f);
+
+        s.diffuserWrite.fill (0);
+        s.tankWrite.fill (0);
+        s.tankDamp.fill (0.0f);
+        s.lfoPhase = 0.0;
+        s.springPrevIn.fill (0.0f);
+        s.springPrevOut.fill (0.0f);
+        s.springLow = s.springSlow = 0.0f;
+        s.shimmerWrite = 0;
+        s.shimmerPhase = 0.0;
+        s.lastMid = 0.0f;
+        s.shimmerLow = s.shimmerOut = 0.0f;
+    }
+
+    // Linear read of a line of length n at position p (0 <= p < n).
+    float readLinear (const float* line, int n, double p) noexcept
+    {
+        const int i = (int) p;
+        const float t = (float) (p - i);
+        const float a = line[i];
+        const float b = line[i + 1 == n ? 0 : i + 1];
+        return a + (b - a) * t;
+    }
+
+    double wrapBack (double p, int n) noexcept
+    {
+        while (p < 0.0)
+            p += n;
+
+        return p;
+    }
+} // namespace
+
+void spacePrepare (SpaceEffect& s, double sampleRate)
+{
+    const double sr = sampleRate > 0.0 ? sampleRate : 44100.0;
+    s.sampleRate = sr;
+
+    for (int i = 0; i < SpaceEffect::numDiffusers; ++i)
+    {
+        s.diffuserLength[(size_t) i] = std::max ((int) std::lround (sr * diffuserMs[i] / 1000.0), 1);
+        s.diffuserLines[(size_t) i].assign ((size_t) s.diffuserLength[(size_t) i], 0.0f);
+    }
+
+    for (int k = 0; k < SpaceEffect::numLines; ++k)
+        s.tankLines[(size_t) k].assign ((size_t) std::floor (sr * tankMs[k] * maxSizeFactor / 1000.0) + 64, 0.0f);
+
+    s.preDelayLine.assign ((size_t) std::floor (0.26 * sr) + 8, 0.0f);
+    s.shimmerLine.assign ((size_t) std::floor (0.1 * sr) + 8, 0.0f);
+    clearState (s);
+}
+
+void spaceReset (SpaceEffect& s) noexcept
+{
+    clearState (s);
+}
+
+void spaceProcess (SpaceEffect& s,
+                   const float* dryLeft,
+                   const float* dryRight,
+                   float* left,
+                   float* right,
+                   int count,
+                   const SpaceSettings& settings) noexcept
+{
+    if (s.preDelayLine.empty() || s.shimmerLine.empty() || s.tankLines[0].empty())
+        return;
+
+    const int type = std::clamp (settings.type, 0, 5);
+
+    if (type != s.lastType)
+    {
+        // A new type starts from silence: the running tail stops at once.
+        s.lastType = type;
+        clearState (s);
+    }
+
+    const TypeShape& shape = typeShapes[type];
+    const double sr = s.sampleRate;
+
+    const float cSize = (float) (1.0 - std::exp (-twoPi * 2.0 / sr));
+    const float targetSize = clampSetting (settings.size, 0.0f, 1.0f);
+    const float t60 = clampSetting (settings.decaySeconds, 0.2f, shape.maxDecay);
+    const float dampAmount = clampSetting (settings.damping, 0.0f, 1.0f) * shape.dampScale;
+    const float damp = 1.0f - 0.85f * std::min (dampAmount, 1.0f);
+    const float c4200 = (float) (1.0 - std::exp (-twoPi * 4200.0 / sr));
+    const float c180 = (float) (1.0 - std::exp (-twoPi * 180.0 / sr));
+    const float c300 = (float) (1.0 - std::exp (-twoPi * 300.0 / sr));
+    const int preDelayLength = (int) s.preDelayLine.size();
+    const int preDelay = std::min ((int) std::floor (clampSetting (settings.preDelayMs, 0.0f, 250.0f) * sr / 1000.0),
+                                   preDelayLength - 2);
+    const double shimmerWindow = 0.045 * sr;
+    const double lfoStep = (type == SpaceEffect::cloud ? 0.17 : 0.31) / sr;
+    const float g = shape.diffusion;
+    const float level = std::isfinite (settings.level) ? settings.level : 0.0f;
+    // A line of d samples loses 60 dB over t60 seconds: its gain is 10^(-3 d / (t60 sr)), taken as
+    // exp (decayRate d). It is recomputed only when d moves: every sample for the modulated lines and
+    // while SIZE glides, once a call for the others.
+    const double decayRate = -3.0 * std::numbers::ln10 / ((double) t60 * sr);
+    double gainDelay[SpaceEffect::numLines];
+    float gain[SpaceEffect::numLines];
+    std::fill (std::begin (gainDelay), std::end (gainDelay), -1.0);
+    const int shimmerLength = (int) s.shimmerLine.size();
+
+    double lineMs[SpaceEffect::numLines];
+    int lineLength[SpaceEffect::numLines];
+    float modulation[SpaceEffect::numLines];
+
+    for (int k = 0; k < SpaceEffect::numLines; ++k)
+    {
+        lineMs[k] = tankMs[k] * sr / 1000.0;
+        lineLength[k] = (int) s.tankLines[(size_t) k].size();
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        s.sizeSmoothed += (targetSize - s.sizeSmoothed) * cSize;
+        const double factor = std::min (shape.sizeBase + shape.sizeRange * s.sizeSmoothed, maxSizeFactor);
+
+        const float inL = dryLeft != nullptr ? finiteOrZero (dryLeft[i]) : 0.0f;
+        const float inR = dryRight != nullptr ? finiteOrZero (dryRight[i]) : 0.0f;
+        float x = (inL + inR) * 0.5f;
+
+        if (type == SpaceEffect::spring)
+        {
+            // Twelve first-order allpasses in series: the dispersive chirp of a spring.
+            for (int st = 0; st < SpaceEffect::numSpringStages; ++st)
+            {
+                const float y = 0.62f * s.springPrevOut[(size_t) st] - 0.62f * x + s.springPrevIn[(size_t) st];
+                s.springPrevIn[(size_t) st] = x;
+                s.springPrevOut[(size_t) st] = y;
+                x = y;
+            }
+        }
+
+        if (type == SpaceEffect::shimmer)
+        {
+            // Two crossfaded read heads moving at twice the write speed: the tail an octave up,
+            // fed back into the input.
+            s.shimmerLine[(size_t) s.shimmerWrite] = s.lastMid;
+            float sum = 0.0f;
+
+            for (double offset : { 0.0, 0.5 })
+            {
+                const double raw = s.shimmerPhase + offset;
+                const double phi = raw - std::floor (raw);
+                const double p = wrapBack (s.shimmerWrite - ((1.0 - phi) * shimmerWindow + 2.0), shimmerLength);
+                sum += (float) (1.0 - std::abs (2.0 * phi - 1.0)) * readLinear (s.shimmerLine.data(), shimmerLength, p);
+            }
+
+            if (++s.shimmerWrite == shimmerLength)
+                s.shimmerWrite = 0;
+
+            s.shimmerPhase += 1.0 / shimmerWindow;
+            s.shimmerPhase -= std::floor (s.shimmerPhase);
+
+            s.shimmerLow += (sum - s.shimmerLow) * c300;
+            s.shimmerOut = sum - s.shimmerLow;
+            const float z = std::clamp (2.0f * s.shimmerOut, -3.0f, 3.0f);
+            x += z * (27.0f + z * z) / (27.0f + 9.0f * z * z);
+        }
+        else
+        {
+            s.shimmerOut = 0.0f;
+        }
+
+        s.preDelayLine[(size_t) s.preDelayWrite] = x;
+        const int preRead = s.preDelayWrite - preDelay;
+        x = s.preDelayLine[(size_t) (preRead < 0 ? preRead + preDelayLength : preRead)];
+
+        if (++s.preDelayWrite == preDelayLength)
+            s.preDelayWrite = 0;
+
+        for (int d = 0; d < SpaceEffect::numDiffusers; ++d)
+        {
+            auto& line = s.diffuserLines[(size_t) d];
+            int& pos = s.diffuserWrite[(size_t) d];
+            const float y = line[(size_t) pos] - g * x;
+            line[(size_t) pos] = x + g * y;
+
+            if (++pos == s.diffuserLength[(size_t) d])
+                pos = 0;
+
+            x = y;
+        }
+
+        const float m1 = (float) std::sin (twoPi * s.lfoPhase);
+        const float m2 = (float) std::sin (twoPi * 1.53 * s.lfoPhase + 1.1);
+        s.lfoPhase += lfoStep;
+        s.lfoPhase -= std::floor (s.lfoPhase);
+
+        if (type == SpaceEffect::cloud)
+        {
+            for (int k = 0; k < SpaceEffect::numLines; ++k)
+                modulation[k] = (0.6f + 0.08f * (float) k) * shape.modDepth * ((k & 1) != 0 ? m1 : m2);
+        }
+        else
+        {
+            std::fill (std::begin (modulation), std::end (modulation), 0.0f);
+            modulation[0] = shape.modDepth * m1;
+            modulation[5] = shape.modDepth * m2;
+        }
+
+        float a[SpaceEffect::numLines];
+
+        for (int k = 0; k < SpaceEffect::numLines; ++k)
+        {
+            double d = lineMs[k] * factor + modulation[k];
+            d = d < 2.0 ? 2.0 : std::min (d, (double) (lineLength[k] - 4));
+
+            const float r = readLinear (s.tankLines[(size_t) k].data(), lineLength[k], wrapBack (s.tankWrite[(size_t) k] - d, lineLength[k]));
+            s.tankDamp[(size_t) k] += (r - s.tankDamp[(size_t) k]) * damp;
+
+            if (d != gainDelay[k])
+            {
+                gainDelay[k] = d;
+                gain[k] = (float) std::exp (decayRate * d);
+            }
+
+            a[k] = s.tankDamp[(size_t) k] * gain[k];
+        }
+
+        // 8 x 8 Hadamard matrix (Sylvester order) as three stages of sums and differences.
+        float h[SpaceEffect::numLines];
+        std::copy (std::begin (a), std::end (a), std::begin (h));
+
+        for (int span = 1; span < SpaceEffect::numLines; span <<= 1)
+            for (int start = 0; start < SpaceEffect::numLines; start += 2 * span)
+                for (int j = start; j < start + span; ++j)
+                {
+                    const float u = h[j], v = h[j + span];
+                    h[j] = u + v;
+                    h[j + span] = u - v;
+                }
+
+        const float injected = 0.35f * x;
+
+        for (int k = 0; k < SpaceEffect::numLines; ++k)
+        {
+            auto& line = s.tankLines[(size_t) k];
+            int& pos = s.tankWrite[(size_t) k];
+            line[(size_t) pos] = hadamardScale * h[k] + ((k & 1) == 0 ? injected : -injected);
+
+            if (++pos == lineLength[k])
+                pos = 0;
+        }
+
+        float wetL = 0.3f * (a[0] + a[2] + a[4] + a[6]);
+        float wetR = 0.3f * (a[1] + a[3] + a[5] + a[7]);
+        const float mid = (wetL + wetR) * 0.5f;
+
+        if (type == SpaceEffect::spring)
+        {
+            // Only the spring's band (about 180 Hz .. 4.2 kHz) keeps its mid; the side stays wide.
+            const float side = (wetL - wetR) * 0.5f;
+            s.springLow += (mid - s.springLow) * c4200;
+            s.springSlow += (s.springLow - s.springSlow) * c180;
+            const float band = 1.4f * (s.springLow - s.springSlow);
+            wetL = band + side * 0.5f;
+            wetR = band - side * 0.5f;
+            s.lastMid = band;
+        }
+        else
+        {
+            s.lastMid = mid;
+
+            if (type == SpaceEffect::shimmer)
+            {
+                wetL += 0.7f * s.shimmerOut;
+                wetR += 0.7f * s.shimmerOut;
+            }
+        }
+
+        left[i] += level * wetL;
+        right[i] += level * wetR;
+    }
+}
+
+} // namespace vyra

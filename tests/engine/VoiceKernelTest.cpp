@@ -1,0 +1,77 @@
+// The four-voice kernel must give exactly the samples of the one-voice reference loop,
+// in every switch combination that changes its path.
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vyra::test
+{
+
+struct KernelCase
+{
+    const char* name;
+    std::vector<std::pair<int, float>> settings;
+    int notes;
+};
+
+class VoiceKernelMatchesReference : public ::testing::TestWithParam<KernelCase>
+{
+};
+
+TEST_P (VoiceKernelMatchesReference, BitForBit)
+{
+    const auto& kase = GetParam();
+    EngineRig kernel, sse, reference;
+    reference.engine->useVoiceKernel = false;
+    sse.engine->useAvx2Kernel = false;
+
+    for (auto* rig : { &kernel, &sse, &reference })
+        for (const auto& [index, value] : kase.settings)
+            (*rig)[index] = value;
+
+    juce::MidiBuffer midi;
+
+    for (int n = 0; n < kase.notes; ++n)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + 5 * n, (juce::uint8) (60 + 2 * n)), 3 * n);
+
+    juce::MidiBuffer release;
+
+    for (int n = 0; n < kase.notes; n += 2)
+        release.addEvent (juce::MidiMessage::noteOff (1, 40 + 5 * n), 7);
+
+    for (int block = 0; block < 120; ++block)
+    {
+        const auto& events = block == 0 ? midi : (block == 60 ? release : juce::MidiBuffer());
+        const auto& a = kernel.run (events, 64);
+        const auto& s = sse.run (events, 64);
+        const auto& b = reference.run (events, 64);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < 64; ++i)
+            {
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " channel " << ch << " sample " << i;
+                ASSERT_EQ (s.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " channel " << ch << " sample " << i;
+            }
+        }
+    }
+
+    EXPECT_GT (kernel.engine->outputPeak, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Paths, VoiceKernelMatchesReference,
+    ::testing::Values (
+        KernelCase { "defaults", {}, 5 },
+        KernelCase { "everything", { { pidx::fbOn, 1 }, { pidx::wavesOn, 1 }, { pidx::ring, 0.4f }, { pidx::noise, 0.3f },
+                                     { pidx::env3On, 1 }, { pidx::sync, 1 }, { pidx::osc2Pitch, 7 } }, 11 },
+        KernelCase { "twoPoleShapes", { { pidx::poles, 0 }, { pidx::osc1Wave, 0.5f }, { pidx::osc2Wave, 1.5f },
+                                        { pidx::osc2Pw, 0.3f }, { pidx::resonance, 0.9f } }, 6 },
+        KernelCase { "blendAndShortComb", { { pidx::osc1Wave, 2.6f }, { pidx::osc2Wave, 3.0f }, { pidx::fbOn, 1 },
+                                            { pidx::fbTune, 24 } }, 9 },
+        KernelCase { "unisonGroups", { { pidx::voiceMode, 4 }, { pidx::unison, 3 }, { pidx::detune, 1 },
+                                       { pidx::env3On, 1 }, { pidx::env3Dest, 30 } }, 7 },
+        KernelCase { "highNotesSync", { { pidx::sync, 1 }, { pidx::osc2Pitch, 19 }, { pidx::osc1Wave, 1 }, { pidx::slop, 1 } }, 13 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+} // namespace vyra::test
