@@ -9,7 +9,7 @@ bool isSystemMessage (juce::uint8 status) noexcept    { return status >= 0xf0; }
 bool isProgramChange (juce::uint8 status) noexcept    { return (status & 0xf0) == 0xc0; }
 bool isController (juce::uint8 status) noexcept       { return (status & 0xf0) == 0xb0; }
 int channelOf (juce::uint8 status) noexcept           { return (status & 0x0f) + 1; }
-int dataByte (juce::uint8 byte) noexcept              { return juce::jmin ((int) byte, 127); }
+int dataByte (juce::uint8 byte) noexcept              { return byte & 0x7f; }   // as the engines read them
 
 bool passesFilter (const juce::uint8* data, int channel, bool programChange) noexcept
 {

@@ -23,6 +23,8 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
     }
 
     sampleRate = rate > 0.0 ? rate : 48000.0;
+    engine.prepare (sampleRate, block);
+    partner.prepare (sampleRate, block);
 
     const int partnerLength = juce::jmax (1, block);
     if (partnerBuffer.getNumChannels() != 2 || partnerBuffer.getNumSamples() != partnerLength)
@@ -53,7 +55,6 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const bool standalone = wrapperType == wrapperType_Standalone;
     const auto transport = readBlockTransport (getPlayHead(), standalone, blockValues[pidx::tempo]);
-    juce::ignoreUnused (transport);
 
     const TalvenGate gate { blockValues[pidx::talvenOn] >= 0.5f,
                             (int) blockValues[pidx::talvenKeyLow],
@@ -61,9 +62,13 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     forEachSubBlock (buffer.getNumSamples(), [&] (int start, int length)
     {
+        juce::AudioBuffer<float> output (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+
+        const PlayInfo playInfo { transport.hostKnown, transport.playing, transport.bpm,
+                                  transport.ppqAt (start, sampleRate), transport.beatsPerBar };
+
         sliceMidi (midi, start, length, gate, windsMidi, talvenMidi);
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            buffer.clear (ch, start, length);
+        engine.process (blockValues.data(), output, talvenMidi, playInfo);
     });
 
     for (int i = 0; i < numParams; ++i)

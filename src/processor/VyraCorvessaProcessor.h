@@ -1,7 +1,7 @@
 #pragma once
 // The instrument's audio processor: what every wrapper (standalone, VST3, CLAP) hosts. It owns
-// the parameter state with its undo history, THE TALVEN's two engines, the crossing state,
-// the MIDI map and the MIDI settings.
+// the parameter state with its undo history, THE TALVEN's two engines, the current rack, the
+// crossing state, the MIDI map and the MIDI settings.
 //
 // Threads: construction, destruction, the host's program, state and editor calls and the
 // 33 ms timer run on the message thread; processBlock alone runs on the audio thread, reading
@@ -9,6 +9,7 @@
 // The members are public because the editor, its tools and the tests read them directly; what
 // each thread may touch is said beside each group.
 
+#include "engine/CoreEngine.h"
 #include "processor/Crossing.h"
 #include "processor/MidiMap.h"
 #include "params/ParamIndex.h"
@@ -83,6 +84,11 @@ public:
     std::atomic<juce::uint32> lastCallbackMs { 0 };          // written by the audio thread
 
     //==============================================================================
+    // THE TALVEN: sized by prepareToPlay, played by the audio thread; the editor reads its
+    // display through fillSnapshot.
+    vyra::CoreEngine engine;
+
+    //==============================================================================
     // The winds' sub-block MIDI and the current rack (message thread; the winds play programs
     // compiled from it).
     juce::MidiBuffer windsMidi;
@@ -91,7 +97,9 @@ public:
     int shownPage = -1;
 
     //==============================================================================
-    // THE TALVEN's crossing partner: its output buffer and what it plays (audio thread).
+    // THE TALVEN's crossing partner: the second engine, its output buffer and what it plays
+    // (audio thread).
+    vyra::CoreEngine partner;
     juce::AudioBuffer<float> partnerBuffer;
     std::array<float, numParams> partnerValues {};
     std::array<float, numParams> partnerNormalised {};

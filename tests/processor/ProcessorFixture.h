@@ -18,9 +18,14 @@ protected:
     float plain (int index) { return processor->rawValues[(size_t) index]->load(); }
     void setPlain (int index, float value) { param (index).setValueNotifyingHost (param (index).convertTo0to1 (value)); }
 
-    /** Plays one block of `samples` with `midi` and returns what the processor left in the buffer. */
+    /** Plays one block of `samples` with `midi` and returns what the processor left in the
+        buffer; prepares the processor (48 kHz, 512 samples) before its first block. */
     juce::AudioBuffer<float> play (juce::MidiBuffer midi, int samples = 64, int channels = 2)
     {
+        if (! prepared)
+            processor->prepareToPlay (48000.0, 512);
+        prepared = true;
+
         juce::AudioBuffer<float> buffer (channels, samples);
         buffer.clear();
         processor->processBlock (buffer, midi);
@@ -37,4 +42,5 @@ protected:
 
     ScopedTestHome home;
     std::unique_ptr<VyraCorvessaProcessor> processor;
+    bool prepared = false;
 };
