@@ -9,6 +9,7 @@
 // emptied (the instrument sends no MIDI). Nothing here allocates, waits on a lock or does I/O.
 #include "processor/VyraCorvessaProcessor.h"
 
+#include "params/ParamTable.h"
 #include "processor/BlockTransport.h"
 #include "processor/MidiInput.h"
 
@@ -23,6 +24,9 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
     }
 
     sampleRate = rate > 0.0 ? rate : 48000.0;
+
+    // Tables the audio thread reads are built here, never on first use there.
+    vyra::paramRanges();
     engine.prepare (sampleRate, block);
     partner.prepare (sampleRate, block);
 
