@@ -83,7 +83,12 @@ void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel,
         if (event.numBytes > 0 && passesFilter (event.data, channel, programChange))
             scratch.addEvent (event.data, event.numBytes, event.samplePosition);
 
-    midi.swapWith (scratch);
+    // Copied back rather than swapped: the kept events always fit in the host's own storage,
+    // and the scratch buffer keeps the room prepareToPlay gave it, whatever buffer the host
+    // hands in next time.
+    midi.clear();
+    for (const auto event : scratch)
+        midi.addEvent (event.data, event.numBytes, event.samplePosition);
 }
 
 void runMidiLearn (MidiMap& map, const juce::MidiBuffer& midi) noexcept

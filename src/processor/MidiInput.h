@@ -16,7 +16,7 @@ namespace vyra
 /** Keeps the events the instrument listens to. Channel 0 listens to every channel; 1..16 to
     that channel only (system messages always pass). With `programChange` off, program
     changes are dropped. When anything may be dropped, the kept events are gathered in
-    `scratch` and the two buffers swap contents, so `midi` ends up holding them. */
+    `scratch` and copied back into `midi`. */
 void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel, bool programChange);
 
 /** Runs every controller of `midi` through MIDI learn (arming, linked parameters, toggles

@@ -156,7 +156,9 @@ TEST (Vst3Host, SeesTheParametersInIndexOrder)
         ASSERT_NE (hosted, nullptr) << c.index;
         EXPECT_EQ (hosted->getParameterID(), vst3IdOf (c.id)) << c.index << " " << c.id;
         if (c.name != nullptr)
+        {
             EXPECT_EQ (hosted->getName (64), c.name) << c.index;
+        }
         EXPECT_TRUE (hosted->isAutomatable()) << c.index;
     }
     EXPECT_TRUE (isWrapperParameter (*params[619]));

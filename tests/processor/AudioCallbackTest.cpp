@@ -94,6 +94,14 @@ TEST (MidiFilter, ByChannelAndProgramChange)
     }
 }
 
+TEST (MidiFilter, KeepsEventsStampedOutsideTheBlockForLearn)
+{
+    auto midi = bufferOf ({ { { 0xb2, 7, 90 }, -5 }, { { 0xb3, 7, 90 }, 2 }, { { 0xb2, 8, 90 }, 700 } });
+    juce::MidiBuffer scratch;
+    filterMidi (midi, scratch, 3, true);
+    EXPECT_EQ (eventsOf (midi), (std::vector<Event> { { { 0xb2, 7, 90 }, -5 }, { { 0xb2, 8, 90 }, 700 } }));
+}
+
 TEST (MidiSlice, SubBlockWindowsAndTalvenGate)
 {
     const std::vector<Event> block { { { 0x90, 60, 100 }, 0 }, { { 0x90, 61, 100 }, 10 }, { { 0x80, 61, 0 }, 63 },
@@ -388,7 +396,9 @@ TEST_F (ProcessorTest, WritesEveryChannelOfEverySample)
             for (int i = 0; i < 100; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << channels << " channels";
         if (channels == 3)
+        {
             EXPECT_EQ (buffer.getMagnitude (2, 0, 100), 0.0f);
+        }
     }
 }
 
