@@ -3,6 +3,7 @@
 #include "params/HostLayout.h"
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
+#include "processor/UserFolders.h"
 #include "rack/StartingPatch.h"
 
 #include <algorithm>
@@ -85,6 +86,13 @@ TEST_F (ProcessorTest, MidiMapLearnsEveryParameterAndPadAxis)
     for (int slot = 0; slot < kMidiMapSlots; ++slot)
         ASSERT_EQ (map.targetOfSlot (slot), -1);
     EXPECT_FALSE (home.midiMapFile().exists());   // construction creates nothing
+}
+
+TEST_F (ProcessorTest, UserFilesLiveBesideEachOtherInTheMusicFolder)
+{
+    EXPECT_EQ (getUserPresetFolder(), home.productFolder().getChildFile ("Presets"));
+    EXPECT_EQ (processor->midiMap->getMidiMapFile().getParentDirectory(), getUserPresetFolder().getParentDirectory());
+    EXPECT_FALSE (getUserPresetFolder().exists());
 }
 
 TEST_F (ProcessorTest, ConstructionReadsTheUsersMidiMap)
