@@ -1,6 +1,7 @@
 #include "engine/CoreEngine.h"
 
 #include "engine/WavetableBank.h"
+#include "params/ParamTable.h"
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ void CoreEngine::prepare (double rate, int block)
     wavetableBank();
     modulatableIndices();
     halfBandTaps();
+    paramRanges();
     useAvx2Kernel = processorHasAvx2();
 
     const auto feedbackLength = static_cast<std::size_t> (oversampledRate / 15.0) + 8;

@@ -25,6 +25,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vyra
@@ -96,7 +97,7 @@ public:
     VoiceChunk beginVoiceChunk (CoreVoice& voice, const float* frame, const float* pitchOffsets, float ampGain,
                                 float pan, int count) noexcept;
 
-    /** The one-voice sample loop: the reference that the four-voice kernel matches. */
+    /** The one-voice sample loop: the reference that the voice kernel matches. */
     void renderVoiceSamples (CoreVoice& voice, const VoiceChunk& chunk, int count) noexcept;
 
     /** Up to eight voices at a time, giving exactly the samples renderVoiceSamples gives. */
@@ -121,6 +122,9 @@ public:
 
     /** Copies what the editor shows; message thread, no lock. */
     void fillSnapshot (EngineSnapshot& snapshot) const noexcept;
+
+    /** The modulation the last chunk applied (lanes, WHEEL; ENV 3 is per voice). Audio thread. */
+    const ModulationFrame& chunkModulation() const noexcept { return modulation; }
 
     /** One oscillator sample: saw (0) to triangle (1) to pulse (2) to a saw-pulse blend (3),
         band-limited with polyBLEP corrections. */
@@ -195,6 +199,9 @@ private:
     static void applyVoiceModulation (VoiceOffsets& offsets, int destination, float amount, float value) noexcept;
     void clearVoiceSoundState (CoreVoice& voice) noexcept;
     void clearChainAfterNonFinite() noexcept;
+    void modulateChunk (const float* frame, std::span<const int> modulatable) noexcept;
+    void renderChunkVoices (const float* frame, int oversampledCount) noexcept;
+    void outputChunk (float* chunkLeft, float* chunkRight, int chunkStart, int count, double tempo) noexcept;
     void handleMidiBytes (const juce::uint8* data, int size) noexcept;
 
     // Scratch of one process call: the frame as given (normalised, modulatable rows only),

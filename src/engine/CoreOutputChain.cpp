@@ -11,6 +11,7 @@
 
 #include "engine/EngineMath.h"
 #include "engine/LaneState.h"
+#include "engine/SampleGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +25,6 @@ using enginemath::isOn;
 namespace
 {
     constexpr double pi = 3.141592653589793;
-
-    float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-
-    float clamped (float x, float lo, float hi) noexcept
-    {
-        return x > lo ? (x < hi ? x : hi) : lo; // a value that is not a number gives lo
-    }
 
     /** Two-pole state-variable section; returns band-pass and low-pass and updates its states. */
     struct SvfOut
@@ -157,9 +151,9 @@ void CoreEngine::processOutputChain (const float* f, float* left, float* right, 
             tapDelay[t] = tapDelay[t] == 0.0f ? target : tapDelay[t] + (target - tapDelay[t]) * 0.05f;
         }
 
-        const float level[3] = { clamped (f[pidx::tap1Level], 0.0f, 1.0f), clamped (f[pidx::tap2Level], 0.0f, 1.0f),
-                                 clamped (f[pidx::tap3Level], 0.0f, 1.0f) };
-        const auto feedback = clamped (f[pidx::tapsFeedback], 0.0f, 0.95f);
+        const float level[3] = { clampSetting (f[pidx::tap1Level], 0.0f, 1.0f), clampSetting (f[pidx::tap2Level], 0.0f, 1.0f),
+                                 clampSetting (f[pidx::tap3Level], 0.0f, 1.0f) };
+        const auto feedback = clampSetting (f[pidx::tapsFeedback], 0.0f, 0.95f);
         const auto toneCoeff = static_cast<float> (1.0 - std::exp (-2.0 * pi * f[pidx::tapsTone] / sr));
 
         for (int i = 0; i < count; ++i)

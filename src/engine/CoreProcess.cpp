@@ -128,6 +128,176 @@ void CoreEngine::handleMidiBytes (const juce::uint8* data, int size) noexcept
     }
 }
 
+void CoreEngine::modulateChunk (const float* frame, std::span<const int> modulatable) noexcept
+{
+    // Lanes (scaling each other's amounts first), scale quantising, then the WHEEL.
+    std::copy (std::begin (baseNormalised), std::end (baseNormalised), modulation.normalised);
+    modulation.offsets = { { 0.0f, 0.0f, 0.0f, 0.0f }, 1.0f, 0.0f };
+
+    if (isOn (frame[pidx::seqOn]))
+    {
+        float amounts[numLanes];
+        int destinations[numLanes];
+
+        for (int l = 0; l < numLanes; ++l)
+        {
+            amounts[l] = frame[pidx::laneRow (l + 1, pidx::lane::amount)];
+            destinations[l] = choiceIn (frame[pidx::laneRow (l + 1, pidx::lane::dest)], 0, 61);
+        }
+
+        for (int l = 0; l < numLanes; ++l)
+        {
+            const auto target = destinations[l] - laneAmountRowFirst;
+
+            if (target >= 0 && target < numLanes && target != l) // a lane on its own amount does nothing
+                amounts[target] = std::clamp (amounts[target] + lanes[l].smoothed * amounts[l], -1.0f, 1.0f);
+        }
+
+        for (int l = 0; l < numLanes; ++l)
+            applyModulation (modulation, destinations[l], amounts[l], lanes[l].smoothed);
+    }
+
+    const auto scale = truncated (frame[pidx::scale]);
+
+    for (auto& offset : modulation.offsets.pitchOffsets)
+        offset = quantiseToScale (offset, scale);
+
+    applyModulation (modulation, choiceIn (frame[pidx::wheelDest], 0, 61), frame[pidx::wheelAmount], modWheel);
+
+    for (const auto i : modulatable)
+    {
+        workFrame[i] = fromNormalised (i, modulation.normalised[i]);
+
+        if (i >= pidx::kWindBase)
+            modulationOffset[i] = modulation.normalised[i] - baseNormalised[i];
+    }
+}
+
+void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) noexcept
+{
+    // Every active voice sets up its chunk (with its own ENV 3 view of the frame), then the
+    // voices render up to eight at a time.
+    const bool env3Active = isOn (frame[pidx::env3On]) && truncated (frame[pidx::env3Dest]) > 0;
+    const auto env3Destination = choiceIn (frame[pidx::env3Dest], 0, 61);
+    const auto& env3Row = laneDestination (env3Destination);
+    const auto env3Amount = frame[pidx::env3Amount];
+    const auto& shared = modulation.offsets;
+    int sounding = 0;
+
+    for (auto& voice : voices)
+    {
+        if (! voice.active)
+            continue;
+
+        auto& chunk = voiceChunks[sounding];
+        chunkVoices[sounding] = &voice;
+        ++sounding;
+
+        if (! env3Active)
+        {
+            chunk = beginVoiceChunk (voice, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
+            continue;
+        }
+
+        const auto envLevel = voice.env[2].level;
+
+        if (env3Row.kind == LaneDestKind::Parameter)
+        {
+            // Patch the shared frame for this voice, set the voice up, restore.
+            const auto p = env3Row.index;
+            const float saved[3] = { workFrame[p], workFrame[pidx::tap2Level], workFrame[pidx::tap3Level] };
+            const auto moved = envLevel * env3Amount;
+            workFrame[p] = fromNormalised (p, modulation.normalised[p] + moved);
+
+            if (p == pidx::tap1Level) // TAPS LEVEL moves all three taps
+            {
+                workFrame[pidx::tap2Level] = fromNormalised (pidx::tap2Level, modulation.normalised[pidx::tap2Level] + moved);
+                workFrame[pidx::tap3Level] = fromNormalised (pidx::tap3Level, modulation.normalised[pidx::tap3Level] + moved);
+            }
+
+            chunk = beginVoiceChunk (voice, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
+
+            workFrame[p] = saved[0];
+            workFrame[pidx::tap2Level] = saved[1];
+            workFrame[pidx::tap3Level] = saved[2];
+        }
+        else
+        {
+            auto own = shared;
+            applyVoiceModulation (own, env3Destination, env3Amount, envLevel);
+            chunk = beginVoiceChunk (voice, workFrame, own.pitchOffsets, own.ampGain, own.pan, oversampledCount);
+        }
+    }
+
+    std::fill (renderLeft.begin(), renderLeft.end(), 0.0f);
+    std::fill (renderRight.begin(), renderRight.end(), 0.0f);
+
+    if (useVoiceKernel)
+    {
+        for (int first = 0; first < sounding; first += VoiceBatch::maxVoices)
+            renderVoiceBatch (chunkVoices + first, voiceChunks + first, std::min (VoiceBatch::maxVoices, sounding - first),
+                              oversampledCount);
+    }
+    else
+    {
+        for (int i = 0; i < sounding; ++i)
+            renderVoiceSamples (*chunkVoices[i], voiceChunks[i], oversampledCount);
+    }
+
+    for (int i = 0; i < sounding; ++i)
+        finishVoiceChunk (*chunkVoices[i]);
+
+    soundingVoices = sounding;
+}
+
+void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStart, int count, double tempo) noexcept
+{
+    // Back to the host rate, then the output chain on the chunk's place in the buffer.
+    chunkOffset = chunkStart;
+
+    auto decimated = [this] (HalfBandFir& decimator, const std::array<float, 2 * chunkLength>& rendered, int n)
+    { return decimator.decimate (rendered[(size_t) (2 * n)], rendered[(size_t) (2 * n + 1)]); };
+
+    if (chunkRight == nullptr)
+    {
+        // One channel: the chain runs in stereo on the mean, and the channel gets the mean of its output.
+        for (int n = 0; n < count; ++n)
+        {
+            const auto l = decimated (decimatorLeft, renderLeft, n);
+            const auto r = decimated (decimatorRight, renderRight, n);
+            monoScratchLeft[(size_t) n] = monoScratchRight[(size_t) n] = (l + r) / 2.0f;
+        }
+
+        processOutputChain (workFrame, monoScratchLeft.data(), monoScratchRight.data(), count, tempo);
+
+        for (int n = 0; n < count; ++n)
+            chunkLeft[n] = (monoScratchLeft[(size_t) n] + monoScratchRight[(size_t) n]) / 2.0f;
+    }
+    else
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            chunkLeft[n] = decimated (decimatorLeft, renderLeft, n);
+            chunkRight[n] = decimated (decimatorRight, renderRight, n);
+        }
+
+        processOutputChain (workFrame, chunkLeft, chunkRight, count, tempo);
+    }
+
+    // Oscilloscope and meter.
+    float peak = 0.0f;
+
+    for (int n = 0; n < count; ++n)
+    {
+        const auto m = chunkRight != nullptr ? (chunkLeft[n] + chunkRight[n]) / 2.0f : chunkLeft[n];
+        scopeRing[scopeWrite] = m;
+        scopeWrite = (scopeWrite + 1) % scopeLength;
+        peak = std::max (peak, std::abs (m));
+    }
+
+    outputPeak = std::max (outputPeak * 0.995f, peak);
+}
+
 void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
                           const PlayInfo& playInfo) noexcept
 {
@@ -182,187 +352,28 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
 
     auto* left = output.getWritePointer (0);
     auto* right = numChannels > 1 ? output.getWritePointer (1) : nullptr;
-
-    const bool seqOn = isOn (frame[pidx::seqOn]);
-    const auto scale = truncated (frame[pidx::scale]);
-    const auto env3Destination = choiceIn (frame[pidx::env3Dest], 0, 61);
-    const bool env3Active = isOn (frame[pidx::env3On]) && truncated (frame[pidx::env3Dest]) > 0;
-    const auto& env3Row = laneDestination (env3Destination);
-    const auto env3Amount = frame[pidx::env3Amount];
-
     auto midiIterator = midi.cbegin();
     const auto midiEnd = midi.cend();
 
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += chunkLength)
     {
-        const auto len = std::min (chunkLength, numSamples - chunkStart);
-        const auto chunkEnd = chunkStart + len;
+        const auto count = std::min (chunkLength, numSamples - chunkStart);
 
+        // Events take effect at the start of the chunk that holds them.
         for (; midiIterator != midiEnd; ++midiIterator)
         {
             const auto event = *midiIterator;
 
-            if (event.samplePosition >= chunkEnd)
+            if (event.samplePosition >= chunkStart + count)
                 break;
 
             handleMidiBytes (event.data, event.numBytes);
         }
 
-        advanceLanes (chunkStart, len, playInfo, tempo);
-
-        // Modulation: lanes (scaling each other's amounts first), scale quantising, then the WHEEL.
-        std::copy (std::begin (baseNormalised), std::end (baseNormalised), modulation.normalised);
-        modulation.offsets = { { 0.0f, 0.0f, 0.0f, 0.0f }, 1.0f, 0.0f };
-
-        if (seqOn)
-        {
-            float amounts[numLanes];
-            int destinations[numLanes];
-
-            for (int l = 0; l < numLanes; ++l)
-            {
-                amounts[l] = frame[pidx::laneRow (l + 1, pidx::lane::amount)];
-                destinations[l] = choiceIn (frame[pidx::laneRow (l + 1, pidx::lane::dest)], 0, 61);
-            }
-
-            for (int l = 0; l < numLanes; ++l)
-            {
-                const auto target = destinations[l] - laneAmountRowFirst;
-
-                if (target >= 0 && target < numLanes && target != l)
-                    amounts[target] = std::clamp (amounts[target] + lanes[l].smoothed * amounts[l], -1.0f, 1.0f);
-            }
-
-            for (int l = 0; l < numLanes; ++l)
-                applyModulation (modulation, destinations[l], amounts[l], lanes[l].smoothed);
-        }
-
-        for (auto& offset : modulation.offsets.pitchOffsets)
-            offset = quantiseToScale (offset, scale);
-
-        applyModulation (modulation, choiceIn (frame[pidx::wheelDest], 0, 61), frame[pidx::wheelAmount], modWheel);
-
-        for (const auto i : modulatable)
-        {
-            workFrame[i] = fromNormalised (i, modulation.normalised[i]);
-
-            if (i >= pidx::kWindBase)
-                modulationOffset[i] = modulation.normalised[i] - baseNormalised[i];
-        }
-
-        std::fill (renderLeft.begin(), renderLeft.end(), 0.0f);
-        std::fill (renderRight.begin(), renderRight.end(), 0.0f);
-
-        // Every active voice sets up its chunk (with its own ENV 3 view of the frame), then the
-        // voices render up to eight at a time.
-        int sounding = 0;
-
-        for (auto& voice : voices)
-        {
-            if (! voice.active)
-                continue;
-
-            auto& chunk = voiceChunks[sounding];
-            chunkVoices[sounding] = &voice;
-            ++sounding;
-
-            if (! env3Active)
-            {
-                chunk = beginVoiceChunk (voice, workFrame, modulation.offsets.pitchOffsets, modulation.offsets.ampGain,
-                                         modulation.offsets.pan, 2 * len);
-                continue;
-            }
-
-            const auto envLevel = voice.env[2].level;
-
-            if (env3Row.kind == LaneDestKind::Parameter)
-            {
-                // Patch the shared frame for this voice, set the voice up, restore.
-                const auto p = env3Row.index;
-                const bool allTaps = p == pidx::tap1Level;
-                const float saved[3] = { workFrame[p], workFrame[pidx::tap2Level], workFrame[pidx::tap3Level] };
-                const auto moved = envLevel * env3Amount;
-                workFrame[p] = fromNormalised (p, modulation.normalised[p] + moved);
-
-                if (allTaps)
-                {
-                    workFrame[pidx::tap2Level] = fromNormalised (pidx::tap2Level, modulation.normalised[pidx::tap2Level] + moved);
-                    workFrame[pidx::tap3Level] = fromNormalised (pidx::tap3Level, modulation.normalised[pidx::tap3Level] + moved);
-                }
-
-                chunk = beginVoiceChunk (voice, workFrame, modulation.offsets.pitchOffsets, modulation.offsets.ampGain,
-                                         modulation.offsets.pan, 2 * len);
-
-                workFrame[p] = saved[0];
-                workFrame[pidx::tap2Level] = saved[1];
-                workFrame[pidx::tap3Level] = saved[2];
-            }
-            else
-            {
-                auto own = modulation.offsets;
-                applyVoiceModulation (own, env3Destination, env3Amount, envLevel);
-                chunk = beginVoiceChunk (voice, workFrame, own.pitchOffsets, own.ampGain, own.pan, 2 * len);
-            }
-        }
-
-        if (useVoiceKernel)
-        {
-            for (int first = 0; first < sounding; first += 8)
-                renderVoiceBatch (chunkVoices + first, voiceChunks + first, std::min (8, sounding - first), 2 * len);
-        }
-        else
-        {
-            for (int i = 0; i < sounding; ++i)
-                renderVoiceSamples (*chunkVoices[i], voiceChunks[i], 2 * len);
-        }
-
-        for (int i = 0; i < sounding; ++i)
-            finishVoiceChunk (*chunkVoices[i]);
-
-        soundingVoices = sounding;
-
-        // Back to the host rate, then the output chain on the chunk's place in the buffer.
-        float* chunkLeft = left + chunkStart;
-        float* chunkRight = right != nullptr ? right + chunkStart : nullptr;
-
-        if (chunkRight == nullptr)
-        {
-            for (int n = 0; n < len; ++n)
-            {
-                const auto l = decimatorLeft.decimate (renderLeft[(size_t) (2 * n)], renderLeft[(size_t) (2 * n + 1)]);
-                const auto r = decimatorRight.decimate (renderRight[(size_t) (2 * n)], renderRight[(size_t) (2 * n + 1)]);
-                monoScratchLeft[(size_t) n] = monoScratchRight[(size_t) n] = (l + r) / 2.0f;
-            }
-
-            chunkOffset = chunkStart;
-            processOutputChain (workFrame, monoScratchLeft.data(), monoScratchRight.data(), len, tempo);
-
-            for (int n = 0; n < len; ++n)
-                chunkLeft[n] = (monoScratchLeft[(size_t) n] + monoScratchRight[(size_t) n]) / 2.0f;
-        }
-        else
-        {
-            for (int n = 0; n < len; ++n)
-            {
-                chunkLeft[n] = decimatorLeft.decimate (renderLeft[(size_t) (2 * n)], renderLeft[(size_t) (2 * n + 1)]);
-                chunkRight[n] = decimatorRight.decimate (renderRight[(size_t) (2 * n)], renderRight[(size_t) (2 * n + 1)]);
-            }
-
-            chunkOffset = chunkStart;
-            processOutputChain (workFrame, chunkLeft, chunkRight, len, tempo);
-        }
-
-        float peak = 0.0f;
-
-        for (int n = 0; n < len; ++n)
-        {
-            const auto m = chunkRight != nullptr ? (chunkLeft[n] + chunkRight[n]) / 2.0f : chunkLeft[n];
-            scopeRing[scopeWrite] = m;
-            scopeWrite = (scopeWrite + 1) % scopeLength;
-            peak = std::max (peak, std::abs (m));
-        }
-
-        outputPeak = std::max (outputPeak * 0.995f, peak);
+        advanceLanes (chunkStart, count, playInfo, tempo);
+        modulateChunk (frame, modulatable);
+        renderChunkVoices (frame, 2 * count);
+        outputChunk (left + chunkStart, right != nullptr ? right + chunkStart : nullptr, chunkStart, count, tempo);
     }
 
     // Display values, from the unmodulated frame.

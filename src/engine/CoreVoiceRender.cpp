@@ -4,7 +4,7 @@
 //
 // A voice's chunk is set up once (beginVoiceChunk: glide, drift and everything that needs
 // exp, log or tan), then its samples run on those numbers. This file holds the set-up and
-// the plain one-voice sample loop, which is the reference; VoiceKernel.cpp renders four
+// the plain one-voice sample loop, which is the reference; the voice kernel renders up to eight
 // voices at a time with the same arithmetic and gives the same samples.
 #include "engine/CoreEngine.h"
 
@@ -45,16 +45,13 @@ namespace
         return 1.0 - std::exp (-1.0 / (std::max (static_cast<double> (ms), 0.05) * 0.001 / timeConstants * rate));
     }
 
-    bool voiceStateIsFinite (const CoreVoice& voice) noexcept
+    bool soundStateIsFinite (const CoreVoice& voice) noexcept
     {
         float sum = voice.feedbackDamp[0] + voice.feedbackDamp[1] + voice.noiseState;
 
         for (const auto& path : voice.filterState)
             for (const auto s : path)
                 sum += s;
-
-        for (const auto& e : voice.env)
-            sum += e.level;
 
         return std::isfinite (sum);
     }
@@ -351,12 +348,23 @@ void CoreEngine::renderVoiceSamples (CoreVoice& voice, const VoiceChunk& c, int 
 
 void CoreEngine::finishVoiceChunk (CoreVoice& voice) noexcept
 {
-    // A parameter that is not a number must not leave the voice humming NaN for good.
-    if (! voiceStateIsFinite (voice))
+    // A parameter that is not a number must not leave the voice holding NaN for good: its
+    // filters and comb start afresh, and an envelope that lost its level starts again.
+    if (! soundStateIsFinite (voice))
     {
-        clearVoiceSoundState (voice);
+        for (auto& path : voice.filterState)
+            std::fill (std::begin (path), std::end (path), 0.0f);
+
+        for (auto& line : voice.feedbackLine)
+            std::fill (line.begin(), line.end(), 0.0f);
+
+        voice.feedbackDamp[0] = voice.feedbackDamp[1] = 0.0f;
         voice.noiseState = 0.0f;
     }
+
+    for (auto& e : voice.env)
+        if (! std::isfinite (e.level))
+            e = { voice.gate ? envAttack : envIdle, 0.0f };
 
     if (! voice.gate && voice.env[1].stage == envIdle)
         voice.active = false;

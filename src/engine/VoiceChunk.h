@@ -1,6 +1,6 @@
 // What one voice needs for one chunk of rendering, worked out once per chunk from the
 // parameter frame (the exponentials, logarithms, tangents and table choices), so that the
-// per-sample loops, scalar or four voices at a time, run on these numbers alone.
+// per-sample loops, one voice or a batch at a time, run on these numbers alone.
 // Filled and read on the audio thread.
 #pragma once
 

@@ -89,12 +89,7 @@ TEST (EngineRecord, SecondPreparationAtAnotherRateLeavesSilentZeroedBuffers)
 
     // And it plays again, without reading past the shorter lines.
     rig.noteOn (60);
-    float peak = 0.0f;
-
-    for (int i = 0; i < 40; ++i)
-        peak = std::max (peak, rig.run().getMagnitude (0, 64));
-
-    EXPECT_GT (peak, 0.0f);
+    EXPECT_GT (rig.peakOver (40), 0.0f);
 }
 
 TEST (EngineRecord, ResetSilencesVoicesAndForgetsKeys)

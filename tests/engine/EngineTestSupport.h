@@ -8,7 +8,10 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vyra::test
@@ -25,6 +28,24 @@ struct EngineRig
     }
 
     float& operator[] (int index) { return frame[(size_t) index]; }
+
+    /** Sets several parameters of the frame. */
+    void set (std::initializer_list<std::pair<int, float>> values)
+    {
+        for (const auto& [index, value] : values)
+            frame[(size_t) index] = value;
+    }
+
+    /** Runs blocks of 64 samples and returns the largest left sample they held. */
+    float peakOver (int blocks)
+    {
+        float peak = 0.0f;
+
+        for (int i = 0; i < blocks; ++i)
+            peak = std::max (peak, run().getMagnitude (0, 0, 64));
+
+        return peak;
+    }
 
     /** Runs one sub-block of `samples` with the given MIDI; returns the buffer. */
     juce::AudioBuffer<float>& run (const juce::MidiBuffer& midi, int samples = 64, const PlayInfo& play = {})

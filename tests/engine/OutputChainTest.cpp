@@ -1,0 +1,296 @@
+// The output chain, driven chunk by chunk: HIGH PASS bypass, HEAT with ESCORIA and BITS, TAPS
+// times, THE TALVEN's level, WIDTH, OUT with its soft clip, the DC blocker, and recovery from
+// values that are not numbers.
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace vyra::test
+{
+
+namespace
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct ChainRig : EngineRig
+    {
+        explicit ChainRig (double rate = 48000.0) : EngineRig (rate) {}
+
+        /** Runs the chain over samples (in place) in chunks of up to 16. */
+        void chain (std::vector<float>& left, std::vector<float>& right, double tempo = 120.0)
+        {
+            for (size_t start = 0; start < left.size(); start += 16)
+            {
+                const auto n = static_cast<int> (std::min<size_t> (16, left.size() - start));
+                engine->processOutputChain (frame.data(), left.data() + start, right.data() + start, n, tempo);
+            }
+        }
+
+        void chain (std::vector<float>& mono) { std::vector<float> other (mono); chain (mono, other); }
+    };
+
+    std::vector<float> sine (int samples, float hz, float amplitude, double rate = 48000.0)
+    {
+        std::vector<float> s ((size_t) samples);
+
+        for (int i = 0; i < samples; ++i)
+            s[(size_t) i] = amplitude * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate));
+
+        return s;
+    }
+
+    bool allFinite (const std::vector<float>& v)
+    {
+        return std::all_of (v.begin(), v.end(), [] (float x) { return std::isfinite (x); });
+    }
+
+    float peak (const std::vector<float>& v, size_t from = 0)
+    {
+        float p = 0.0f;
+
+        for (auto i = from; i < v.size(); ++i)
+            p = std::max (p, std::abs (v[i]));
+
+        return p;
+    }
+}
+
+TEST (OutputChain, HighPassAtItsMinimumIsSkippedAndAboveItRuns)
+{
+    for (const float hz : { 20.0f, 21.0f, 21.1f })
+    {
+        ChainRig rig;
+        rig[pidx::highPass] = hz;
+        auto l = sine (256, 100.0f, 0.5f), r = sine (256, 130.0f, 0.5f);
+        rig.chain (l, r);
+        const bool filtered = rig.engine->highPassLeft[0] != 0.0f || rig.engine->highPassRight[1] != 0.0f;
+        EXPECT_EQ (filtered, hz > 21.0f) << hz << " Hz";
+    }
+
+    // Skipped means the same samples as no stage at all: 20 and 21 Hz give identical output.
+    ChainRig a, b;
+    a[pidx::highPass] = 20.0f;
+    b[pidx::highPass] = 21.0f;
+    auto la = sine (512, 440.0f, 0.7f), ra = sine (512, 660.0f, 0.7f);
+    auto lb = la, rb = ra;
+    a.chain (la, ra);
+    b.chain (lb, rb);
+    EXPECT_EQ (la, lb);
+    EXPECT_EQ (ra, rb);
+}
+
+TEST (OutputChain, BitsRoundsAndEscoriaHolds)
+{
+    ChainRig rig;
+    rig[pidx::heatOn] = 1.0f;
+    rig[pidx::heat] = 0.01f;
+    rig[pidx::bits] = 1.0f;    // steps of 1/8
+    rig[pidx::escoria] = 1.0f; // pairs held for 47 samples
+    std::vector<int> changes;
+    float last = 0.0f;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        float l = -1.5f + static_cast<float> (i) / 64.0f, r = -0.35f;
+        rig.engine->processOutputChain (rig.frame.data(), &l, &r, 1, 120.0);
+        const auto* held = rig.engine->escoriaHeld;
+
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (held[c] * 8.0f, std::round (held[c] * 8.0f)) << held[c];
+
+        if (held[0] != last)
+        {
+            changes.push_back (i);
+            last = held[0];
+        }
+    }
+
+    ASSERT_GE (changes.size(), 3u);
+    EXPECT_EQ (changes[0], 46);
+
+    for (size_t k = 1; k < changes.size(); ++k)
+        EXPECT_EQ (changes[k] - changes[k - 1], 47);
+}
+
+TEST (OutputChain, HeatFadesOutWhenSwitchedOff)
+{
+    ChainRig rig;
+    rig[pidx::heatOn] = 1.0f;
+    rig[pidx::heat] = 1.0f;
+    auto l = sine (4800, 200.0f, 0.5f);
+    rig.chain (l);
+    EXPECT_GT (rig.engine->heatMix, 0.99f);
+
+    rig[pidx::heatOn] = 0.0f;
+    const auto before = rig.engine->heatMix;
+    auto one = sine (1, 200.0f, 0.5f);
+    rig.chain (one);
+    EXPECT_NEAR (rig.engine->heatMix, 0.99f * before, 1.0e-6f); // one sample: down by 1 %, not cut
+
+    auto more = sine (2000, 200.0f, 0.5f);
+    rig.chain (more);
+    EXPECT_LE (rig.engine->heatMix, 0.001f);
+}
+
+TEST (OutputChain, TapTimesFollowTempoAndStopAtEightSeconds)
+{
+    struct Case
+    {
+        double rate;
+        double tempo;
+        int choice;
+        float expectedSamples;
+    };
+
+    for (const auto& c : { Case { 48000.0, 20.0, 11, 6.0f * 48000.0f },       // 1/2 at 20 BPM: six seconds
+                           Case { 48000.0, 20.0, 12, 8.0f * 48000.0f },       // 1 BAR at 20 BPM: held at the line
+                           Case { 44100.0, 300.0, 0, 0.0625f * 0.2f * 44100.0f }, // 1/64 at 300 BPM
+                           Case { 48000.0, 1000.0, 0, 180.0f } })             // fast, still above the 16 floor
+    {
+        ChainRig rig (c.rate);
+        rig[pidx::tapsOn] = 1.0f;
+        rig[pidx::tap1Time] = static_cast<float> (c.choice);
+        std::vector<float> l (16), r (16);
+        rig.chain (l, r, c.tempo);
+        EXPECT_NEAR (rig.engine->tapDelay[0], c.expectedSamples, 0.01f) << "choice " << c.choice << " at " << c.tempo;
+    }
+
+    // A new TIME glides, 5 % of the way a chunk.
+    ChainRig rig;
+    rig[pidx::tapsOn] = 1.0f;
+    std::vector<float> l (16), r (16);
+    rig.chain (l, r);
+    const auto from = rig.engine->tapDelay[0];
+    rig[pidx::tap1Time] = 10.0f; // 1/4
+    rig.chain (l, r);
+    EXPECT_NEAR (rig.engine->tapDelay[0], from + (24000.0f - from) * 0.05f, 0.01f);
+}
+
+TEST (OutputChain, TapsEchoTheInput)
+{
+    ChainRig rig;
+    rig[pidx::tapsOn] = 1.0f;
+    rig[pidx::tap1Time] = 4.0f; // 1/16 at 120 BPM: 6000 samples
+    rig[pidx::tap2Level] = 0.0f;
+    rig[pidx::tap3Level] = 0.0f;
+    std::vector<float> l (8000, 0.0f), r (8000, 0.0f);
+    l[10] = r[10] = 0.5f;
+    rig.chain (l, r);
+    EXPECT_GT (std::abs (l[6010]), 0.05f);
+    EXPECT_LT (std::abs (l[5990]), 0.01f);
+}
+
+TEST (OutputChain, WidthAndOutStayInBounds)
+{
+    ChainRig rig;
+    rig[pidx::width] = 0.0f;
+    auto l = sine (2048, 300.0f, 0.5f), r = sine (2048, 450.0f, 0.2f);
+    rig.chain (l, r);
+
+    for (size_t i = 0; i < l.size(); ++i)
+        ASSERT_EQ (l[i], r[i]);
+
+    ChainRig loud;
+    loud[pidx::output] = 12.0f;
+    auto full = sine (48000, 220.0f, 1.0f), other = full;
+    loud.chain (full, other);
+    EXPECT_LE (peak (full), 1.0f);
+    EXPECT_GT (peak (full, 24000), 0.9f);
+}
+
+TEST (OutputChain, DcBlockerSettlesAConstantOffset)
+{
+    ChainRig rig;
+    std::vector<float> l (48000, 0.25f), r (48000, 0.25f);
+    rig.chain (l, r);
+    EXPECT_GT (l.front(), 0.2f);
+    EXPECT_LT (std::abs (l.back()), 1.0e-4f);
+}
+
+TEST (OutputChain, TalvenOffFadesTheVoicesButNotTheWinds)
+{
+    ChainRig rig;
+    rig[pidx::talvenOn] = 0.0f;
+    std::vector<float> winds (4096, 0.0f);
+    winds[3000] = 0.5f;
+    rig.engine->windsLeft = winds.data();
+    rig.engine->windsRight = winds.data();
+    rig.engine->talvenGain = 1.0f; // as if it had been on
+    auto l = sine (4096, 440.0f, 0.5f), r = l;
+
+    for (int start = 0; start < 4096; start += 16)
+    {
+        rig.engine->chunkOffset = start;
+        rig.engine->processOutputChain (rig.frame.data(), l.data() + start, r.data() + start, 16, 120.0);
+    }
+
+    float voicesLate = 0.0f;
+
+    for (size_t i = 2000; i < 2990; ++i)
+        voicesLate = std::max (voicesLate, std::abs (l[i]));
+
+    EXPECT_GT (peak (l), 0.3f);        // the voices start at full level ...
+    EXPECT_LT (voicesLate, 0.01f);     // ... and fade at 0.004 a sample
+    EXPECT_GT (peak (l, 2990), 0.4f);  // while the winds' click still comes through
+}
+
+TEST (OutputChain, RecoversFromValuesThatAreNotNumbers)
+{
+    ChainRig rig;
+    rig.set ({ { pidx::tapsOn, 1.0f }, { pidx::echoOn, 1.0f }, { pidx::spaceOn, 1.0f }, { pidx::heatOn, 1.0f },
+               { pidx::highPass, 80.0f } });
+
+    auto l = sine (480, 330.0f, 0.5f), r = l;
+    l[100] = nan;
+    r[200] = std::numeric_limits<float>::infinity();
+    rig.chain (l, r);
+    EXPECT_TRUE (allFinite (l) && allFinite (r));
+
+    // A setting that is not a number for one chunk: the output stays finite, and once the
+    // setting is back every stage plays again, with no NaN kept in a line or filter.
+    rig[pidx::echoLevel] = nan;
+    auto bad = sine (16, 330.0f, 0.5f), badRight = bad;
+    rig.chain (bad, badRight);
+    EXPECT_TRUE (allFinite (bad) && allFinite (badRight));
+
+    rig[pidx::echoLevel] = 0.3f;
+    auto after = sine (96000, 330.0f, 0.5f), afterRight = after;
+    rig.chain (after, afterRight);
+    EXPECT_TRUE (allFinite (after) && allFinite (afterRight));
+    EXPECT_GT (peak (after, 48000), 0.1f);
+
+    for (const auto x : rig.engine->tapsLineLeft)
+        ASSERT_TRUE (std::isfinite (x));
+
+    EXPECT_TRUE (std::isfinite (rig.engine->dcBlockOut[0]) && std::isfinite (rig.engine->dcBlockIn[1]));
+}
+
+TEST (OutputChain, EngineRecoversFromANotANumberSetting)
+{
+    EngineRig rig;
+    rig[pidx::spaceOn] = 1.0f;
+    rig.noteOn (60);
+    rig[pidx::keyTrack] = nan; // not modulatable: reaches the voices' filters as it is
+    rig.run();
+    rig.run();
+    rig[pidx::keyTrack] = 0.5f;
+    float p = 0.0f;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto& out = rig.run();
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int s = 0; s < 64; ++s)
+                ASSERT_TRUE (std::isfinite (out.getSample (ch, s)));
+
+        p = std::max (p, out.getMagnitude (0, 64));
+    }
+
+    EXPECT_GT (p, 0.01f);
+}
+
+} // namespace vyra::test
