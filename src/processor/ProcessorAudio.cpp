@@ -52,7 +52,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     using namespace vyra;
 
     for (int i = 0; i < numParams; ++i)
-        blockValues[(size_t) i] = rawValues[(size_t) i]->load();
+        blockValues[(size_t) i] = rawValues[(size_t) i]->load (std::memory_order_relaxed);
 
     filterMidi (midi, midiScratch, channel.load(), programChange.load());
     runMidiLearn (*midiMap, midi);
@@ -75,8 +75,9 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         engine.process (blockValues.data(), output, talvenMidi, playInfo);
     });
 
+    // The editor only samples these now and then; no ordering between them is needed.
     for (int i = 0; i < numParams; ++i)
-        heardValues[(size_t) i].store (blockValues[(size_t) i]);
+        heardValues[(size_t) i].store (blockValues[(size_t) i], std::memory_order_relaxed);
 
     lastCallbackMs.store (juce::Time::getMillisecondCounter());
     midi.clear();
