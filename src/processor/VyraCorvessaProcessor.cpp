@@ -1,12 +1,50 @@
+// Construction, destruction and the host's questions. The audio path is in ProcessorAudio.cpp,
+// the saved state in ProcessorState.cpp and the timer in ProcessorTimer.cpp.
 #include "processor/VyraCorvessaProcessor.h"
 
+#include "params/HostLayout.h"
+#include "params/ParamTable.h"
+#include "rack/StartingPatch.h"
+
 VyraCorvessaProcessor::VyraCorvessaProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameterState (*this, &undoManager, "VYRA_CORVESSA", createLayout()),
+      rack (vyra::tessarin::resetWindPatches()),
+      crossModes (vyra::buildCrossModes())
 {
+    const auto& table = vyra::paramTable();
+    for (int i = 0; i < numParams; ++i)
+    {
+        const auto& id = table[(size_t) i].id;
+        parameters[(size_t) i] = parameterState.getParameter (id);
+        rawValues[(size_t) i] = parameterState.getRawParameterValue (id);
+        jassert (parameters[(size_t) i] != nullptr && rawValues[(size_t) i] != nullptr);
+    }
+
+    vyra::copyParamDefaults (blockValues.data());
+    for (int i = 0; i < numParams; ++i)
+        heardValues[(size_t) i].store (blockValues[(size_t) i]);
+
+    std::vector<juce::RangedAudioParameter*> learnTargets (parameters.begin(), parameters.end());
+    for (const auto* id : vyra::padAxisIds)
+        learnTargets.push_back (parameterState.getParameter (id));
+    midiMap = std::make_unique<vyra::MidiMap> (std::move (learnTargets), "VYRA CORVESSA");
+    midiMap->readMidiMapFile();
+
+    startTimer (33);
 }
 
-VyraCorvessaProcessor::~VyraCorvessaProcessor() = default;
+VyraCorvessaProcessor::~VyraCorvessaProcessor()
+{
+    stopTimer();
+}
 
+juce::AudioProcessorValueTreeState::ParameterLayout VyraCorvessaProcessor::createLayout()
+{
+    return vyra::createHostParameterLayout();
+}
+
+//==============================================================================
 const juce::String VyraCorvessaProcessor::getName() const { return "VYRA CORVESSA"; }
 
 // Long enough for SPACE and ECHO to ring out after the last note.
@@ -14,40 +52,38 @@ double VyraCorvessaProcessor::getTailLengthSeconds() const { return 6.0; }
 
 bool VyraCorvessaProcessor::acceptsMidi() const { return true; }
 bool VyraCorvessaProcessor::producesMidi() const { return false; }
-bool VyraCorvessaProcessor::isMidiEffect() const { return false; }
-
-bool VyraCorvessaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return layouts.inputBuses.isEmpty()
-        && layouts.outputBuses.size() == 1
-        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
-}
-
-int VyraCorvessaProcessor::getNumPrograms() { return 1; }
-int VyraCorvessaProcessor::getCurrentProgram() { return 0; }
-void VyraCorvessaProcessor::setCurrentProgram (int) {}
-const juce::String VyraCorvessaProcessor::getProgramName (int index) { return index == 0 ? "INIT" : juce::String(); }
-void VyraCorvessaProcessor::changeProgramName (int, const juce::String&) {}
-
-void VyraCorvessaProcessor::prepareToPlay (double, int) {}
-void VyraCorvessaProcessor::releaseResources() {}
-
-void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-}
 
 bool VyraCorvessaProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* VyraCorvessaProcessor::createEditor()
 {
+    // The framework's generic editor stands in until the designed editor is built.
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void VyraCorvessaProcessor::getStateInformation (juce::MemoryBlock& destData)
+void VyraCorvessaProcessor::releaseResources() {}
+
+bool VyraCorvessaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    destData.reset();
+    const auto output = layouts.getMainOutputChannelSet();
+    return layouts.getMainInputChannelSet().isDisabled()
+        && (output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono());
 }
 
-void VyraCorvessaProcessor::setStateInformation (const void*, int) {}
+//==============================================================================
+// The program list is the factory bank; until the bank is built it holds "INIT" alone.
+int VyraCorvessaProcessor::getNumPrograms() { return 1; }
+
+int VyraCorvessaProcessor::getCurrentProgram() { return held.program; }
+
+void VyraCorvessaProcessor::setCurrentProgram (int)
+{
+    // "INIT" is the only program until the factory bank is built, and nothing loads it yet.
+}
+
+const juce::String VyraCorvessaProcessor::getProgramName (int index)
+{
+    return index == 0 ? juce::String ("INIT") : juce::String();
+}
+
+void VyraCorvessaProcessor::changeProgramName (int, const juce::String&) {}

@@ -1,39 +1,142 @@
 #pragma once
-// The instrument's audio processor: what every wrapper (standalone, VST3, CLAP) hosts.
-// Host-facing calls run on the message thread; processBlock runs on the audio thread.
+// The instrument's audio processor: what every wrapper (standalone, VST3, CLAP) hosts. It owns
+// the parameter state with its undo history, THE TALVEN's two engines, the current rack, the
+// crossing state, the MIDI map and the MIDI settings.
+//
+// Threads: construction, destruction, the host's program, state and editor calls and the
+// 33 ms timer run on the message thread; processBlock alone runs on the audio thread, reading
+// parameters through their atomics and publishing what it played through atomics of its own.
+// The members are public because the editor, its tools and the tests read them directly; what
+// each thread may touch is said beside each group.
+
+#include "engine/CoreEngine.h"
+#include "processor/Crossing.h"
+#include "processor/MidiMap.h"
+#include "params/ParamIndex.h"
+#include "rack/Rack.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class VyraCorvessaProcessor final : public juce::AudioProcessor
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class VyraCorvessaProcessor final : public juce::AudioProcessor,
+                                    public juce::Timer
 {
 public:
+    static constexpr int numParams = vyra::pidx::kNumParams;
+
+    /** The sound a preset load last named: its name and factory program index. */
+    struct Held
+    {
+        juce::String name;
+        int program = 0;
+    };
+
     VyraCorvessaProcessor();
     ~VyraCorvessaProcessor() override;
 
     const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
-    bool isMidiEffect() const override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
-
-    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
-
-    bool hasEditor() const override;
-    juce::AudioProcessorEditor* createEditor() override;
-
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void timerCallback() override;
+
+    /** The state tree a user preset holds: the parameters with the held preset's name and
+        program, the version, and the rack. Message thread. */
+    juce::ValueTree buildStateTree();
+
+    /** Makes `newRack` the current rack and tells the editor. Message thread; no undo step. */
+    void setRack (const vyra::tessarin::Rack& newRack);
+
+    //==============================================================================
+    // Callbacks the editor installs and empties again; called on the message thread only.
+    std::function<void (int)> onShowLane;
+    std::function<void()> onRackChanged;
+    std::function<void (const juce::String&)> onStatusText;
+
+    //==============================================================================
+    // Parameters. The state and the pointers are message-thread objects; the audio thread only
+    // reads the raw values and, for a learned controller, sets a parameter through its object.
+    juce::UndoManager undoManager { 30000, 50 };
+    juce::AudioProcessorValueTreeState parameterState;
+    std::array<juce::RangedAudioParameter*, numParams> parameters {};
+    std::array<std::atomic<float>*, numParams> rawValues {};
+    std::array<float, numParams> blockValues {};              // audio thread (and prepareToPlay)
+    std::array<std::atomic<float>, numParams> heardValues;    // written by the audio thread
+    std::atomic<juce::uint32> lastCallbackMs { 0 };          // written by the audio thread
+
+    //==============================================================================
+    // THE TALVEN: sized by prepareToPlay, played by the audio thread; the editor reads its
+    // display through fillSnapshot.
+    vyra::CoreEngine engine;
+
+    //==============================================================================
+    // The winds' sub-block MIDI and the current rack (message thread; the winds play programs
+    // compiled from it).
+    juce::MidiBuffer windsMidi;
+    vyra::tessarin::Rack rack;
+    int focusLayer = 0;
+    int shownPage = -1;
+
+    //==============================================================================
+    // THE TALVEN's crossing partner: the second engine, its output buffer and what it plays
+    // (audio thread).
+    vyra::CoreEngine partner;
+    juce::AudioBuffer<float> partnerBuffer;
+    std::array<float, numParams> partnerValues {};
+    std::array<float, numParams> partnerNormalised {};
+    bool partnerRunning = false;
+    float crossWeight = 0.0f;
+    juce::MidiBuffer talvenMidi;
+    double sampleRate = 48000.0;
+
+    //==============================================================================
+    // Crossing state. crossModes is fixed at construction; the shore exchange is written by
+    // the message thread and read by the audio thread through its lock and version; the rest
+    // belongs to the audio thread, which publishes the four heard values.
+    const std::vector<int> crossModes;
+    vyra::ShoreExchange shoreExchange;
+    float vaivenPosition = 0.0f;
+    struct { float x = 0.0f, y = 0.0f; } padPoint;
+    struct { int a = 0, b = 1; } crossSlots;
+    double tidePhase = 0.0;
+    std::atomic<float> heardPosition { 0.0f }, heardTidePhase { 0.0f }, heardPadX { 0.0f }, heardPadY { 0.0f };
+    std::array<float, numParams> normalisedKnobs {};
+    std::array<float, numParams> mainNormalised {};
+
+    //==============================================================================
+    Held held { "INIT", 0 };                                 // message thread
+
+    //==============================================================================
+    // MIDI: the map (links are atomics), the settings (atomics the audio thread reads once a
+    // block) and the audio thread's scratch buffer for filtered events.
+    std::unique_ptr<vyra::MidiMap> midiMap;
+    std::atomic<int> channel { 0 };
+    std::atomic<int> outChannel { 1 };
+    std::atomic<bool> programChange { true };
+    std::atomic<bool> thru { false };
+    juce::MidiBuffer midiScratch;
 
 private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaProcessor)
 };

@@ -1,0 +1,133 @@
+// The processor's own cost: plays THE TALVEN's 32-voice, everything-on scenario through the
+// bare engine (64-sample sub-blocks, as the processor drives it) and through the processor's
+// processBlock (parameter reads, MIDI filter and learn, play head, slicing, publishing), and
+// prints both real-time factors and the processor's overhead over the engine.
+//
+//   bench_processor [seconds] [repeats]   (default 10 seconds of audio, best of 3 runs)
+//
+// Other programs share this machine, so each measurement is repeated and the best (least
+// disturbed) run is kept.
+#include "engine/CoreEngine.h"
+#include "params/ParamIndex.h"
+#include "params/ParamTable.h"
+#include "processor/VyraCorvessaProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+using namespace vyra;
+
+namespace
+{
+double threadSeconds()
+{
+    timespec ts {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
+}
+
+// Everything that costs time switched on, as in the engine benchmark.
+const std::vector<std::pair<int, float>>& everythingOn()
+{
+    using namespace pidx;
+    static const std::vector<std::pair<int, float>> values {
+        { fbOn, 1.0f }, { fbAmount, 0.6f }, { wavesOn, 1.0f }, { ring, 0.3f }, { poles, 1.0f }, { heatOn, 1.0f },
+        { heat, 0.5f }, { escoria, 0.3f }, { bits, 0.3f }, { tapsOn, 1.0f }, { echoOn, 1.0f }, { echoType, 3.0f },
+        { spaceOn, 1.0f }, { spaceType, 5.0f }, { env3On, 1.0f }, { seqOn, 1.0f }, { lane2Dest, 19.0f },
+        { lane3Dest, 1.0f }, { lane4Dest, 30.0f }, { highPass, 60.0f }, { voiceMode, 6.0f },
+    };
+    return values;
+}
+
+juce::MidiBuffer chordOf32()
+{
+    juce::MidiBuffer notes;
+    for (int n = 0; n < 32; ++n)
+        notes.addEvent (juce::MidiMessage::noteOn (1, 36 + 2 * n, (juce::uint8) 100), 0);
+    return notes;
+}
+
+double runEngine (double rate, int hostBlock, double seconds)
+{
+    auto engine = std::make_unique<CoreEngine>();
+    std::vector<float> frame ((size_t) pidx::kNumParams);
+    copyParamDefaults (frame.data());
+    for (const auto& [index, value] : everythingOn())
+        frame[(size_t) index] = value;
+    engine->prepare (rate, hostBlock);
+
+    juce::AudioBuffer<float> host (2, hostBlock);
+    const auto notes = chordOf32();
+    const juce::MidiBuffer none;
+    PlayInfo play;
+    play.hostKnown = true;
+
+    const int blocks = (int) (seconds * rate / hostBlock);
+    const juce::ScopedNoDenormals noDenormals;
+    const double start = threadSeconds();
+    for (int b = 0; b < blocks; ++b)
+        for (int offset = 0; offset < hostBlock; offset += 64)
+        {
+            juce::AudioBuffer<float> sub (host.getArrayOfWritePointers(), 2, offset, std::min (64, hostBlock - offset));
+            engine->process (frame.data(), sub, b == 0 && offset == 0 ? notes : none, play);
+        }
+    return blocks * hostBlock / rate / (threadSeconds() - start);
+}
+
+double runProcessor (double rate, int hostBlock, double seconds)
+{
+    auto processor = std::make_unique<VyraCorvessaProcessor>();
+    for (const auto& [index, value] : everythingOn())
+    {
+        auto* parameter = processor->parameters[(size_t) index];
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+    processor->prepareToPlay (rate, hostBlock);
+
+    juce::AudioBuffer<float> host (2, hostBlock);
+    const auto notes = chordOf32();
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    const int blocks = (int) (seconds * rate / hostBlock);
+    double busy = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        midi.clear();
+        if (b == 0)
+            midi.addEvents (notes, 0, -1, 0);
+        const double start = threadSeconds();
+        processor->processBlock (host, midi);
+        busy += threadSeconds() - start;
+    }
+    return blocks * hostBlock / rate / busy;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const double seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
+    const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
+
+    std::printf ("32 voices, everything on: %.0f s of audio, one core, best of %d runs\n", seconds, repeats);
+    std::printf ("%8s %6s %16s %16s %10s\n", "rate", "block", "engine x rt", "processor x rt", "overhead");
+
+    for (const int block : { 512, 64 })
+    {
+        double engine = 0.0, processor = 0.0;
+        for (int r = 0; r < repeats; ++r)
+        {
+            engine = std::max (engine, runEngine (48000.0, block, seconds));
+            processor = std::max (processor, runProcessor (48000.0, block, seconds));
+        }
+        std::printf ("%8.0f %6d %16.1f %16.1f %9.1f%%\n", 48000.0, block, engine, processor, (engine / processor - 1.0) * 100.0);
+    }
+    return 0;
+}

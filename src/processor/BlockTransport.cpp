@@ -1,0 +1,33 @@
+#include "processor/BlockTransport.h"
+
+namespace vyra
+{
+
+BlockTransport readBlockTransport (juce::AudioPlayHead* playHead, bool standalone, double standaloneTempo) noexcept
+{
+    BlockTransport t;
+    t.hostKnown = ! standalone;
+
+    if (playHead != nullptr)
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            t.bpm = position->getBpm().orFallback (120.0);
+            if (const auto ppq = position->getPpqPosition())
+            {
+                t.ppq = *ppq;
+                t.positionKnown = true;
+            }
+            if (const auto signature = position->getTimeSignature())
+                t.beatsPerBar = signature->numerator < 2 ? 1 : signature->numerator;
+            t.playing = position->getIsPlaying();
+        }
+    }
+
+    if (standalone)
+        t.bpm = standaloneTempo;
+
+    return t;
+}
+
+} // namespace vyra

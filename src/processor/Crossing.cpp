@@ -1,0 +1,85 @@
+#include "processor/Crossing.h"
+
+#include "params/ParamTable.h"
+
+#include <algorithm>
+
+namespace vyra
+{
+
+namespace
+{
+// Parameters that belong to the performance rather than to a sound: VAIVÉN must never move
+// them, or crossing would change its own settings, the mix or the key ranges.
+bool neverCrossed (int i)
+{
+    using namespace pidx;
+
+    if (i == hold || (i >= spread && i <= mixLock) || (i >= vaivenOn && i <= tempo))
+        return true;
+    if (i >= kLfoBase && i < talvenOn)
+        return true;
+    if (i == talvenOn || i == talvenKeyLow || i == talvenKeyHigh)
+        return true;
+    if (i >= kWindBase && i < macro1)
+    {
+        const int row = (i - kWindBase) % kWindRows;
+        return row == wind::on || row == wind::keyLow || row == wind::keyHigh || row == wind::voiceMode
+            || row == wind::voices || row == wind::unison || row == wind::arpOn;
+    }
+    return i >= macro1;
+}
+} // namespace
+
+std::vector<int> buildCrossModes()
+{
+    const auto& table = paramTable();
+    std::vector<int> modes ((size_t) kNumParams);
+
+    for (int i = 0; i < kNumParams; ++i)
+    {
+        if (neverCrossed (i))
+            modes[(size_t) i] = notCrossed;
+        else
+            modes[(size_t) i] = table[(size_t) i].kind == ParamKind::Float ? crossedSmoothly : switched;
+    }
+    return modes;
+}
+
+ShoreHandOver::ShoreHandOver()
+{
+    for (auto& v : values)
+        v.assign ((size_t) kNumParams, 0.0f);
+}
+
+ShoreExchange::ShoreExchange() : handOverSize (kNumParams) {}
+
+void ShoreExchange::publishShore (int slot, const float* normalised)
+{
+    if (slot < 1 || slot >= kNumShores)
+        return;
+
+    const juce::SpinLock::ScopedLockType lock (shoreLock);
+    if (normalised != nullptr)
+        std::copy (normalised, normalised + handOverSize, handOver.values[(size_t) slot].begin());
+    handOver.present[(size_t) slot] = normalised != nullptr;
+    ++handOver.version;
+}
+
+bool ShoreExchange::takeLatest() noexcept
+{
+    const juce::SpinLock::ScopedTryLockType lock (shoreLock);
+    if (! lock.isLocked() || audioHandOver.version == handOver.version)
+        return false;
+
+    for (size_t k = 1; k < (size_t) kNumShores; ++k)
+    {
+        audioHandOver.present[k] = handOver.present[k];
+        if (handOver.present[k])
+            std::copy (handOver.values[k].begin(), handOver.values[k].end(), audioHandOver.values[k].begin());
+    }
+    audioHandOver.version = handOver.version;
+    return true;
+}
+
+} // namespace vyra

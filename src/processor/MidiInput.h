@@ -1,0 +1,53 @@
+#pragma once
+// What the audio callback does with the host's MIDI before any engine sees it: the channel
+// and program-change filter, MIDI learn with its learned controllers and actions, and the
+// slicing of a block's events into 64-sample sub-blocks for the winds and THE TALVEN.
+//
+// Audio thread. Nothing here locks; nothing allocates as long as the destination buffers
+// hold the room prepareToPlay reserved (a MIDI buffer only grows when an event does not fit).
+
+#include "processor/MidiMap.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace vyra
+{
+
+/** Keeps the events the instrument listens to. Channel 0 listens to every channel; 1..16 to
+    that channel only (system messages always pass). With `programChange` off, program
+    changes are dropped. When anything may be dropped, the kept events are gathered in
+    `scratch` and copied back into `midi`. */
+void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel, bool programChange);
+
+/** Runs every controller of `midi` through MIDI learn (arming, linked parameters, toggles
+    and actions) and hands program changes to the timer through the map's atomics. A learned
+    controller sets its parameter here, on the audio thread, telling the host. */
+void runMidiLearn (MidiMap& map, const juce::MidiBuffer& midi) noexcept;
+
+/** Which note-ons reach THE TALVEN: none while it is off, else those inside its key range
+    (both bounds included). */
+struct TalvenGate
+{
+    bool on = true;
+    int keyLow = 0;
+    int keyHigh = 127;
+};
+
+/** Copies the events of `block` stamped in start .. start + length - 1 into the two
+    sub-block buffers at their offset from start: every event to `winds`, and every event
+    except a gated note-on to `talven`. Both buffers are emptied first. */
+void sliceMidi (const juce::MidiBuffer& block, int start, int length, TalvenGate gate,
+                juce::MidiBuffer& winds, juce::MidiBuffer& talven);
+
+/** The sub-blocks a block of `numSamples` is rendered in: 64 samples each, the last one
+    shorter. Calls fn (start, length) for each, in order. */
+inline constexpr int kSubBlockSize = 64;
+
+template <typename Fn>
+void forEachSubBlock (int numSamples, Fn&& fn)
+{
+    for (int start = 0; start < numSamples; start += kSubBlockSize)
+        fn (start, juce::jmin (kSubBlockSize, numSamples - start));
+}
+
+} // namespace vyra

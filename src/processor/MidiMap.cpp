@@ -1,0 +1,171 @@
+#include "processor/MidiMap.h"
+
+#include "params/ParamTable.h"
+#include "processor/SafeXml.h"
+#include "processor/TreeNumbers.h"
+
+namespace vyra
+{
+
+namespace
+{
+const juce::Identifier midiMapType ("MIDI_MAP");
+const juce::Identifier linkType ("LINK");
+const juce::Identifier channelProperty ("channel");
+const juce::Identifier ccProperty ("cc");
+const juce::Identifier actionProperty ("action");
+const juce::Identifier paramProperty ("param");
+} // namespace
+
+juce::String getMidiActionName (int action)
+{
+    static constexpr const char* names[kNumMidiActions] = {
+        "RANDOM", "NEXT PRESET", "PREVIOUS PRESET", "HOLD", "TIDE", "NEXT VARIATION", "PREVIOUS VARIATION"
+    };
+    return action >= 0 && action < kNumMidiActions ? juce::String (names[action]) : juce::String();
+}
+
+juce::String getLearnTargetName (int target)
+{
+    if (target >= kActionTargetBase)
+        return getMidiActionName (target - kActionTargetBase);
+
+    if (target >= kNumParams && target < kNumLearnTargets)
+        return "WXYZ " + juce::String::charToString ("XYZW"[target - kNumParams]);
+
+    if (target >= 0 && target < kNumParams)
+        return paramTable()[(size_t) target].name;
+
+    return {};
+}
+
+//==============================================================================
+MidiMap::MidiMap (std::vector<juce::RangedAudioParameter*> learnTargets, juce::String productFolderName)
+    : targets (std::move (learnTargets)), folderName (std::move (productFolderName))
+{
+    for (auto& link : links)
+        link.store (0);
+}
+
+juce::File MidiMap::getMidiMapFile() const
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+        .getChildFile ("Ombrell")
+        .getChildFile (folderName)
+        .getChildFile ("MIDI Map.xml");
+}
+
+int MidiMap::targetOfSlot (int slot) const noexcept
+{
+    if (slot < 0 || slot >= kMidiMapSlots)
+        return -1;
+    return links[(size_t) slot].load() - 1;
+}
+
+juce::RangedAudioParameter* MidiMap::targetParameter (int target) const noexcept
+{
+    return target >= 0 && target < (int) targets.size() ? targets[(size_t) target] : nullptr;
+}
+
+int MidiMap::findTargetById (const juce::String& id) const
+{
+    if (id.isEmpty())
+        return -1;
+
+    for (size_t t = 0; t < targets.size(); ++t)
+        if (targets[t] != nullptr && targets[t]->getParameterID() == id)
+            return (int) t;
+
+    return -1;
+}
+
+juce::ValueTree MidiMap::createMidiMapXml() const
+{
+    juce::ValueTree tree (midiMapType);
+
+    for (int slot = 0; slot < kMidiMapSlots; ++slot)
+    {
+        const int target = targetOfSlot (slot);
+        if (target < 0)
+            continue;
+
+        juce::ValueTree link (linkType);
+        link.setProperty (channelProperty, slot / kControllersPerChannel + 1, nullptr);
+        link.setProperty (ccProperty, slot % kControllersPerChannel, nullptr);
+
+        if (target >= kActionTargetBase)
+            link.setProperty (actionProperty, target - kActionTargetBase, nullptr);
+        else if (auto* parameter = targetParameter (target))
+            link.setProperty (paramProperty, parameter->getParameterID(), nullptr);
+
+        tree.appendChild (link, nullptr);
+    }
+
+    return tree;
+}
+
+void MidiMap::saveMidiMap() const
+{
+    const auto file = getMidiMapFile();
+    if (! file.getParentDirectory().createDirectory())
+        return;
+
+    if (auto xml = createMidiMapXml().createXml())
+        xml->writeTo (file);
+}
+
+void MidiMap::loadMidiMap (const juce::ValueTree& tree, bool save)
+{
+    if (! tree.isValid() || ! tree.hasType (midiMapType))
+        return;
+
+    for (auto& link : links)
+        link.store (0);
+
+    for (const auto& child : tree)
+    {
+        const int channel = clampToInt (wholeNumberProperty (child, channelProperty, 1), 1, kMidiChannels);
+        const int controller = clampToInt (wholeNumberProperty (child, ccProperty, 0), 0, kControllersPerChannel - 1);
+
+        int target = -1;
+        if (child.hasProperty (actionProperty))
+        {
+            const auto action = wholeNumberProperty (child, actionProperty, 0);
+            if (action >= 0 && action <= kMaxActionNumber)
+                target = kActionTargetBase + (int) action;
+        }
+        else
+        {
+            target = findTargetById (child.getProperty (paramProperty).toString());
+        }
+
+        if (target >= 0)
+            links[(size_t) midiMapSlot (channel, controller)].store (target + 1);
+    }
+
+    if (save)
+        saveMidiMap();
+}
+
+void MidiMap::readMidiMapFile()
+{
+    if (auto xml = parseXmlFileSafely (getMidiMapFile()))
+        loadMidiMap (juce::ValueTree::fromXml (*xml), false);
+}
+
+void MidiMap::forgetTarget (int target)
+{
+    for (auto& link : links)
+        if (link.load() == target + 1)
+            link.store (0);
+    saveMidiMap();
+}
+
+void MidiMap::forgetAll()
+{
+    for (auto& link : links)
+        link.store (0);
+    saveMidiMap();
+}
+
+} // namespace vyra

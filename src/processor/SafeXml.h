@@ -1,0 +1,29 @@
+#pragma once
+// Parsing XML that comes from outside (the MIDI map file, host state, preset files).
+// The framework's parser recurses once per nesting level, so a hostile text of a few
+// hundred thousand nested elements overflows the stack; these calls refuse such text
+// before parsing. Message thread (they allocate).
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace vyra
+{
+
+/** Deeper nesting than this is refused; the program's own trees nest a few levels. */
+inline constexpr int kMaxXmlNesting = 128;
+
+/** True when no element of `text` lies deeper than `maxDepth` levels. Reads tags the way
+    an XML parser tokenises them (quoted attribute values, comments, CDATA, declarations),
+    so nesting cannot hide inside them. */
+bool xmlNestingWithin (const juce::String& text, int maxDepth);
+
+/** The document element of `text`, or nullptr when it does not parse or nests too deep. */
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
+
+/** The document element of a file, or nullptr when it is missing, does not parse or nests
+    too deep. */
+std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file);
+
+} // namespace vyra

@@ -1,0 +1,20 @@
+#pragma once
+// The bytes a host stores for the instrument: "VC2!", the XML text's length (32-bit, little
+// endian), the XML text in UTF-8 with the writer's usual header and line ends, one zero byte.
+// Message thread.
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace vyra
+{
+
+/** Replaces `destination` with the packed XML of `xml`. */
+void packStateXml (const juce::XmlElement& xml, juce::MemoryBlock& destination);
+
+/** The XML of a stored block, or nullptr when the block is shorter than 9 bytes, has another
+    magic, gives a length below 1, or holds text that does not parse (or nests too deep). */
+std::unique_ptr<juce::XmlElement> unpackStateXml (const void* data, int sizeInBytes);
+
+} // namespace vyra

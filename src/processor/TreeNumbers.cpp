@@ -1,0 +1,64 @@
+#include "processor/TreeNumbers.h"
+
+#include <cmath>
+
+namespace vyra
+{
+
+namespace
+{
+constexpr juce::int64 limit = (juce::int64) 1 << 62;
+
+juce::int64 parseWholeNumber (juce::String::CharPointerType p) noexcept
+{
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    juce::int64 v = 0;
+    while (p.isDigit())
+    {
+        const auto digit = (juce::int64) (*p - '0');
+        v = v > (limit - digit) / 10 ? limit : v * 10 + digit;
+        ++p;
+    }
+    return negative ? -v : v;
+}
+} // namespace
+
+juce::int64 wholeNumberOf (const juce::var& value) noexcept
+{
+    if (value.isString())
+        return parseWholeNumber (value.toString().getCharPointer());
+
+    if (value.isDouble())
+    {
+        const double d = (double) value;
+        if (std::isnan (d))
+            return 0;
+        return d >= (double) limit ? limit : (d <= (double) -limit ? -limit : (juce::int64) d);
+    }
+
+    if (value.isInt() || value.isInt64() || value.isBool())
+    {
+        const auto v = (juce::int64) value;
+        return v > limit ? limit : (v < -limit ? -limit : v);
+    }
+
+    return 0;
+}
+
+juce::int64 wholeNumberProperty (const juce::ValueTree& tree, const juce::Identifier& name,
+                                 juce::int64 whenAbsent) noexcept
+{
+    const auto* value = tree.getPropertyPointer (name);
+    return value != nullptr ? wholeNumberOf (*value) : whenAbsent;
+}
+
+} // namespace vyra

@@ -1,0 +1,28 @@
+#pragma once
+// Reading whole numbers out of stored trees (host state, preset files, the MIDI map file).
+// Such trees come from files users copy around, so a number may be text of any length,
+// a double, NaN or missing: these helpers never overflow and always give a usable value.
+// Pure functions; any thread (they do not allocate).
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace vyra
+{
+
+/** A stored value as a whole number: text is read like the framework reads an integer
+    (leading spaces, an optional sign, then digits up to the first non-digit; no digits
+    gives 0) but saturates instead of overflowing; doubles are truncated toward zero
+    (NaN gives 0); booleans give 0 or 1. The result lies within +-2^62. */
+juce::int64 wholeNumberOf (const juce::var& value) noexcept;
+
+/** Property `name` of `tree` as a whole number, or `whenAbsent` when it has none. */
+juce::int64 wholeNumberProperty (const juce::ValueTree& tree, const juce::Identifier& name,
+                                 juce::int64 whenAbsent) noexcept;
+
+/** `value` clamped to lo..hi, as an int. */
+constexpr int clampToInt (juce::int64 value, int lo, int hi) noexcept
+{
+    return value < lo ? lo : (value > hi ? hi : (int) value);
+}
+
+} // namespace vyra

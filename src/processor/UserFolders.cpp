@@ -1,0 +1,14 @@
+#include "processor/UserFolders.h"
+
+namespace vyra
+{
+
+juce::File getUserPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+        .getChildFile ("Ombrell")
+        .getChildFile ("VYRA CORVESSA")
+        .getChildFile ("Presets");
+}
+
+} // namespace vyra

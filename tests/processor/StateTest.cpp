@@ -1,0 +1,231 @@
+#include "ProcessorFixture.h"
+
+#include "params/ParamTable.h"
+#include "processor/StatePacking.h"
+#include "rack/StartingPatch.h"
+
+using namespace vyra;
+
+namespace
+{
+juce::MemoryBlock stateOf (VyraCorvessaProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::MemoryBlock packed (const juce::String& xmlText)
+{
+    auto xml = juce::parseXML (xmlText);
+    EXPECT_NE (xml, nullptr) << xmlText;
+    juce::MemoryBlock block;
+    packStateXml (*xml, block);
+    return block;
+}
+
+void restore (VyraCorvessaProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+// Every host parameter's plain value, as the audio thread reads it.
+std::vector<float> allValues (VyraCorvessaProcessor& p)
+{
+    std::vector<float> v;
+    for (auto* parameter : p.getParameters())
+        v.push_back (p.parameterState.getRawParameterValue (dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID())->load());
+    return v;
+}
+} // namespace
+
+TEST_F (ProcessorTest, StateBytesAreTheTaggedXmlText)
+{
+    const auto block = stateOf (*processor);
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (bytes + 8);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<VYRA_CORVESSA"));
+
+    const auto tree = juce::ValueTree::fromXml (text);
+    EXPECT_EQ (tree.getProperty ("presetName").toString(), "INIT");
+    EXPECT_EQ ((int) tree.getProperty ("factory"), 0);
+    EXPECT_EQ (tree.getProperty ("version").toString(), "0.2.3");
+    EXPECT_EQ ((int) tree.getProperty ("shownPage"), -1);
+    EXPECT_EQ ((int) tree.getProperty ("focusLayer"), 0);
+
+    int params = 0;
+    for (const auto& child : tree)
+        params += child.hasType ("PARAM") ? 1 : 0;
+    EXPECT_EQ (params, kNumHostParams);
+    for (const char* child : { "RACK", "MIDI_MAP", "MIDI_SETTINGS" })
+        EXPECT_TRUE (tree.getChildWithName (child).isValid()) << child;
+
+    const auto settings = tree.getChildWithName ("MIDI_SETTINGS");
+    EXPECT_EQ (settings.getProperty ("programChange").toString(), "true");
+    EXPECT_EQ (settings.getProperty ("thru").toString(), "false");
+}
+
+TEST_F (ProcessorTest, StateSavedByOneInstanceRestoresIntoAnother)
+{
+    // Move a spread of parameters of every kind away from their defaults.
+    for (int i = 0; i < kNumHostParams; i += 7)
+    {
+        auto* parameter = processor->getParameters()[i];
+        parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.1f : 0.9f);
+    }
+    processor->held = { "SOMETHING", 0 };
+    processor->shownPage = 2;
+    processor->focusLayer = 3;
+    processor->channel.store (5);
+    processor->programChange.store (false);
+    processor->thru.store (true);
+    processor->outChannel.store (9);
+    processor->midiMap->links[(size_t) midiMapSlot (3, 21)].store (pidx::cutoff + 1);
+    processor->midiMap->links[(size_t) midiMapSlot (1, 64)].store (100003 + 1);
+    auto rack = processor->rack;
+    rack.patches[2].modules[0].x = 5.0f;
+    rack.patches[1].cables.pop_back();
+    processor->setRack (rack);
+
+    const auto saved = stateOf (*processor);
+    const auto expected = allValues (*processor);
+
+    VyraCorvessaProcessor other;
+    int rackChanges = 0;
+    other.onRackChanged = [&] { ++rackChanges; };
+    restore (other, saved);
+
+    const auto restored = allValues (other);
+    ASSERT_EQ (restored.size(), expected.size());
+    for (size_t n = 0; n < expected.size(); ++n)
+        EXPECT_NEAR (restored[n], expected[n], 1.0e-5f * std::max (1.0f, std::abs (expected[n]))) << "parameter " << n;
+
+    EXPECT_EQ (other.held.name, "SOMETHING");
+    EXPECT_EQ (other.shownPage, 2);
+    EXPECT_EQ (other.focusLayer, 3);
+    EXPECT_EQ (other.channel.load(), 5);
+    EXPECT_FALSE (other.programChange.load());
+    EXPECT_TRUE (other.thru.load());
+    EXPECT_EQ (other.outChannel.load(), 9);
+    EXPECT_EQ (other.midiMap->targetOfSlot (midiMapSlot (3, 21)), (int) pidx::cutoff);
+    EXPECT_EQ (other.midiMap->targetOfSlot (midiMapSlot (1, 64)), 100003);
+    EXPECT_EQ (other.rack, rack);
+    EXPECT_EQ (rackChanges, 1);
+    EXPECT_FALSE (other.undoManager.canUndo());
+    // The processor keeps these parts itself; the parameter state holds none of them.
+    for (const char* child : { "RACK", "VARIATIONS", "MIDI_MAP", "MIDI_SETTINGS", "VAIVEN" })
+        EXPECT_FALSE (other.parameterState.state.getChildWithName (child).isValid()) << child;
+    // The restored links were written for every later instance.
+    EXPECT_TRUE (home.midiMapFile().existsAsFile());
+}
+
+TEST_F (ProcessorTest, UnreadableBlocksChangeNothing)
+{
+    setPlain (pidx::cutoff, 5000.0f);
+    processor->channel.store (7);
+    const auto good = stateOf (*processor);
+    const auto before = allValues (*processor);
+
+    auto withLength = [&] (juce::int32 length)
+    {
+        juce::MemoryBlock b (good);
+        std::memcpy (static_cast<char*> (b.getData()) + 4, &length, 4);
+        return b;
+    };
+    auto otherMagic = good;
+    static_cast<char*> (otherMagic.getData())[0] = 'X';
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    } cases[] = {
+        { "empty", juce::MemoryBlock() },
+        { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
+        { "another magic", otherMagic },
+        { "length 0", withLength (0) },
+        { "negative length", withLength (-5) },
+        { "not XML", [] { juce::MemoryBlock b ("VC2!\x0a\0\0\0not a tree", 18); return b; }() },
+        { "first text byte zero", [] { juce::MemoryBlock b ("VC2!\x05\0\0\0\0<A/>", 13); return b; }() },
+        { "deep nesting", [] {
+              const auto text = juce::String::repeatedString ("<A>", 300000);
+              juce::MemoryOutputStream out;
+              out.write ("VC2!", 4);
+              out.writeInt ((int) text.getNumBytesAsUTF8());
+              out << text;
+              out.writeByte (0);
+              return out.getMemoryBlock();
+          }() },
+    };
+
+    for (const auto& c : cases)
+    {
+        restore (*processor, c.block);
+        EXPECT_EQ (allValues (*processor), before) << c.what;
+        EXPECT_EQ (processor->channel.load(), 7) << c.what;
+    }
+}
+
+TEST_F (ProcessorTest, RestoreClampsAndFillsWhatIsMissing)
+{
+    setPlain (pidx::cutoff, 5000.0f);
+    setPlain (pidx::resonance, 0.9f);
+    auto rack = processor->rack;
+    rack.patches[0].modules[1].values[0] = 0.5f;
+    processor->setRack (rack);
+
+    restore (*processor, packed ("<VYRA_CORVESSA presetName=\"X\" factory=\"500\" shownPage=\"-7\" focusLayer=\"-1\">"
+                                 "<PARAM id=\"resonance\" value=\"nan\"/>"
+                                 "<PARAM id=\"osc1Level\" value=\"0.25\"/>"
+                                 "<MIDI_SETTINGS channel=\"20\" outChannel=\"0\"/>"
+                                 "</VYRA_CORVESSA>"));
+
+    EXPECT_EQ (processor->held.name, "X");
+    EXPECT_EQ (processor->held.program, 0);
+    EXPECT_EQ (processor->shownPage, -1);
+    EXPECT_EQ (processor->focusLayer, 0);
+    EXPECT_EQ (processor->channel.load(), 16);
+    EXPECT_EQ (processor->outChannel.load(), 1);
+    EXPECT_TRUE (processor->programChange.load());
+    EXPECT_FLOAT_EQ (plain (pidx::cutoff), paramTable()[pidx::cutoff].defaultValue);       // absent: default
+    EXPECT_FLOAT_EQ (plain (pidx::resonance), paramTable()[pidx::resonance].defaultValue); // not a number: default
+    EXPECT_FLOAT_EQ (plain (pidx::osc1Level), 0.25f);
+    EXPECT_EQ (processor->rack, tessarin::resetWindPatches());                            // no RACK: the starting rack
+
+    restore (*processor, packed ("<VYRA_CORVESSA shownPage=\"9\" focusLayer=\"7\"><MIDI_SETTINGS channel=\"-3\" outChannel=\"17\"/></VYRA_CORVESSA>"));
+    EXPECT_EQ (processor->held.name, "INIT");
+    EXPECT_EQ (processor->shownPage, 3);
+    EXPECT_EQ (processor->focusLayer, 3);
+    EXPECT_EQ (processor->channel.load(), 0);
+    EXPECT_EQ (processor->outChannel.load(), 16);
+}
+
+TEST_F (ProcessorTest, ForeignStateTakesOnlyTheMidiParts)
+{
+    setPlain (pidx::cutoff, 5000.0f);
+    processor->held.name = "KEPT";
+    processor->channel.store (4);
+    processor->thru.store (true);
+    processor->midiMap->links[0].store (1);
+    const auto before = allValues (*processor);
+
+    // No MIDI_SETTINGS: the settings go back to their defaults even for another product's state;
+    // no MIDI_MAP: the links stay.
+    restore (*processor, packed ("<VYRA_TESSARIN><PARAM id=\"cutoff\" value=\"100\"/></VYRA_TESSARIN>"));
+    EXPECT_EQ (allValues (*processor), before);
+    EXPECT_EQ (processor->held.name, "KEPT");
+    EXPECT_EQ (processor->channel.load(), 0);
+    EXPECT_FALSE (processor->thru.load());
+    EXPECT_EQ (processor->midiMap->targetOfSlot (0), 0);
+    EXPECT_FALSE (home.midiMapFile().exists());
+
+    restore (*processor, packed ("<OTHER><MIDI_MAP><LINK channel=\"2\" cc=\"3\" action=\"1\"/></MIDI_MAP></OTHER>"));
+    EXPECT_EQ (processor->midiMap->targetOfSlot (0), -1);
+    EXPECT_EQ (processor->midiMap->targetOfSlot (midiMapSlot (2, 3)), 100001);
+    EXPECT_TRUE (home.midiMapFile().existsAsFile());
+}

@@ -1,0 +1,133 @@
+// The audio callback must never allocate. This program counts every heap allocation made on
+// the thread that plays, then plays several seconds of notes, controller moves, learned
+// controllers, MIDI learn and program changes through processBlock in blocks of many sizes.
+#include "AllocationCounter.h"
+
+#include "processor/VyraCorvessaProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// Keeps the test away from a real user's MIDI map.
+struct PrivateHome
+{
+    PrivateHome()
+        : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vyra-rt-home", {}, false))
+    {
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    ~PrivateHome() { home.deleteRecursively(); }
+    juce::File home;
+};
+} // namespace
+
+TEST (Realtime, TheCounterSeesAllocations)
+{
+    const auto before = alloccount::allocations();
+    {
+        alloccount::ScopedArm arm;
+        auto* p = new int (3);
+        delete p;
+        void* m = std::malloc (10);
+        std::free (m);
+        juce::String grown ("a");
+        grown << juce::String::repeatedString ("b", 100);
+    }
+    EXPECT_GE (alloccount::allocations() - before, 3u);
+
+    const auto unarmed = alloccount::allocations();
+    delete new int (4);
+    EXPECT_EQ (alloccount::allocations(), unarmed);
+}
+
+TEST (Realtime, ProcessBlockNeverAllocates)
+{
+    PrivateHome home;
+    auto processor = std::make_unique<VyraCorvessaProcessor>();
+    auto& p = *processor;
+    constexpr double rate = 48000.0;
+    constexpr int maxBlock = 512;
+    p.prepareToPlay (rate, maxBlock);
+
+    // Everything on, so every path of the engine runs.
+    auto set = [&] (int index, float plain)
+    {
+        auto* parameter = p.parameters[(size_t) index];
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    };
+    using namespace vyra::pidx;
+    for (const auto& [index, value] : std::initializer_list<std::pair<int, float>> {
+             { fbOn, 1 }, { wavesOn, 1 }, { heatOn, 1 }, { tapsOn, 1 }, { echoOn, 1 }, { spaceOn, 1 }, { env3On, 1 },
+             { seqOn, 1 }, { voiceMode, 6 }, { lane1Dest, 19 }, { lane3Dest, 1 }, { heat, 0.5f }, { fbAmount, 0.6f } })
+        set (index, value);
+
+    auto& map = *p.midiMap;
+    map.links[(size_t) vyra::midiMapSlot (1, 74)].store (cutoff + 1);
+    map.links[(size_t) vyra::midiMapSlot (1, 20)].store (hold + 1);
+    map.links[(size_t) vyra::midiMapSlot (1, 21)].store (vyra::pidx::padX + 1);
+    map.links[(size_t) vyra::midiMapSlot (1, 22)].store (100004 + 1);
+
+    const int blockSizes[] = { 512, 64, 100, 1, 0, 333, 512, 480, 128 };
+    juce::AudioBuffer<float> buffer (2, maxBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    juce::Random random (1234);
+
+    const auto before = alloccount::allocations();
+    double played = 0.0;
+    float peak = 0.0f;
+    int block = 0;
+
+    while (played < 6.0)
+    {
+        const int n = blockSizes[block % (int) std::size (blockSizes)];
+        midi.clear();
+
+        // Built before arming: the host owns this buffer, and filling it is the host's work.
+        if (block % 8 == 0)
+            for (int k = 0; k < 6; ++k)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + random.nextInt (48), (juce::uint8) (40 + random.nextInt (80))), n > 0 ? random.nextInt (n) : 0);
+        if (block % 8 == 5)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+        if (block % 3 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, random.nextInt (128)), 0);
+        if (block % 7 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, block % 14 == 0 ? 127 : 0), 0);
+        if (block % 5 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, random.nextInt (128)), 0);
+        if (block % 11 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 22, block % 22 == 0 ? 100 : 10), 0);
+        if (block % 13 == 0)
+            midi.addEvent (juce::MidiMessage::programChange (1, random.nextInt (128)), 0);
+        if (block % 4 == 0)
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, random.nextInt (16384)), 0);
+        if (block % 6 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, random.nextInt (128)), 0);
+        if (block % 17 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 34 == 0 ? 127 : 0), 0);
+        if (block % 40 == 0)
+            map.learnTarget.store (resonance);   // the next controller is learned on the audio thread
+        if (block % 50 == 0)
+            p.channel.store (block % 100 == 0 ? 0 : 1);
+        if (block % 60 == 0)
+            p.programChange.store (block % 120 == 0);
+
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+        {
+            alloccount::ScopedArm audioThread;
+            p.processBlock (view, midi);
+        }
+
+        peak = std::max (peak, n > 0 ? view.getMagnitude (0, n) : 0.0f);
+        played += n / rate;
+        ++block;
+    }
+
+    EXPECT_EQ (alloccount::allocations() - before, 0u) << "allocations in " << block << " blocks";
+    EXPECT_GT (peak, 0.0f);   // it did play
+    EXPECT_TRUE (std::isfinite (peak));
+}
