@@ -1,5 +1,6 @@
 #include "rack/ModuleKernels.h"
 
+#include "rack/FamilyKernels.h"
 #include "rack/ModuleCatalogue.h"
 #include "rack/RackVoiceRenderer.h"
 
@@ -30,6 +31,9 @@ ModuleKernel moduleKernelFor (int type) noexcept
         case ModuleType::out:       return outModule;
         default: break;
     }
+
+    if (auto* kernel = familyModuleKernel (type))
+        return kernel;
 
     return type >= 0 && type < ModuleType::count ? silentModule : nullptr;
 }

@@ -1,0 +1,371 @@
+// Random racks: four winds of up to 32 modules of any type with random knobs and random cables
+// (muted, dashed, out of range, feedback loops), played by random MIDI for a few seconds. The
+// output stays finite and bounded, every module output within -64..64, nothing crashes, the
+// render allocates nothing, and the same rack and notes always sound the same.
+
+#include "AllocationCounter.h"
+#include "ModulePatchRig.h"
+
+#include "rack/RackVoiceRenderer.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace vyra::tessarin
+{
+namespace
+{
+using testing::ModulePatchRig;
+namespace wind = pidx::wind;
+
+constexpr int subBlock = 64;
+constexpr double renderSeconds = 2.0;
+
+// A voice adds at most 64 x its gain (LEVEL up to 1 x 0.5) x sqrt 2 (hard pan) to a side.
+const float busLimit = (float) WindsEngine::numVoices * 64.0f * 0.5f * std::sqrt (2.0f);
+
+float uniform (std::mt19937& rng, float low, float high)
+{
+    return std::uniform_real_distribution<float> (low, high) (rng);
+}
+
+int between (std::mt19937& rng, int low, int high)
+{
+    return std::uniform_int_distribution<int> (low, high) (rng);
+}
+
+/** A knob value anywhere in its range, its ends more often than chance. */
+float randomKnob (std::mt19937& rng, const ParamSpec& spec)
+{
+    const int pick = between (rng, 0, 9);
+
+    if (pick == 0) return spec.minimum;
+    if (pick == 1) return spec.maximum;
+    if (spec.kind != ModuleParamKind::continuous)
+        return (float) between (rng, (int) spec.minimum, (int) spec.maximum);
+
+    return uniform (rng, spec.minimum, spec.maximum);
+}
+
+Patch randomPatch (std::mt19937& rng)
+{
+    Patch patch;
+    const int count = between (rng, 1, maxModulesPerPatch);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int type = i == 0 && between (rng, 0, 4) > 0 ? (int) ModuleType::out : between (rng, 0, ModuleType::count - 1);
+        auto module = newModule (patch, type, 0.0f, 0.0f, ModuleRole::none);
+        const auto& spec = moduleCatalogue (type);
+
+        for (int k = 0; k < spec.paramCount; ++k)
+            module.values[(size_t) k] = randomKnob (rng, spec.params[(size_t) k]);
+
+        patch.modules.push_back (module);
+    }
+
+    const int cables = between (rng, 0, 3 * count);
+
+    for (int c = 0; c < cables; ++c)
+    {
+        const auto& from = patch.modules[(size_t) between (rng, 0, count - 1)];
+        const auto& to = patch.modules[(size_t) between (rng, 0, count - 1)];
+        const int outputs = moduleCatalogue (from.type).outputCount;
+        const int inputs = moduleCatalogue (to.type).inputCount;
+
+        Cable cable;
+        cable.fromModule = from.id;
+        cable.toModule = to.id;
+        cable.fromPort = between (rng, 0, 19) == 0 ? between (rng, -1, 4) : between (rng, 0, std::max (outputs - 1, 0));
+        cable.toPort = between (rng, 0, 19) == 0 ? between (rng, -1, 4) : between (rng, 0, std::max (inputs - 1, 0));
+        cable.amount = between (rng, 0, 9) == 0 ? (between (rng, 0, 1) == 0 ? -4.0f : 4.0f) : uniform (rng, -4.0f, 4.0f);
+        cable.muted = between (rng, 0, 9) == 0;
+        cable.front = between (rng, 0, 3) == 0 ? between (rng, 0, 6) : -1;
+        patch.cables.push_back (cable);
+    }
+
+    // Most patches are heard: a couple of cables end at the OUT module.
+    if (patch.modules[0].type == ModuleType::out)
+    {
+        for (int c = between (rng, 1, 3); c > 0; --c)
+        {
+            const auto& from = patch.modules[(size_t) between (rng, 0, count - 1)];
+            const int outputs = moduleCatalogue (from.type).outputCount;
+            patch.cables.push_back ({ from.id, between (rng, 0, std::max (outputs - 1, 0)), patch.modules[0].id,
+                                      between (rng, 0, 1), uniform (rng, -1.0f, 1.0f), false, -1 });
+        }
+    }
+
+    return patch;
+}
+
+/** Random wind rows, a random rack and the MIDI of the whole run. */
+struct RandomScene
+{
+    explicit RandomScene (unsigned seed)
+    {
+        std::mt19937 rng (seed);
+
+        for (auto& patch : rack.patches)
+            patch = randomPatch (rng);
+
+        for (int w = 0; w < numWinds; ++w)
+        {
+            auto& r = rows[(size_t) w];
+            r = { { wind::on, 1.0f }, { wind::level, uniform (rng, 0.0f, 1.0f) }, { wind::pan, uniform (rng, -1.0f, 1.0f) },
+                  { wind::octave, (float) between (rng, -2, 2) }, { wind::keyLow, 0.0f }, { wind::keyHigh, 127.0f },
+                  { wind::voiceMode, (float) between (rng, 0, 2) }, { wind::voices, (float) between (rng, 1, 16) },
+                  { wind::unison, (float) between (rng, 1, 4) }, { wind::uniDetune, uniform (rng, 0.0f, 1.0f) },
+                  { wind::glide, between (rng, 0, 1) == 0 ? 0.0f : uniform (rng, 1.0f, 500.0f) },
+                  { wind::bend, (float) between (rng, 0, 12) }, { wind::lfoDest, (float) between (rng, 0, 5) },
+                  { wind::arpOn, between (rng, 0, 3) == 0 ? 1.0f : 0.0f }, { wind::arpMode, (float) between (rng, 0, 4) },
+                  { wind::arpRate, (float) between (rng, 0, 5) }, { wind::arpOct, (float) between (rng, 1, 4) },
+                  { wind::arpGate, uniform (rng, 0.0f, 1.0f) } };
+        }
+
+        tempo = uniform (rng, 60.0f, 200.0f);
+
+        const int total = (int) (renderSeconds * 48000.0);
+        std::vector<int> held;
+
+        for (int pos = 0; pos < total; pos += between (rng, 50, 3000))
+        {
+            const int what = between (rng, 0, 19);
+
+            if (what < 9)
+            {
+                const int note = between (rng, 24, 100);
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) between (rng, 1, 127)), pos);
+                held.push_back (note);
+            }
+            else if (what < 16 && ! held.empty())
+            {
+                const auto i = (size_t) between (rng, 0, (int) held.size() - 1);
+                midi.addEvent (juce::MidiMessage::noteOff (1, held[i]), pos);
+                held.erase (held.begin() + (long) i);
+            }
+            else if (what == 16)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, between (rng, 0, 1) * 127), pos);
+            else if (what == 17)
+                midi.addEvent (juce::MidiMessage::pitchWheel (1, between (rng, 0, 16383)), pos);
+            else if (what == 18)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, between (rng, 0, 1) == 0 ? 1 : 11, between (rng, 0, 127)), pos);
+            else
+                midi.addEvent (juce::MidiMessage::channelPressureChange (1, between (rng, 0, 127)), pos);
+        }
+    }
+
+    void applyTo (ModulePatchRig& rig) const
+    {
+        rig.rack = rack;
+
+        for (int w = 0; w < numWinds; ++w)
+            for (const auto& [r, v] : rows[(size_t) w])
+                rig.setRow (w, r, v);
+
+        rig.setTempo (tempo);
+        rig.compile();
+    }
+
+    Rack rack;
+    std::array<std::vector<std::pair<int, float>>, numWinds> rows;
+    double tempo = 120.0;
+    juce::MidiBuffer midi;
+};
+
+/** Renders the scene through the winds' sub-block path; checks every sub-block as it goes. */
+std::vector<float> renderScene (const RandomScene& scene, long& allocations)
+{
+    ModulePatchRig rig;
+    scene.applyTo (rig);
+    auto& engine = rig.winds();
+
+    const int total = (int) (renderSeconds * 48000.0);
+    std::vector<float> left ((size_t) total), right ((size_t) total);
+    const auto& outputCounts = cacheModuleOutputCounts();
+    bool outputsHeld = true;
+
+    {
+        testing::ScopedAllocationCount counter;
+
+        for (int start = 0; start < total; start += subBlock)
+        {
+            const int n = std::min (subBlock, total - start);
+            engine.renderSubBlock (scene.midi, start, n, left.data() + start, right.data() + start);
+
+            // What every module of every sounding voice left at the end of the sub-block.
+            const auto* program = engine.liveProgram();
+
+            for (const auto& voice : engine.voices)
+            {
+                if (! voice.active)
+                    continue;
+
+                const auto& layer = program->layers[(size_t) voice.wind];
+
+                for (int k = 0; k < layer.stepCount; ++k)
+                {
+                    const int type = layer.steps[(size_t) k].type;
+
+                    for (int o = 0; o < outputCounts[(size_t) type]; ++o)
+                    {
+                        const float v = voice.moduleStates[(size_t) k].outputs[(size_t) o];
+                        outputsHeld = outputsHeld && std::isfinite (v) && std::abs (v) <= 64.0f;
+                    }
+                }
+            }
+        }
+
+        allocations = counter.count();
+    }
+
+    EXPECT_TRUE (outputsHeld);
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        if (! (std::isfinite (left[i]) && std::isfinite (right[i])
+               && std::abs (left[i]) <= busLimit && std::abs (right[i]) <= busLimit))
+        {
+            ADD_FAILURE() << "sample " << i << ": " << left[i] << ", " << right[i];
+            break;
+        }
+    }
+
+    left.insert (left.end(), right.begin(), right.end());
+    return left;
+}
+
+TEST (RandomRack, PlaysFiniteAndBoundedWithoutAllocating)
+{
+    {
+        testing::ScopedAllocationCount counter;   // the counter itself sees an allocation
+        auto block = std::make_unique<float[]> (16);
+        EXPECT_EQ (counter.count(), 1);
+    }
+
+    for (unsigned seed = 1; seed <= 6; ++seed)
+    {
+        SCOPED_TRACE (seed);
+        const RandomScene scene (seed);
+        long allocations = -1;
+        const auto out = renderScene (scene, allocations);
+        EXPECT_EQ (allocations, 0);
+
+        float peak = 0.0f;
+        for (const float x : out)
+            peak = std::max (peak, std::abs (x));
+        EXPECT_GT (peak, 0.0f);   // random racks still make sound
+    }
+}
+
+/** A patch of random modules and knobs whose cables only run forward in the list and with at
+    most one NOISE, so the wind renders a whole step module by module. */
+Patch feedForwardPatch (std::mt19937& rng)
+{
+    Patch patch = randomPatch (rng);
+    patch.cables.clear();
+
+    bool noise = false;
+
+    for (auto& module : patch.modules)
+        if (module.type == ModuleType::noise && std::exchange (noise, true))
+            module.type = ModuleType::sine;
+
+    const int count = (int) patch.modules.size();
+
+    for (int c = 0; c < 3 * count; ++c)
+    {
+        const int to = between (rng, 1, std::max (count - 1, 1));
+        const int from = between (rng, 0, to - 1);
+        if (from >= to || to >= count)
+            continue;
+
+        const auto& source = patch.modules[(size_t) from];
+        const auto& target = patch.modules[(size_t) to];
+        patch.cables.push_back ({ source.id, between (rng, 0, std::max (moduleCatalogue (source.type).outputCount - 1, 0)),
+                                  target.id, between (rng, 0, std::max (moduleCatalogue (target.type).inputCount - 1, 0)),
+                                  uniform (rng, -2.0f, 2.0f), false, -1 });
+    }
+
+    // The OUT module last, fed by a few of the others.
+    auto out = newModule (patch, ModuleType::out, 0.0f, 0.0f, ModuleRole::none);
+    for (int c = 0; c < 3; ++c)
+    {
+        const auto& source = patch.modules[(size_t) between (rng, 0, count - 1)];
+        patch.cables.push_back ({ source.id, 0, out.id, between (rng, 0, 1), 0.5f, false, -1 });
+    }
+    patch.modules.push_back (out);
+    return patch;
+}
+
+TEST (RandomRack, WholeStepsSoundAsSampleBySample)
+{
+    for (unsigned seed = 100; seed < 106; ++seed)
+    {
+        SCOPED_TRACE (seed);
+        std::mt19937 rng (seed);
+        Rack rack;
+        rack.patches[0] = feedForwardPatch (rng);
+        std::vector<int> notes;   // six different keys: six voices that sound throughout
+        for (int n = 0; n < 6; ++n)
+            notes.push_back (36 + 8 * n + between (rng, 0, 7));
+
+        // The bus, and what every module of every voice holds at the end of each 16 samples. At
+        // 32768 Hz and 240 bpm, song and clock positions summed per step or per sample are equal.
+        const auto render = [&] (int stepLength)
+        {
+            ModulePatchRig rig (32768.0);
+            rig.setTempo (240.0);
+            rig.rack = rack;
+            rig.compile();
+            for (const int note : notes)
+                rig.play (note, 0.8f);
+
+            const auto& layer = rig.winds().liveProgram()->layers[0];
+            const auto& outputCounts = cacheModuleOutputCounts();
+            std::vector<float> out;
+
+            for (int s = 0; s < 16384; s += stepLength)
+            {
+                rig.run (stepLength);
+                out.insert (out.end(), rig.winds().busLeft.begin(), rig.winds().busLeft.begin() + stepLength);
+
+                if ((s + stepLength) % 16 == 0)
+                    for (size_t v = 0; v < notes.size(); ++v)
+                        for (int k = 0; k < layer.stepCount; ++k)
+                            for (int o = 0; o < outputCounts[(size_t) layer.steps[(size_t) k].type]; ++o)
+                                out.push_back (rig.voice ((int) v).moduleStates[(size_t) k].outputs[(size_t) o]);
+            }
+            return out;
+        };
+
+        const auto whole = render (16);
+        const auto single = render (1);
+        ASSERT_EQ (whole.size(), single.size());
+
+        size_t differ = 0, first = 0;
+        for (size_t i = whole.size(); i-- > 0;)
+            if (std::abs (whole[i] - single[i]) > 1.0e-4f * (1.0f + std::abs (single[i])))
+                ++differ, first = i;
+        EXPECT_EQ (differ, 0u) << "first at " << first << ": " << whole[first] << " against " << single[first];
+    }
+}
+
+TEST (RandomRack, SameRackAndNotesSoundTheSame)
+{
+    const RandomScene scene (42);
+    long allocations = 0;
+    const auto first = renderScene (scene, allocations);
+    const auto second = renderScene (scene, allocations);
+    EXPECT_TRUE (first == second);
+}
+
+} // namespace
+} // namespace vyra::tessarin
