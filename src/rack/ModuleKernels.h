@@ -1,6 +1,6 @@
 #pragma once
 
-// The per-sample computation of each module type ("kernels") and the table that the compiler
+// What each module type computes, sample by sample ("kernels"), and the table that the compiler
 // uses to give every program step its kernel once, so the renderer never switches on a type.
 // Audio thread (kernels); moduleKernelFor on any thread.
 //

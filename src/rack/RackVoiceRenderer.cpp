@@ -120,14 +120,8 @@ namespace
                 float* values = context.outputs[(size_t) k][(size_t) o];
 
                 // An output no link reads (nor the mix) only needs its last value clean.
-                if ((step.readOutputs & (1u << o)) != 0)
-                {
-                    state.outputs[(size_t) o] = cleanOutputs (values, n);
-                }
-                else
-                {
-                    state.outputs[(size_t) o] = cleanOutput (values[n - 1]);
-                }
+                state.outputs[(size_t) o] = (step.readOutputs & (1u << o)) != 0 ? cleanOutputs (values, n)
+                                                                                : cleanOutput (values[n - 1]);
             }
         }
     }

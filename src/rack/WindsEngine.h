@@ -4,10 +4,13 @@
 // notes that start and end them (POLY, MONO, LEGATO, UNISON, glide, the pedal and HOLD), each
 // wind's held keys and arpeggiator state, and the per-sub-block values the voice renderer reads.
 // A plain record with fixed arrays held by value inside the processor. Construction, prepare and
-// destruction run while no audio runs; everything else runs on the audio thread, never allocates,
-// never waits and is noexcept.
+// destruction run while no audio runs, and the message-thread side of `programs` on the message
+// thread; everything else runs on the audio thread, never allocates, never waits and is noexcept.
 //
-// How the processor drives it, once per 64-sample sub-block (its winds stage):
+// How the processor uses it: prepareToPlay calls prepare (rate); compileRack publishes
+// compileRackProgram (rack, sampleCache) through `programs`; the 33 ms timer calls
+// programs.pruneRetired(); the destructor calls programs.close() first. And once per 64-sample
+// sub-block (its winds stage):
 //   1. fill the 227 winds' rows and point `params` at them; set `beatsPerSample` (and `songBeat`
 //      when the host plays);
 //   2. renderSubBlock (...) with the sub-block's MIDI, which does, in order: adoptPendingProgram,
@@ -23,9 +26,9 @@
 #include "rack/RackProgram.h"
 
 #include "engine/EchoEffect.h"
+#include "engine/SpaceEffect.h"
 #include "params/ParamIndex.h"
 #include "params/WindParamTable.h"
-#include "engine/SpaceEffect.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
