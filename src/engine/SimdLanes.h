@@ -129,9 +129,11 @@ inline F4 tablePositions (D4 phase, int* k) noexcept
     return toFloat (r - kd);
 }
 
+/** Entries k and k + 1 of one frame in the low half. The pair sits at any float boundary, so it
+    is read as an unaligned 64-bit load (a double load there would be a misaligned access). */
 inline __m128 entryPair (const float* frame, int k) noexcept
 {
-    return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (frame + k)));
+    return _mm_castsi128_ps (_mm_loadu_si64 (frame + k));
 }
 
 /** Entries k and k + 1 of four lanes' frames: entry k of each lane in now, k + 1 in next. */
