@@ -9,6 +9,7 @@
 VyraCorvessaProcessor::VyraCorvessaProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterState (*this, &undoManager, "VYRA_CORVESSA", createLayout()),
+      windLaneTargets (vyra::buildWindLaneTargets()),
       rack (vyra::tessarin::resetWindPatches()),
       crossModes (vyra::buildCrossModes())
 {
@@ -31,12 +32,16 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
     midiMap = std::make_unique<vyra::MidiMap> (std::move (learnTargets), "VYRA CORVESSA");
     midiMap->readMidiMapFile();
 
+    // The winds have a program to play from the first block on.
+    compileRack();
+
     startTimer (33);
 }
 
 VyraCorvessaProcessor::~VyraCorvessaProcessor()
 {
     stopTimer();
+    winds.programs.close();
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout VyraCorvessaProcessor::createLayout()
