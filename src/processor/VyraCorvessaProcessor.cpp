@@ -1,5 +1,6 @@
 // Construction, destruction and the host's questions. The audio path is in ProcessorAudio.cpp,
-// the saved state in ProcessorState.cpp and the timer in ProcessorTimer.cpp.
+// the winds and the rack programs in ProcessorWinds.cpp, the saved state in ProcessorState.cpp
+// and the timer in ProcessorTimer.cpp.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "params/HostLayout.h"

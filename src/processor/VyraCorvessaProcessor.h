@@ -105,8 +105,8 @@ public:
     vyra::CoreEngine engine;
 
     //==============================================================================
-    // The four winds. The engine, its rows, the bus and the sub-block buffers belong to the
-    // audio thread (prepareToPlay sizes them); compiled programs reach the engine through its
+    // The four winds. The engine, its rows, the bus and the sub-block buffer belong to the
+    // audio thread (prepareToPlay readies them); compiled programs reach the engine through its
     // `programs` hand-over, and the display record through windsDisplayLock, which the audio
     // thread only ever tries.
     vyra::tessarin::WindsEngine winds;
