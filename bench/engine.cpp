@@ -8,6 +8,7 @@
 // Other programs share this machine, so each scenario runs several times and the best run
 // (the least disturbed) is reported. With VYRA_SCALAR_VOICES set in the environment the
 // voices render through the one-voice reference loop instead of the kernel, for comparison.
+#include "BenchSupport.h"
 #include "engine/CoreEngine.h"
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
@@ -26,12 +27,8 @@ using namespace vyra;
 
 namespace
 {
-    double threadSeconds()
-    {
-        timespec ts {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-        return static_cast<double> (ts.tv_sec) + 1.0e-9 * static_cast<double> (ts.tv_nsec);
-    }
+using vyra::bench::threadSeconds;
+using vyra::bench::setEverythingOn;
 
     enum class Scenario
     {
@@ -49,32 +46,6 @@ namespace
             case Scenario::fullChord: return "32 voices, everything on";
         }
         return "";
-    }
-
-    void setEverythingOn (std::vector<float>& f)
-    {
-        using namespace pidx;
-        f[fbOn] = 1.0f;
-        f[fbAmount] = 0.6f;
-        f[wavesOn] = 1.0f;
-        f[ring] = 0.3f;
-        f[poles] = 1.0f; // 4 POLE
-        f[heatOn] = 1.0f;
-        f[heat] = 0.5f;
-        f[escoria] = 0.3f;
-        f[bits] = 0.3f;
-        f[tapsOn] = 1.0f;
-        f[echoOn] = 1.0f;
-        f[echoType] = 3.0f; // REVERSE
-        f[spaceOn] = 1.0f;
-        f[spaceType] = 5.0f; // CLOUD
-        f[env3On] = 1.0f;    // ENV 3 DEST defaults to SCAN 3
-        f[seqOn] = 1.0f;
-        f[lane2Dest] = 19.0f; // RESONANCE
-        f[lane3Dest] = 1.0f;  // PITCH
-        f[lane4Dest] = 30.0f; // PAN
-        f[highPass] = 60.0f;
-        f[voiceMode] = 6.0f; // POLY 32
     }
 
     struct Result

@@ -8,6 +8,7 @@
 //
 //   bench_modules [seconds]   (default 10 seconds of audio per patch size)
 
+#include "BenchSupport.h"
 #include "rack/ModuleCatalogue.h"
 #include "rack/RackProgram.h"
 #include "rack/WindsEngine.h"
@@ -28,12 +29,7 @@ using namespace vyra::tessarin;
 
 namespace
 {
-    double threadSeconds()
-    {
-        timespec ts {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-        return static_cast<double> (ts.tv_sec) + 1.0e-9 * static_cast<double> (ts.tv_nsec);
-    }
+using vyra::bench::threadSeconds;
 
     using T = ModuleType;
 

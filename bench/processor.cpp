@@ -7,6 +7,7 @@
 //
 // Other programs share this machine, so each measurement is repeated and the best (least
 // disturbed) run is kept.
+#include "BenchSupport.h"
 #include "engine/CoreEngine.h"
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
@@ -25,25 +26,8 @@ using namespace vyra;
 
 namespace
 {
-double threadSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
-}
-
-// Everything that costs time switched on, as in the engine benchmark.
-const std::vector<std::pair<int, float>>& everythingOn()
-{
-    using namespace pidx;
-    static const std::vector<std::pair<int, float>> values {
-        { fbOn, 1.0f }, { fbAmount, 0.6f }, { wavesOn, 1.0f }, { ring, 0.3f }, { poles, 1.0f }, { heatOn, 1.0f },
-        { heat, 0.5f }, { escoria, 0.3f }, { bits, 0.3f }, { tapsOn, 1.0f }, { echoOn, 1.0f }, { echoType, 3.0f },
-        { spaceOn, 1.0f }, { spaceType, 5.0f }, { env3On, 1.0f }, { seqOn, 1.0f }, { lane2Dest, 19.0f },
-        { lane3Dest, 1.0f }, { lane4Dest, 30.0f }, { highPass, 60.0f }, { voiceMode, 6.0f },
-    };
-    return values;
-}
+using vyra::bench::threadSeconds;
+using vyra::bench::everythingOn;
 
 juce::MidiBuffer chordOf32()
 {

@@ -9,6 +9,7 @@
 //       seconds of audio per scenario (10), runs per figure keeping the best (3: the machine is
 //       shared, so the best run is the one least disturbed), scenario index 0..4 (all).
 
+#include "BenchSupport.h"
 #include "engine/CoreEngine.h"
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
@@ -30,12 +31,8 @@ using namespace vyra::tessarin;
 
 namespace
 {
-    double threadSeconds()
-    {
-        timespec ts {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-        return static_cast<double> (ts.tv_sec) + 1.0e-9 * static_cast<double> (ts.tv_nsec);
-    }
+using vyra::bench::threadSeconds;
+using vyra::bench::setEverythingOn;
 
     struct Scenario
     {
@@ -44,33 +41,6 @@ namespace
         bool fullStretch;   // unison, detune, noise, drive and a ladder on every wind
         bool withTalven;    // THE TALVEN's 32 voices, everything on, play along
     };
-
-    /** THE TALVEN's heaviest scenario: 32 voices with every section and effect on. */
-    void setEverythingOn (std::vector<float>& f)
-    {
-        using namespace vyra::pidx;
-        f[fbOn] = 1.0f;
-        f[fbAmount] = 0.6f;
-        f[wavesOn] = 1.0f;
-        f[ring] = 0.3f;
-        f[poles] = 1.0f;
-        f[heatOn] = 1.0f;
-        f[heat] = 0.5f;
-        f[escoria] = 0.3f;
-        f[bits] = 0.3f;
-        f[tapsOn] = 1.0f;
-        f[echoOn] = 1.0f;
-        f[echoType] = 3.0f;
-        f[spaceOn] = 1.0f;
-        f[spaceType] = 5.0f;
-        f[env3On] = 1.0f;
-        f[seqOn] = 1.0f;
-        f[lane2Dest] = 19.0f;
-        f[lane3Dest] = 1.0f;
-        f[lane4Dest] = 30.0f;
-        f[highPass] = 60.0f;
-        f[voiceMode] = 6.0f;
-    }
 
     struct Result
     {

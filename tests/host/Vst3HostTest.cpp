@@ -164,6 +164,31 @@ TEST (Vst3Host, SeesTheParametersInIndexOrder)
     EXPECT_TRUE (isWrapperParameter (*params[619]));
 }
 
+TEST (Vst3Host, ShowsTheInstrumentsValueTexts)
+{
+    LoadedPlugin plugin;
+    ASSERT_TRUE (plugin.instance != nullptr) << plugin.error;
+    const auto& params = plugin.instance->getParameters();
+
+    // What a host prints under a knob comes from the instrument's own value texts.
+    const struct
+    {
+        int index;
+        float normalised;
+        const char* text;
+    } cases[] = {
+        { 314, 0.5f, "700 Hz" },        // CUTOFF: the middle of its travel is its skew centre
+        { 376, 0.5f, "0.0 dB" },        // OUT
+        { 388, 0.5f, "110.0 BPM" },     // TEMPO
+        { 372, 0.0f, "0.20 s" },        // SPACE DECAY at its minimum
+        { 347, 1.0f, "UNISON" },        // VOICES: a choice shows its name
+        { 380, 0.0f, "2 SHORES" },      // ROUTE
+        { 161, 1.0f, "TIE" },           // a step act
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (params[c.index]->getText (c.normalised, 64), c.text) << c.index;
+}
+
 TEST (Vst3Host, StateSavedByOneInstanceRestoresEveryParameterInAnother)
 {
     LoadedPlugin first, second;
