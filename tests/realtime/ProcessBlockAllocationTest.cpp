@@ -2,7 +2,7 @@
 // the thread that plays, then plays several seconds of notes, controller moves, learned
 // controllers, MIDI learn and program changes through processBlock in blocks of many sizes,
 // with THE TALVEN and two winds sounding and new rack programs reaching the winds.
-#include "AllocationCounter.h"
+#include "common/AllocationCounter.h"
 
 #include "processor/VyraCorvessaProcessor.h"
 #include "rack/StartingPatch.h"
