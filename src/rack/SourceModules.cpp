@@ -594,8 +594,7 @@ void noiseModule (ModuleContext& c, ModuleState& s) noexcept
     if (! (level > 0.0f))
     {
         // Silent without drawing from the generator.
-        for (int i = 0; i < c.count; ++i)
-            out[i] = 0.0f;
+        fillRun (out, c.count, 0.0f);
 
         return;
     }
