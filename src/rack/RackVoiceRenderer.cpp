@@ -44,12 +44,24 @@ namespace
         const __m128 low = _mm_set1_ps (-64.0f), high = _mm_set1_ps (64.0f), largest = _mm_set1_ps (FLT_MAX);
         const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
 
-        for (; i + 4 <= count; i += 4)
+        const auto clean4 = [&] (int at)
         {
-            __m128 v = _mm_set_ps (x[i + 3], x[i + 2], x[i + 1], x[i]);
+            __m128 v = _mm_set_ps (x[at + 3], x[at + 2], x[at + 1], x[at]);
             v = _mm_and_ps (v, _mm_cmple_ps (_mm_and_ps (v, magnitude), largest));
-            _mm_storeu_ps (x + i, _mm_min_ps (_mm_max_ps (v, low), high));
+            _mm_storeu_ps (x + at, _mm_min_ps (_mm_max_ps (v, low), high));
+        };
+
+        if (count == WindsEngine::maxStepLength)
+        {
+            // A whole step, the usual run: straight through.
+            for (int at = 0; at < WindsEngine::maxStepLength; at += 4)
+                clean4 (at);
+
+            return x[count - 1];
         }
+
+        for (; i + 4 <= count; i += 4)
+            clean4 (i);
        #endif
 
         for (; i < count; ++i)
