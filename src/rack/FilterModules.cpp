@@ -175,7 +175,17 @@ void filterModule (ModuleContext& c, ModuleState& s) noexcept
     r.drive = c.knob (FilterKnob::drive);
     r.keyTrack = c.knob (FilterKnob::key);
     r.envAmount = c.knob (FilterKnob::env) * 8.0f * (1.0f - (1.0f - c.voice.velocity) * c.knob (FilterKnob::vel));
-    r.baseOctave = std::log2 (std::max (c.knob (FilterKnob::cutoff), 20.0f));
+    // The CUTOFF knob in octaves, kept in extra[2..3] for the knob value it was taken at (a
+    // cleared state holds 0, which the held knob never is).
+    const float cutoffHertz = std::max (c.knob (FilterKnob::cutoff), 20.0f);
+
+    if (s.extra[2] != cutoffHertz)
+    {
+        s.extra[2] = cutoffHertz;
+        s.extra[3] = std::log2 (cutoffHertz);
+    }
+
+    r.baseOctave = s.extra[3];
     r.boost = 1.0f + 6.0f * r.drive * r.drive;
     r.driveNorm = 1.0f / (0.6f + 0.4f * std::sqrt (r.boost));
 
