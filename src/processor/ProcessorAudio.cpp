@@ -4,9 +4,11 @@
 // filtered by channel and program change, controllers go through MIDI learn and program
 // changes are left for the timer; the play head gives the block's tempo and song position.
 // The block is then rendered in sub-blocks of 64 samples, each with its own slice of the MIDI:
-// THE TALVEN hears every message except the note-ons its on switch and key range keep out.
-// Last, the values heard and the time of the call are published and the MIDI buffer is
-// emptied (the instrument sends no MIDI). Nothing here allocates, waits on a lock or does I/O.
+// the winds hear every message and render first (ProcessorWinds.cpp); THE TALVEN hears every
+// message except the note-ons its on switch and key range keep out, and its output chain adds
+// the winds' sub-block. Last, the values heard and the time of the call are published and the
+// MIDI buffer is emptied (the instrument sends no MIDI). Nothing here allocates, waits on a
+// lock or does I/O.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "params/ParamTable.h"
@@ -33,6 +35,12 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
     const int partnerLength = juce::jmax (1, block);
     if (partnerBuffer.getNumChannels() != 2 || partnerBuffer.getNumSamples() != partnerLength)
         partnerBuffer.setSize (2, partnerLength);
+
+    // The winds start from silence: no voice, key, pedal or arpeggiator note survives.
+    winds.prepare (sampleRate);
+    windsBus.reset();
+    windsOut.left.fill (0.0f);
+    windsOut.right.fill (0.0f);
 
     windsMidi.ensureSize (4096);
     partnerRunning = false;
@@ -64,6 +72,13 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                             (int) blockValues[pidx::talvenKeyLow],
                             (int) blockValues[pidx::talvenKeyHigh] };
 
+    // The winds play this block's knobs; a host that plays without a song position leaves
+    // them on their own clock, as the standalone does.
+    fillWindRows (blockValues.data(), blockWindRows);
+    windRows = blockWindRows;
+    const double tempo = transport.bpm > 1.0 ? transport.bpm : 120.0;
+    const bool followSong = transport.hostKnown && transport.playing && transport.positionKnown;
+
     forEachSubBlock (buffer.getNumSamples(), [&] (int start, int length)
     {
         juce::AudioBuffer<float> output (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
@@ -72,12 +87,21 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                                   transport.ppqAt (start, sampleRate), transport.beatsPerBar };
 
         sliceMidi (midi, start, length, gate, windsMidi, talvenMidi);
+        renderWinds (length, tempo, followSong, playInfo.ppq);
+
+        engine.windsLeft = windsOut.left.data();
+        engine.windsRight = windsOut.right.data();
         engine.process (blockValues.data(), output, talvenMidi, playInfo);
     });
 
-    // The editor only samples these now and then; no ordering between them is needed.
-    for (int i = 0; i < numParams; ++i)
+    engine.windsLeft = engine.windsRight = nullptr;
+
+    // The editor only samples these now and then; no ordering between them is needed. The
+    // winds' parameters are heard as the winds played them, lane offsets included.
+    for (int i = 0; i < pidx::kWindBase; ++i)
         heardValues[(size_t) i].store (blockValues[(size_t) i], std::memory_order_relaxed);
+    for (int i = pidx::kWindBase; i < numParams; ++i)
+        heardValues[(size_t) i].store (windRows[(size_t) (i - pidx::kWindBase)], std::memory_order_relaxed);
 
     lastCallbackMs.store (juce::Time::getMillisecondCounter());
     midi.clear();

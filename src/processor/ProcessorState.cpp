@@ -129,11 +129,3 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
     if (storedMap.isValid())
         midiMap->loadMidiMap (storedMap, true);
 }
-
-//==============================================================================
-void VyraCorvessaProcessor::setRack (const vyra::tessarin::Rack& newRack)
-{
-    rack = newRack;
-    if (onRackChanged)
-        onRackChanged();
-}

@@ -1,5 +1,6 @@
 // The processor's 33 ms timer: it does on the message thread what the audio thread only
-// asks for. For now that is saving and announcing a link made by MIDI learn.
+// asks for: saving and announcing a link made by MIDI learn, and freeing the rack programs
+// the winds no longer play.
 #include "processor/VyraCorvessaProcessor.h"
 
 void VyraCorvessaProcessor::timerCallback()
@@ -19,4 +20,7 @@ void VyraCorvessaProcessor::timerCallback()
             onStatusText ("MIDI  |  " + vyra::getLearnTargetName (target) + "  <  CC "
                           + juce::String (slot & 127) + ", CHANNEL " + juce::String ((slot >> 7) + 1));
     }
+
+    // Keeps the program the audio thread plays and the newest; frees the rest here, never there.
+    winds.programs.pruneRetired();
 }

@@ -1,5 +1,6 @@
 // Construction, destruction and the host's questions. The audio path is in ProcessorAudio.cpp,
-// the saved state in ProcessorState.cpp and the timer in ProcessorTimer.cpp.
+// the winds and the rack programs in ProcessorWinds.cpp, the saved state in ProcessorState.cpp
+// and the timer in ProcessorTimer.cpp.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "params/HostLayout.h"
@@ -9,6 +10,7 @@
 VyraCorvessaProcessor::VyraCorvessaProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterState (*this, &undoManager, "VYRA_CORVESSA", createLayout()),
+      windLaneTargets (vyra::buildWindLaneTargets()),
       rack (vyra::tessarin::resetWindPatches()),
       crossModes (vyra::buildCrossModes())
 {
@@ -31,12 +33,16 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
     midiMap = std::make_unique<vyra::MidiMap> (std::move (learnTargets), "VYRA CORVESSA");
     midiMap->readMidiMapFile();
 
+    // The winds have a program to play from the first block on.
+    compileRack();
+
     startTimer (33);
 }
 
 VyraCorvessaProcessor::~VyraCorvessaProcessor()
 {
     stopTimer();
+    winds.programs.close();
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout VyraCorvessaProcessor::createLayout()

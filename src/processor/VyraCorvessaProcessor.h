@@ -1,7 +1,8 @@
 #pragma once
 // The instrument's audio processor: what every wrapper (standalone, VST3, CLAP) hosts. It owns
-// the parameter state with its undo history, THE TALVEN's two engines, the current rack, the
-// crossing state, the MIDI map and the MIDI settings.
+// the parameter state with its undo history, THE TALVEN's two engines, the winds engine with
+// the current rack and its compiled programs, the crossing state, the MIDI map and the MIDI
+// settings.
 //
 // Threads: construction, destruction, the host's program, state and editor calls and the
 // 33 ms timer run on the message thread; processBlock alone runs on the audio thread, reading
@@ -11,9 +12,15 @@
 
 #include "engine/CoreEngine.h"
 #include "processor/Crossing.h"
+#include "processor/MidiInput.h"
 #include "processor/MidiMap.h"
+#include "processor/WindRows.h"
+#include "processor/WindsBus.h"
+#include "processor/WindsDisplay.h"
 #include "params/ParamIndex.h"
 #include "rack/Rack.h"
+#include "rack/SampleData.h"
+#include "rack/WindsEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -63,8 +70,17 @@ public:
         program, the version, and the rack. Message thread. */
     juce::ValueTree buildStateTree();
 
-    /** Makes `newRack` the current rack and tells the editor. Message thread; no undo step. */
+    /** Makes `newRack` the current rack, compiles it and tells the editor. Message thread; no
+        undo step. */
     void setRack (const vyra::tessarin::Rack& newRack);
+
+    /** Compiles the current rack (reading sample files through the sample cache) and hands the
+        program to the winds, which take it at their next sub-block. Message thread. */
+    void compileRack();
+
+    /** Copies what the layer views show of the winds, waiting for the display lock (the audio
+        thread holds it only to fill the record). Message thread. */
+    void copyWindsDisplay (vyra::WindsDisplay& into);
 
     //==============================================================================
     // Callbacks the editor installs and empties again; called on the message thread only.
@@ -89,10 +105,25 @@ public:
     vyra::CoreEngine engine;
 
     //==============================================================================
-    // The winds' sub-block MIDI and the current rack (message thread; the winds play programs
-    // compiled from it).
+    // The four winds. The engine, its rows, the bus and the sub-block buffer belong to the
+    // audio thread (prepareToPlay readies them); compiled programs reach the engine through its
+    // `programs` hand-over, and the display record through windsDisplayLock, which the audio
+    // thread only ever tries.
+    vyra::tessarin::WindsEngine winds;
+    vyra::WindsBus windsBus;
+    juce::SpinLock windsDisplayLock;
+    vyra::WindsDisplay windsDisplay;
+    vyra::WindRowBlock windRows {};        // what the winds play in the current sub-block
+    struct
+    {
+        std::array<float, vyra::kSubBlockSize> left {}, right {};
+    } windsOut;                            // the bus of one sub-block, added by THE TALVEN's chain
     juce::MidiBuffer windsMidi;
+    const std::vector<int> windLaneTargets;
+
+    // The current rack and the sample files its winds play (message thread).
     vyra::tessarin::Rack rack;
+    vyra::tessarin::SampleCache sampleCache;
     int focusLayer = 0;
     int shownPage = -1;
 
@@ -137,6 +168,12 @@ public:
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    /** The winds' part of one sub-block of `length` samples (at most 64): rows with lane offsets,
+        tempo and song position, the engine's render, the bus and the display hand-over. */
+    void renderWinds (int length, double tempo, bool followSong, double ppq) noexcept;
+
+    vyra::WindRowBlock blockWindRows {};   // this block's rows before the lane offsets
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaProcessor)
 };

@@ -13,13 +13,17 @@ namespace
     constexpr double pi = 3.14159265358979323846;
 
     /** One step of the state-variable filter: returns the band output and writes the low-pass.
-        `norm` is 1 / (1 + g (g + k)) for the damping k, kept with the coefficients. */
+        `norm` is 1 / (1 + g (g + k)) for the damping k, kept with the coefficients.
+        The terms are grouped so each memory reaches its next value through as few dependent
+        operations as possible (the recursion, not the arithmetic, limits a voice's speed):
+        band = norm (g (x - b) + a) and b' = 2 low - b = b + 2 g band. */
     inline float svfStep (float x, float g, float norm, float& a, float& b, float& low) noexcept
     {
-        const float band = (g * (x - b) + a) * norm;
+        const float gn = g * norm;
+        const float band = gn * x + (norm * a - gn * b);
         low = b + g * band;
-        a = 2.0f * band - a;
-        b = 2.0f * low - b;
+        a = (band + band) - a;
+        b = b + (g + g) * band;
         return band;
     }
 
@@ -171,7 +175,17 @@ void filterModule (ModuleContext& c, ModuleState& s) noexcept
     r.drive = c.knob (FilterKnob::drive);
     r.keyTrack = c.knob (FilterKnob::key);
     r.envAmount = c.knob (FilterKnob::env) * 8.0f * (1.0f - (1.0f - c.voice.velocity) * c.knob (FilterKnob::vel));
-    r.baseOctave = std::log2 (std::max (c.knob (FilterKnob::cutoff), 20.0f));
+    // The CUTOFF knob in octaves, kept in extra[2..3] for the knob value it was taken at (a
+    // cleared state holds 0, which the held knob never is).
+    const float cutoffHertz = std::max (c.knob (FilterKnob::cutoff), 20.0f);
+
+    if (s.extra[2] != cutoffHertz)
+    {
+        s.extra[2] = cutoffHertz;
+        s.extra[3] = std::log2 (cutoffHertz);
+    }
+
+    r.baseOctave = s.extra[3];
     r.boost = 1.0f + 6.0f * r.drive * r.drive;
     r.driveNorm = 1.0f / (0.6f + 0.4f * std::sqrt (r.boost));
 

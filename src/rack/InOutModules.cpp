@@ -7,34 +7,26 @@
 
 namespace vyra::tessarin
 {
-namespace
-{
-    inline void fill (float* out, int count, float value) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-            out[i] = value;
-    }
-} // namespace
 
 void keyboardModule (ModuleContext& c, ModuleState&) noexcept
 {
-    std::copy (c.keyPitch, c.keyPitch + c.count, c.out (0));
-    fill (c.out (1), c.count, c.voice.velocity);
-    fill (c.out (2), c.count, c.voice.gate ? 1.0f : 0.0f);
-    fill (c.out (3), c.count, c.engine.pressure);
+    copyRun (c.keyPitch, c.out (0), c.count);
+    fillRun (c.out (1), c.count, c.voice.velocity);
+    fillRun (c.out (2), c.count, c.voice.gate ? 1.0f : 0.0f);
+    fillRun (c.out (3), c.count, c.engine.pressure);
 }
 
 void controlsModule (ModuleContext& c, ModuleState&) noexcept
 {
-    fill (c.out (0), c.count, c.engine.wheel);
-    fill (c.out (1), c.count, c.engine.expression);
-    fill (c.out (2), c.count, c.engine.entry (WindRows::macro1));
-    fill (c.out (3), c.count, c.engine.entry (WindRows::macro2));
+    fillRun (c.out (0), c.count, c.engine.wheel);
+    fillRun (c.out (1), c.count, c.engine.expression);
+    fillRun (c.out (2), c.count, c.engine.entry (WindRows::macro1));
+    fillRun (c.out (3), c.count, c.engine.entry (WindRows::macro2));
 }
 
 void constantModule (ModuleContext& c, ModuleState&) noexcept
 {
-    fill (c.out (0), c.count, c.knob (0));
+    fillRun (c.out (0), c.count, c.knob (0));
 }
 
 void outModule (ModuleContext& c, ModuleState&) noexcept

@@ -151,8 +151,8 @@ void lfoModule (ModuleContext& c, ModuleState& s) noexcept
     if (! (amount > 0.0f))
     {
         // Nothing moves: no phase advance, RESET not read.
-        std::fill (out, out + c.count, 0.0f);
-        std::fill (uni, uni + c.count, 0.0f);
+        fillRun (out, c.count, 0.0f);
+        fillRun (uni, c.count, 0.0f);
         return;
     }
 

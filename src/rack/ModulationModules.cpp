@@ -46,11 +46,25 @@ void envModule (ModuleContext& c, ModuleState& s) noexcept
                 break;
 
             case 2:
-                level += (sustain - level) * decay;
+            {
+                const float next = level + (sustain - level) * decay;
+
+                if (next == level && gateIn == nullptr && ! (std::abs (level - sustain) < 0.0001f))
+                {
+                    // Stuck short of the sustain by rounding (a slow decay near a high sustain):
+                    // on the key's gate nothing can move it again in this call.
+                    for (; i < c.count; ++i)
+                        out[i] = velocityScale * level;
+
+                    continue;
+                }
+
+                level = next;
 
                 if (std::abs (level - sustain) < 0.0001f)
                     stage = 3;
                 break;
+            }
 
             case 3:
             {

@@ -44,12 +44,24 @@ namespace
         const __m128 low = _mm_set1_ps (-64.0f), high = _mm_set1_ps (64.0f), largest = _mm_set1_ps (FLT_MAX);
         const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
 
-        for (; i + 4 <= count; i += 4)
+        const auto clean4 = [&] (int at)
         {
-            __m128 v = _mm_set_ps (x[i + 3], x[i + 2], x[i + 1], x[i]);
+            __m128 v = _mm_set_ps (x[at + 3], x[at + 2], x[at + 1], x[at]);
             v = _mm_and_ps (v, _mm_cmple_ps (_mm_and_ps (v, magnitude), largest));
-            _mm_storeu_ps (x + i, _mm_min_ps (_mm_max_ps (v, low), high));
+            _mm_storeu_ps (x + at, _mm_min_ps (_mm_max_ps (v, low), high));
+        };
+
+        if (count == WindsEngine::maxStepLength)
+        {
+            // A whole step, the usual run: straight through.
+            for (int at = 0; at < WindsEngine::maxStepLength; at += 4)
+                clean4 (at);
+
+            return x[count - 1];
         }
+
+        for (; i + 4 <= count; i += 4)
+            clean4 (i);
        #endif
 
         for (; i < count; ++i)
@@ -264,17 +276,54 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
         context.keyPitch = keyPitch.data();
         runSteps (context, voice, stepCount, false);
 
-        for (int i = 0; i < samples; ++i)
+        if (outStep >= 0 && ! voice.killed)
         {
-            const float left = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][0][(size_t) i] : 0.0f;
-            const float right = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][1][(size_t) i] : 0.0f;
-            const float pan = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][2][(size_t) i] : 0.0f;
+            // A voice that is not fading out cannot end inside the step: the same mix with the
+            // voice's values in locals (the bus writes would otherwise make them reload).
+            const float* left = engine.stepOutputs[(size_t) outStep][0].data();
+            const float* right = engine.stepOutputs[(size_t) outStep][1].data();
+            const float* pan = engine.stepOutputs[(size_t) outStep][2].data();
+            const float panOffset = voice.panOffset;
+            const float a = voice.fade * gain;
+            const bool gate = voice.gate;
+            int quiet = voice.quietSamples;
 
-            if (! mix (i, left, right, pan))
+            for (int i = 0; i < samples; ++i)
             {
-                wind.peak = peak;
-                voice.fresh = false;
-                return;
+                const float l = left[i], r = right[i];
+                const float p = std::clamp (pan[i] + panOffset + windPan, -1.0f, 1.0f);
+
+                if (p != lastPan)
+                {
+                    lastPan = p;
+                    leftGain = std::sqrt (1.0f - p);
+                    rightGain = std::sqrt (1.0f + p);
+                }
+
+                outLeft[i] += leftGain * a * l;
+                outRight[i] += rightGain * a * r;
+                peak = std::max (peak, std::abs (a * l));
+
+                if (! gate)
+                    quiet = std::abs (l) + std::abs (r) < 0.0002f ? quiet + 1 : 0;
+            }
+
+            voice.quietSamples = quiet;
+        }
+        else
+        {
+            for (int i = 0; i < samples; ++i)
+            {
+                const float left = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][0][(size_t) i] : 0.0f;
+                const float right = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][1][(size_t) i] : 0.0f;
+                const float pan = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][2][(size_t) i] : 0.0f;
+
+                if (! mix (i, left, right, pan))
+                {
+                    wind.peak = peak;
+                    voice.fresh = false;
+                    return;
+                }
             }
         }
     }

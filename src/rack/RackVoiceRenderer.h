@@ -128,6 +128,37 @@ struct ModuleContext
     float* out (int o) const noexcept { return outputs[(size_t) position][(size_t) o]; }
 };
 
+/** Writes `value` to a run's count floats. A whole step's run is a fixed size, so it takes a few
+    wide stores instead of a library call (which costs more than the writing at this length). */
+inline void fillRun (float* out, int count, float value) noexcept
+{
+    if (count == ModuleContext::maxSamples)
+    {
+        for (int i = 0; i < ModuleContext::maxSamples; ++i)
+            out[i] = value;
+
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+        out[i] = value;
+}
+
+/** Copies a run's count floats (the same way as fillRun). */
+inline void copyRun (const float* in, float* out, int count) noexcept
+{
+    if (count == ModuleContext::maxSamples)
+    {
+        for (int i = 0; i < ModuleContext::maxSamples; ++i)
+            out[i] = in[i];
+
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+        out[i] = in[i];
+}
+
 /** The output count of each type as the renderer cleans them: the catalogue's, with OUT counting
     3 (its L, R and PAN for the mix). Built on first use. */
 const std::array<int32_t, 33>& cacheModuleOutputCounts() noexcept;

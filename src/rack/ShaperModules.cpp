@@ -18,6 +18,19 @@ void vcaModule (ModuleContext& c, ModuleState&) noexcept
     const float gain = c.knob (0);
     float* out = c.out (0);
 
+    if (control != nullptr && am != nullptr && ! exponential)
+    {
+        // The usual patch (an envelope in CTRL, the front LFO's dashed cable in AM), without
+        // choices left inside the loop so it runs four samples at a time.
+        for (int i = 0; i < c.count; ++i)
+        {
+            const float a = 1.0f + am[i];
+            out[i] = control[i] * in[i] * gain * (a > 0.0f ? a : 0.0f);
+        }
+
+        return;
+    }
+
     for (int i = 0; i < c.count; ++i)
     {
         float k = control != nullptr ? control[i] : 1.0f;

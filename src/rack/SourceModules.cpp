@@ -233,6 +233,17 @@ namespace
         return edge;
     }
 
+    /** Every one of the count values equals the first (so a NaN never holds still). */
+    inline bool holdsStill (const float* x, int count) noexcept
+    {
+        bool same = true;
+
+        for (int i = 1; i < count; ++i)
+            same &= x[i] == x[0];
+
+        return same;
+    }
+
     inline float shapeAt (const OscRun& r, int i) noexcept
     {
         return std::clamp (r.shapeKnob + 0.5f * r.shapeIn[i], 0.0f, 1.0f);
@@ -250,6 +261,40 @@ namespace
         const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
         OscPitch pitch (s, c.rate);
         double ph0 = s.phase[0], ph1 = s.phase[1], ph2 = s.phase[2];
+
+        if (r.syncIn == nullptr && ! hardSync && ! r.modPatched && holdsStill (r.pitchIn, c.count)
+            && holdsStill (r.shapeIn, c.count))
+        {
+            // The usual case: pitch and shape hold for the call and nothing moves the phase but
+            // the note, so all that is left per sample is the wave itself (the same samples the
+            // loop below gives).
+            pitch.update (r, 0);
+            const double inc = pitch.inc;
+            const double dt = std::min (inc, 0.45);
+            const float shape = shapeAt (r, 0);
+            const double inc2 = inc * detuneRatio;
+            const double dt2 = std::min (inc2, 0.45);
+
+            for (int i = 0; i < c.count; ++i)
+            {
+                ph0 = wrapPhase (ph0 + inc);
+                float y = analogWave<Wave> (ph0, dt, shape, s);
+
+                if (detuned)
+                {
+                    ph1 = wrapPhase (ph1 + inc2);
+                    const float y2 = analogWave<wave2> (ph1, dt2, shape, s);
+                    y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
+                }
+
+                r.out[i] = y * r.level;
+            }
+
+            pitch.store (s);
+            s.phase[0] = ph0;
+            s.phase[1] = ph1;
+            return;
+        }
 
         for (int i = 0; i < c.count; ++i)
         {
@@ -549,8 +594,7 @@ void noiseModule (ModuleContext& c, ModuleState& s) noexcept
     if (! (level > 0.0f))
     {
         // Silent without drawing from the generator.
-        for (int i = 0; i < c.count; ++i)
-            out[i] = 0.0f;
+        fillRun (out, c.count, 0.0f);
 
         return;
     }

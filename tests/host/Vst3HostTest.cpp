@@ -238,6 +238,30 @@ TEST (Vst3Host, AChordSoundsAndCutoffChangesIt)
     EXPECT_LT (closed.rms(), 0.5 * open.rms());
 }
 
+TEST (Vst3Host, AWindIsHeardOnceItsOnSwitchIsSetThroughTheHost)
+{
+    LoadedPlugin plugin;
+    ASSERT_TRUE (plugin.instance != nullptr) << plugin.error;
+    auto& p = *plugin.instance;
+    p.prepareToPlay (48000.0, 512);
+    const auto& params = p.getParameters();
+
+    params[409]->setValueNotifyingHost (0.0f);   // THE TALVEN off: only the winds can sound
+    const auto windsOff = playBlocks (p, 10, chord());
+    EXPECT_TRUE (windsOff.finite);
+    EXPECT_EQ (windsOff.peak, 0.0f);
+    juce::MidiBuffer allOff;
+    allOff.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    playBlocks (p, 1, allOff);
+
+    params[413]->setValueNotifyingHost (1.0f);   // NORTE ON
+    EXPECT_EQ (params[413]->getName (64), "NORTE ON");
+    const auto norte = playBlocks (p, 20, chord());
+    EXPECT_TRUE (norte.finite);
+    EXPECT_GT (norte.rms(), 0.01);
+    EXPECT_LE (norte.peak, 1.0f);
+}
+
 TEST (Vst3Host, PlaysBlocksWithMidi)
 {
     LoadedPlugin plugin;

@@ -3,7 +3,7 @@
 // output stays finite and bounded, every module output within -64..64, nothing crashes, the
 // render allocates nothing, and the same rack and notes always sound the same.
 
-#include "AllocationCounter.h"
+#include "common/AllocationCounter.h"
 #include "ModulePatchRig.h"
 
 #include "rack/RackVoiceRenderer.h"
@@ -193,7 +193,7 @@ std::vector<float> renderScene (const RandomScene& scene, long& allocations)
     bool outputsHeld = true;
 
     {
-        testing::ScopedAllocationCount counter;
+        alloccount::ScopedCount counter;
 
         for (int start = 0; start < total; start += subBlock)
         {
@@ -223,7 +223,7 @@ std::vector<float> renderScene (const RandomScene& scene, long& allocations)
             }
         }
 
-        allocations = counter.count();
+        allocations = (long) counter.count();
     }
 
     EXPECT_TRUE (outputsHeld);
@@ -245,9 +245,9 @@ std::vector<float> renderScene (const RandomScene& scene, long& allocations)
 TEST (RandomRack, PlaysFiniteAndBoundedWithoutAllocating)
 {
     {
-        testing::ScopedAllocationCount counter;   // the counter itself sees an allocation
+        alloccount::ScopedCount counter;   // the counter itself sees an allocation
         auto block = std::make_unique<float[]> (16);
-        EXPECT_EQ (counter.count(), 1);
+        EXPECT_EQ (counter.count(), 1u);
     }
 
     for (unsigned seed = 1; seed <= 6; ++seed)

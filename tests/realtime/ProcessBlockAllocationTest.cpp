@@ -1,9 +1,11 @@
 // The audio callback must never allocate. This program counts every heap allocation made on
 // the thread that plays, then plays several seconds of notes, controller moves, learned
-// controllers, MIDI learn and program changes through processBlock in blocks of many sizes.
-#include "AllocationCounter.h"
+// controllers, MIDI learn and program changes through processBlock in blocks of many sizes,
+// with THE TALVEN and two winds sounding and new rack programs reaching the winds.
+#include "common/AllocationCounter.h"
 
 #include "processor/VyraCorvessaProcessor.h"
+#include "rack/StartingPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +64,20 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     using namespace vyra::pidx;
     for (const auto& [index, value] : std::initializer_list<std::pair<int, float>> {
              { fbOn, 1 }, { wavesOn, 1 }, { heatOn, 1 }, { tapsOn, 1 }, { echoOn, 1 }, { spaceOn, 1 }, { env3On, 1 },
-             { seqOn, 1 }, { voiceMode, 6 }, { lane1Dest, 19 }, { lane3Dest, 1 }, { heat, 0.5f }, { fbAmount, 0.6f } })
+             { seqOn, 1 }, { voiceMode, 6 }, { lane1Dest, 19 }, { lane3Dest, 1 }, { heat, 0.5f }, { fbAmount, 0.6f },
+             { windRow (0, wind::on), 1 }, { windRow (0, wind::unison), 3 }, { windRow (0, wind::glide), 40 },
+             { windRow (1, wind::on), 1 }, { windRow (1, wind::arpOn), 1 }, { windRow (1, wind::keyLow), 48 },
+             { morphSource (1), 6 } })
         set (index, value);
+
+    // Two racks to switch between: the starting one, and one whose NORTE filter follows the
+    // key through a morph link and whose SUR oscillator plays another wave.
+    const auto startingRack = vyra::tessarin::resetWindPatches();
+    auto otherRack = startingRack;
+    otherRack.morphLinks.push_back ({ 0, otherRack.patches[0].modules[5].id, 1, 0, 0.5f });
+    otherRack.patches[1].modules[2].values[1] = 2.0f;
+    int programSwitches = 0;
+    int windVoicesSeen = 0;
 
     auto& map = *p.midiMap;
     map.links[(size_t) vyra::midiMapSlot (1, 74)].store (cutoff + 1);
@@ -116,6 +130,14 @@ TEST (Realtime, ProcessBlockNeverAllocates)
         if (block % 60 == 0)
             p.programChange.store (block % 120 == 0);
 
+        // The message thread's share, between blocks: a new rack program now and then, and
+        // the timer freeing the ones the winds no longer play.
+        if (block % 9 == 4)
+            p.setRack (block % 18 == 4 ? otherRack : startingRack);
+        if (block % 5 == 1)
+            p.timerCallback();
+        const auto* programBefore = p.winds.liveProgram();
+
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
         {
             alloccount::ScopedArm audioThread;
@@ -123,11 +145,15 @@ TEST (Realtime, ProcessBlockNeverAllocates)
         }
 
         peak = std::max (peak, n > 0 ? view.getMagnitude (0, n) : 0.0f);
+        programSwitches += p.winds.liveProgram() != programBefore ? 1 : 0;
+        windVoicesSeen = std::max (windVoicesSeen, p.winds.activeVoices (0) + p.winds.activeVoices (1));
         played += n / rate;
         ++block;
     }
 
     EXPECT_EQ (alloccount::allocations() - before, 0u) << "allocations in " << block << " blocks";
     EXPECT_GT (peak, 0.0f);   // it did play
+    EXPECT_GT (programSwitches, 20);
+    EXPECT_GE (windVoicesSeen, 4);
     EXPECT_TRUE (std::isfinite (peak));
 }

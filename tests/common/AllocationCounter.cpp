@@ -39,8 +39,8 @@ inline void note() noexcept
 namespace alloccount
 {
 std::size_t allocations() noexcept { return counted.load(); }
-ScopedArm::ScopedArm() noexcept { armed = true; }
-ScopedArm::~ScopedArm() { armed = false; }
+ScopedArm::ScopedArm() noexcept : wasArmed (armed) { armed = true; }
+ScopedArm::~ScopedArm() { armed = wasArmed; }
 } // namespace alloccount
 
 extern "C"

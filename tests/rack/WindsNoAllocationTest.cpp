@@ -1,79 +1,17 @@
-// The winds engine on the audio thread never allocates: this program replaces the global
-// allocation functions with counting ones and plays the engine hard while counting.
+// The winds engine on the audio thread never allocates: the engine is played hard, with a
+// program switch halfway, while this thread's allocations are counted.
 
 #include "rack/RackProgram.h"
 #include "rack/StartingPatch.h"
 #include "rack/WindsEngine.h"
 #include "rack/ModuleCatalogue.h"
 
+#include "common/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 
-namespace
-{
-std::atomic<bool> counting { false };
-std::atomic<long> allocations { 0 };
-
-void* countedAllocation (std::size_t size, std::size_t alignment = 0)
-{
-    if (counting.load (std::memory_order_relaxed))
-        allocations.fetch_add (1, std::memory_order_relaxed);
-
-    if (size == 0)
-        size = 1;
-
-    void* p = alignment > alignof (std::max_align_t) ? std::aligned_alloc (alignment, (size + alignment - 1) / alignment * alignment)
-                                                     : std::malloc (size);
-    return p;
-}
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (auto* p = countedAllocation (size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    if (auto* p = countedAllocation (size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    if (auto* p = countedAllocation (size, (std::size_t) alignment))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size, std::align_val_t alignment)
-{
-    if (auto* p = countedAllocation (size, (std::size_t) alignment))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 namespace vyra::tessarin
 {
@@ -175,24 +113,23 @@ TEST (WindsRealTime, RenderingNeverAllocates)
     std::vector<float> left (512), right (512);
     const int total = 48000 * 4;
 
-    counting = true;
+    std::size_t allocations = 0;
 
     for (int start = 0; start < total; start += 512)
     {
-        // Halfway, a second program is taken over (it was published before counting began).
+        // Halfway, a second program is published from outside the counted part, and taken over.
         if (start == total / 2)
-        {
-            counting = false;
             engine->programs.publish (std::move (second));
-            counting = true;
-        }
+
+        alloccount::ScopedCount audioThread;
 
         for (int offset = 0; offset < 512; offset += 64)
             engine->renderSubBlock (midi, start + offset, 64, left.data() + offset, right.data() + offset);
+
+        allocations += audioThread.count();
     }
 
-    counting = false;
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (allocations, 0u);
     EXPECT_GT (engine->noteEvents.load(), 100u);
     EXPECT_NE (engine->liveProgram(), nullptr);
 }

@@ -1,0 +1,55 @@
+// The processor's side of the four winds: the rack operations that compile programs for them
+// (message thread), and what the audio callback does for them in every 64-sample sub-block.
+//
+// How a sub-block of the winds runs: the block's 227 rows (filled once per callback, with the
+// winds' own ECHO, SPACE, WIDTH, OUT and VAIVÉN held neutral) are restored and THE TALVEN's lane
+// offsets of the previous sub-block laid over them; the engine gets the tempo and, while a host
+// plays, the song position; it then takes the newest compiled program if the program lock is
+// free, prepares each wind, plays the sub-block's MIDI and renders its voices in steps of 16
+// samples into windsOut; the bus blocks DC and clips softly; last, the display record is
+// refreshed when its lock is free. THE TALVEN's output chain then adds windsOut after its own
+// level stage, so the winds pass through ECHO, SPACE, WIDTH and OUT there and only there.
+#include "processor/VyraCorvessaProcessor.h"
+
+#include "rack/RackProgram.h"
+
+void VyraCorvessaProcessor::setRack (const vyra::tessarin::Rack& newRack)
+{
+    rack = newRack;
+    compileRack();
+
+    if (onRackChanged)
+        onRackChanged();
+}
+
+void VyraCorvessaProcessor::compileRack()
+{
+    winds.programs.publish (vyra::tessarin::compileRackProgram (rack, sampleCache));
+}
+
+void VyraCorvessaProcessor::copyWindsDisplay (vyra::WindsDisplay& into)
+{
+    const juce::SpinLock::ScopedLockType hold (windsDisplayLock);
+    into = windsDisplay;
+}
+
+void VyraCorvessaProcessor::renderWinds (int length, double tempo, bool followSong, double ppq) noexcept
+{
+    jassert (length > 0 && length <= (int) windsOut.left.size());
+
+    vyra::applyWindLaneOffsets (blockWindRows, windRows, windLaneTargets, engine.modulationOffset);
+    winds.params = windRows.data();
+    winds.beatsPerSample = tempo / 60.0 / winds.rate;
+
+    if (followSong)
+        winds.songBeat = ppq;
+
+    winds.renderSubBlock (windsMidi, 0, length, windsOut.left.data(), windsOut.right.data());
+    windsBus.process (windsOut.left.data(), windsOut.right.data(), length);
+    winds.stepBeat = winds.songBeat;
+
+    const juce::SpinLock::ScopedTryLockType attempt (windsDisplayLock);
+
+    if (attempt.isLocked())
+        vyra::fillWindsDisplay (windsDisplay, winds, windsBus, tempo);
+}
