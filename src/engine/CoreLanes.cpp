@@ -52,6 +52,15 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
         freeBeats += chunkLen * beatsPerSample;
     }
 
+    // The song position and tempo are the host's, taken as given. A position that is not a
+    // number, or lies so far out that its step count would not fit the 64-bit step counter,
+    // counts as the song's start; the own clock starts over rather than keep such a value.
+    constexpr double furthestBeats = 1.0e12; // centuries at any tempo, far inside the counter
+    if (! (std::abs (beats) < furthestBeats))
+        beats = 0.0;
+    if (! (std::abs (freeBeats) < furthestBeats))
+        freeBeats = 0.0;
+
     if (lastBeats > beats + 0.000001) // the song jumped back
     {
         for (auto& lane : lanes)

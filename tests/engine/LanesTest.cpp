@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace vyra::test
@@ -81,6 +82,30 @@ TEST (LaneTiming, SwingLengthensEvenSteps)
         rig.at (c.beats);
         EXPECT_EQ (rig.lane (0).lastStep, c.counter) << "at beat " << c.beats;
     }
+}
+
+TEST (LaneTiming, PositionsNoStepCounterHoldsCountAsTheSongStart)
+{
+    // A host hands over any double; past about 4.6e18 beats the steps would overflow 64 bits.
+    LaneRig rig;
+
+    for (const double beats : { std::nan (""), HUGE_VAL, -HUGE_VAL, 3.0e18, -3.0e18, 1.0e300 })
+    {
+        rig.at (5.0);
+        rig.at (beats);
+        EXPECT_EQ (rig.lane (0).lastStep, 0) << "at beat " << beats;
+        EXPECT_EQ (rig.lane (0).stepIndex, 0) << "at beat " << beats;
+    }
+
+    // The own clock: a tempo that sends it past any step count starts it over.
+    EngineRig own;
+    own.noteOn (60);
+    PlayInfo play;
+    play.bpm = HUGE_VAL;
+    own.run (64, play);
+    EXPECT_EQ (own.engine->freeBeats, 0.0);
+    own.run();
+    EXPECT_NEAR (own.engine->freeBeats, 4.0 * 16.0 * 2.0 / 48000.0, 1.0e-12);
 }
 
 TEST (LaneTiming, OwnClockRunsOnlyWhileSomethingSounds)
