@@ -15,13 +15,16 @@
 #include "processor/BlockTransport.h"
 #include "processor/MidiInput.h"
 
+#include <cmath>
+
 void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
 {
     midiScratch.ensureSize (8192);
 
     for (int i = 0; i < numParams; ++i)
     {
-        blockValues[(size_t) i] = rawValues[(size_t) i]->load();
+        if (const auto v = rawValues[(size_t) i]->load(); std::isfinite (v))
+            blockValues[(size_t) i] = v;
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
     }
 
@@ -59,8 +62,11 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const juce::ScopedNoDenormals noDenormals;
     using namespace vyra;
 
+    // A host may automate a parameter to not-a-number (the plug-in formats and the framework
+    // pass it on unchecked); the block then keeps the parameter's last usable value.
     for (int i = 0; i < numParams; ++i)
-        blockValues[(size_t) i] = rawValues[(size_t) i]->load (std::memory_order_relaxed);
+        if (const auto v = rawValues[(size_t) i]->load (std::memory_order_relaxed); std::isfinite (v))
+            blockValues[(size_t) i] = v;
 
     filterMidi (midi, midiScratch, channel.load(), programChange.load());
     runMidiLearn (*midiMap, midi);
