@@ -103,17 +103,18 @@ TEST (PadDrive, FollowsTheSongWhileTheHostPlays)
 TEST (PadDrive, RunsOnItsOwnClockWhenTheSongStands)
 {
     DriveRig rig (circle, 0);   // one beat a turn
-    rig.engine->setHostTransport (120.0, 50.0, false);
+    rig.engine->setHostTransport (90.0, 50.0, false);   // the song stands at beat 50
 
     rig.engine->lastTickMs = 0.0;
     rig.tick();
     EXPECT_EQ (rig.engine->freePhase, 0.0);   // the first tick has no step
 
-    rig.tick (100);                           // 0.1 s at 2 beats a second
-    EXPECT_NEAR (rig.engine->freePhase, 0.2, 1.0e-9);
+    rig.tick (100);                           // 0.1 s at 1.5 beats a second
+    EXPECT_NEAR (rig.engine->freePhase, 0.15, 1.0e-9);
 
     rig.tick (5000);                          // a stall counts as a quarter second only
-    EXPECT_NEAR (rig.engine->freePhase, 0.7, 1.0e-9);
+    EXPECT_NEAR (rig.engine->freePhase, 0.525, 1.0e-9);
+    EXPECT_NEAR (rig.dot().x, 0.5f + 0.3f * std::cos (2.0 * juce::MathConstants<double>::pi * 0.525), 1.0e-6);
 
     // What a host says is no tempo runs at 120, and a lost song position counts as 0.
     rig.engine->setHostTransport (std::nan (""), std::numeric_limits<double>::infinity(), false);
