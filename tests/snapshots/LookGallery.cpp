@@ -40,7 +40,7 @@ juce::Slider* makeSlider (std::vector<std::unique_ptr<juce::Slider>>& into, juce
 
 LookGallery::LookGallery()
 {
-    setSize (900, 760);
+    setSize (900, 830);
     addAndMakeVisible (disabledHolder);
     disabledHolder.setEnabled (false);
     disabledHolder.setBounds (getLocalBounds());
@@ -164,8 +164,8 @@ void LookGallery::paint (juce::Graphics& g)
 
     paintChips (g, { 12, 330 });
     paintMenu (g, { 420, 460 });
-    paintTooltip (g, { 640, 460 });
-    paintFonts (g, { 12, 570 });
+    paintTooltip (g, { 12, 770 });
+    paintFonts (g, { 12, 630 });
 }
 
 void LookGallery::paintKeys (juce::Graphics& g, juce::Point<int> origin)
@@ -225,6 +225,7 @@ void LookGallery::paintMenu (juce::Graphics& g, juce::Point<int> o)
         { "VYRA", false, true, false, false, false },
     };
     const int h = 2 * border + itemH * (int) std::size (items);
+    g.reduceClipRegion (0, 0, w, h);   // a menu's window is its clip: the background fills it all
     lf.drawPopupMenuBackground (g, w, h);
     int y = border;
     for (const auto& item : items)

@@ -1,5 +1,6 @@
-// Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size
-// and look-<skin>-x2.png at twice that, for eyes. Usage: ui_snapshots [output folder].
+// Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
+// look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
+// (look-<skin>-<part>-x3.png). Usage: ui_snapshots [output folder].
 
 #include "LookGallery.h"
 
@@ -40,6 +41,22 @@ int main (int argc, char** argv)
             {
                 const auto image = gallery.createComponentSnapshot (gallery.getLocalBounds(), true, scale);
                 const auto file = folder.getChildFile (juce::String ("look-") + names[skin] + (scale > 1.0f ? "-x2" : "") + ".png");
+                if (writePng (image, file))
+                    std::cout << file.getFullPathName() << "\n";
+                else
+                    ++failures;
+            }
+            // Close-ups at three times the design size, where the small drawing rules show.
+            const std::pair<const char*, juce::Rectangle<int>> closeUps[] = {
+                { "keys", { 0, 40, 400, 104 } },
+                { "knobs", { 0, 186, 340, 76 } },
+                { "knobs2", { 330, 186, 340, 76 } },
+                { "icons", { 0, 462, 400, 84 } },
+            };
+            for (const auto& [part, area] : closeUps)
+            {
+                const auto image = gallery.createComponentSnapshot (area, true, 3.0f);
+                const auto file = folder.getChildFile (juce::String ("look-") + names[skin] + "-" + part + "-x3.png");
                 if (writePng (image, file))
                     std::cout << file.getFullPathName() << "\n";
                 else

@@ -147,7 +147,7 @@ bool Touch::hover (juce::Point<float> point)
 juce::MouseCursor Touch::cursorAt (juce::Point<float> point) const
 {
     const Zone* zone = zoneAt (point);
-    if (zone == nullptr)
+    if (zone == nullptr || zone->cursor < 0 || zone->cursor >= juce::MouseCursor::NumStandardCursorTypes)
         return juce::MouseCursor::NormalCursor;
     return static_cast<juce::MouseCursor::StandardCursorType> (zone->cursor);
 }

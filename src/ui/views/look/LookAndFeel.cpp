@@ -14,7 +14,9 @@ juce::Colour withAlpha (juce::Colour c, int alpha) { return c.withAlpha ((juce::
 
 juce::String styleOf (const juce::Component& c)
 {
-    return c.getProperties().getWithDefault ("style", "pill").toString();
+    static const juce::Identifier style ("style");
+    static const juce::var pill ("pill");
+    return c.getProperties().getWithDefault (style, pill).toString();
 }
 
 /** The default font at a height, with the look's usual letter spacing. */
@@ -108,7 +110,8 @@ void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> r, bool highlight
 
 bool isHeard (const juce::Component& component)
 {
-    return (bool) component.getProperties().getWithDefault ("heard", false);
+    static const juce::Identifier heard ("heard");
+    return (bool) component.getProperties().getWithDefault (heard, false);
 }
 
 juce::TextLayout makeTooltipLayout (const juce::String& text, float maxWidth)

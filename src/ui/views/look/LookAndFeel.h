@@ -51,6 +51,11 @@ public:
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
 private:
+    // Scratch paths for the knobs, emptied and refilled on each paint so that a knob that
+    // repaints every tick (its heard value moving) draws its ring in a few fills and allocates
+    // nothing once they have grown.
+    juce::Path ringLit, ringUnlit, knobMarks;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
 };
 

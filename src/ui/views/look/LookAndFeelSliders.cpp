@@ -24,7 +24,8 @@ bool isVertical (juce::Slider::SliderStyle style)
 /** The "heard" property of a slider as a proportion 0..1, or nothing when it has none. */
 std::optional<float> heardProportion (const juce::Slider& slider)
 {
-    const auto* heard = slider.getProperties().getVarPointer ("heard");
+    static const juce::Identifier id ("heard");
+    const auto* heard = slider.getProperties().getVarPointer (id);
     if (heard == nullptr)
         return std::nullopt;
     return juce::jlimit (0.0f, 1.0f, (float) (double) *heard);
@@ -44,6 +45,11 @@ void radialLine (juce::Graphics& g, juce::Point<float> c, float angle, float fro
 void fillCircle (juce::Graphics& g, juce::Point<float> c, float diameter)
 {
     g.fillEllipse (c.x - diameter / 2.0f, c.y - diameter / 2.0f, diameter, diameter);
+}
+
+void addRadialLine (juce::Path& path, juce::Point<float> c, float angle, float from, float to, float thickness)
+{
+    path.addLineSegment (juce::Line<float> (polar (c, angle, from), polar (c, angle, to)), thickness);
 }
 } // namespace
 
@@ -97,12 +103,14 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int width
 
     const float span = end - start;
     const float valueAngle = start + proportion * span;
-    const bool bipolar = (bool) slider.getProperties().getWithDefault ("bipolar", false);
+    static const juce::Identifier bipolarId ("bipolar"), sideId ("side");
+    static const juce::var textSide ("text");
+    const bool bipolar = (bool) slider.getProperties().getWithDefault (bipolarId, false);
     const float origin = bipolar ? (start + end) / 2.0f : start;
     const auto heard = heardProportion (slider);
     const float heardAngle = heard ? start + *heard * span : valueAngle;
 
-    const auto sideName = slider.getProperties().getWithDefault ("side", "text").toString();
+    const auto sideName = slider.getProperties().getWithDefault (sideId, textSide).toString();
     const auto accent = sideName == "light" ? pal.colour (10)
                       : sideName == "roll"  ? pal.colour (9)
                                             : withAlpha (pal.colour (8), 0xcc);
@@ -112,12 +120,19 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int width
 
     if (pal.hardFrames)
     {
+        // Ticks: the strong ones (ends, and the middle of a bipolar knob) in one fill, the rest in another.
+        ringLit.clear();
+        ringUnlit.clear();
         for (int i = 0; i <= 10; ++i)
         {
             const bool strong = i == 0 || i == 10 || (bipolar && i == 5);
-            g.setColour (withAlpha (pal.colour (8), ! enabled ? 0x40 : strong ? 0xe6 : 0x80));
-            fillCircle (g, polar (c, start + (float) i * span / 10.0f, R - 1.5f), 1.8f);
+            const auto p = polar (c, start + (float) i * span / 10.0f, R - 1.5f);
+            (strong && enabled ? ringLit : ringUnlit).addEllipse (p.x - 0.9f, p.y - 0.9f, 1.8f, 1.8f);
         }
+        g.setColour (withAlpha (pal.colour (8), enabled ? 0xe6 : 0x40));
+        g.fillPath (ringLit);
+        g.setColour (withAlpha (pal.colour (8), enabled ? 0x80 : 0x40));
+        g.fillPath (ringUnlit);
 
         const float F = 0.74f * R;
         g.setColour (withAlpha (juce::Colours::black, 0x73));
@@ -128,9 +143,11 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int width
         fillCircle (g, c, 2.0f * F);
 
         const int lines = side > 40.0f ? 36 : 24;
-        g.setColour (withAlpha (juce::Colours::white, hovered ? 0x38 : 0x1a));
+        knobMarks.clear();
         for (int i = 0; i < lines; ++i)
-            radialLine (g, c, (float) i * juce::MathConstants<float>::twoPi / (float) lines, 0.86f * F, F, 0.7f);
+            addRadialLine (knobMarks, c, (float) i * juce::MathConstants<float>::twoPi / (float) lines, 0.86f * F, F, 0.7f);
+        g.setColour (withAlpha (juce::Colours::white, hovered ? 0x38 : 0x1a));
+        g.fillPath (knobMarks);
 
         g.setColour (juce::Colour (0xff141516));
         fillCircle (g, c, 1.5f * F);
@@ -151,21 +168,20 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int width
 
     const int segments = side > 44.0f ? 28 : 20;
     const float lo = std::min (heardAngle, origin), hi = std::max (heardAngle, origin);
-    const auto unlit = pal.colour (6).brighter (0.3f);
+    ringLit.clear();
+    ringUnlit.clear();
     for (int i = 0; i < segments; ++i)
     {
         const float a = start + ((float) i + 0.5f) * span / (float) segments;
         if (enabled && lo <= a && a <= hi)
-        {
-            g.setColour (accent);
-            radialLine (g, c, a, R - 6.0f, R - 1.0f, 2.0f);
-        }
+            addRadialLine (ringLit, c, a, R - 6.0f, R - 1.0f, 2.0f);
         else
-        {
-            g.setColour (unlit);
-            radialLine (g, c, a, R - 3.5f, R - 1.0f, 1.0f);
-        }
+            addRadialLine (ringUnlit, c, a, R - 3.5f, R - 1.0f, 1.0f);
     }
+    g.setColour (accent);
+    g.fillPath (ringLit);
+    g.setColour (pal.colour (6).brighter (0.3f));
+    g.fillPath (ringUnlit);
 
     if (heard)
     {
