@@ -74,13 +74,15 @@ void setRandomValues (Instance& p, unsigned seed)
 
 TEST (ClapFormats, ASoundSavedByTheClapLoadsInTheVst3AndBack)
 {
-    TestHost host;
+    // The host drives JUCE's loop, so the instrument's timers run only while it pumps.
+    TestHost host (true);
     Instance clap (host), again (host);
     ASSERT_TRUE (clap.ready && again.ready);
     Vst3 vst3;
     ASSERT_NE (vst3.instance, nullptr) << vst3.error;
 
     setRandomValues (clap, 29);
+    host.pump (clap.plugin, std::chrono::milliseconds (150));   // the pad moves its targets
     const auto fromClap = clap.save();
     vst3.setComponentState (fromClap);
 
@@ -92,6 +94,7 @@ TEST (ClapFormats, ASoundSavedByTheClapLoadsInTheVst3AndBack)
 
     // And what the VST3 stored loads back into a CLAP, trailer and all.
     ASSERT_TRUE (again.load (fromVst3));
+    host.pump (clap.plugin, std::chrono::milliseconds (150));
     EXPECT_EQ (again.save(), fromClap);
     for (int i = 0; i < numParams; ++i)
         EXPECT_EQ (again.value ((clap_id) i), clap.value ((clap_id) i)) << "parameter " << i;

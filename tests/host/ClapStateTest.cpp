@@ -1,9 +1,11 @@
 // The CLAP instance's saved state: every parameter a host set comes back in a fresh instance,
 // streams that hand over a few bytes at a time work, and a stream that fails or ends early
-// changes nothing.
+// changes nothing. The host here drives JUCE's message loop, so the instrument's timers (the
+// pad moving its targets after its axes moved) run only when the test lets them.
 #include "ClapTestHost.h"
 
 #include <random>
+#include <set>
 
 using namespace cliptest;
 
@@ -41,11 +43,17 @@ double tolerance (const clap_param_info& info)
 {
     return 1.0e-5 * (info.max_value - info.min_value);
 }
+
+/** Lets the instrument's message-thread work run, as a host's main loop would. */
+void settle (TestHost& host, const Instance& first)
+{
+    host.pump (first.plugin, std::chrono::milliseconds (150));
+}
 } // namespace
 
 TEST (ClapState, EveryParameterSetThroughTheHostComesBackInAFreshInstance)
 {
-    TestHost host;
+    TestHost host (true);
     Instance saved (host), restored (host);
     ASSERT_TRUE (saved.ready && restored.ready);
 
@@ -54,12 +62,26 @@ TEST (ClapState, EveryParameterSetThroughTheHostComesBackInAFreshInstance)
     for (int i = 0; i < numParams; ++i)
         ASSERT_NEAR (saved.value ((clap_id) i), values[(size_t) i], tolerance (infos[(size_t) i])) << "parameter " << i;
 
+    // The pad's axes moved, so on its next tick the pad moves its targets: changes of the
+    // instrument's own, which the host hears about as parameter events in a gesture.
+    host.flushRequests = 0;
+    settle (host, saved);
+    EXPECT_GT (host.flushRequests, 0);
+    OutputEvents out;
+    saved.params->flush (saved.plugin, nullptr, out.output());
+    std::set<std::uint16_t> types;
+    for (size_t i = 0; i < out.events.size(); ++i)
+        types.insert (out.at (i).type);
+    EXPECT_EQ (types.count (kClapEventParamGestureBegin), 1u);
+    EXPECT_EQ (types.count (kClapEventParamValue), 1u);
+
     const auto bytes = saved.save();
     ASSERT_GT (bytes.size(), 8u);
     EXPECT_EQ (std::string (bytes.begin(), bytes.begin() + 4), "VC2!");
 
     host.rescans.clear();
     ASSERT_TRUE (restored.load (bytes));
+    settle (host, saved);   // a restored sound stays as it was saved: the pad moves nothing
     for (int i = 0; i < numParams; ++i)
         EXPECT_NEAR (restored.value ((clap_id) i), saved.value ((clap_id) i), tolerance (infos[(size_t) i])) << "parameter " << i;
 
@@ -72,7 +94,7 @@ TEST (ClapState, EveryParameterSetThroughTheHostComesBackInAFreshInstance)
 
 TEST (ClapState, StreamsThatMoveAFewBytesAtATimeWork)
 {
-    TestHost host;
+    TestHost host (true);
     Instance saved (host), restored (host);
     ASSERT_TRUE (saved.ready && restored.ready);
     setRandomValues (saved, 5);
@@ -91,7 +113,7 @@ TEST (ClapState, StreamsThatMoveAFewBytesAtATimeWork)
 
 TEST (ClapState, AStreamThatFailsOrEndsEarlyChangesNothing)
 {
-    TestHost host;
+    TestHost host (true);
     Instance source (host), target (host);
     ASSERT_TRUE (source.ready && target.ready);
     setRandomValues (source, 3);
