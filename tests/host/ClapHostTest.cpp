@@ -174,6 +174,8 @@ TEST (ClapHost, Lists619ParametersWithTheirNamesAndTexts)
         EXPECT_LE (info.default_value, info.max_value) << i;
         EXPECT_GT (std::strlen (info.name), 0u) << i;
         EXPECT_DOUBLE_EQ (p.value (info.id), info.default_value) << i;
+        const auto shown = p.text (info.id, info.default_value);
+        EXPECT_TRUE (shown != "<none>" && ! shown.empty()) << i;
         infos[info.id] = info;
     }
 
