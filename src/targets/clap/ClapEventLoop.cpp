@@ -104,8 +104,8 @@ struct SharedLoop final : private juce::LinuxEventLoopInternal::Listener
     int instances = 0;
 };
 
-HostEventLoop::HostEventLoop (const clap_host* hostIn, const clap_plugin* pluginIn)
-    : host (hostIn), plugin (pluginIn), messageThread (std::make_unique<MessageThreadHold>())
+HostEventLoop::HostEventLoop (const clap_host* hostIn)
+    : host (hostIn), messageThread (std::make_unique<MessageThreadHold>())
 {
     ++SharedLoop::get().instances;
 

@@ -21,9 +21,9 @@ struct MessageThreadHold;
 class HostEventLoop
 {
 public:
-    /** Takes the host's timer and fd support when it offers both; `plugin` is what the host
-        calls back with. JUCE must already be initialised. */
-    HostEventLoop (const clap_host* host, const clap_plugin* plugin);
+    /** Takes the host's timer and fd support when it offers both (the host then calls the
+        plug-in's on_timer and on_fd, which come here). JUCE must already be initialised. */
+    explicit HostEventLoop (const clap_host* host);
     ~HostEventLoop();
 
     /** True when the host's main thread runs JUCE's messages. */
@@ -45,7 +45,6 @@ private:
     void unregisterFromHost();
 
     const clap_host* host;
-    const clap_plugin* plugin;
     const clap_host_timer_support* timers = nullptr;
     const clap_host_posix_fd_support* fds = nullptr;
     bool hostDriven = false;

@@ -49,7 +49,7 @@ bool Plugin::init()
     }
 
     juceLibrary = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    eventLoop = std::make_unique<HostEventLoop> (host, &plugin);
+    eventLoop = std::make_unique<HostEventLoop> (host);
 
     const juce::MessageManagerLock lock;
 
