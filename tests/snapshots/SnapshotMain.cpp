@@ -1,7 +1,10 @@
 // Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
-// (look-<skin>-<part>-x3.png). Usage: ui_snapshots [output folder].
+// (look-<skin>-<part>-x3.png); then the editor's window in each skin (editor-<skin>.png at
+// design size, and editor-<skin>-topbar-x2.png), and a few of its states in ACERO.
+// Usage: ui_snapshots [output folder].
 
+#include "EditorSnapshots.h"
 #include "LookGallery.h"
 
 #include "ui/views/look/LookAndFeel.h"
@@ -65,5 +68,7 @@ int main (int argc, char** argv)
         }
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
+
+    failures += vyra::snapshots::writeEditorSnapshots (folder, writePng);
     return failures == 0 ? 0 : 1;
 }

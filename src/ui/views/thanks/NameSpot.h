@@ -1,0 +1,35 @@
+#pragma once
+// The invisible spot over the editor's title that opens the credits page: it shows a tooltip
+// and calls its click callback when a press is let go inside it. Message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace vyra::thanks
+{
+
+class NameSpot : public juce::Component,
+                 public juce::SettableTooltipClient
+{
+public:
+    NameSpot()
+    {
+        setTooltip ("THANK YOU: the people behind this");
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    }
+
+    /** Called on a mouse-up inside the spot. */
+    std::function<void()> onClick;
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (getLocalBounds().contains (e.getPosition()) && onClick != nullptr)
+            onClick();
+    }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NameSpot)
+};
+
+} // namespace vyra::thanks
