@@ -26,6 +26,16 @@ bool VyraCorvessaEditor::liesInside (const juce::Component* hit, const juce::Com
     return view != nullptr && hit != nullptr && (hit == view || view->isParentOf (hit));
 }
 
+bool VyraCorvessaEditor::showsInEditor (const juce::Component* c) const
+{
+    // Shown on the page in view: it and every parent up to the editor are visible. (Not the
+    // framework's isShowing, which also asks whether the host has put the window on screen.)
+    for (; c != nullptr && c != this; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return c == this;
+}
+
 bool VyraCorvessaEditor::isSelfNamingView (const juce::Component* hit) const
 {
     for (const auto* view : selfNamingViews)

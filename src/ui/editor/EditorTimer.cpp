@@ -70,7 +70,7 @@ void VyraCorvessaEditor::timerCallback()
     const float oldGlow = engineSnapshot.heatGlow;
     p.engine.fillSnapshot (engineSnapshot);
     const auto* talvenView = views[(size_t) ViewSlot::talvenView];
-    talvenClock.tick (clock.highResolutionMs(), talvenView != nullptr && talvenView->isShowing());
+    talvenClock.tick (clock.highResolutionMs(), showsInEditor (talvenView));
     if (pages.talvenFrame)
         pages.talvenFrame();
 
@@ -113,7 +113,7 @@ void VyraCorvessaEditor::timerCallback()
     {
         const auto* front = views[(size_t) ViewSlot::layerFront];
         if (! floorShown)
-            layerClock.tick (clock.highResolutionMs(), front != nullptr && front->isShowing());
+            layerClock.tick (clock.highResolutionMs(), showsInEditor (front));
         if (pages.layerFrame)
             pages.layerFrame();
         if (const auto mask = layerSwitches (p); ! (mask == layerSwitchMask))
@@ -152,7 +152,7 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
 
     for (const auto& [knob, index] : bindings.heardKnobs)
     {
-        if (! knob->isShowing())
+        if (! showsInEditor (knob))
             continue;
         auto* parameter = parameterOf (index);
         bool wanted = false;
@@ -201,7 +201,7 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
     const auto& table = vyra::paramTable();
     for (const auto& [box, index] : bindings.heardChoices)
     {
-        if (! box->isShowing())
+        if (! showsInEditor (box))
             continue;
         const int heardIndex = juce::roundToInt (heardOf (index));
         const int setIndex = juce::roundToInt (rawValue (p, index));

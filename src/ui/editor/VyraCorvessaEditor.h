@@ -243,6 +243,7 @@ private:
     void applyStoredScale();
     void plainValues (float* into) const;
     bool isSelfNamingView (const juce::Component* hit) const;
+    bool showsInEditor (const juce::Component* c) const;
     bool liesInside (const juce::Component* hit, const juce::Component* view) const;
     void escapeChain();
     void markHeard (juce::uint32 nowMs);
