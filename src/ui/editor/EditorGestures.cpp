@@ -106,13 +106,15 @@ void VyraCorvessaEditor::mouseUp (const juce::MouseEvent&)
 
     // An attachment may report its change only after the button is up: name the step again
     // a little later, unless a new press came meanwhile.
-    juce::Component::SafePointer<VyraCorvessaEditor> safe (this);
-    const int count = gestureCount;
-    juce::Timer::callAfterDelay (300, [safe, count]
-    {
-        if (safe != nullptr && safe->gestureCount == count)
-            safe->labelGestureStep();
-    });
+    relabelAfterDelay.gesture = gestureCount;
+    relabelAfterDelay.startTimer (300);
+}
+
+void VyraCorvessaEditor::RelabelTimer::timerCallback()
+{
+    stopTimer();
+    if (editor.gestureCount == gesture)
+        editor.labelGestureStep();
 }
 
 void VyraCorvessaEditor::labelGestureStep()

@@ -42,7 +42,11 @@ VyraCorvessaEditor::SwitchMask layerSwitches (const VyraCorvessaProcessor& p)
     return mask;
 }
 
-const juce::Identifier heardId ("heard");
+const juce::Identifier& heardProperty()
+{
+    static const juce::Identifier id ("heard");
+    return id;
+}
 } // namespace
 
 void VyraCorvessaEditor::timerCallback()
@@ -143,6 +147,7 @@ void VyraCorvessaEditor::timerCallback()
 void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
 {
     auto& p = processorRef;
+    const auto& heardId = heardProperty();
     const bool live = audioIsLive (p, nowMs);
     const auto parameterOf = [&p] (int index) { return p.parameters[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)]; };
     const auto heardOf = [&p] (int index)

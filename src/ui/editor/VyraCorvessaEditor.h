@@ -238,6 +238,17 @@ public:
     vyra::corvessa::editor::FrameClock talvenClock, layerClock;
 
 private:
+    /** Names the gesture's step again 300 ms after its release, unless a new press came. A
+        member, so that it never fires once the editor is gone and leaves nothing pending. */
+    struct RelabelTimer : juce::Timer
+    {
+        explicit RelabelTimer (VyraCorvessaEditor& e) : editor (e) {}
+        void timerCallback() override;
+        VyraCorvessaEditor& editor;
+        int gesture = 0;
+    };
+    RelabelTimer relabelAfterDelay { *this };
+
     void buildTopBar();
     void installTopBarClicks();
     void applyStoredScale();
