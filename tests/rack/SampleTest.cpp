@@ -604,9 +604,13 @@ TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
         const auto result = loadInChildProcess (file, 20000).outcome;
 
         if (juce::String (c.outcome).isEmpty())
+        {
             EXPECT_TRUE (result == "refused" || result.startsWith ("loaded ")) << result;
+        }
         else
+        {
             EXPECT_TRUE (result.startsWith (c.outcome)) << result;
+        }
     }
 }
 
