@@ -3,9 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -66,6 +66,36 @@ struct Sound
 
     double rms() const { return samples > 0 ? std::sqrt (sumSquares / (double) samples) : 0.0; }
 };
+
+// The instrument's 619 values once they have held still for 150 ms (at most 5 s): the pad
+// engine applies axis moves on the plug-in's own message thread, so a test that reads right
+// after setting the axes would race it.
+std::vector<float> settledValues (juce::AudioPluginInstance& p)
+{
+    const auto read = [&p]
+    {
+        std::vector<float> values;
+        for (int n = 0; n < 619; ++n)
+            values.push_back (p.getParameters()[n]->getValue());
+        return values;
+    };
+    auto last = read();
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    auto stillSince = juce::Time::getMillisecondCounter();
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        juce::Thread::sleep (10);
+        auto now = read();
+        if (now != last)
+        {
+            last = std::move (now);
+            stillSince = juce::Time::getMillisecondCounter();
+        }
+        else if (juce::Time::getMillisecondCounter() - stillSince >= 150)
+            break;
+    }
+    return last;
+}
 
 Sound playBlocks (juce::AudioPluginInstance& p, int blocks, juce::MidiBuffer firstMidi = {})
 {
@@ -201,19 +231,28 @@ TEST (Vst3Host, RandomValuesSetThroughTheHostComeBackInAFreshInstance)
     a.prepareToPlay (48000.0, 512);
     b.prepareToPlay (48000.0, 512);
 
+    // The pad's axes first: the pad moves its targets from the plug-in's own message thread,
+    // so the rows are set once it has done so, and the state is saved once nothing moves.
     const auto& params = a.getParameters();
     juce::Random random (619);
     std::vector<float> sent (619);
-    for (int n = 0; n < 619; ++n)
+    const auto send = [&] (int from, int to)
     {
-        sent[(size_t) n] = random.nextFloat();
-        params[n]->setValueNotifyingHost (sent[(size_t) n]);
-    }
-    playBlocks (a, 1);
+        for (int n = from; n < to; ++n)
+        {
+            sent[(size_t) n] = random.nextFloat();
+            params[n]->setValueNotifyingHost (sent[(size_t) n]);
+        }
+        playBlocks (a, 1);
+        settledValues (a);
+    };
+    send (615, 619);
+    send (0, 615);
 
     juce::MemoryBlock state;
     a.getStateInformation (state);
     b.setStateInformation (state.getData(), (int) state.getSize());
+    settledValues (b);
 
     // After a restore the host reads every value back from the instrument, so `b` shows what
     // the instrument holds. That is the value sent, rounded as the instrument keeps it: a
@@ -280,13 +319,17 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresEveryParameterInAnother)
         params[index]->setValueNotifyingHost (value);
     playBlocks (a, 1);   // the changes reach the instrument with the next block, as in a host
 
+    // The pad's axes move their targets from the plug-in's own message thread: save only
+    // once the instrument has stopped changing, as a host saving a project would find it.
+    const auto saved = settledValues (a);
     juce::MemoryBlock state;
     a.getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
     b.setStateInformation (state.getData(), (int) state.getSize());
+    const auto restored = settledValues (b);
 
     for (int n = 0; n < 619; ++n)
-        EXPECT_NEAR (b.getParameters()[n]->getValue(), params[n]->getValue(), 1.0e-6f) << "parameter " << n;
+        EXPECT_NEAR (restored[(size_t) n], saved[(size_t) n], 1.0e-6f) << "parameter " << n;
 }
 
 TEST (Vst3Host, AChordSoundsAndCutoffChangesIt)
