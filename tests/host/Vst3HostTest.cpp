@@ -231,23 +231,19 @@ TEST (Vst3Host, RandomValuesSetThroughTheHostComeBackInAFreshInstance)
     a.prepareToPlay (48000.0, 512);
     b.prepareToPlay (48000.0, 512);
 
-    // The pad's axes first: the pad moves its targets from the plug-in's own message thread,
-    // so the rows are set once it has done so, and the state is saved once nothing moves.
+    // The 615 sound parameters. The pad's four axes stay where they are: an axis move makes
+    // the pad move its targets from the plug-in's own message thread, so what those targets
+    // hold would no longer be what the host sent (the extremes test below covers the axes).
     const auto& params = a.getParameters();
     juce::Random random (619);
-    std::vector<float> sent (619);
-    const auto send = [&] (int from, int to)
+    std::vector<float> sent (615);
+    for (int n = 0; n < 615; ++n)
     {
-        for (int n = from; n < to; ++n)
-        {
-            sent[(size_t) n] = random.nextFloat();
-            params[n]->setValueNotifyingHost (sent[(size_t) n]);
-        }
-        playBlocks (a, 1);
-        settledValues (a);
-    };
-    send (615, 619);
-    send (0, 615);
+        sent[(size_t) n] = random.nextFloat();
+        params[n]->setValueNotifyingHost (sent[(size_t) n]);
+    }
+    playBlocks (a, 1);
+    settledValues (a);
 
     juce::MemoryBlock state;
     a.getStateInformation (state);
@@ -260,7 +256,7 @@ TEST (Vst3Host, RandomValuesSetThroughTheHostComeBackInAFreshInstance)
     // range near its bottom, a visible step away from the host's unrounded number), so a
     // float is compared as the instrument shows it.
     const auto defaultSteps = juce::AudioProcessor::getDefaultNumParameterSteps();
-    for (int n = 0; n < 619; ++n)
+    for (int n = 0; n < 615; ++n)
     {
         auto* restored = b.getParameters()[n];
         const float value = restored->getValue();
