@@ -38,7 +38,10 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
 
     const int partnerLength = juce::jmax (1, block);
     if (partnerBuffer.getNumChannels() != 2 || partnerBuffer.getNumSamples() != partnerLength)
+    {
         partnerBuffer.setSize (2, partnerLength);
+        partnerBuffer.clear();   // new memory may still hold what an old buffer played
+    }
 
     // The winds start from silence: no voice, key, pedal or arpeggiator note survives.
     winds.prepare (sampleRate);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace
@@ -49,11 +50,11 @@ int countOwnParameters (juce::AudioPluginInstance& p)
     return n;
 }
 
-// The id a VST3 host sees for a parameter: the wrapper turns the text id into a number
-// (its hash, kept positive).
-juce::String vst3IdOf (const char* id)
+// The id a VST3 host sees for one of the instrument's parameters: its index. (Ids made from
+// the text ids' hashes collided: "l1a4" and "l2AS" hash alike.)
+juce::String vst3IdOf (int index)
 {
-    return juce::String ((juce::uint32) juce::String (id).hashCode() & 0x7fffffffu);
+    return juce::String (index);
 }
 
 struct Sound
@@ -185,7 +186,7 @@ TEST (Vst3Host, SeesTheParametersInIndexOrder)
     {
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[c.index]);
         ASSERT_NE (hosted, nullptr) << c.index;
-        EXPECT_EQ (hosted->getParameterID(), vst3IdOf (c.id)) << c.index << " " << c.id;
+        EXPECT_EQ (hosted->getParameterID(), vst3IdOf (c.index)) << c.index << " " << c.id;
         if (c.name != nullptr)
         {
             EXPECT_EQ (hosted->getName (64), c.name) << c.index;
@@ -193,6 +194,82 @@ TEST (Vst3Host, SeesTheParametersInIndexOrder)
         EXPECT_TRUE (hosted->isAutomatable()) << c.index;
     }
     EXPECT_TRUE (isWrapperParameter (*params[619]));
+}
+
+TEST (Vst3Host, EveryParameterHasAVst3IdOfItsOwn)
+{
+    LoadedPlugin plugin;
+    ASSERT_TRUE (plugin.instance != nullptr) << plugin.error;
+    const auto& params = plugin.instance->getParameters();
+
+    // A host reaches a parameter only by its VST3 id: two parameters sharing one make the
+    // earlier unreachable, and a host writing it moves the other.
+    std::set<juce::String> ids;
+    for (auto* param : params)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (param);
+        ASSERT_NE (hosted, nullptr);
+        EXPECT_TRUE (ids.insert (hosted->getParameterID()).second)
+            << "parameter " << param->getParameterIndex() << " (" << param->getName (64) << ") shares the id " << hosted->getParameterID();
+    }
+    EXPECT_EQ ((int) ids.size(), params.size());
+
+    // The pairs whose text ids hash alike: each keeps its own name.
+    for (const auto& [act, envelope] : { std::pair { 163, 497 }, { 164, 496 }, { 195, 545 }, { 196, 544 }, { 227, 593 }, { 228, 592 } })
+    {
+        EXPECT_TRUE (params[act]->getName (64).startsWith ("LANE ")) << params[act]->getName (64);
+        EXPECT_TRUE (params[envelope]->getName (64).contains (" AMP ")) << params[envelope]->getName (64);
+    }
+}
+
+TEST (Vst3Host, RandomValuesSetThroughTheHostComeBackInAFreshInstance)
+{
+    LoadedPlugin first, second;
+    ASSERT_TRUE (first.instance != nullptr && second.instance != nullptr) << first.error << second.error;
+    auto& a = *first.instance;
+    auto& b = *second.instance;
+    a.prepareToPlay (48000.0, 512);
+    b.prepareToPlay (48000.0, 512);
+
+    // The 615 sound parameters. The pad's four axes stay where they are: an axis move makes
+    // the pad move its targets from the plug-in's own message thread, so what those targets
+    // hold would no longer be what the host sent (the extremes test below covers the axes).
+    const auto& params = a.getParameters();
+    juce::Random random (619);
+    std::vector<float> sent (615);
+    for (int n = 0; n < 615; ++n)
+    {
+        sent[(size_t) n] = random.nextFloat();
+        params[n]->setValueNotifyingHost (sent[(size_t) n]);
+    }
+    playBlocks (a, 1);
+    settledValues (a);
+
+    juce::MemoryBlock state;
+    a.getStateInformation (state);
+    b.setStateInformation (state.getData(), (int) state.getSize());
+    settledValues (b);
+
+    // After a restore the host reads every value back from the instrument, so `b` shows what
+    // the instrument holds. That is the value sent, rounded as the instrument keeps it: a
+    // choice or switch to its step; a float to the nearest value its range holds (on a steep
+    // range near its bottom, a visible step away from the host's unrounded number), so a
+    // float is compared as the instrument shows it.
+    const auto defaultSteps = juce::AudioProcessor::getDefaultNumParameterSteps();
+    for (int n = 0; n < 615; ++n)
+    {
+        auto* restored = b.getParameters()[n];
+        const float value = restored->getValue();
+        const float wanted = sent[(size_t) n];
+        const int steps = restored->getNumSteps();
+        SCOPED_TRACE (juce::String (n) + " " + restored->getName (64));
+
+        if (steps > 1 && steps < defaultSteps)
+        {
+            EXPECT_NEAR (value, std::round (wanted * (float) (steps - 1)) / (float) (steps - 1), 1.0e-6f);
+        }
+        EXPECT_EQ (restored->getText (value, 64), restored->getText (wanted, 64));
+    }
 }
 
 TEST (Vst3Host, ShowsTheInstrumentsValueTexts)

@@ -185,11 +185,26 @@ TEST_F (ProcessorTest, PreparingSizesForRateAndBlock)
     };
     for (const auto& c : cases)
     {
+        // What the partner engine last played must not sound again from a resized buffer.
+        const int before = processor->partnerBuffer.getNumSamples();
+        for (int ch = 0; ch < processor->partnerBuffer.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::fill (processor->partnerBuffer.getWritePointer (ch), 0.5f, before);
+
         processor->prepareToPlay (c.rate, c.block);
         EXPECT_EQ (processor->sampleRate, c.expectedRate) << c.rate;
         EXPECT_EQ (processor->partnerBuffer.getNumChannels(), 2);
         EXPECT_EQ (processor->partnerBuffer.getNumSamples(), c.partnerSamples) << c.block;
         EXPECT_EQ (processor->getLatencySamples(), 0);
+
+        if (c.partnerSamples != before)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto range = juce::FloatVectorOperations::findMinAndMax (processor->partnerBuffer.getReadPointer (ch), c.partnerSamples);
+                EXPECT_TRUE (range.getStart() == 0.0f && range.getEnd() == 0.0f)
+                    << c.block << ": " << range.getStart() << " .. " << range.getEnd();
+            }
+        }
     }
 }
 
