@@ -76,20 +76,4 @@ bool VyraCorvessaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
         && (output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono());
 }
 
-//==============================================================================
-// The program list is the factory bank; until the bank is built it holds "INIT" alone.
-int VyraCorvessaProcessor::getNumPrograms() { return 1; }
-
-int VyraCorvessaProcessor::getCurrentProgram() { return held.program; }
-
-void VyraCorvessaProcessor::setCurrentProgram (int)
-{
-    // "INIT" is the only program until the factory bank is built, and nothing loads it yet.
-}
-
-const juce::String VyraCorvessaProcessor::getProgramName (int index)
-{
-    return index == 0 ? juce::String ("INIT") : juce::String();
-}
-
 void VyraCorvessaProcessor::changeProgramName (int, const juce::String&) {}
