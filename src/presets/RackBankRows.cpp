@@ -24,9 +24,9 @@ const std::array<RackBankRow, kNumRackBankRecords>& rackBankRows()
           "" },
         { "Ventisca Lenta", "PAD",
           "N.voice=POLY, 6, 1, 0.25, 0; N.osc=SAMPLE, 0, 0, 0.2, 0.3, 0.6;"
-          "N.filter=LP 12, 3500, 0.1, 0, 0.1, 0.3; N.amp=1500, 2000, 0.5, 2200, 0; N.lfo=DRIFT, 0.1, FREE, PAN, 0.5;"
-          "S.head=0.5, 0.3, 0; S.osc=ANALOG, 7, 0, 0.5, 0.4, 0; S.filter=LP 24, 800, 0.2, 0, 0.2, 0.5;"
-          "S.amp=1200, 1500, 0.6, 2200, 0.1; S.lfo=SINE, 0.08, FREE, CUTOFF, 0.25; space=CLOUD, 0.85, 4, 0.4",
+          "N.filter=LP 12, 3500, 0.1, 0, 0.1, 0.3; N.amp=1500, 2000, 0.4, 2200, 0.8; N.lfo=DRIFT, 0.1, FREE, PAN, 0.5;"
+          "S.head=0.3, 0.3, 0; S.osc=ANALOG, 7, 0, 0.5, 0.4, 0; S.filter=LP 24, 800, 0.2, 0, 0.2, 0.5;"
+          "S.amp=1200, 1500, 0.6, 2200, 0.1; S.lfo=SINE, 0.08, FREE, CUTOFF, 0.25; space=CLOUD, 0.85, 4, 0.25",
           "" },
         { "Hielo Negro", "PAD",
           "N.voice=POLY, 8, 2, 0.35, 0; N.osc=ANALOG, 5, 0, 0.5, 0.35, 0; N.filter=LADDER, 500, 0.3, 0.2, 0.3, 0.4;"
@@ -130,10 +130,10 @@ const std::array<RackBankRow, kNumRackBankRecords>& rackBankRows()
 
         // DRONE
         { "Volcan Dormido", "DRONE",
-          "N.voice=POLY, 4, 2, 0.3, 0; N.osc=ANALOG, 5, -12, 0.5, 0.3, 0;"
-          "N.filter=LADDER, 250, 0.4, 0.6, 0.1, 0.3; N.amp=1500, 2000, 0.45, 2000, 0; N.lfo=DRIFT, 0.05, FREE, CUTOFF, 0.3;"
+          "N.voice=POLY, 4, 1, 0, 0; N.osc=ANALOG, 5, -12, 0.5, 0.3, 0;"
+          "N.filter=LADDER, 250, 0.4, 0.6, 0.1, 0.3; N.amp=1500, 2000, 0.35, 2000, 0.8; N.lfo=DRIFT, 0.05, FREE, CUTOFF, 0.3;"
           "S.head=0.25, 0.2, 0; S.osc=TABLE, 4, 0, 0.5, 0.2, 0.3; S.filter=LP 24, 600, 0.2, 0.2, 0, 0.4;"
-          "S.amp=2500, 2000, 1, 2200, 0; S.lfo=DRIFT, 0.03, FREE, SHAPE, 0.5; space=HALL, 0.9, 4, 0.3",
+          "S.amp=2500, 2000, 1, 2200, 0; S.lfo=DRIFT, 0.03, FREE, SHAPE, 0.5; space=HALL, 0.9, 4, 0.2",
           "" },
         { "Zumbido Del Hielo", "DRONE",
           "N.voice=POLY, 4, 1, 0, 0; N.osc=ANALOG, 0, 0, 0.5, 0.15, 0; N.filter=LP 24, 1400, 0.2, 0.2, 0, 0.5;"
@@ -193,7 +193,7 @@ const std::array<RackBankRow, kNumRackBankRecords>& rackBankRows()
           "cut N 8 9; cable N 8.0 14.0; cable N 10.0 12.0; cable N 11.0 12.1; cable N 12.0 13.0; cable N 13.0 14.1;"
           "cable N 14.0 9.0" },
         { "Cada Nota Su Viento", "PATCH",
-          "N.osc=ANALOG, 0, 0, 0.5, 0.15, 0; N.filter=LP 24, 1200, 0.3, 0.1, 0.3, 0.5; N.amp=5, 800, 0.35, 500, 0.3;"
+          "N.osc=ANALOG, 0, 0, 0.5, 0.15, 0; N.filter=LP 24, 1200, 0.3, 0.1, 0.3, 0.5; N.amp=5, 800, 0.35, 500, 0.9;"
           "N.lfo=SINE, 0.2, FREE, OFF, 0; space=ROOM, 0.5, 1.5, 0.25",
           "add N 10 RANDOM 1 2; set N 10 MODE=0; cable N 10.0 6.1 1.5; cable N 10.0 9.2 0.7" },
 
@@ -227,7 +227,7 @@ const std::array<RackBankRow, kNumRackBankRecords>& rackBankRows()
         // MORPH
         { "Mano Que Abre", "MORPH",
           "N.voice=POLY, 8, 2, 0.2, 0; N.osc=ANALOG, 4, 0, 0.2, 0.15, 0; N.filter=LADDER, 400, 0.2, 0.2, 0.2, 0.5;"
-          "N.fenv=5, 500, 0.3, 400; N.amp=20, 800, 0.5, 500, 0.3; N.lfo=SINE, 0.3, FREE, OFF, 0; space=ROOM, 0.5, 1.5, 0.25",
+          "N.fenv=5, 500, 0.3, 400; N.amp=20, 800, 0.5, 500, 0.9; N.lfo=SINE, 0.3, FREE, OFF, 0; space=ROOM, 0.5, 1.5, 0.25",
           "morph N 6 CUTOFF 1 0.55; morph N 6 RES 1 0.25; morph N 6 ENV 2 0.4; morph N 3 SHAPE 5 0.45" },
         { "Presion", "MORPH",
           "N.osc=TABLE, 6, 0, 0.2, 0.1, 0; N.filter=LP 24, 1200, 0.25, 0.1, 0.2, 0.5; N.amp=40, 900, 0.45, 700, 0.2;"

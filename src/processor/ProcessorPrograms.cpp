@@ -25,3 +25,5 @@ const juce::String VyraCorvessaProcessor::getProgramName (int index)
     const auto& bank = vyra::factoryBank();
     return juce::isPositiveAndBelow (index, (int) bank.size()) ? bank[(size_t) index].name : juce::String();
 }
+
+void VyraCorvessaProcessor::changeProgramName (int, const juce::String&) {}

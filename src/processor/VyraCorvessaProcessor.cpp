@@ -1,6 +1,6 @@
 // Construction, destruction and the host's questions. The audio path is in ProcessorAudio.cpp,
-// the winds and the rack programs in ProcessorWinds.cpp, the saved state in ProcessorState.cpp
-// and the timer in ProcessorTimer.cpp.
+// the winds and the rack programs in ProcessorWinds.cpp, the saved state in ProcessorState.cpp,
+// the program list in ProcessorPrograms.cpp and the timer in ProcessorTimer.cpp.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "params/HostLayout.h"
@@ -75,5 +75,3 @@ bool VyraCorvessaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     return layouts.getMainInputChannelSet().isDisabled()
         && (output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono());
 }
-
-void VyraCorvessaProcessor::changeProgramName (int, const juce::String&) {}

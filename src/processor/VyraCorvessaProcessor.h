@@ -174,7 +174,7 @@ public:
 
     //==============================================================================
     Held held { "INIT", 0 };                                 // message thread
-    vyra::PresetSteps presetSteps { *this };                 // the variations with them (message thread)
+    vyra::PresetSteps presetSteps { *this };                 // the variation slots; whole-sound steps (message thread)
 
     //==============================================================================
     // MIDI: the map (links are atomics), the settings (atomics the audio thread reads once a
