@@ -11,6 +11,7 @@
 // lock or does I/O.
 #include "processor/VyraCorvessaProcessor.h"
 
+#include "pad/PadEngine.h"
 #include "params/ParamTable.h"
 #include "processor/BlockTransport.h"
 #include "processor/MidiInput.h"
@@ -84,6 +85,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     windRows = blockWindRows;
     const double tempo = transport.bpm > 1.0 ? transport.bpm : 120.0;
     const bool followSong = transport.hostKnown && transport.playing && transport.positionKnown;
+    padEngine->setHostTransport (tempo, transport.ppq, followSong);
 
     forEachSubBlock (buffer.getNumSamples(), [&] (int start, int length)
     {
