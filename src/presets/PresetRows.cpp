@@ -51,12 +51,7 @@ std::vector<Text> split (Text t, char separator)
 
 std::vector<Text> words (Text t)
 {
-    std::vector<Text> pieces;
-
-    for (auto piece : split (t, ' '))
-        pieces.push_back (piece);
-
-    return pieces;
+    return split (t, ' ');
 }
 
 juce::String toString (Text t)
