@@ -14,6 +14,7 @@
 #include "processor/Crossing.h"
 #include "processor/MidiInput.h"
 #include "processor/MidiMap.h"
+#include "processor/PresetSteps.h"
 #include "processor/WindRows.h"
 #include "processor/WindsBus.h"
 #include "processor/WindsDisplay.h"
@@ -38,11 +39,9 @@ public:
     static constexpr int numParams = vyra::pidx::kNumParams;
 
     /** The sound a preset load last named: its name and factory program index. */
-    struct Held
-    {
-        juce::String name;
-        int program = 0;
-    };
+    using Held = vyra::HeldPreset;
+    /** One of the eight variations of a sound. */
+    using Variation = vyra::Variation;
 
     VyraCorvessaProcessor();
     ~VyraCorvessaProcessor() override;
@@ -79,6 +78,26 @@ public:
     /** Compiles the current rack (reading sample files through the sample cache) and hands the
         program to the winds, which take it at their next sub-block. Message thread. */
     void compileRack();
+
+    //==============================================================================
+    // Whole sounds as undo steps (message thread); presetSteps does the work.
+
+    /** Loads factory preset `index` (the program list's entry) as one undo step. */
+    void loadFactoryPreset (int index)                     { presetSteps.loadFactoryPreset (index); }
+    /** Switches to variation `index` (0..7) as one undo step. */
+    void selectVariation (int index)                       { presetSteps.selectVariation (index); }
+    /** Switches HOLD as one undo step. */
+    void toggleHold()                                      { presetSteps.toggleHold(); }
+    /** Sets every parameter that differs from `values` as one undo step named `name`. */
+    void applyValuesAsStep (const std::array<float, numParams>& values, const juce::String& name)
+    {
+        presetSteps.applyValuesAsStep (values, name);
+    }
+    /** Puts into `values` the current settings a preset load keeps. */
+    void keepGlobalsOnPresetLoad (std::array<float, numParams>& values) const
+    {
+        presetSteps.keepGlobalsOnPresetLoad (values);
+    }
 
     /** Copies what the layer views show of the winds, waiting for the display lock (the audio
         thread holds it only to fill the record). Message thread. */
@@ -157,6 +176,7 @@ public:
 
     //==============================================================================
     Held held { "INIT", 0 };                                 // message thread
+    vyra::PresetSteps presetSteps { *this };                 // the variation slots; whole-sound steps (message thread)
 
     //==============================================================================
     // MIDI: the map (links are atomics), the settings (atomics the audio thread reads once a

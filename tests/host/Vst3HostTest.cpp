@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -37,8 +38,8 @@ struct LoadedPlugin
 
 bool isWrapperParameter (juce::AudioProcessorParameter& param)
 {
-    // JUCE's VST3 wrapper appends its own MIDI-controller and bypass parameters for hosts.
-    return param.getName (64).startsWith ("MIDI CC ") || param.getName (64) == "Bypass";
+    // JUCE's VST3 wrapper appends its own MIDI-controller, bypass and program parameters for hosts.
+    return param.getName (64).startsWith ("MIDI CC ") || param.getName (64) == "Bypass" || param.getName (64) == "Program";
 }
 
 int countOwnParameters (juce::AudioPluginInstance& p)
@@ -393,4 +394,52 @@ TEST (Vst3Host, PlaysBlocksWithMidi)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
     }
     p.releaseResources();
+}
+
+/** The instrument's own state inside what the host saves: the IComponent chunk holds it. */
+static std::unique_ptr<juce::XmlElement> instrumentState (juce::AudioPluginInstance& p)
+{
+    juce::MemoryBlock hostState;
+    p.getStateInformation (hostState);
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock chunk;
+    if (component == nullptr || ! chunk.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+}
+
+TEST (Vst3Host, SeesTheFactoryProgramsAndLoadsOne)
+{
+    LoadedPlugin plugin;
+    ASSERT_TRUE (plugin.instance != nullptr) << plugin.error;
+    auto& p = *plugin.instance;
+    p.prepareToPlay (48000.0, 512);
+
+    ASSERT_EQ (p.getNumPrograms(), 151);
+    const std::pair<int, const char*> names[] = {
+        { 0, "INIT" }, { 1, "Cave Bass" }, { 10, "Hierro Line" }, { 111, "Static Choir" }, { 112, "Nieve Sobre Volcan" },
+        { 117, "Cueva Del Viento" }, { 150, "Presion" },
+    };
+    for (const auto& [n, name] : names)
+        EXPECT_EQ (p.getProgramName (n), name) << n;
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+
+    // Program 10 is "Hierro Line": LANE 1 on PITCH and the cutoff at 300 Hz.
+    p.setCurrentProgram (10);
+    EXPECT_EQ (p.getCurrentProgram(), 10);
+    const auto state = instrumentState (p);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("presetName"), "Hierro Line");
+    EXPECT_EQ (state->getIntAttribute ("factory"), 10);
+    std::map<juce::String, double> values;
+    for (const auto* param : state->getChildWithTagNameIterator ("PARAM"))
+        values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+    EXPECT_NEAR (values["cutoff"], 300.0, 0.05);
+    EXPECT_EQ (values["lane1Dest"], 1.0);
+    EXPECT_NEAR (values["output"], 2.4, 1.0e-4);
+
+    const auto sound = playBlocks (p, 20, chord());
+    EXPECT_TRUE (sound.finite);
+    EXPECT_GT (sound.peak, 0.01f);
 }

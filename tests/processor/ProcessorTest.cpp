@@ -25,11 +25,16 @@ TEST_F (ProcessorTest, FreshProcessorAnswersTheHost)
     EXPECT_TRUE (p.isTimerRunning());
     EXPECT_EQ (p.getTimerInterval(), 33);
 
-    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getNumPrograms(), 151);
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.getProgramName (0), "INIT");
+    EXPECT_EQ (p.getProgramName (1), "Cave Bass");
+    EXPECT_EQ (p.getProgramName (150), "Presion");
     EXPECT_EQ (p.getProgramName (-1), "");
-    EXPECT_EQ (p.getProgramName (1), "");
+    EXPECT_EQ (p.getProgramName (151), "");
+    EXPECT_EQ (p.presetSteps.currentVariation, 0);
+    for (const auto& slot : p.presetSteps.variations)
+        EXPECT_FALSE (slot.has_value());
     EXPECT_EQ (p.held.name, "INIT");
     EXPECT_EQ (p.held.program, 0);
     EXPECT_EQ (p.shownPage, -1);
