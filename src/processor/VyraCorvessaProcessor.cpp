@@ -12,7 +12,8 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
       parameterState (*this, &undoManager, "VYRA_CORVESSA", createLayout()),
       windLaneTargets (vyra::buildWindLaneTargets()),
       rack (vyra::tessarin::resetWindPatches()),
-      crossModes (vyra::buildCrossModes())
+      vaiven (parameters),
+      lfos (parameters)
 {
     const auto& table = vyra::paramTable();
     for (int i = 0; i < numParams; ++i)
