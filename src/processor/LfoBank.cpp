@@ -29,7 +29,7 @@ float randomOf (std::int64_t cycle, int lfo) noexcept
 }
 } // namespace
 
-LfoBank::LfoBank (const Parameters& p) : parameters (p)
+LfoBank::LfoBank() : conversions (hostConversions())
 {
     const auto& table = paramTable();
     for (size_t i = 0; i < wholeNumber.size(); ++i)
@@ -127,8 +127,7 @@ void LfoBank::applySubBlock (float* values, float* partnerValues, bool partnerRu
 
     auto move = [this] (int i, float from, float offset)
     {
-        const auto& parameter = *parameters[(size_t) i];
-        const float plain = parameter.convertFrom0to1 (std::clamp (parameter.convertTo0to1 (from) + offset, 0.0f, 1.0f));
+        const float plain = conversions.fromNormalised (i, std::clamp (conversions.toNormalised (i, from) + offset, 0.0f, 1.0f));
         return wholeNumber[(size_t) i] ? std::round (plain) : plain;
     };
 

@@ -10,10 +10,9 @@
 // Audio thread, except the published values and phases, which the editor reads as atomics.
 // Nothing here allocates.
 
+#include "params/HostConversions.h"
 #include "params/ParamIndex.h"
 #include "processor/BlockTransport.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
@@ -25,8 +24,6 @@ namespace vyra
 class LfoBank
 {
 public:
-    using Parameters = std::array<juce::RangedAudioParameter*, pidx::kNumParams>;
-
     /** LFO WAVE. */
     enum Wave : int
     {
@@ -39,8 +36,7 @@ public:
         drift
     };
 
-    /** `parameters` convert the moved values to 0..1 and back; read from the first block on. */
-    explicit LfoBank (const Parameters& parameters);
+    LfoBank();
 
     /** Whether any of the four LFOs is switched on in `values`. */
     static bool anyOn (const float* values) noexcept;
@@ -68,7 +64,7 @@ public:
     std::array<std::atomic<float>, pidx::kNumLfos> lfoPhases {};   // 0..1, published
 
 private:
-    const Parameters& parameters;
+    const HostConversions& conversions;   // plain to 0..1 and back, as the host parameters convert
     std::array<bool, pidx::kNumParams> wholeNumber {};         // the kind is not float: moved values are rounded
     std::array<float, pidx::kNumParams> crossed {}, crossedPartner {};
     std::array<int, pidx::kNumLfos> moved {};                   // parameters the last sub-block changed

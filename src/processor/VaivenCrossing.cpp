@@ -17,9 +17,9 @@ float clamp01 (float v) noexcept
 }
 } // namespace
 
-VaivenCrossing::VaivenCrossing (const Parameters& p)
+VaivenCrossing::VaivenCrossing()
     : crossModes (buildCrossModes()),
-      parameters (p)
+      conversions (hostConversions())
 {
     for (int i = 0; i < pidx::kNumParams; ++i)
         indicesOfMode[(size_t) std::clamp (crossModes[(size_t) i], 0, 2)].push_back (i);
@@ -64,7 +64,7 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
     }
 
     for (int i = 0; i < kNumParams; ++i)
-        normalisedKnobs[(size_t) i] = parameters[(size_t) i]->convertTo0to1 (values[i]);
+        normalisedKnobs[(size_t) i] = conversions.toNormalised (i, values[i]);
 
     const double beats = vaiven::beatsOfBlock (block.length, block.sampleRate, block.bpm);
 
@@ -103,9 +103,8 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
     for (int mode : { (int) crossedSmoothly, (int) switched })
         for (const int i : indicesOfMode[(size_t) mode])
         {
-            const auto& parameter = *parameters[(size_t) i];
-            values[i] = parameter.convertFrom0to1 (mainNormalised[(size_t) i]);
-            partnerValues[i] = parameter.convertFrom0to1 (partnerNormalised[(size_t) i]);
+            values[i] = conversions.fromNormalised (i, mainNormalised[(size_t) i]);
+            partnerValues[i] = conversions.fromNormalised (i, partnerNormalised[(size_t) i]);
         }
 
     if (block.channels > block.partnerChannels || block.length > block.partnerSamples)

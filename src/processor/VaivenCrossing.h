@@ -14,10 +14,11 @@
 // Threads: `handOverShores` runs on the message thread and waits for the shore lock; everything
 // else runs on the audio thread, only tries that lock, and allocates nothing.
 
+#include "params/HostConversions.h"
 #include "processor/Crossing.h"
 #include "processor/VaivenPaths.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <atomic>
@@ -43,10 +44,7 @@ struct CrossingBlock
 class VaivenCrossing
 {
 public:
-    using Parameters = std::array<juce::RangedAudioParameter*, pidx::kNumParams>;
-
-    /** `parameters` convert plain values to 0..1 and back; they are read from the first block on. */
-    explicit VaivenCrossing (const Parameters& parameters);
+    VaivenCrossing();
 
     /** Message thread: hands slots 1..7 over to the audio thread as 0..1 values (converted
         outside the lock), each slot under the lock in turn. */
@@ -106,7 +104,7 @@ private:
     void crossPad (const float* const* shores, bool tide, vaiven::TideShape shape, double f, vaiven::PadPoint knob,
                    double glide, double beats) noexcept;
 
-    const Parameters& parameters;
+    const HostConversions& conversions;   // plain to 0..1 and back, as the host parameters convert
     // The parameter indices of each crossing mode, in index order.
     std::array<std::vector<int>, 3> indicesOfMode;
     bool partnerThisBlock = false;

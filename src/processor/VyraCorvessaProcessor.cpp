@@ -11,9 +11,7 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterState (*this, &undoManager, "VYRA_CORVESSA", createLayout()),
       windLaneTargets (vyra::buildWindLaneTargets()),
-      rack (vyra::tessarin::resetWindPatches()),
-      vaiven (parameters),
-      lfos (parameters)
+      rack (vyra::tessarin::resetWindPatches())
 {
     const auto& table = vyra::paramTable();
     for (int i = 0; i < numParams; ++i)

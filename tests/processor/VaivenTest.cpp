@@ -320,7 +320,7 @@ TEST_F (VaivenTest, PartnerSitsOutABlockItsBufferCannotHold)
 TEST_F (VaivenTest, CrossfadeRampsAcrossTheWholeBlock)
 {
     processor->prepareToPlay (48000.0, 512);
-    VaivenCrossing crossing (processor->parameters);
+    VaivenCrossing crossing;
     auto values = processor->blockValues;
     std::array<float, kNumParams> partnerValues {};
     values[vaivenOn] = 1.0f;
