@@ -5,7 +5,8 @@
 //
 // Prints the real-time factor at 48 kHz in 512-sample blocks (audio seconds per CPU second on
 // one core; the goal is 6x or better) and the worst block at 48 kHz in 64-sample blocks against
-// the block's duration (the goal is under a quarter of it).
+// the block's duration (the goal is under a quarter of it); then, for comparison, the same load
+// with VAIVÉN off, so without the partner.
 //
 //   bench_fullload [seconds] [repeats]   (default 10 seconds of audio, best of 3 runs)
 //
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace vyra;
 
@@ -33,6 +35,7 @@ struct Result
 {
     double realTimeFactor = 0.0;
     double worstBlockMs = 0.0;
+    double slowBlockMs = 0.0;    // 99.9 % of the blocks took no longer
     bool partnerPlayed = false;
     int windVoices = 0;
 };
@@ -43,7 +46,7 @@ void setPlain (VyraCorvessaProcessor& p, int index, float plain)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
 }
 
-Result run (double rate, int hostBlock, double seconds)
+Result run (double rate, int hostBlock, double seconds, bool crossing)
 {
     auto processor = std::make_unique<VyraCorvessaProcessor>();
     auto& p = *processor;
@@ -85,7 +88,7 @@ Result run (double rate, int hostBlock, double seconds)
     slots[1] = shore;
     p.setShores (slots);
 
-    setPlain (p, vaivenOn, 1.0f);
+    setPlain (p, vaivenOn, crossing ? 1.0f : 0.0f);
     setPlain (p, vaivenPos, 0.5f);
 
     p.prepareToPlay (rate, hostBlock);
@@ -100,6 +103,8 @@ Result run (double rate, int hostBlock, double seconds)
     Result result;
     const int blocks = (int) (seconds * rate / hostBlock);
     double busy = 0.0;
+    std::vector<double> blockMs;
+    blockMs.reserve ((size_t) blocks);
 
     for (int b = 0; b < blocks; ++b)
     {
@@ -113,24 +118,28 @@ Result run (double rate, int hostBlock, double seconds)
 
         busy += elapsed;
         result.worstBlockMs = std::max (result.worstBlockMs, elapsed * 1000.0);
+        blockMs.push_back (elapsed * 1000.0);
         result.partnerPlayed = result.partnerPlayed || p.vaiven.partnerRuns();
     }
 
     for (int w = 0; w < kNumWinds; ++w)
         result.windVoices += p.winds.activeVoices (w);
 
+    std::sort (blockMs.begin(), blockMs.end());
+    result.slowBlockMs = blockMs.empty() ? 0.0 : blockMs[(size_t) ((double) (blockMs.size() - 1) * 0.999)];
     result.realTimeFactor = blocks * hostBlock / rate / busy;
     return result;
 }
 
-Result best (double rate, int hostBlock, double seconds, int repeats)
+Result best (double rate, int hostBlock, double seconds, int repeats, bool crossing = true)
 {
-    Result r = run (rate, hostBlock, seconds);
+    Result r = run (rate, hostBlock, seconds, crossing);
     for (int again = 1; again < repeats; ++again)
     {
-        const auto next = run (rate, hostBlock, seconds);
+        const auto next = run (rate, hostBlock, seconds, crossing);
         r.realTimeFactor = std::max (r.realTimeFactor, next.realTimeFactor);
         r.worstBlockMs = std::min (r.worstBlockMs, next.worstBlockMs);
+        r.slowBlockMs = std::min (r.slowBlockMs, next.slowBlockMs);
     }
     return r;
 }
@@ -152,8 +161,13 @@ int main (int argc, char** argv)
     std::printf ("48 kHz / 512: %.1fx real time (goal 6x)%s%s\n", throughput.realTimeFactor,
                  throughput.partnerPlayed ? "" : "  [partner did not play]",
                  throughput.windVoices == 64 ? "" : "  [winds not at 64 voices]");
-    std::printf ("48 kHz / 64: worst block %.3f ms of %.3f ms (%.0f %%, goal under 25 %%), %.1fx real time\n",
-                 small.worstBlockMs, smallBlockMs, small.worstBlockMs / smallBlockMs * 100.0, small.realTimeFactor);
+    std::printf ("48 kHz / 64: worst block %.3f ms of %.3f ms (%.0f %%, goal under 25 %%); 99.9 %% of blocks within "
+                 "%.3f ms (%.0f %%); %.1fx real time\n",
+                 small.worstBlockMs, smallBlockMs, small.worstBlockMs / smallBlockMs * 100.0, small.slowBlockMs,
+                 small.slowBlockMs / smallBlockMs * 100.0, small.realTimeFactor);
     std::printf ("wind voices sounding: %d\n", throughput.windVoices);
+
+    const auto single = best (48000.0, 512, seconds, repeats, false);
+    std::printf ("for comparison, VAIVÉN off (no partner): 48 kHz / 512: %.1fx real time\n", single.realTimeFactor);
     return 0;
 }
