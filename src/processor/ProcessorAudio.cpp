@@ -13,6 +13,7 @@
 // lock or does I/O.
 #include "processor/VyraCorvessaProcessor.h"
 
+#include "pad/PadEngine.h"
 #include "params/ParamTable.h"
 #include "processor/BlockTransport.h"
 #include "processor/MidiInput.h"
@@ -80,6 +81,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const double tempo = transport.bpm > 1.0 ? transport.bpm : 120.0;
     const bool followSong = transport.hostKnown && transport.playing && transport.positionKnown;
     const int numSamples = buffer.getNumSamples();
+    padEngine->setHostTransport (tempo, transport.ppq, followSong);
 
     // VAIVÉN crosses the knobs between the shores for both engines (and the winds), then the
     // LFOs move the crossed values sub-block by sub-block.

@@ -3,8 +3,10 @@
 // and the timer in ProcessorTimer.cpp.
 #include "processor/VyraCorvessaProcessor.h"
 
+#include "pad/PadEngine.h"
 #include "params/HostLayout.h"
 #include "params/ParamTable.h"
+#include "processor/UserFolders.h"
 #include "rack/StartingPatch.h"
 
 VyraCorvessaProcessor::VyraCorvessaProcessor()
@@ -26,9 +28,14 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
     for (int i = 0; i < numParams; ++i)
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
 
+    // The pad applies its default template now and ticks every 16 ms from here on.
+    padEngine = std::make_unique<vyra::pad::Engine> (
+        parameterState,
+        vyra::pad::makePadSetup (parameterState, vyra::getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml")));
+
     std::vector<juce::RangedAudioParameter*> learnTargets (parameters.begin(), parameters.end());
-    for (const auto* id : vyra::padAxisIds)
-        learnTargets.push_back (parameterState.getParameter (id));
+    for (auto* axis : padEngine->axisParam)
+        learnTargets.push_back (axis);
     midiMap = std::make_unique<vyra::MidiMap> (std::move (learnTargets), "VYRA CORVESSA");
     midiMap->readMidiMapFile();
 

@@ -1,8 +1,8 @@
 #pragma once
 // The instrument's audio processor: what every wrapper (standalone, VST3, CLAP) hosts. It owns
 // the parameter state with its undo history, THE TALVEN's two engines, the winds engine with
-// the current rack and its compiled programs, the crossing state, the MIDI map and the MIDI
-// settings.
+// the current rack and its compiled programs, the crossing state, the MIDI map, the MIDI
+// settings and the XYZW pad's engine.
 //
 // Threads: construction, destruction, the host's program, state and editor calls and the
 // 33 ms timer run on the message thread; processBlock alone runs on the audio thread, reading
@@ -30,6 +30,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+
+namespace vyra::pad { class Engine; }
 
 class VyraCorvessaProcessor final : public juce::AudioProcessor,
                                     public juce::Timer
@@ -165,6 +167,11 @@ public:
     std::atomic<bool> programChange { true };
     std::atomic<bool> thru { false };
     juce::MidiBuffer midiScratch;
+
+    //==============================================================================
+    // The XYZW pad: its engine ticks on the message thread; the audio callback only hands it
+    // the song's tempo and position once a block. Never empty after construction.
+    std::unique_ptr<vyra::pad::Engine> padEngine;
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();

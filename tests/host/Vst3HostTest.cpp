@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -67,6 +68,36 @@ struct Sound
     /** How bright the sound is: the steps' energy against the signal's. */
     double brightness() const { return sumSquares > 0.0 ? sumStepSquares / sumSquares : 0.0; }
 };
+
+// The instrument's 619 values once they have held still for 150 ms (at most 5 s): the pad
+// engine applies axis moves on the plug-in's own message thread, so a test that reads right
+// after setting the axes would race it.
+std::vector<float> settledValues (juce::AudioPluginInstance& p)
+{
+    const auto read = [&p]
+    {
+        std::vector<float> values;
+        for (int n = 0; n < 619; ++n)
+            values.push_back (p.getParameters()[n]->getValue());
+        return values;
+    };
+    auto last = read();
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    auto stillSince = juce::Time::getMillisecondCounter();
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        juce::Thread::sleep (10);
+        auto now = read();
+        if (now != last)
+        {
+            last = std::move (now);
+            stillSince = juce::Time::getMillisecondCounter();
+        }
+        else if (juce::Time::getMillisecondCounter() - stillSince >= 150)
+            break;
+    }
+    return last;
+}
 
 Sound playBlocks (juce::AudioPluginInstance& p, int blocks, juce::MidiBuffer firstMidi = {})
 {
@@ -212,13 +243,17 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresEveryParameterInAnother)
         params[index]->setValueNotifyingHost (value);
     playBlocks (a, 1);   // the changes reach the instrument with the next block, as in a host
 
+    // The pad's axes move their targets from the plug-in's own message thread: save only
+    // once the instrument has stopped changing, as a host saving a project would find it.
+    const auto saved = settledValues (a);
     juce::MemoryBlock state;
     a.getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
     b.setStateInformation (state.getData(), (int) state.getSize());
+    const auto restored = settledValues (b);
 
     for (int n = 0; n < 619; ++n)
-        EXPECT_NEAR (b.getParameters()[n]->getValue(), params[n]->getValue(), 1.0e-6f) << "parameter " << n;
+        EXPECT_NEAR (restored[(size_t) n], saved[(size_t) n], 1.0e-6f) << "parameter " << n;
 }
 
 TEST (Vst3Host, AChordSoundsAndCutoffChangesIt)

@@ -6,6 +6,7 @@
 // four LFOs running.
 #include "common/AllocationCounter.h"
 
+#include "pad/PadEngine.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "rack/StartingPatch.h"
 
@@ -26,6 +27,20 @@ struct PrivateHome
     }
     ~PrivateHome() { home.deleteRecursively(); }
     juce::File home;
+};
+
+// A host that plays at 120 BPM; the test moves its song position between blocks.
+struct SongPlayHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (true);
+        return info;
+    }
+    double ppq = 0.0;
 };
 } // namespace
 
@@ -100,6 +115,14 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     int windVoicesSeen = 0;
     int partnerBlocks = 0;
     float lfoSeen = 0.0f;
+
+    // The pad: a learned controller moves padX on the audio thread (its listener only raises
+    // a flag there) and the callback hands it the song; its own tick, with DRIVE on, moves
+    // the axes and THE MELT's targets on the message thread between blocks.
+    SongPlayHead song;
+    p.setPlayHead (&song);
+    p.padEngine->stopTimer();
+    p.padEngine->setDrive (true);
 
     auto& map = *p.midiMap;
     map.links[(size_t) vyra::midiMapSlot (1, 74)].store (cutoff + 1);
@@ -187,6 +210,9 @@ TEST (Realtime, ProcessBlockNeverAllocates)
             p.setRack (block % 18 == 4 ? otherRack : startingRack);
         if (block % 5 == 1)
             p.timerCallback();
+        if (block % 2 == 0)
+            p.padEngine->timerCallback();
+        song.ppq = played * 2.0;
         const auto* programBefore = p.winds.liveProgram();
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
@@ -221,4 +247,6 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     EXPECT_GT (partnerBlocks, block / 2);
     EXPECT_EQ (lfoSeen, 1.0f);   // LFO 4's SQUARE ran
     EXPECT_TRUE (std::isfinite (peak));
+    EXPECT_TRUE (p.padEngine->hostPlaying.load());
+    p.setPlayHead (nullptr);
 }
