@@ -27,7 +27,8 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
     for (int i = 0; i < numParams; ++i)
     {
         if (const auto v = rawValues[(size_t) i]->load(); std::isfinite (v))
-            blockValues[(size_t) i] = v;
+            knobValues[(size_t) i] = v;
+        blockValues[(size_t) i] = knobValues[(size_t) i];
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
     }
 
@@ -65,10 +66,12 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     using namespace vyra;
 
     // A host may automate a parameter to not-a-number (the plug-in formats and the framework
-    // pass it on unchecked); the block then keeps the parameter's last usable value.
+    // pass it on unchecked); the block then keeps the parameter's last usable value. That is
+    // the knob's own, never what VAIVÉN or an LFO made of it, which would run away block by block.
     for (int i = 0; i < numParams; ++i)
         if (const auto v = rawValues[(size_t) i]->load (std::memory_order_relaxed); std::isfinite (v))
-            blockValues[(size_t) i] = v;
+            knobValues[(size_t) i] = v;
+    blockValues = knobValues;
 
     filterMidi (midi, midiScratch, channel.load(), programChange.load());
     runMidiLearn (*midiMap, midi);

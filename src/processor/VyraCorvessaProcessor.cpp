@@ -24,7 +24,8 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
         jassert (parameters[(size_t) i] != nullptr && rawValues[(size_t) i] != nullptr);
     }
 
-    vyra::copyParamDefaults (blockValues.data());
+    vyra::copyParamDefaults (knobValues.data());
+    blockValues = knobValues;
     for (int i = 0; i < numParams; ++i)
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
 

@@ -99,6 +99,7 @@ public:
     juce::AudioProcessorValueTreeState parameterState;
     std::array<juce::RangedAudioParameter*, numParams> parameters {};
     std::array<std::atomic<float>*, numParams> rawValues {};
+    std::array<float, numParams> knobValues {};               // each knob's last usable value (audio thread)
     std::array<float, numParams> blockValues {};              // audio thread (and prepareToPlay)
     std::array<std::atomic<float>, numParams> heardValues;    // written by the audio thread
     std::atomic<juce::uint32> lastCallbackMs { 0 };          // written by the audio thread
