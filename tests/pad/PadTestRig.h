@@ -125,7 +125,7 @@ public:
     juce::AudioProcessorValueTreeState state { processor, &undo, "VYRA_CORVESSA", createHostParameterLayout() };
     ManualClock time;
     GestureLog gestures;
-    const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vyra-pad", {}, false) };
+    const juce::File folder { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("vyra-pad", {}, false) };
     std::unique_ptr<Engine> engine;
 };
 

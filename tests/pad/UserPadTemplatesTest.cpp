@@ -14,7 +14,7 @@ struct TemplateFolder
 
     juce::File file() const { return folder.getChildFile ("Pad Templates.xml"); }
 
-    const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vyra-pad-templates", {}, false) };
+    const juce::File folder { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("vyra-pad-templates", {}, false) };
 };
 
 std::vector<PadTemplate> twoTemplates()

@@ -20,7 +20,7 @@ namespace
 struct PrivateHome
 {
     PrivateHome()
-        : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vyra-rt-home", {}, false))
+        : home (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("vyra-rt-home", {}, false))
     {
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
