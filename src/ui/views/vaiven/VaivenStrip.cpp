@@ -138,17 +138,48 @@ void VaivenStrip::beginStep (const juce::String& label)
     processor.undoManager.beginNewTransaction (makeHistoryStepName (label));
 }
 
-void VaivenStrip::mouseDown (const juce::MouseEvent& e)
+VaivenStrip::Hit VaivenStrip::hitAt (juce::Point<float> point) const
 {
-    if (e.mods.isRightButtonDown())
-        return;
-
-    const float x = e.position.x, y = e.position.y;
+    const float x = point.x, y = point.y;
 
     if (padMode())
     {
         const float s = padSide();
         if (x >= -3.5f && y >= -3.5f && x < s + 4.5f && y < s + 4.5f)
+            return { Hit::puck, -1 };
+
+        // The corner keys go by y alone; the 2-pixel gaps between them take nothing.
+        if (x < 160.0f || x >= (float) getWidth())
+            return {};
+        for (int k = 0; k < 4; ++k)
+            if (y >= 21.0f * (float) k && y < 21.0f * (float) k + 19.0f)
+                return { k == 0 ? Hit::knobsKey : Hit::shoreKey, k };
+        return {};
+    }
+
+    if (y >= 32.0f)
+        return { Hit::ferry, -1 };
+    if (y < 0.0f || y >= 30.0f)
+        return {};
+
+    for (int k = 0; k < 8; ++k)
+    {
+        const auto key = routeKey (k);
+        if (x >= key.getX() && x < key.getRight())
+            return { k == 0 ? Hit::knobsKey : Hit::shoreKey, k };
+    }
+    return {};
+}
+
+void VaivenStrip::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+        return;
+
+    const auto hit = hitAt (e.position);
+    switch (hit.part)
+    {
+        case Hit::puck:
         {
             puckDragging = true;
             beginStep (vaivenWord() + "  THE PUCK");
@@ -158,45 +189,26 @@ void VaivenStrip::mouseDown (const juce::MouseEvent& e)
             setParameter (pidx::vaivenPadX, v.x);
             setParameter (pidx::vaivenPadY, v.y);
             repaint();
-            return;
+            break;
         }
-
-        if (x < 160.0f || x >= (float) getWidth())
-            return;
-
-        if (y >= 0.0f && y < 19.0f)
-            status ("CORNER W" + statusSeparator + "ALWAYS THE KNOBS" + statusSeparator + "TURN A KNOB AND W CHANGES");
-        else
-            for (int k = 1; k <= 3; ++k)
-                if (y >= 21.0f * (float) k && y < 21.0f * (float) k + 19.0f)
-                    showShoreMenu (k);
-        return;
-    }
-
-    if (y >= 32.0f)
-    {
-        ferryDragging = true;
-        beginStep (vaivenWord() + "  THE FERRY");
-        processor.parameters[(size_t) pidx::vaivenPos]->beginChangeGesture();
-        setParameter (pidx::vaivenPos, ferryValue (x));
-        repaint();
-        return;
-    }
-
-    if (y < 0.0f || y >= 30.0f)
-        return;
-
-    for (int k = 0; k < 8; ++k)
-    {
-        const auto key = routeKey (k);
-        if (x >= key.getX() && x < key.getRight())
-        {
-            if (k == 0)
-                status ("SHORE A" + statusSeparator + "ALWAYS THE KNOBS" + statusSeparator + "TURN A KNOB AND SHORE A CHANGES");
+        case Hit::ferry:
+            ferryDragging = true;
+            beginStep (vaivenWord() + "  THE FERRY");
+            processor.parameters[(size_t) pidx::vaivenPos]->beginChangeGesture();
+            setParameter (pidx::vaivenPos, ferryValue (e.position.x));
+            repaint();
+            break;
+        case Hit::knobsKey:
+            if (padMode())
+                status ("CORNER W" + statusSeparator + "ALWAYS THE KNOBS" + statusSeparator + "TURN A KNOB AND W CHANGES");
             else
-                showShoreMenu (k);
-            return;
-        }
+                status ("SHORE A" + statusSeparator + "ALWAYS THE KNOBS" + statusSeparator + "TURN A KNOB AND SHORE A CHANGES");
+            break;
+        case Hit::shoreKey:
+            showShoreMenu (hit.shore);
+            break;
+        case Hit::nothing:
+            break;
     }
 }
 

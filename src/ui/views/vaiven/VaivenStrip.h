@@ -68,6 +68,25 @@ public:
     /** PAD X and PAD Y for a point on the pad (Y grows upwards), each clamped to 0..1. */
     juce::Point<float> puckValue (juce::Point<float> point) const noexcept;
 
+    /** What a press at a point takes, in the layout PAD selects now. */
+    struct Hit
+    {
+        enum Part
+        {
+            nothing,
+            ferry,      // route mode, below the keys
+            puck,       // pad mode, on the square or within 4 pixels of it
+            knobsKey,   // key A (corner W): only a status text
+            shoreKey    // keys B .. H (corners X, Y, Z): the shore menu
+        };
+        Part part = nothing;
+        int shore = -1;   // the shore of a key
+
+        bool operator== (const Hit&) const = default;
+    };
+
+    Hit hitAt (juce::Point<float> point) const;
+
     bool isFerryDragging() const noexcept { return ferryDragging; }
     bool isPuckDragging() const noexcept { return puckDragging; }
 
@@ -96,8 +115,13 @@ public:
     static void shoreMenuResult (juce::Component::SafePointer<VaivenStrip> strip, int shore,
                                  const juce::Array<juce::File>& files, int result);
 
+protected:
+    /** Builds shore `shore`'s menu and shows it asynchronously under its key; the answer goes
+        to shoreMenuResult. (Virtual only so a test sees which menu a press opens: pop-up
+        windows need a window manager the test machines lack.) */
+    virtual void showShoreMenu (int shore);
+
 private:
-    void showShoreMenu (int shore);
     void status (const juce::String& text) const;
     float raw (int index) const;
     void setParameter (int index, float value);
