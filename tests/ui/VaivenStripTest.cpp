@@ -657,3 +657,64 @@ TEST_F (VaivenStripTest, WithoutTheProcessorsShoreChangeNothingChangesAndTheStat
     strip.onStatus = nullptr;
     strip.mouseDown (mouseAt (strip, { 50, 10 }, { 50, 10 }));
 }
+
+//==============================================================================
+namespace
+{
+template <typename P>
+constexpr bool offersShoreSteps = requires (P& p, const vyra::ShoreSlots& s, const juce::String& label, const juce::File& f) {
+    p.changeShores (s, label);
+    P::readPresetValues (f);
+};
+} // namespace
+
+TEST_F (VaivenStripTest, OnTheProcessorsOwnShoreStepsEachAnswerIsOneUndoableStep)
+{
+    if constexpr (! offersShoreSteps<VyraCorvessaProcessor>)
+        GTEST_SKIP() << "the processor offers no shore steps yet";
+
+    PresetFolderScope presets;
+    const auto hostile = presets.write ("Hostile.corvessa", "<VYRA_CORVESSA presetName=\"Hostile\">"
+                                                            "<PARAM id=\"cutoff\" value=\"1e30\"/>"
+                                                            "<PARAM id=\"resonance\" value=\"nan\"/>"
+                                                            "<PARAM id=\"talvenKeyHigh\" value=\"-40\"/>"
+                                                            "</VYRA_CORVESSA>");
+    const auto broken = presets.write ("Broken.corvessa", "<NOT_A_PRESET/>");
+    const juce::Array<juce::File> files { hostile, broken };
+    const auto& table = vyra::paramTable();
+    auto& undo = processor->undoManager;
+
+    VaivenStrip strip (*processor);
+    strip.setBounds (0, 0, 800, 52);
+    strip.onStatus = [this] (const juce::String& text) { statuses.add (text); };
+    processor->held = { "Glass pad", 3 };
+
+    strip.applyShoreChoice (1, files, 1);
+    ASSERT_TRUE (processor->shores[1].has_value());
+    EXPECT_EQ (lastStepLabel(), "SHORE B  Glass pad (THE KNOBS)");
+    EXPECT_EQ (statuses.strings.getLast(), "SHORE B  |  GLASS PAD  |  UNDO TAKES IT BACK");
+
+    // A user preset's values arrive refused where they are no numbers and clamped elsewhere.
+    strip.applyShoreChoice (2, files, 1000);
+    ASSERT_TRUE (processor->shores[2].has_value());
+    EXPECT_EQ (lastStepLabel(), "SHORE C  Hostile");
+    EXPECT_EQ (processor->shores[2]->values[pidx::cutoff], table[pidx::cutoff].maximum);
+    EXPECT_EQ (processor->shores[2]->values[pidx::resonance], table[pidx::resonance].defaultValue);
+    EXPECT_EQ (processor->shores[2]->values[pidx::talvenKeyHigh], 0.0f);
+
+    // A file that is no preset makes no step and says so.
+    const int steps = undo.getUndoDescriptions().size();
+    strip.applyShoreChoice (3, files, 1001);
+    EXPECT_FALSE (processor->shores[3].has_value());
+    EXPECT_EQ (undo.getUndoDescriptions().size(), steps);
+    EXPECT_EQ (statuses.strings.getLast(), "SHORE D  |  THAT FILE IS NOT A PRESET CORVESSA CAN READ  |  NOTHING CHANGED");
+
+    // Undo takes each step back in turn.
+    undo.undo();
+    EXPECT_FALSE (processor->shores[2].has_value());
+    undo.undo();
+    EXPECT_FALSE (processor->shores[1].has_value());
+    undo.redo();
+    ASSERT_TRUE (processor->shores[1].has_value());
+    EXPECT_EQ (processor->shores[1]->name, "Glass pad");
+}
