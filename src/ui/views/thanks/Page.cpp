@@ -66,6 +66,30 @@ void Page::hide()
 {
     stopTimer();
     setVisible (false);
+    backdrop = {};   // the page keeps no images while it is closed
+    glow = {};
+}
+
+void Page::paintBackdropImages()
+{
+    const int w = getWidth(), h = getHeight();
+    backdrop = juce::Image (juce::Image::RGB, w, h, false);
+    {
+        juce::Graphics ground (backdrop);
+        ground.setGradientFill (juce::ColourGradient (juce::Colour (0xff161615), 0.0f, 0.0f, juce::Colour (0xff0c0c0b),
+                                                      0.0f, (float) h, false));
+        ground.fillAll();
+    }
+
+    const int radius = std::max (1, juce::roundToInt (0.55f * (float) w));
+    glow = juce::Image (juce::Image::ARGB, 2 * radius, 2 * radius, true);
+    {
+        juce::Graphics disc (glow);
+        const juce::Point<float> centre ((float) radius, (float) radius);
+        disc.setGradientFill (juce::ColourGradient (juce::Colour (0x12fff4dc), centre, juce::Colour (0x00fff4dc),
+                                                    centre.translated ((float) radius, 0.0f), true));
+        disc.fillAll();
+    }
 }
 
 void Page::close()
@@ -316,10 +340,11 @@ void Page::resized()
                                    juce::Justification::centred, 3, 0.9f);
     }
 
-    const float h = (float) getHeight();
-    backdrop = juce::ColourGradient (juce::Colour (0xff161615), 0.0f, 0.0f, juce::Colour (0xff0c0c0b), 0.0f, h, false);
-    glow = juce::ColourGradient (juce::Colour (0x12fff4dc), 0.0f, 0.0f, juce::Colour (0x00fff4dc), 1.0f, 0.0f, true);
+    // The backdrop is painted anew for the new size at the next paint.
+    backdrop = {};
+    glow = {};
 
+    const float h = (float) getHeight();
     footer.clear();
     footer.addCurtailedLineOfText (font (10.0f, 0.0f), footerText(), 0.0f, 0.0f, (float) getWidth(), true);
     footer.justifyGlyphs (0, footer.getNumGlyphs(), 0.0f, h - 24.0f, (float) getWidth(), 16.0f, juce::Justification::centred);
@@ -333,12 +358,10 @@ void Page::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     const float glowX = (0.5f + 0.42f * std::sin (0.07f * elapsed)) * w;
 
-    g.setGradientFill (backdrop);
-    g.fillAll();
-    glow.point1 = { glowX, 0.35f * h };
-    glow.point2 = { glowX + 0.55f * w, 0.35f * h };
-    g.setGradientFill (glow);
-    g.fillAll();
+    if (! backdrop.isValid() || backdrop.getWidth() != getWidth() || backdrop.getHeight() != getHeight())
+        paintBackdropImages();
+    g.drawImageAt (backdrop, 0, 0);
+    g.drawImageAt (glow, juce::roundToInt (glowX) - glow.getWidth() / 2, juce::roundToInt (0.35f * h) - glow.getHeight() / 2);
 
     for (int i = 1; i <= 3; ++i)
     {

@@ -56,7 +56,8 @@ public:
         the top, fading in from the start, focused, with its timer at 33 ms. */
     void showOver (juce::Component& over);
 
-    /** Stops the timer and hides the page (what onClose does unless set otherwise). */
+    /** Stops the timer, hides the page and lets its backdrop images go (what onClose does
+        unless set otherwise). */
     void hide();
 
     //==============================================================================
@@ -94,6 +95,7 @@ private:
     void flushNameRow();
     void setScroll (float newScroll);
     void close();
+    void paintBackdropImages();
 
     const std::vector<Credit> credits;
 
@@ -110,7 +112,9 @@ private:
     std::vector<PendingName> row;
     float rowWidth = 0, y = 0, k = 1, rowFont = 17, maxWidth = 0, rowLeft = 0, nextOrder = 0;
 
-    juce::ColourGradient backdrop, glow;
+    // The backdrop's gradients painted once per opening and size: the vertical ground, and the
+    // glow's disc, which each frame only moves sideways.
+    juce::Image backdrop, glow;
     juce::GlyphArrangement footer;
     juce::String footerShown;
 
