@@ -12,11 +12,16 @@
 
 #include "engine/CoreEngine.h"
 #include "processor/Crossing.h"
+#include "processor/MidiActions.h"
 #include "processor/MidiInput.h"
 #include "processor/MidiMap.h"
+#include "processor/RackEdits.h"
+#include "processor/RollMemory.h"
+#include "processor/VetaRec.h"
 #include "processor/WindRows.h"
 #include "processor/WindsBus.h"
 #include "processor/WindsDisplay.h"
+#include "params/ModDestinations.h"
 #include "params/ParamIndex.h"
 #include "rack/Rack.h"
 #include "rack/SampleData.h"
@@ -79,6 +84,26 @@ public:
     /** Compiles the current rack (reading sample files through the sample cache) and hands the
         program to the winds, which take it at their next sub-block. Message thread. */
     void compileRack();
+
+    //==============================================================================
+    // Rack edits handed back whole by the views (message thread); rackEdits does the work.
+    void applyRackAsStep (const vyra::tessarin::Rack& r, const juce::String& name) { rackEdits.applyRackAsStep (r, name); }
+    void setRackIfChanged (const vyra::tessarin::Rack& r)                          { rackEdits.setRackIfChanged (r); }
+    void commitRackEdit (const vyra::tessarin::Rack& before, const juce::String& name) { rackEdits.commitRackEdit (before, name); }
+    int hostParamForKnob (int wind, int moduleId, int parameter) const { return vyra::hostParamForKnob (rack, wind, moduleId, parameter); }
+    float knobValue (int wind, int moduleId, int parameter) const     { return rackEdits.knobValue (wind, moduleId, parameter); }
+    void setMorphLink (int wind, int moduleId, int parameter, int group, float range)
+    {
+        rackEdits.setMorphLink (wind, moduleId, parameter, group, range);
+    }
+    float morphRangeForHostParam (int hostParameter, int group) const { return vyra::morphRangeForHostParam (rack, hostParameter, group); }
+
+    //==============================================================================
+    // VETA REC (message thread): the REC key and Escape start and stop it; vetaRec keeps its
+    // state (recLane, recSource, ...) and writes the steps from the timer.
+    void recordVetaSteps (int lane) { vetaRec.recordVetaSteps (lane); }
+    /** The lane destination row that stands for a parameter, or -1 (for the MIDI menu). */
+    static int findModDestination (int index) { return vyra::findModDestination (index); }
 
     /** Copies what the layer views show of the winds, waiting for the display lock (the audio
         thread holds it only to fill the record). Message thread. */
@@ -157,6 +182,11 @@ public:
 
     //==============================================================================
     Held held { "INIT", 0 };                                 // message thread
+    vyra::RollMemory roll;                                   // the RANDOM dock's kept sound (message thread)
+    bool randomRequest = false;                              // MIDI RANDOM, for the editor's timer (message thread)
+    vyra::RackEdits rackEdits { *this };                     // message thread
+    vyra::VetaRec vetaRec { *this };                         // message thread
+    vyra::MidiActions midiActions { *this };                 // the timer's MIDI work (message thread)
 
     //==============================================================================
     // MIDI: the map (links are atomics), the settings (atomics the audio thread reads once a

@@ -1,7 +1,8 @@
 // The audio callback must never allocate. This program counts every heap allocation made on
 // the thread that plays, then plays several seconds of notes, controller moves, learned
-// controllers, MIDI learn and program changes through processBlock in blocks of many sizes,
-// with THE TALVEN and two winds sounding and new rack programs reaching the winds.
+// controllers, MIDI learn, program changes and VETA REC capturing notes through processBlock
+// in blocks of many sizes, with THE TALVEN and two winds sounding and new rack programs
+// reaching the winds.
 #include "common/AllocationCounter.h"
 
 #include "pad/PadEngine.h"
@@ -93,6 +94,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     otherRack.patches[1].modules[2].values[1] = 2.0f;
     int programSwitches = 0;
     int windVoicesSeen = 0;
+    int capturesSeen = 0;
 
     // The pad: a learned controller moves padX on the audio thread (its listener only raises
     // a flag there) and the callback hands it the song; its own tick, with DRIVE on, moves
@@ -159,6 +161,9 @@ TEST (Realtime, ProcessBlockNeverAllocates)
             p.setRack (block % 18 == 4 ? otherRack : startingRack);
         if (block % 5 == 1)
             p.timerCallback();
+        if (block % 30 == 2)
+            p.recordVetaSteps (2);   // VETA REC on lane 3 (a pitch DEST) captures notes, or stops
+        capturesSeen = std::max (capturesSeen, p.engine.captureFifo.getNumReady());
         if (block % 2 == 0)
             p.padEngine->timerCallback();
         song.ppq = played * 2.0;
@@ -181,6 +186,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     EXPECT_GT (peak, 0.0f);   // it did play
     EXPECT_GT (programSwitches, 20);
     EXPECT_GE (windVoicesSeen, 4);
+    EXPECT_GT (capturesSeen, 0);
     EXPECT_TRUE (std::isfinite (peak));
     EXPECT_TRUE (p.padEngine->hostPlaying.load());
     p.setPlayHead (nullptr);
