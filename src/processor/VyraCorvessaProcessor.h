@@ -15,6 +15,7 @@
 #include "processor/MidiActions.h"
 #include "processor/MidiInput.h"
 #include "processor/MidiMap.h"
+#include "processor/PresetValues.h"
 #include "processor/RackEdits.h"
 #include "processor/RollMemory.h"
 #include "processor/VetaRec.h"
@@ -76,6 +77,10 @@ public:
     /** The state tree a user preset holds: the parameters with the held preset's name and
         program, the version, and the rack. Message thread. */
     juce::ValueTree buildStateTree();
+
+    /** The 615 plain values of a user preset file (this instrument's or the sibling product's),
+        or nothing when the file is no such preset. Message thread. */
+    static std::optional<vyra::PresetValues> readPresetValues (const juce::File& file) { return vyra::readPresetValues (file); }
 
     /** Makes `newRack` the current rack, compiles it and tells the editor. Message thread; no
         undo step. */
