@@ -1,9 +1,10 @@
 // The state a host saves and restores: the parameter state's tree "VYRA_CORVESSA" with the
-// held preset, the pages last shown, the rack, the MIDI links and the MIDI settings.
+// held preset, the pages last shown, the rack, the MIDI links, the MIDI settings and the shores.
 // Message thread.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "params/ParamTable.h"
+#include "processor/ShoreTree.h"
 #include "processor/StatePacking.h"
 #include "processor/StoredParams.h"
 #include "processor/TreeNumbers.h"
@@ -67,6 +68,7 @@ void VyraCorvessaProcessor::getStateInformation (juce::MemoryBlock& destData)
     settings.setProperty (ids::thru, thru.load() ? "true" : "false", nullptr);
     settings.setProperty (ids::outChannel, outChannel.load(), nullptr);
     root.appendChild (settings, nullptr);
+    root.appendChild (vyra::writeShoresTree (shores), nullptr);
 
     if (auto xml = root.createXml())
         vyra::packStateXml (*xml, destData);
@@ -96,7 +98,7 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
     thru.store (boolProperty (settings, ids::thru, false));
     outChannel.store (clampToInt (wholeNumberProperty (settings, ids::outChannel, 1), 1, 16));
 
-    takeChild (tree, ids::vaiven);
+    const auto storedShores = takeChild (tree, ids::vaiven);
 
     auto copy = tree.createCopy();
     const auto storedRack = takeChild (copy, ids::rack);
@@ -106,6 +108,10 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
     held.program = clampToInt (wholeNumberProperty (copy, ids::factory, 0), 0, juce::jmax (0, getNumPrograms() - 1));
     shownPage = clampToInt (wholeNumberProperty (copy, ids::shownPage, -1), -1, 3);
     focusLayer = clampToInt (wholeNumberProperty (copy, ids::focusLayer, 0), 0, 3);
+
+    // The variations belonged to the sound being replaced.
+    presetSteps.variations = {};
+    presetSteps.currentVariation = 0;
 
     // Every parameter gets a usable value: a missing one its default, and so does one stored
     // as something that is no finite number, which the parameter would otherwise keep and play.
@@ -119,4 +125,7 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
 
     if (storedMap.isValid())
         midiMap->loadMidiMap (storedMap, true);
+
+    // The shores are replaced whatever the tree held; without "VAIVEN" they all go.
+    setShores (vyra::readShoresTree (storedShores));
 }

@@ -9,43 +9,6 @@ namespace vyra
 
 namespace
 {
-using tessarin::Rack;
-
-/** A rack change its operation has made already: the first perform does nothing, a redo
-    puts the new rack back, an undo the old one. */
-class RackSwap final : public juce::UndoableAction
-{
-public:
-    RackSwap (VyraCorvessaProcessor& p, Rack before, Rack after)
-        : processor (p), oldRack (std::move (before)), newRack (std::move (after)) {}
-
-    bool perform() override
-    {
-        if (! firstTime)
-            processor.setRack (newRack);
-
-        firstTime = false;
-        return true;
-    }
-
-    bool undo() override
-    {
-        processor.setRack (oldRack);
-        return true;
-    }
-
-private:
-    VyraCorvessaProcessor& processor;
-    const Rack oldRack, newRack;
-    bool firstTime = true;
-};
-
-void addRackStep (VyraCorvessaProcessor& processor, const Rack& before, const Rack& after)
-{
-    if (before != after)
-        processor.undoManager.perform (new RackSwap (processor, before, after));
-}
-
 bool isWind (int wind) noexcept
 {
     return wind >= 0 && wind < tessarin::numWinds;
@@ -99,7 +62,7 @@ void RackEdits::applyRackAsStep (const tessarin::Rack& r, const juce::String& na
     const auto before = processor.rack;
     openHistoryStep (processor.parameterState, processor.undoManager, name);
     processor.setRack (r);
-    addRackStep (processor, before, processor.rack);
+    processor.presetSteps.addRackStep (before, processor.rack);
 
     processor.roll.forget();
 }
@@ -116,7 +79,7 @@ void RackEdits::commitRackEdit (const tessarin::Rack& before, const juce::String
         return;
 
     openHistoryStep (processor.parameterState, processor.undoManager, name);
-    addRackStep (processor, before, processor.rack);
+    processor.presetSteps.addRackStep (before, processor.rack);
 }
 
 float RackEdits::knobValue (int wind, int moduleId, int parameter) const

@@ -12,12 +12,15 @@
 
 #include "engine/CoreEngine.h"
 #include "processor/Crossing.h"
+#include "processor/LfoBank.h"
 #include "processor/MidiActions.h"
 #include "processor/MidiInput.h"
 #include "processor/MidiMap.h"
+#include "processor/PresetSteps.h"
 #include "processor/PresetValues.h"
 #include "processor/RackEdits.h"
 #include "processor/RollMemory.h"
+#include "processor/VaivenCrossing.h"
 #include "processor/VetaRec.h"
 #include "processor/WindRows.h"
 #include "processor/WindsBus.h"
@@ -44,11 +47,9 @@ public:
     static constexpr int numParams = vyra::pidx::kNumParams;
 
     /** The sound a preset load last named: its name and factory program index. */
-    struct Held
-    {
-        juce::String name;
-        int program = 0;
-    };
+    using Held = vyra::HeldPreset;
+    /** One of the eight variations of a sound. */
+    using Variation = vyra::Variation;
 
     VyraCorvessaProcessor();
     ~VyraCorvessaProcessor() override;
@@ -91,6 +92,26 @@ public:
     void compileRack();
 
     //==============================================================================
+    // Whole sounds as undo steps (message thread); presetSteps does the work.
+
+    /** Loads factory preset `index` (the program list's entry) as one undo step. */
+    void loadFactoryPreset (int index)                     { presetSteps.loadFactoryPreset (index); }
+    /** Switches to variation `index` (0..7) as one undo step. */
+    void selectVariation (int index)                       { presetSteps.selectVariation (index); }
+    /** Switches HOLD as one undo step. */
+    void toggleHold()                                      { presetSteps.toggleHold(); }
+    /** Sets every parameter that differs from `values` as one undo step named `name`. */
+    void applyValuesAsStep (const std::array<float, numParams>& values, const juce::String& name)
+    {
+        presetSteps.applyValuesAsStep (values, name);
+    }
+    /** Puts into `values` the current settings a preset load keeps. */
+    void keepGlobalsOnPresetLoad (std::array<float, numParams>& values) const
+    {
+        presetSteps.keepGlobalsOnPresetLoad (values);
+    }
+
+    //==============================================================================
     // Rack edits handed back whole by the views (message thread); rackEdits does the work.
     void applyRackAsStep (const vyra::tessarin::Rack& r, const juce::String& name) { rackEdits.applyRackAsStep (r, name); }
     void setRackIfChanged (const vyra::tessarin::Rack& r)                          { rackEdits.setRackIfChanged (r); }
@@ -127,6 +148,7 @@ public:
     juce::AudioProcessorValueTreeState parameterState;
     std::array<juce::RangedAudioParameter*, numParams> parameters {};
     std::array<std::atomic<float>*, numParams> rawValues {};
+    std::array<float, numParams> knobValues {};               // each knob's last usable value (audio thread)
     std::array<float, numParams> blockValues {};              // audio thread (and prepareToPlay)
     std::array<std::atomic<float>, numParams> heardValues;    // written by the audio thread
     std::atomic<juce::uint32> lastCallbackMs { 0 };          // written by the audio thread
@@ -165,28 +187,27 @@ public:
     vyra::CoreEngine partner;
     juce::AudioBuffer<float> partnerBuffer;
     std::array<float, numParams> partnerValues {};
-    std::array<float, numParams> partnerNormalised {};
-    bool partnerRunning = false;
-    float crossWeight = 0.0f;
     juce::MidiBuffer talvenMidi;
     double sampleRate = 48000.0;
 
     //==============================================================================
-    // Crossing state. crossModes is fixed at construction; the shore exchange is written by
-    // the message thread and read by the audio thread through its lock and version; the rest
-    // belongs to the audio thread, which publishes the four heard values.
-    const std::vector<int> crossModes;
-    vyra::ShoreExchange shoreExchange;
-    float vaivenPosition = 0.0f;
-    struct { float x = 0.0f, y = 0.0f; } padPoint;
-    struct { int a = 0, b = 1; } crossSlots;
-    double tidePhase = 0.0;
-    std::atomic<float> heardPosition { 0.0f }, heardTidePhase { 0.0f }, heardPadX { 0.0f }, heardPadY { 0.0f };
-    std::array<float, numParams> normalisedKnobs {};
-    std::array<float, numParams> mainNormalised {};
+    // VAIVÉN's crossing between the shores and the four LFOs: audio-thread state with the
+    // values they publish for the editor (atomics); the shores reach the crossing through its
+    // lock and version (see setShores).
+    vyra::VaivenCrossing vaiven;
+    vyra::LfoBank lfos;
+
+    //==============================================================================
+    // The shores VAIVÉN crosses between (message thread). Slot 0 stands for the current knobs.
+    using Shore = vyra::Shore;
+    vyra::ShoreSlots shores;
+
+    /** Installs the eight slots and hands slots 1..7 to the audio thread. Message thread. */
+    void setShores (const vyra::ShoreSlots& given);
 
     //==============================================================================
     Held held { "INIT", 0 };                                 // message thread
+    vyra::PresetSteps presetSteps { *this };                 // the variation slots; whole-sound steps (message thread)
     vyra::RollMemory roll;                                   // the RANDOM dock's kept sound (message thread)
     bool randomRequest = false;                              // MIDI RANDOM, for the editor's timer (message thread)
     vyra::RackEdits rackEdits { *this };                     // message thread
