@@ -1,5 +1,6 @@
 #include "processor/MidiActions.h"
 
+#include "presets/FactoryBank.h"
 #include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
 
@@ -25,12 +26,20 @@ void MidiActions::run()
     }
 
     const int action = map.pendingAction.exchange (-1);
+    const int program = map.pendingProgram.exchange (-1);
 
     if (learned >= 1)
     {
         const int slot = learned - 1;
         say ("MIDI  |  " + getLearnTargetName (target) + "  <  CC " + juce::String (slot & 127)
              + ", CHANNEL " + juce::String ((slot >> 7) + 1));
+    }
+
+    // A program beyond the bank is ignored without a word.
+    if (program >= 0 && program < (int) factoryBank().size())
+    {
+        processor.loadFactoryPreset (program);
+        say ("MIDI  |  PROGRAM " + juce::String (program) + "  |  " + processor.held.name);
     }
 
     carryOut (action);
@@ -44,9 +53,34 @@ void MidiActions::carryOut (int action)
             processor.randomRequest = true;
             break;
 
+        case (int) MidiAction::nextPreset:
+        case (int) MidiAction::previousPreset:
+        {
+            const int count = (int) factoryBank().size();
+            const int now = juce::jlimit (0, count - 1, processor.held.program);
+            processor.loadFactoryPreset ((now + (action == (int) MidiAction::nextPreset ? 1 : count - 1)) % count);
+            say ("MIDI  |  " + processor.held.name);
+            break;
+        }
+
+        case (int) MidiAction::hold:
+            processor.toggleHold();
+            say (processor.rawValues[(size_t) pidx::hold]->load() > 0.5f ? "MIDI  |  HOLD  |  THE NOTES STAY"
+                                                                         : "MIDI  |  HOLD OFF  |  THE NOTES LET GO");
+            break;
+
         case (int) MidiAction::tide:
             toggleTide();
             break;
+
+        case (int) MidiAction::nextVariation:
+        case (int) MidiAction::previousVariation:
+        {
+            const int now = processor.presetSteps.currentVariation;
+            processor.selectVariation ((now + (action == (int) MidiAction::nextVariation ? 1 : kNumVariations - 1)) % kNumVariations);
+            say ("MIDI  |  VARIATION " + juce::String (processor.presetSteps.currentVariation + 1));
+            break;
+        }
 
         default:
             break;

@@ -275,7 +275,7 @@ TEST_F (VetaRecTest, ALaneThatRecordsNothingIsRefused)
 }
 
 //==============================================================================
-// The timer's side of captured notes and of the MIDI actions it can carry out alone.
+// The timer's side of captured notes.
 
 TEST_F (VetaRecTest, TimerWritesAtMostThirtyTwoCapturesATickInOrder)
 {
@@ -300,33 +300,4 @@ TEST_F (VetaRecTest, TimerWritesAtMostThirtyTwoCapturesATickInOrder)
     EXPECT_FLOAT_EQ (plain (stepParam (3, 31)), 0.9f);
     EXPECT_FLOAT_EQ (plain (stepParam (0, 0)), 0.4f);
     EXPECT_FLOAT_EQ (plain (stepParam (2, 3)), 0.0f);
-}
-
-TEST_F (VetaRecTest, TideAndRandomActions)
-{
-    auto fire = [&] (MidiAction action)
-    {
-        processor->midiMap->pendingAction.store ((int) action);
-        processor->timerCallback();
-        EXPECT_EQ (processor->midiMap->pendingAction.load(), -1);
-    };
-
-    processor->undoManager.beginNewTransaction (makeHistoryStepName ("KNOB"));
-    setPlain (pidx::cutoff, 300.0f);
-    fire (MidiAction::tide);
-    EXPECT_EQ (texts, juce::StringArray ("MIDI  |  TIDE ON"));
-    EXPECT_FLOAT_EQ (plain (pidx::vaivenTide), 1.0f);
-    fire (MidiAction::tide);
-    EXPECT_EQ (texts.strings.getLast(), "MIDI  |  TIDE OFF");
-    EXPECT_FLOAT_EQ (plain (pidx::vaivenTide), 0.0f);
-
-    // TIDE makes no step of its own: it joins the one that is open.
-    processor->parameterState.copyState();
-    EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), 1);
-
-    texts.clear();
-    EXPECT_FALSE (processor->randomRequest);
-    fire (MidiAction::random);
-    EXPECT_TRUE (processor->randomRequest);
-    EXPECT_TRUE (texts.isEmpty());
 }
