@@ -20,8 +20,9 @@ using IndexFilter = std::function<bool (int index)>;
 juce::String writeValuesText (const float* values, const IndexFilter& keep);
 
 /** Reads `text` into `values` (615 plain values): each entry whose id names a parameter that
-    `accept` takes sets that parameter, clamped to its range (text that is no number reads as 0,
-    and not-a-number as the minimum); an unknown id is skipped and a later entry wins. */
+    `accept` takes sets that parameter, clamped to its range (text that is no number reads as 0;
+    "nan", "inf" and the like are skipped, so the value before stays); an unknown id is skipped
+    and a later entry wins. */
 void readValuesText (const juce::String& text, float* values, const IndexFilter& accept);
 
 } // namespace vyra
