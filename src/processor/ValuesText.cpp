@@ -26,6 +26,12 @@ const std::unordered_map<juce::String, int>& indexById()
 
 } // namespace
 
+int paramIndexOfId (const juce::String& id)
+{
+    const auto found = indexById().find (id);
+    return found != indexById().end() ? found->second : -1;
+}
+
 juce::String writeValuesText (const float* values, const IndexFilter& keep)
 {
     const auto& table = paramTable();

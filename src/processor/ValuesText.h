@@ -13,6 +13,9 @@
 namespace vyra
 {
 
+/** The index of the table parameter whose id is `id`, or -1. */
+int paramIndexOfId (const juce::String& id);
+
 /** Which parameter indices a text holds or a reader takes. */
 using IndexFilter = std::function<bool (int index)>;
 
