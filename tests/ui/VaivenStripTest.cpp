@@ -659,20 +659,8 @@ TEST_F (VaivenStripTest, WithoutTheProcessorsShoreChangeNothingChangesAndTheStat
 }
 
 //==============================================================================
-namespace
-{
-template <typename P>
-constexpr bool offersShoreSteps = requires (P& p, const vyra::ShoreSlots& s, const juce::String& label, const juce::File& f) {
-    p.changeShores (s, label);
-    P::readPresetValues (f);
-};
-} // namespace
-
 TEST_F (VaivenStripTest, OnTheProcessorsOwnShoreStepsEachAnswerIsOneUndoableStep)
 {
-    if constexpr (! offersShoreSteps<VyraCorvessaProcessor>)
-        GTEST_SKIP() << "the processor offers no shore steps yet";
-
     PresetFolderScope presets;
     const auto hostile = presets.write ("Hostile.corvessa", "<VYRA_CORVESSA presetName=\"Hostile\">"
                                                             "<PARAM id=\"cutoff\" value=\"1e30\"/>"

@@ -8,28 +8,12 @@
 namespace vyra::corvessa::ui
 {
 
-namespace
-{
-// The shore change and the preset reading belong to the processor; these bind to them when the
-// processor offers them, so the strip never carries an operation of its own.
-template <typename Processor>
-ShoreOperations bindOperations (Processor& p)
-{
-    ShoreOperations ops;
-
-    if constexpr (requires (Processor& q, const ShoreSlots& s, const juce::String& label) { q.changeShores (s, label); })
-        ops.changeShores = [&p] (const ShoreSlots& s, const juce::String& label) { p.changeShores (s, label); };
-
-    if constexpr (requires (const juce::File& f) { { Processor::readPresetValues (f) } -> std::convertible_to<std::optional<ShoreValues>>; })
-        ops.readPresetValues = [] (const juce::File& f) -> std::optional<ShoreValues> { return Processor::readPresetValues (f); };
-
-    return ops;
-}
-} // namespace
-
 ShoreOperations processorShoreOperations (VyraCorvessaProcessor& processor)
 {
-    return bindOperations (processor);
+    ShoreOperations ops;
+    ops.changeShores = [&processor] (const ShoreSlots& shores, const juce::String& label) { processor.changeShores (shores, label); };
+    ops.readPresetValues = [] (const juce::File& file) -> std::optional<ShoreValues> { return VyraCorvessaProcessor::readPresetValues (file); };
+    return ops;
 }
 
 ShoreValues shoreValuesFromPreset (const ShoreValues& values)

@@ -30,8 +30,8 @@ struct ShoreOperations
     std::function<std::optional<ShoreValues> (const juce::File& file)> readPresetValues;
 };
 
-/** The processor's own shore operations. An operation the processor does not offer is left
-    empty, and the shore menu then changes nothing and says so. */
+/** The processor's own shore operations. (A strip given empty operations changes nothing and
+    says so.) */
 ShoreOperations processorShoreOperations (VyraCorvessaProcessor& processor);
 
 /** A preset file's values made fit for a shore: a value that is no finite number is refused

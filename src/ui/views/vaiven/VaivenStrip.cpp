@@ -3,11 +3,12 @@
 
 #include "params/ParamIndex.h"
 #include "presets/FactoryBank.h"
-#include "processor/HistoryStepName.h"
+#include "processor/ParamSetting.h"
 #include "processor/UserFolders.h"
 #include "processor/VyraCorvessaProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vyra::corvessa::ui
 {
@@ -134,8 +135,7 @@ void VaivenStrip::flushParameterChanges()
 
 void VaivenStrip::beginStep (const juce::String& label)
 {
-    flushParameterChanges();
-    processor.undoManager.beginNewTransaction (makeHistoryStepName (label));
+    openHistoryStep (processor.parameterState, processor.undoManager, label);
 }
 
 VaivenStrip::Hit VaivenStrip::hitAt (juce::Point<float> point) const
