@@ -1,6 +1,6 @@
 // Construction, destruction and the host's questions. The audio path is in ProcessorAudio.cpp,
-// the winds and the rack programs in ProcessorWinds.cpp, the saved state in ProcessorState.cpp
-// and the timer in ProcessorTimer.cpp.
+// the winds and the rack programs in ProcessorWinds.cpp, the saved state in ProcessorState.cpp,
+// the program list in ProcessorPrograms.cpp and the timer in ProcessorTimer.cpp.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "pad/PadEngine.h"
@@ -13,8 +13,7 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterState (*this, &undoManager, "VYRA_CORVESSA", createLayout()),
       windLaneTargets (vyra::buildWindLaneTargets()),
-      rack (vyra::tessarin::resetWindPatches()),
-      crossModes (vyra::buildCrossModes())
+      rack (vyra::tessarin::resetWindPatches())
 {
     const auto& table = vyra::paramTable();
     for (int i = 0; i < numParams; ++i)
@@ -25,7 +24,8 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
         jassert (parameters[(size_t) i] != nullptr && rawValues[(size_t) i] != nullptr);
     }
 
-    vyra::copyParamDefaults (blockValues.data());
+    vyra::copyParamDefaults (knobValues.data());
+    blockValues = knobValues;
     for (int i = 0; i < numParams; ++i)
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
 
@@ -85,21 +85,3 @@ bool VyraCorvessaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     return layouts.getMainInputChannelSet().isDisabled()
         && (output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono());
 }
-
-//==============================================================================
-// The program list is the factory bank; until the bank is built it holds "INIT" alone.
-int VyraCorvessaProcessor::getNumPrograms() { return 1; }
-
-int VyraCorvessaProcessor::getCurrentProgram() { return held.program; }
-
-void VyraCorvessaProcessor::setCurrentProgram (int)
-{
-    // "INIT" is the only program until the factory bank is built, and nothing loads it yet.
-}
-
-const juce::String VyraCorvessaProcessor::getProgramName (int index)
-{
-    return index == 0 ? juce::String ("INIT") : juce::String();
-}
-
-void VyraCorvessaProcessor::changeProgramName (int, const juce::String&) {}

@@ -57,10 +57,10 @@ int writeEditorSnapshots (const juce::File& folder, const std::function<bool (co
         setRaw (processor, pidx::vaivenPad, 1.0f);
         setRaw (processor, pidx::echoOn, 1.0f);
         setRaw (processor, pidx::lfo2On, 1.0f);
-        processor.engine.recordLane.store (2);
+        processor.vetaRec.recLane = 2;
         editor.timerCallback();
         save (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f), "editor-acero-pad-rec.png");
-        processor.engine.recordLane.store (-1);
+        processor.vetaRec.recLane = -1;
     }
     return failures;
 }

@@ -1,11 +1,13 @@
 // Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
-// (look-<skin>-<part>-x3.png); then the editor's window in each skin (editor-<skin>.png at
-// design size, and editor-<skin>-topbar-x2.png), and a few of its states in ACERO.
-// Usage: ui_snapshots [output folder].
+// (look-<skin>-<part>-x3.png), then the sheets of the VAIVÉN strip (vaiven-<skin>-*.png) and of
+// the credits page (credits-<skin>-*.png), then the editor's window in each skin
+// (editor-<skin>.png at design size, editor-<skin>-topbar-x2.png) and a few of its states in
+// ACERO. Usage: ui_snapshots [output folder].
 
 #include "EditorSnapshots.h"
 #include "LookGallery.h"
+#include "VaivenSheets.h"
 
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/Skin.h"
@@ -66,6 +68,16 @@ int main (int argc, char** argv)
                     ++failures;
             }
         }
+        const vyra::snapshots::ImageWriter write = [&folder] (const juce::Image& image, const juce::String& name)
+        {
+            const auto file = folder.getChildFile (name + ".png");
+            if (! writePng (image, file))
+                return false;
+            std::cout << file.getFullPathName() << "\n";
+            return true;
+        };
+        failures += vyra::snapshots::writeVaivenSheets (names[skin], write);
+        failures += vyra::snapshots::writeCreditsSheets (names[skin], write);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 

@@ -239,12 +239,12 @@ TEST_F (EditorTest, ThePresetKeyAndTheRecKeyFollowTheProcessor)
     EXPECT_EQ (e.presetKey.getButtonText(), "INIT");
     EXPECT_EQ (e.recKey.getButtonText(), "REC");
     processor.held.name = "GLASS CAVE";
-    processor.engine.recordLane.store (2);
+    processor.vetaRec.recLane = 2;
     e.timerCallback();
     EXPECT_EQ (e.presetKey.getButtonText(), "GLASS CAVE");
     EXPECT_EQ (e.recKey.getButtonText(), "REC 3");
     EXPECT_TRUE (e.recKey.getToggleState());
-    processor.engine.recordLane.store (-1);
+    processor.vetaRec.recLane = -1;
     e.timerCallback();
     EXPECT_EQ (e.recKey.getButtonText(), "REC");
     EXPECT_FALSE (e.recKey.getToggleState());

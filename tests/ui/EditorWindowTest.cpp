@@ -177,3 +177,40 @@ TEST_F (EditorTest, OpeningAndClosingManyTimesWhileThePlayerPlaysLeavesNothingBe
     // A relabel scheduled by a gesture of a closed editor fires into nothing.
     pumpMessages (350);
 }
+
+TEST_F (EditorTest, TheNameSpotLaysTheCreditsPageOverEverythingAndEscapeHidesIt)
+{
+    auto& e = open();
+    e.tools.makeHistoryPanel = [] { return std::make_unique<juce::Component>(); };
+    e.toggleHistory();
+    const juce::Point<float> at (4.0f, 4.0f);
+    e.nameSpot.mouseUp (mouseAt (e.nameSpot, at, at));
+    ASSERT_TRUE (e.creditsPage.isVisible());
+    EXPECT_EQ (e.creditsPage.getBounds(), e.content.getLocalBounds());
+    EXPECT_EQ (e.content.getChildComponent (e.content.getNumChildComponents() - 1), &e.creditsPage);
+
+    // Escape closes the open panel first, then the page.
+    e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (e.historyPanel, nullptr);
+    EXPECT_TRUE (e.creditsPage.isVisible());
+    e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (e.creditsPage.isVisible());
+}
+
+TEST_F (EditorTest, TheVaivenStripSitsInItsSectionOnEveryPageAndTalksToTheStatusLine)
+{
+    auto& e = open();
+    for (int page : { -1, 0, 3 })
+    {
+        e.selectPage (page);
+        EXPECT_TRUE (e.vaivenStrip.isVisible()) << page;
+        EXPECT_EQ (e.vaivenStrip.getBounds(), juce::Rectangle<int> (852, 758, 310, 52)) << page;
+    }
+    ASSERT_TRUE (e.vaivenStrip.onStatus != nullptr);
+    e.vaivenStrip.onStatus ("SHORE B  |  FROM THE KNOBS");
+    EXPECT_EQ (e.statusText, "SHORE B  |  FROM THE KNOBS");
+
+    processor.rawValues[(size_t) pidx::vaivenPad]->store (1.0f);
+    e.timerCallback();
+    EXPECT_EQ (e.vaivenStrip.getBounds(), juce::Rectangle<int> (852, 754, 310, 132));
+}

@@ -199,3 +199,23 @@ TEST_F (Gestures, RightClicksReachTheirMenusAndNeverMoveAnything)
     EXPECT_EQ (moduleMenus, 1);
     EXPECT_EQ (e.gestureCount, gestures + 2);
 }
+
+TEST_F (Gestures, AFerryDragOnTheStripIsOneStepWithTheStripsName)
+{
+    auto& e = open();
+    auto& strip = e.vaivenStrip;
+    processor.undoManager.clearUndoHistory();
+
+    const juce::Point<float> down (20.0f, 40.0f), along (200.0f, 40.0f);
+    strip.mouseDown (mouseAt (strip, down, down));
+    e.mouseDown (mouseAt (strip, down, down));
+    strip.mouseDrag (mouseAt (strip, along, down));
+    strip.mouseUp (mouseAt (strip, along, down));
+    e.mouseUp (mouseAt (strip, along, down));
+    pumpMessages (350);
+
+    const auto labels = stepLabels (processor);
+    ASSERT_EQ (labels.size(), 1);
+    EXPECT_EQ (labels[0], vyra::corvessa::editor::vaivenWord() + "  THE FERRY");
+    EXPECT_GT (plain (pidx::vaivenPos), 0.0f);
+}

@@ -187,8 +187,8 @@ void VyraCorvessaEditor::escapeChain()
         toggleVyraPad();
     else if (historyPanel != nullptr)
         toggleHistory();
-    else if (creditsPage != nullptr && creditsPage->isVisible())
-        creditsPage->setVisible (false);
+    else if (creditsPage.isVisible())
+        creditsPage.hide();
     else if (morphEditOn && morphEditKey != nullptr)
         morphEditKey->setToggleState (false, juce::sendNotification);
     else if (laneRecLane (p) >= 0)

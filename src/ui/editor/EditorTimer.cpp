@@ -77,6 +77,7 @@ void VyraCorvessaEditor::timerCallback()
     talvenClock.tick (clock.highResolutionMs(), showsInEditor (talvenView));
     if (pages.talvenFrame)
         pages.talvenFrame();
+    vaivenStrip.repaint();
 
     if (above (p, vyra::pidx::vaivenPad) != padLaidOut)
     {

@@ -1,13 +1,11 @@
-// The editor's reach into the processor, one function per question. Where the processor does
-// not have an operation yet, the function gives what is true without it (no shore can be set,
-// variation 1 is the only one, the LFOs are at rest) and names where it will come from.
+// The editor's reach into the processor, one function per question.
 #include "ui/editor/ProcessorLink.h"
 
 #include "params/ParamIndex.h"
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vyra::corvessa::editor
 {
@@ -33,49 +31,40 @@ float heardValue (const VyraCorvessaProcessor& p, int index, juce::uint32 nowMs)
 
 int laneRecLane (const VyraCorvessaProcessor& p)
 {
-    // The lane THE TALVEN's engine records into; VETA REC's own state takes over when it lands.
-    return p.engine.recordLane.load();
+    return p.vetaRec.recLane;
 }
 
-void recordVetaSteps (VyraCorvessaProcessor&, int)
+void recordVetaSteps (VyraCorvessaProcessor& p, int lane)
 {
-    // VETA REC is the processor's (its recordVetaSteps); nothing records before it exists.
+    p.recordVetaSteps (lane);
 }
 
 void toggleHold (VyraCorvessaProcessor& p)
 {
-    auto* hold = p.parameters[(size_t) pidx::hold];
-    const bool on = hold->getValue() < 0.5f;
-    flushParameterChanges (p);
-    p.undoManager.beginNewTransaction (makeHistoryStepName (on ? "HOLD  ON" : "HOLD  OFF"));
-    hold->beginChangeGesture();
-    hold->setValueNotifyingHost (on ? 1.0f : 0.0f);
-    hold->endChangeGesture();
-    flushParameterChanges (p);
+    p.toggleHold();
 }
 
-bool anyShoreSet (const VyraCorvessaProcessor&)
+bool anyShoreSet (const VyraCorvessaProcessor& p)
 {
-    // The shore slots arrive with VAIVÉN's shores; until then no shore can be set.
+    for (size_t slot = 1; slot < p.shores.size(); ++slot)
+        if (p.shores[slot].has_value())
+            return true;
     return false;
 }
 
-int currentVariation (const VyraCorvessaProcessor&)
+int currentVariation (const VyraCorvessaProcessor& p)
 {
-    // The variation slots arrive with the factory bank's work; until then the first is in use.
-    return 0;
+    return p.presetSteps.currentVariation;
 }
 
-float lfoValue (const VyraCorvessaProcessor&, int)
+float lfoValue (const VyraCorvessaProcessor& p, int k)
 {
-    // The LFOs' published values arrive with the LFOs; until then they rest at 0.
-    return 0.0f;
+    return p.lfos.lfoValues[(size_t) std::clamp (k, 0, pidx::kNumLfos - 1)].load (std::memory_order_relaxed);
 }
 
-bool takeRandomRequest (VyraCorvessaProcessor&)
+bool takeRandomRequest (VyraCorvessaProcessor& p)
 {
-    // The MIDI action RANDOM's request arrives with the processor's MIDI actions.
-    return false;
+    return std::exchange (p.randomRequest, false);
 }
 
 int learnTarget (const VyraCorvessaProcessor& p)

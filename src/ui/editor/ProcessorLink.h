@@ -1,9 +1,7 @@
 #pragma once
 // What the editor reads of the processor and asks of it, each behind one small function, so
 // that the editor's code says what it wants (the lane that REC records, whether a shore is
-// set, what is heard) and the place where the processor keeps it is written once. Several of
-// these stand in for processor operations that arrive with other work (VETA REC, shores,
-// variations, LFOs, the MIDI action RANDOM): each says what it does until then.
+// set, what is heard) and the place where the processor keeps it is written once.
 // Message thread only; the atomics the audio thread publishes are loaded as the comments say.
 
 #include <juce_core/juce_core.h>

@@ -32,6 +32,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
       resetKey ("RESET: choose what goes back to the start, part by part. Everything else stays; UNDO takes it back", 4),
       padKey ("WXYZ: the VYRA PAD. X, Y, Z and W each move a control of CORVESSA (or four corners blend), with TEMPLATES, "
               "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores", 7),
+      vaivenStrip (p),
       bindings (p.parameterState, content)
 {
     // The editor's look is every child's, and the process default while the editor lives, so
@@ -62,6 +63,10 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     recKey.onClick = [this] { recordVetaSteps (processorRef, selectedLane); };
     content.addAndMakeVisible (recKey);
     talvenPageComponents.push_back (&recKey);
+
+    // The VAIVÉN strip, shown on every page; it names its own undo steps.
+    vaivenStrip.onStatus = [this] (const juce::String& text) { showHint (text); };
+    plugView (ViewSlot::vaivenStrip, vaivenStrip);
 
     // The layer pages: the floor's viewport and the rack-changed callback.
     floorViewport.setScrollBarsShown (false, false, true, true);
@@ -189,13 +194,7 @@ void VyraCorvessaEditor::onRedoKey()
 
 void VyraCorvessaEditor::openCreditsPage()
 {
-    if (creditsPage == nullptr)
-        return;
-    if (creditsPage->getParentComponent() != &content)
-        content.addChildComponent (creditsPage);
-    creditsPage->setBounds (content.getLocalBounds());
-    creditsPage->setVisible (true);
-    creditsPage->toFront (true);
+    creditsPage.showOver (content);
 }
 
 //==============================================================================

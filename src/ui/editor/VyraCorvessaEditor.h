@@ -41,6 +41,8 @@
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/SkinButton.h"
 #include "ui/views/thanks/NameSpot.h"
+#include "ui/views/thanks/Page.h"
+#include "ui/views/vaiven/VaivenStrip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -192,6 +194,7 @@ public:
     std::array<std::vector<juce::Component*>, 4> laneControls;
     juce::TextButton recKey { "REC" };
     bool padLaidOut = false;
+    vyra::corvessa::ui::VaivenStrip vaivenStrip;
 
     // The layer pages: the shell's part of them.
     int currentPage = -1;
@@ -214,7 +217,7 @@ public:
     std::unique_ptr<juce::Component> randomDock, resetDock, historyPanel;
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
     vyra::thanks::NameSpot nameSpot;
-    juce::Component* creditsPage = nullptr;           // the credits page, once built (shown over the Content)
+    vyra::thanks::Page creditsPage;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::FileChooser> presetChooser;
 
