@@ -1,5 +1,5 @@
 // The editor in each skin on THE TALVEN page (with a status text and the warning line), the top
-// bar at twice the design size, and ACERO with VAIVÉN's pad laid out and VETA REC's ring.
+// bar and the lower right corner (THE MIXER, VAIVÉN, ACERO's edge) at twice the design size, and ACERO with VAIVÉN's pad laid out and VETA REC's ring.
 // The editor's settings are never written: the settings object is dropped before a skin is set.
 #include "EditorSnapshots.h"
 
@@ -45,6 +45,7 @@ int writeEditorSnapshots (const juce::File& folder, const std::function<bool (co
         editor.showHint ("MIDI  |  CUTOFF  <  CC 74, CHANNEL 1");
         save (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f), juce::String ("editor-") + names[skin] + ".png");
         save (editor.createComponentSnapshot ({ 0, 0, 1200, 110 }, true, 2.0f), juce::String ("editor-") + names[skin] + "-topbar-x2.png");
+        save (editor.createComponentSnapshot ({ 690, 684, 510, 440 }, true, 2.0f), juce::String ("editor-") + names[skin] + "-lower-right-x2.png");
     }
 
     {

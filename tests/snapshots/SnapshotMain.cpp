@@ -2,7 +2,7 @@
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
 // (look-<skin>-<part>-x3.png), then the sheets of the VAIVÉN strip (vaiven-<skin>-*.png) and of
 // the credits page (credits-<skin>-*.png), then the editor's window in each skin
-// (editor-<skin>.png at design size, editor-<skin>-topbar-x2.png) and a few of its states in
+// (editor-<skin>.png at design size, editor-<skin>-topbar-x2.png, editor-<skin>-lower-right-x2.png) and a few of its states in
 // ACERO. Usage: ui_snapshots [output folder].
 
 #include "EditorSnapshots.h"
