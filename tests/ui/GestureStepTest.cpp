@@ -219,3 +219,62 @@ TEST_F (Gestures, AFerryDragOnTheStripIsOneStepWithTheStripsName)
     EXPECT_EQ (labels[0], vyra::corvessa::editor::vaivenWord() + "  THE FERRY");
     EXPECT_GT (plain (pidx::vaivenPos), 0.0f);
 }
+
+TEST_F (Gestures, MorphEditDragsSetHowFarTheGroupReachesAKnob)
+{
+    const int cutoff = pidx::windRow (0, 23);   // NORTE CUTOFF, bound to the FILTER's cutoff
+    auto& knob = make<juce::Slider>();
+    auto& e = open();
+    e.attachSlider (knob, cutoff, "CUTOFF", "", "text");
+    knob.setBounds (548, 382, 56, 56);
+    e.morphKnobs = { { &knob, cutoff } };
+    e.morphGroup = 2;
+    e.selectPage (0);
+    e.morphEditOn = true;
+    processor.undoManager.clearUndoHistory();
+    const auto rackBefore = processor.rack;
+
+    const auto drag = [&] (float dy, juce::ModifierKeys extra)
+    {
+        const juce::Point<float> down (576.0f, 410.0f), to (576.0f, 410.0f - dy);
+        const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | extra.getRawFlags());
+        e.mouseDown (mouseAt (e.content, down, down, mods));
+        e.mouseDrag (mouseAt (e.content, to, down, mods));
+        return processor.morphRangeForHostParam (cutoff, 2);
+    };
+
+    const struct
+    {
+        float dy;
+        int mods;
+        float reach;
+        const char* status;
+    } cases[] = {
+        { 80.0f, 0, 0.5f, "REACH +50% OF THE KNOB" },
+        { 160.0f, juce::ModifierKeys::shiftModifier, 0.7f, "REACH +70% OF THE KNOB" },
+        { 400.0f, 0, 1.0f, "REACH +100% OF THE KNOB" },
+        { -480.0f, 0, -1.0f, "REACH -100% OF THE KNOB" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (drag (c.dy, juce::ModifierKeys (c.mods)), c.reach, 1.0e-5f) << c.dy;
+        EXPECT_TRUE (e.statusText.startsWith ("MORPH 3  |  NORTE CUTOFF  |  ")) << e.statusText;
+        EXPECT_TRUE (e.statusText.endsWith (c.status)) << e.statusText;
+        e.mouseUp (mouseAt (e.content, { 576.0f, 410.0f }, { 576.0f, 410.0f }));
+    }
+
+    // Each drag is one rack step named after the group and the knob; the knob itself never moved.
+    const auto labels = stepLabels (processor);
+    ASSERT_EQ (labels.size(), 4);
+    EXPECT_EQ (labels[0], "MORPH 3  NORTE CUTOFF");
+    for (int k = 0; k < 4; ++k)
+        processor.undoManager.undo();
+    EXPECT_TRUE (processor.rack == rackBefore);
+    EXPECT_EQ (e.gestureCount, 0);
+
+    // With MORPH EDIT off the same press is an ordinary one.
+    e.morphEditOn = false;
+    e.mouseDown (mouseAt (e.content, { 576.0f, 410.0f }, { 576.0f, 410.0f }));
+    EXPECT_EQ (e.gestureCount, 1);
+    EXPECT_EQ (e.reachDrag.knob, nullptr);
+}

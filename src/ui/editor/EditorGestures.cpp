@@ -4,6 +4,8 @@
 #include "ui/editor/VyraCorvessaEditor.h"
 
 #include "params/ParamIndex.h"
+#include "params/ParamTable.h"
+#include "params/WindParamTable.h"
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/editor/EditorKeys.h"
@@ -83,6 +85,23 @@ void VyraCorvessaEditor::mouseDown (const juce::MouseEvent& e)
                 return;
     }
 
+    if (! e.mods.isRightButtonDown() && morphEditOn && currentPage >= 0 && ! floorShown && hit == &content)
+    {
+        const auto point = e.getEventRelativeTo (&content).getPosition();
+        for (const auto& [knob, index] : morphKnobs)
+        {
+            if (knob->isVisible() && knob->getBounds().contains (point))
+            {
+                reachDrag.knob = knob;
+                reachDrag.index = index;
+                reachDrag.reach = processorRef.morphRangeForHostParam (index, morphGroup);
+                reachDrag.pressPoint = point;
+                reachDrag.rack = processorRef.rack;
+                return;
+            }
+        }
+    }
+
     plainValues (gestureSnapshot.data());
     ++gestureCount;
 
@@ -95,13 +114,43 @@ void VyraCorvessaEditor::mouseDown (const juce::MouseEvent& e)
     }
 }
 
-void VyraCorvessaEditor::mouseDrag (const juce::MouseEvent&)
+void VyraCorvessaEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    // The MORPH EDIT reach drag arrives with the layer pages' MORPH section.
+    if (reachDrag.knob == nullptr)
+        return;
+
+    const int y = juce::roundToInt (e.getEventRelativeTo (&content).position.y);
+    const float scale = e.mods.isShiftDown() ? 0.2f : 1.0f;
+    const float reach = juce::jlimit (-1.0f, 1.0f, reachDrag.reach + (float) (reachDrag.pressPoint.y - y) / 160.0f * scale);
+
+    const int index = reachDrag.index;
+    if (index >= vyra::pidx::kWindBase && index < vyra::pidx::windBase (vyra::tessarin::numWinds))
+    {
+        const int wind = (index - vyra::pidx::kWindBase) / vyra::pidx::kWindRows;
+        const auto binding = vyra::windKnobBindings[(size_t) ((index - vyra::pidx::kWindBase) % vyra::pidx::kWindRows)];
+        if (binding.isBound())
+            if (const auto* module = processorRef.rack.patches[(size_t) wind].findModuleWithRole (binding.role))
+                processorRef.setMorphLink (wind, module->id, binding.param, morphGroup, reach);
+    }
+
+    if (pages.refreshMorphRings)
+        pages.refreshMorphRings();
+
+    const int percent = juce::roundToInt (100.0f * reach);
+    showHint ("MORPH " + juce::String (morphGroup + 1) + "  |  " + vyra::paramTable()[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)].name
+              + "  |  REACH " + (reach > 0.0f ? "+" : "") + juce::String (percent) + "% OF THE KNOB");
 }
 
 void VyraCorvessaEditor::mouseUp (const juce::MouseEvent&)
 {
+    if (reachDrag.knob != nullptr)
+    {
+        const auto& name = vyra::paramTable()[(size_t) juce::jlimit (0, vyra::kNumParams - 1, reachDrag.index)].name;
+        processorRef.commitRackEdit (reachDrag.rack, "MORPH " + juce::String (morphGroup + 1) + "  " + name);
+        reachDrag.knob = nullptr;
+        return;
+    }
+
     labelGestureStep();
 
     // An attachment may report its change only after the button is up: name the step again

@@ -32,6 +32,7 @@
 
 #include "engine/EngineSnapshot.h"
 #include "processor/WindsDisplay.h"
+#include "rack/Rack.h"
 #include "ui/editor/ContentPainter.h"
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
@@ -105,6 +106,7 @@ public:
         std::function<void (int lane)> laneShown;       // after selectLane's own visibility
         std::function<void()> talvenFrame, layerFrame, lfoFrame;
         std::function<void (juce::Graphics&)> paintLayerInfo;   // the page tabs and a layer page's painting
+        std::function<void()> refreshMorphRings;                // the layer knobs' MORPH reach marks
     };
 
     /** The clocks the editor reads; tests put their own in. */
@@ -201,9 +203,22 @@ public:
     bool floorShown = false;
     std::vector<juce::Component*> talvenPageComponents, layerPageComponents;
     juce::Viewport floorViewport;
+    int morphGroup = 0;
     bool morphEditOn = false;
     juce::Button* morphEditKey = nullptr;             // the layer pages' EDIT key, once built
     std::vector<juce::Component*> variationKeys;      // the layer pages' eight VARIATION keys, once built
+    std::vector<vyra::corvessa::editor::Marked<juce::Slider>> morphKnobs;   // the layer knobs a MORPH group reaches
+
+    /** MORPH EDIT's drag on a layer knob: how far the edited group reaches it. */
+    struct ReachDrag
+    {
+        juce::Slider* knob = nullptr;     // none while no drag runs
+        int index = -1;
+        float reach = 0.0f;               // at the press
+        juce::Point<int> pressPoint;      // in the Content
+        vyra::tessarin::Rack rack;        // as it was at the press
+    };
+    ReachDrag reachDrag;
     vyra::WindsDisplay windsDisplay;
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
