@@ -34,6 +34,13 @@ struct ReferenceGenerator
     std::uint64_t state;
 };
 
+/** A generator for test run n whose first draws are well spread: seeds 0, 1, 2 ... as they
+    are give first draws close to 0, which would bias a statistic. */
+inline juce::Random mixedSeed (int n)
+{
+    return juce::Random ((juce::int64) (((juce::uint64) (n + 1) * (juce::uint64) 0x9E3779B97F4A7C15ull) >> 8));
+}
+
 /** True when `generator`'s next draw is the reference's next: both have taken as many draws. */
 inline bool sameNextDraw (juce::Random& generator, ReferenceGenerator reference)
 {
