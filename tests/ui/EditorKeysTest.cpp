@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "ui/editor/EditorKeys.h"
+#include "ui/editor/EditorLayout.h"
 
 using namespace vyra;
 using namespace vyra::corvessa::editor;
@@ -74,7 +75,6 @@ TEST_F (EditorTest, EscapeDoesTheFirstThingThatApplies)
 {
     auto& e = open();
     e.tools.makeHistoryPanel = [] { return std::make_unique<juce::Component>(); };
-    e.tools.makeRandomDock = [] { return std::make_unique<juce::Component>(); };
 
     // Learning armed with HISTORY open: only learning is cancelled.
     e.toggleHistory();
@@ -88,8 +88,9 @@ TEST_F (EditorTest, EscapeDoesTheFirstThingThatApplies)
 
     // The RANDOM dock goes before HISTORY.
     e.toggleRandomDock();
+    ASSERT_NE (e.docks.getRandomDock(), nullptr);
     e.keyPressed (key (juce::KeyPress::escapeKey));
-    EXPECT_EQ (e.randomDock, nullptr);
+    EXPECT_EQ (e.docks.getRandomDock(), nullptr);
     EXPECT_FALSE (e.randomKey.getToggleState());
     EXPECT_NE (e.historyPanel, nullptr);
     e.keyPressed (key (juce::KeyPress::escapeKey));
@@ -115,21 +116,21 @@ TEST_F (EditorTest, EscapeDoesTheFirstThingThatApplies)
 TEST_F (EditorTest, ThePadPanelClosesTheDocksAndTheToggleKeysLight)
 {
     auto& e = open();
-    e.tools.makeRandomDock = [] { return std::make_unique<juce::Component>(); };
     e.tools.makePadPanel = [] { return std::make_unique<juce::Component>(); };
-    e.tools.makeResetDock = []
-    {
-        auto dock = std::make_unique<juce::Component>();
-        dock->getProperties().set ("chips", 17);
-        return dock;
-    };
 
-    e.toggleResetPanel();
-    ASSERT_NE (e.resetDock, nullptr);
-    EXPECT_EQ (e.resetDock->getBounds(), juce::Rectangle<int> (24, 894, 716, 206));
-    EXPECT_EQ (e.resetDock->getParentComponent(), &e.content);
+    // The docks sit at the layout's places for their chips (RANDOM 15, RESET 17).
+    e.onRandomKey();
+    ASSERT_NE (e.docks.getRandomDock(), nullptr);
+    EXPECT_TRUE (e.randomKey.getToggleState());
+    EXPECT_EQ (e.docks.getRandomDock()->getBounds(), dockBounds ((int) e.docks.getRandomDock()->chips.size()));
+    EXPECT_EQ (e.layout.panels.randomDock, e.docks.getRandomDock()->getBounds());
+    e.onResetKey();
+    ASSERT_NE (e.docks.getResetDock(), nullptr);
+    EXPECT_EQ (e.docks.getResetDock()->getBounds(), juce::Rectangle<int> (24, 894, 716, 206));
+    EXPECT_EQ (e.docks.getResetDock()->getParentComponent(), &e.content);
     e.toggleVyraPad();
-    EXPECT_EQ (e.resetDock, nullptr);
+    EXPECT_EQ (e.docks.getResetDock(), nullptr);
+    EXPECT_EQ (e.docks.getRandomDock(), nullptr);
     ASSERT_NE (e.padPanel, nullptr);
     EXPECT_TRUE (e.padKey.getToggleState());
     EXPECT_EQ (e.padPanel->getBounds(), juce::Rectangle<int> (250, 800, 700, 300));
@@ -140,8 +141,8 @@ TEST_F (EditorTest, ThePadPanelClosesTheDocksAndTheToggleKeysLight)
     EXPECT_FALSE (e.padKey.getToggleState());
 
     // Without a factory a key opens nothing.
-    e.tools.makeRandomDock = nullptr;
-    e.onRandomKey();
-    EXPECT_EQ (e.randomDock, nullptr);
-    EXPECT_FALSE (e.randomKey.getToggleState());
+    e.tools.makeHistoryPanel = nullptr;
+    e.onHistoryKey();
+    EXPECT_EQ (e.historyPanel, nullptr);
+    EXPECT_FALSE (e.historyKey.getToggleState());
 }

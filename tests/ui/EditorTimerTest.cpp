@@ -249,3 +249,14 @@ TEST_F (EditorTest, ThePresetKeyAndTheRecKeyFollowTheProcessor)
     EXPECT_EQ (e.recKey.getButtonText(), "REC");
     EXPECT_FALSE (e.recKey.getToggleState());
 }
+
+TEST_F (EditorTest, TheMidiActionRandomOpensTheDockAtTheNextTick)
+{
+    auto& e = open();
+    processor.randomRequest = true;
+    e.timerCallback();
+    EXPECT_FALSE (processor.randomRequest);
+    ASSERT_NE (e.docks.getRandomDock(), nullptr);
+    EXPECT_TRUE (e.randomKey.getToggleState());
+    EXPECT_EQ (e.docks.getRandomDock()->getParentComponent(), &e.content);
+}

@@ -228,11 +228,9 @@ void VyraCorvessaEditor::escapeChain()
         showHint ("MIDI LEARN CANCELLED");
         return;
     }
-    if (randomDock != nullptr)
-        toggleRandomDock();
-    else if (resetDock != nullptr)
-        toggleResetPanel();
-    else if (padPanel != nullptr)
+    if (docks.closeForEscape())
+        return;
+    if (padPanel != nullptr)
         toggleVyraPad();
     else if (historyPanel != nullptr)
         toggleHistory();

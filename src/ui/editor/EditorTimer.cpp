@@ -57,16 +57,8 @@ void VyraCorvessaEditor::timerCallback()
     if (p.held.name != presetKey.getButtonText())
         presetKey.setButtonText (p.held.name);
 
-    if (randomDock != nullptr && tools.randomDockTick)
-        tools.randomDockTick();
-
-    if (takeRandomRequest (p))
-    {
-        if (randomDock == nullptr)
-            toggleRandomDock();
-        if (randomDock != nullptr && tools.rollRandomDock)
-            tools.rollRandomDock();
-    }
+    // The RANDOM dock's roll state, then the MIDI action RANDOM (which opens the dock and rolls).
+    docks.timerTick();
 
     midiKey.setToggleState (learnTarget (p) >= 0, juce::dontSendNotification);
 

@@ -17,8 +17,10 @@ void VyraCorvessaEditor::layoutContent()
     LayoutInputs inputs;
     inputs.titleWidth = titleWidth (vyra::corvessa::skinFont (24.0f));
     inputs.pad = rawValue (processorRef, vyra::pidx::vaivenPad) > 0.5f;
-    inputs.randomDockChips = chipsOf (randomDock);
-    inputs.resetDockChips = chipsOf (resetDock);
+    if (const auto* dock = docks.getRandomDock())
+        inputs.randomDockChips = (int) dock->chips.size();
+    if (const auto* dock = docks.getResetDock())
+        inputs.resetDockChips = (int) dock->chips.size();
     inputs.historyOpen = historyPanel != nullptr;
     inputs.padPanelOpen = padPanel != nullptr;
     layout = computeLayout (inputs);
@@ -53,10 +55,7 @@ void VyraCorvessaEditor::layoutContent()
     if (auto* floor = views[(size_t) ViewSlot::floor])
         floor->setSize (floorViewSize (layout.layer.floorViewport).getWidth(), floorViewSize (layout.layer.floorViewport).getHeight());
 
-    if (randomDock != nullptr)
-        randomDock->setBounds (layout.panels.randomDock);
-    if (resetDock != nullptr)
-        resetDock->setBounds (layout.panels.resetDock);
+    docks.place();
     if (historyPanel != nullptr)
         historyPanel->setBounds (layout.panels.history);
     if (padPanel != nullptr)

@@ -5,7 +5,6 @@
 #include "processor/VyraCorvessaProcessor.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace vyra::corvessa::editor
 {
@@ -60,11 +59,6 @@ int currentVariation (const VyraCorvessaProcessor& p)
 float lfoValue (const VyraCorvessaProcessor& p, int k)
 {
     return p.lfos.lfoValues[(size_t) std::clamp (k, 0, pidx::kNumLfos - 1)].load (std::memory_order_relaxed);
-}
-
-bool takeRandomRequest (VyraCorvessaProcessor& p)
-{
-    return std::exchange (p.randomRequest, false);
 }
 
 int learnTarget (const VyraCorvessaProcessor& p)

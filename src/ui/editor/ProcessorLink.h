@@ -42,9 +42,6 @@ int currentVariation (const VyraCorvessaProcessor& p);
 /** LFO `k`'s (0..3) published value, relaxed. */
 float lfoValue (const VyraCorvessaProcessor& p, int k);
 
-/** Reads and clears the MIDI action RANDOM's request; true when one was waiting. */
-bool takeRandomRequest (VyraCorvessaProcessor& p);
-
 /** The target MIDI learn is armed for, -1 when not armed. */
 int learnTarget (const VyraCorvessaProcessor& p);
 

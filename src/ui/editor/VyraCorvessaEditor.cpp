@@ -33,7 +33,8 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
       padKey ("WXYZ: the VYRA PAD. X, Y, Z and W each move a control of CORVESSA (or four corners blend), with TEMPLATES, "
               "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores", 7),
       vaivenStrip (p),
-      bindings (p.parameterState, content)
+      bindings (p.parameterState, content),
+      docks (p, dockHost())
 {
     // The editor's look is every child's, and the process default while the editor lives, so
     // menus, tooltips and dialogs opened from anywhere wear it too.
@@ -307,11 +308,18 @@ void VyraCorvessaEditor::showFloor (bool floor)
 }
 
 //==============================================================================
-int VyraCorvessaEditor::chipsOf (const std::unique_ptr<juce::Component>& dock)
+vyra::corvessa::ui::DockOpener::Host VyraCorvessaEditor::dockHost()
 {
-    if (dock == nullptr)
-        return 0;
-    return std::max (1, (int) dock->getProperties().getWithDefault ("chips", 1));
+    vyra::corvessa::ui::DockOpener::Host host;
+    host.content = &content;
+    host.randomKey = &randomKey;
+    host.resetKey = &resetKey;
+    host.settings = [this] { return settings.get(); };
+    host.currentPage = [this] { return currentPage; };
+    host.closePadPanel = [this] { if (padPanel != nullptr) toggleVyraPad(); };
+    host.layoutContent = [this] { layoutContent(); };
+    host.repaintStrip = [this] { vaivenStrip.repaint(); };
+    return host;
 }
 
 void VyraCorvessaEditor::closePanel (std::unique_ptr<juce::Component>& panel, juce::Button* key)
@@ -340,21 +348,8 @@ bool VyraCorvessaEditor::openPanel (std::unique_ptr<juce::Component>& panel, juc
     return true;
 }
 
-void VyraCorvessaEditor::toggleRandomDock()
-{
-    if (randomDock != nullptr)
-        closePanel (randomDock, &randomKey);
-    else
-        openPanel (randomDock, &randomKey, tools.makeRandomDock);
-}
-
-void VyraCorvessaEditor::toggleResetPanel()
-{
-    if (resetDock != nullptr)
-        closePanel (resetDock, &resetKey);
-    else
-        openPanel (resetDock, &resetKey, tools.makeResetDock);
-}
+void VyraCorvessaEditor::toggleRandomDock() { docks.toggleRandomDock(); }
+void VyraCorvessaEditor::toggleResetPanel() { docks.toggleResetPanel(); }
 
 void VyraCorvessaEditor::toggleHistory()
 {
@@ -374,9 +369,9 @@ void VyraCorvessaEditor::toggleVyraPad()
     if (tools.makePadPanel == nullptr)
         return;
     // The pad panel and the docks share the lower half: opening the pad closes the docks.
-    if (randomDock != nullptr)
+    if (docks.getRandomDock() != nullptr)
         toggleRandomDock();
-    if (resetDock != nullptr)
+    if (docks.getResetDock() != nullptr)
         toggleResetPanel();
     openPanel (padPanel, &padKey, tools.makePadPanel);
 }

@@ -27,8 +27,8 @@
 //   layerClock and windsDisplay are filled.
 // - Tools (presets, MIDI menus, HISTORY, RANDOM and RESET docks, the pad panel, module and
 //   variation menus) are reached through `tools`: the top-bar keys and right-clicks call them,
-//   and the panels open through the factories there (a dock says its chip count in its
-//   component property "chips").
+//   and the HISTORY and pad panels open through the factories there. The RANDOM and RESET
+//   docks are the DockOpener's (`docks`), which the editor asks to open, close, place and tick.
 
 #include "engine/EngineSnapshot.h"
 #include "processor/WindsDisplay.h"
@@ -37,6 +37,7 @@
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/FrameClock.h"
+#include "ui/tools/DockOpener.h"
 #include "ui/views/look/IconKey.h"
 #include "ui/views/look/Learnable.h"
 #include "ui/views/look/LookAndFeel.h"
@@ -93,9 +94,7 @@ public:
         std::function<void (int target, juce::Component* source)> showMidiMenu;
         std::function<bool (juce::Point<int> contentPoint)> showModuleMenu;   // true when a zone took it
         std::function<void (int slot)> showVariationMenu;
-        std::function<std::unique_ptr<juce::Component>()> makeRandomDock, makeResetDock, makeHistoryPanel, makePadPanel;
-        std::function<void()> randomDockTick;   // the RANDOM dock's roll state, each tick while it is open
-        std::function<void()> rollRandomDock;   // the MIDI action RANDOM, once the dock is open
+        std::function<std::unique_ptr<juce::Component>()> makeHistoryPanel, makePadPanel;
     };
 
     /** The pages' parts of layout and timer; see the header's comment. */
@@ -229,12 +228,13 @@ public:
 
     vyra::corvessa::editor::ControlBindings bindings;
 
-    std::unique_ptr<juce::Component> randomDock, resetDock, historyPanel;
+    std::unique_ptr<juce::Component> historyPanel;
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
     vyra::thanks::NameSpot nameSpot;
     vyra::thanks::Page creditsPage;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::FileChooser> presetChooser;
+    vyra::corvessa::ui::DockOpener docks;             // the RANDOM and RESET docks (gone before the settings)
 
     std::array<float, 615> gestureSnapshot {};
     int gestureCount = 0;
@@ -280,7 +280,7 @@ private:
     bool openPanel (std::unique_ptr<juce::Component>& panel, juce::Button* key,
                     const std::function<std::unique_ptr<juce::Component>()>& make);
     void repaintContentArea (juce::Rectangle<int> area);
-    static int chipsOf (const std::unique_ptr<juce::Component>& dock);
+    vyra::corvessa::ui::DockOpener::Host dockHost();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaEditor)
 };
