@@ -1,7 +1,9 @@
 // Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
-// (look-<skin>-<part>-x3.png). Usage: ui_snapshots [output folder].
+// (look-<skin>-<part>-x3.png), and the rack floor (floor-<skin>-*.png). Usage: ui_snapshots
+// [output folder].
 
+#include "FloorSnapshots.h"
 #include "LookGallery.h"
 
 #include "ui/views/look/LookAndFeel.h"
@@ -63,6 +65,7 @@ int main (int argc, char** argv)
                     ++failures;
             }
         }
+        failures += vyra::snapshots::writeFloorSnapshots (folder, names[skin], writePng);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
     return failures == 0 ? 0 : 1;

@@ -15,6 +15,13 @@
 #include <map>
 #include <memory>
 
+namespace juce
+{
+// Readable failures for the texts the floor shows.
+inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s << '"'; }
+inline void PrintTo (const StringArray& a, std::ostream* os) { *os << "[\"" << a.joinIntoString ("\", \"") << "\"]"; }
+} // namespace juce
+
 namespace vyra::test
 {
 
@@ -52,8 +59,15 @@ protected:
         {
             menus.push_back ({ menu, std::move (result) });
         };
+        settle();
+    }
+
+    /** Starts the history afresh after a test set things up directly. */
+    void settle()
+    {
         processor->parameterState.copyState();
         processor->undoManager.clearUndoHistory();
+        processor->undoManager.beginNewTransaction();
     }
 
     void TearDown() override
