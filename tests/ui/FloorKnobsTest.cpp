@@ -122,6 +122,23 @@ TEST_F (FloorKnobs, ABoundGestureEndsEvenWhenItsModuleVanishes)
     EXPECT_EQ (view->dragKind, RackView::Drag::none);
 }
 
+TEST_F (FloorKnobs, AStepBegunDuringABoundDragKeepsItsName)
+{
+    // A program change from MIDI loads a preset while the FILTER's knob is held; the FILTER
+    // stays, and the release must not rename the preset's step after the knob.
+    const auto p = knobPoint (filter, cutoff);
+    press (p);
+    dragTo (p - juce::Point<float> (0.0f, 10.0f));
+    processor->loadFactoryPreset (1);
+    ASSERT_NE (patch().findModule (filter), nullptr);
+    const auto presetStep = lastStep();
+    ASSERT_TRUE (presetStep.startsWith ("PRESET  ")) << presetStep;
+    release (p - juce::Point<float> (0.0f, 10.0f));
+
+    EXPECT_EQ (lastStep(), presetStep);
+    EXPECT_EQ (gestures.ended[cutoffParam()], gestures.begun[cutoffParam()]);
+}
+
 TEST_F (FloorKnobs, DoubleClicksGoBackToTheStart)
 {
     const int param = cutoffParam();
@@ -178,6 +195,9 @@ TEST_F (FloorKnobs, ChoicesPickFromTheirMenu)
     choose (3);
     EXPECT_FLOAT_EQ (plain (param), 2.0f);
     EXPECT_EQ (lastStep(), "FILTER  TYPE");
+    EXPECT_EQ (steps(), 2);
+    click (knobPoint (filter, type));
+    choose (3);
     EXPECT_EQ (steps(), 2);
 
     // The OSC's WAVE is a choice among its MODE's names.

@@ -4,6 +4,8 @@
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
 
+#include <cmath>
+
 namespace vyra::tessarin::ui
 {
 
@@ -63,12 +65,18 @@ void FloorEdits::beginUnnamedStep()
     processor.undoManager.beginNewTransaction();
 }
 
-void FloorEdits::setParameterAsStep (int p, float value, const juce::String& label)
+bool FloorEdits::setParameterAsStep (int p, float value, const juce::String& label)
 {
+    // A value the parameter holds already makes no step, and leaves no named transaction
+    // pending for whatever changes next.
+    if (std::abs (rawValue (p) - value) <= 1.0e-6f)
+        return false;
+
     flushParameters();
     processor.undoManager.beginNewTransaction (makeHistoryStepName (label));
     setParameterFromUi (processor, p, value);
     flushParameters();
+    return true;
 }
 
 void FloorEdits::beginGesture (int p)
@@ -90,9 +98,11 @@ void FloorEdits::moveParameter (int p, float value)
 void FloorEdits::nameCurrentStep (const juce::String& label)
 {
     flushParameters();
-    // Counts nothing while a new transaction is pending, so one test covers both conditions.
-    if (processor.undoManager.getNumActionsInCurrentTransaction() > 0)
-        processor.undoManager.setCurrentTransactionName (makeHistoryStepName (label));
+    // Counts nothing while a new transaction is pending. A transaction that has a name is not the
+    // gesture's: something else (a preset from MIDI, say) began its own during the drag.
+    auto& history = processor.undoManager;
+    if (history.getNumActionsInCurrentTransaction() > 0 && history.getCurrentTransactionName().isEmpty())
+        history.setCurrentTransactionName (makeHistoryStepName (label));
 }
 
 std::array<float, pidx::kNumParams> FloorEdits::currentValues() const

@@ -51,15 +51,17 @@ public:
 
     /** Starts an unnamed undo transaction; earlier changes stay in theirs. */
     void beginUnnamedStep();
-    /** Sets parameter p to `value` (plain) as one undo step named after `label`. */
-    void setParameterAsStep (int p, float value, const juce::String& label);
+    /** Sets parameter p to `value` (plain) as one undo step named after `label`; nothing when
+        it holds that value already. True when it changed. */
+    bool setParameterAsStep (int p, float value, const juce::String& label);
     /** Opens and closes parameter p's host gesture. */
     void beginGesture (int p);
     void endGesture (int p);
     /** Moves parameter p to `value` (plain) inside an open gesture. */
     void moveParameter (int p, float value);
-    /** Names the current transaction after `label` when it holds changes and no new one is
-        pending (a press and release that changed nothing leaves the history alone). */
+    /** Names the current transaction after `label` when it holds changes, has no name yet and
+        no new one is pending (a press and release that changed nothing leaves the history
+        alone, and a step something else began meanwhile keeps its name). */
     void nameCurrentStep (const juce::String& label);
     /** The current plain values. */
     std::array<float, pidx::kNumParams> currentValues() const;
