@@ -3,28 +3,12 @@
 #include "params/ParamTable.h"
 #include "processor/SafeXml.h"
 #include "processor/TreeNumbers.h"
+#include "processor/ValuesText.h"
 
 #include <limits>
-#include <unordered_map>
 
 namespace vyra
 {
-
-namespace
-{
-const std::unordered_map<juce::String, int>& indexById()
-{
-    static const auto map = []
-    {
-        std::unordered_map<juce::String, int> m;
-        const auto& table = paramTable();
-        for (int i = 0; i < (int) table.size(); ++i)
-            m.emplace (table[(size_t) i].id, i);
-        return m;
-    }();
-    return map;
-}
-} // namespace
 
 std::optional<PresetValues> readPresetValues (const juce::File& file)
 {
@@ -52,12 +36,12 @@ std::optional<PresetValues> readPresetValues (const juce::File& file)
         if (id == nullptr || value == nullptr)
             continue;
 
-        const auto found = indexById().find (id->toString());
-        if (found == indexById().end())
+        const auto index = paramIndexOfId (id->toString());
+        if (index < 0)
             continue;
 
         if (const auto number = finiteNumberOf (*value))
-            values[(size_t) found->second] = clampToFloat (*number, -largest, largest);
+            values[(size_t) index] = clampToFloat (*number, -largest, largest);
     }
 
     return values;

@@ -1,6 +1,7 @@
 // The state a host saves and restores: the parameter state's tree "VYRA_CORVESSA" with the
-// held preset, the pages last shown, the rack, the MIDI links, the MIDI settings and the shores.
-// Message thread.
+// held preset, the pages last shown, the rack, the variations, the MIDI links, the MIDI
+// settings and the shores; a user preset file holds the same tree without the MIDI, shore and
+// page parts. Message thread.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "params/ParamTable.h"
@@ -8,6 +9,7 @@
 #include "processor/StatePacking.h"
 #include "processor/StoredParams.h"
 #include "processor/TreeNumbers.h"
+#include "processor/VariationTree.h"
 #include "rack/RackTree.h"
 #include "rack/StartingPatch.h"
 
@@ -48,10 +50,12 @@ bool boolProperty (const juce::ValueTree& tree, const juce::Identifier& name, bo
 juce::ValueTree VyraCorvessaProcessor::buildStateTree()
 {
     auto root = parameterState.copyState();
+    vyra::settleStoredValues (root, parameterState);
     root.setProperty (ids::presetName, held.name, nullptr);
     root.setProperty (ids::factory, held.program, nullptr);
     root.setProperty (ids::version, "0.2.3", nullptr);
     root.appendChild (vyra::tessarin::writeRackTree (rack), nullptr);
+    root.appendChild (vyra::writeVariationsTree (presetSteps.variations, presetSteps.currentVariation), nullptr);
     return root;
 }
 
@@ -102,16 +106,12 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
 
     auto copy = tree.createCopy();
     const auto storedRack = takeChild (copy, ids::rack);
-    takeChild (copy, ids::variations);
+    const auto storedVariations = takeChild (copy, ids::variations);
 
     held.name = copy.getProperty (ids::presetName, "INIT").toString();
     held.program = clampToInt (wholeNumberProperty (copy, ids::factory, 0), 0, juce::jmax (0, getNumPrograms() - 1));
     shownPage = clampToInt (wholeNumberProperty (copy, ids::shownPage, -1), -1, 3);
     focusLayer = clampToInt (wholeNumberProperty (copy, ids::focusLayer, 0), 0, 3);
-
-    // The variations belonged to the sound being replaced.
-    presetSteps.variations = {};
-    presetSteps.currentVariation = 0;
 
     // Every parameter gets a usable value: a missing one its default, and so does one stored
     // as something that is no finite number, which the parameter would otherwise keep and play.
@@ -121,7 +121,14 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
     undoManager.clearUndoHistory();
 
     setRack (storedRack.isValid() ? vyra::tessarin::readRackTree (storedRack) : vyra::tessarin::resetWindPatches());
+
+    // A variation starts from the values just restored, with its own winds laid over them.
+    auto variations = vyra::readVariationsTree (storedVariations, presetSteps.currentValues());
+    presetSteps.variations = std::move (variations.slots);
+    presetSteps.currentVariation = variations.current;
+
     undoManager.clearUndoHistory();
+    roll.forget();
 
     if (storedMap.isValid())
         midiMap->loadMidiMap (storedMap, true);

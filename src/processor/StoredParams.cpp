@@ -48,4 +48,33 @@ void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTre
             stored.appendChild (juce::ValueTree (paramType, { { idName, row.id }, { valueName, row.defaultValue } }), nullptr);
 }
 
+void settleStoredValues (juce::ValueTree& saved, juce::AudioProcessorValueTreeState& state)
+{
+    for (auto child : saved)
+    {
+        const auto* id = child.getPropertyPointer (idName);
+        auto* parameter = id != nullptr ? state.getParameter (id->toString()) : nullptr;
+        const auto* value = child.getPropertyPointer (valueName);
+        if (parameter == nullptr || value == nullptr)
+            continue;
+
+        const auto stored = finiteNumberOf (*value);
+        if (! stored.has_value())
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        auto v = clampToFloat (*stored, range.start, range.end);
+        for (int round = 0; round < 8; ++round)
+        {
+            const auto next = parameter->convertFrom0to1 (parameter->convertTo0to1 (v));
+            if (next == v)
+                break;
+            v = next;
+        }
+
+        if (*stored != (double) v)
+            child.setProperty (valueName, v, nullptr);
+    }
+}
+
 } // namespace vyra

@@ -17,4 +17,10 @@ namespace vyra
     keeps its value. Children naming no parameter are left alone. */
 void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTreeState& state);
 
+/** Writes each "PARAM" child's value of a state about to be saved as the value the parameter
+    will hold once that state is restored. A float parameter keeps its plain value and is set
+    through its 0..1 form, and that round trip is not exact in floats; the value stored is one
+    the round trip keeps (found by repeating it), so a restored state saves to the same bytes. */
+void settleStoredValues (juce::ValueTree& saved, juce::AudioProcessorValueTreeState& state);
+
 } // namespace vyra

@@ -20,6 +20,7 @@
 #include "processor/PresetValues.h"
 #include "processor/RackEdits.h"
 #include "processor/RollMemory.h"
+#include "processor/ShoreSteps.h"
 #include "processor/VaivenCrossing.h"
 #include "processor/VetaRec.h"
 #include "processor/WindRows.h"
@@ -205,6 +206,14 @@ public:
     /** Installs the eight slots and hands slots 1..7 to the audio thread. Message thread. */
     void setShores (const vyra::ShoreSlots& given);
 
+    /** Installs `given` (from the shore menu) as one undo step labelled `label`. Message thread. */
+    void changeShores (const vyra::ShoreSlots& given, const juce::String& label) { shoreSteps.changeShores (given, label); }
+
+    /** Resets the named groups (the RESET dock's ticks) from editor page `page` as one undo
+        step; returns the names of the groups that changed something, empty when none did
+        and no step was made. Message thread. */
+    juce::StringArray applyReset (const juce::StringArray& groups, int page) { return shoreSteps.applyReset (groups, page); }
+
     //==============================================================================
     Held held { "INIT", 0 };                                 // message thread
     vyra::PresetSteps presetSteps { *this };                 // the variation slots; whole-sound steps (message thread)
@@ -213,6 +222,7 @@ public:
     vyra::RackEdits rackEdits { *this };                     // message thread
     vyra::VetaRec vetaRec { *this };                         // message thread
     vyra::MidiActions midiActions { *this };                 // the timer's MIDI work (message thread)
+    vyra::ShoreSteps shoreSteps { *this };                   // shore changes and resets as steps (message thread)
 
     //==============================================================================
     // MIDI: the map (links are atomics), the settings (atomics the audio thread reads once a

@@ -109,6 +109,26 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
             return false;
         });
 
+    // The "values" texts of variations and shores hold hundreds of numbers in one attribute.
+    for (int n = 0; n < perKind; ++n)
+        edit ("values entry " + juce::String (n), [&] (juce::XmlElement& root)
+        {
+            std::vector<std::pair<juce::XmlElement*, juce::XmlElement*>> all;
+            collect (root, nullptr, all);
+            std::erase_if (all, [] (const auto& e) { return ! e.first->hasAttribute ("values"); });
+            if (all.empty())
+                return false;
+            auto* e = all[(size_t) random.nextInt ((int) all.size())].first;
+            auto entries = juce::StringArray::fromTokens (e->getStringAttribute ("values"), " ", "");
+            for (int k = 1 + random.nextInt (5); --k >= 0;)
+            {
+                auto& entry = entries.getReference (random.nextInt (entries.size()));
+                entry = entry.upToFirstOccurrenceOf ("=", true, false) + poisons[random.nextInt ((int) std::size (poisons))];
+            }
+            e->setAttribute ("values", entries.joinIntoString (" "));
+            return true;
+        });
+
     for (int n = 0; n < perKind; ++n)
         edit ("duplicated child " + juce::String (n), [&] (juce::XmlElement& root)
         {
@@ -276,6 +296,19 @@ juce::StringArray problemsWith (VyraCorvessaProcessor& p)
         if (l.wind < 0 || l.wind > 3 || l.param < 0 || l.param > 11 || l.group < 0 || l.group > 7 || ! (std::abs (l.range) <= 1.0f))
             problems.add ("morph link");
 
+    for (const auto& variation : p.presetSteps.variations)
+        if (variation.has_value())
+            for (int i = 0; i < kNumParams; ++i)
+                if (! std::isfinite (variation->values[(size_t) i]))
+                    problems.add ("variation value " + juce::String (i));
+    for (const auto& shore : p.shores)
+        if (shore.has_value())
+            for (int i = 0; i < kNumParams; ++i)
+                if (const auto v = shore->values[(size_t) i]; ! std::isfinite (v) || v < paramTable()[(size_t) i].minimum || v > paramTable()[(size_t) i].maximum)
+                    problems.add ("shore value " + juce::String (i) + " = " + juce::String (v));
+    if (p.presetSteps.currentVariation < 0 || p.presetSteps.currentVariation > 7)
+        problems.add ("current variation");
+
     if (p.channel.load() < 0 || p.channel.load() > 16 || p.outChannel.load() < 1 || p.outChannel.load() > 16)
         problems.add ("MIDI settings");
     for (int slot = 0; slot < kMidiMapSlots; ++slot)
@@ -328,6 +361,25 @@ void giveItASound (VyraCorvessaProcessor& p)
     rack.patches[3].sample = "/nowhere/sound.wav";
     rack.morphLinks.push_back ({ 0, rack.patches[0].modules[2].id, 2, 4, -0.5f });
     p.setRack (rack);
+
+    // Two variations and two shores, so their "values" texts are in the corpus too.
+    for (const int k : { 0, 5 })
+    {
+        Variation v { p.presetSteps.currentValues(), rack };
+        v.values[(size_t) pidx::windRow (k % 4, pidx::wind::cutoff)] = 500.0f + (float) k;
+        p.presetSteps.variations[(size_t) k] = v;
+    }
+    p.presetSteps.currentVariation = 5;
+    ShoreSlots shores;
+    for (const int k : { 1, 4 })
+    {
+        Shore s;
+        s.name = "SHORE " + juce::String (k);
+        for (int i = 0; i < kNumParams; ++i)
+            s.values[(size_t) i] = fromNormalised (i, random.nextFloat());
+        shores[(size_t) k] = s;
+    }
+    p.setShores (shores);
 
     p.held = { "FUZZ ME", 0 };
     p.shownPage = 2;

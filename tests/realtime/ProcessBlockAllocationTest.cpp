@@ -212,7 +212,18 @@ TEST (Realtime, ProcessBlockNeverAllocates)
         if (block % 5 == 1)
             p.timerCallback();
         if (block % 30 == 2)
-            p.recordVetaSteps (2);   // VETA REC on lane 3 (a pitch DEST) captures notes, or stops
+        {
+            // VETA REC on lane 3 with a pitch DEST captures notes; a program change may have
+            // loaded a preset that aims the lane elsewhere or turns THE TALVEN off.
+            set (lane3Dest, 1);
+            set (talvenOn, 1);
+            set (talvenKeyLow, 0);
+            set (talvenKeyHigh, 127);
+            if (p.vetaRec.recLane < 0)
+                p.recordVetaSteps (2);
+        }
+        if (block % 30 == 25)
+            p.recordVetaSteps (-1);
         capturesSeen = std::max (capturesSeen, p.engine.captureFifo.getNumReady());
         if (block % 2 == 0)
             p.padEngine->timerCallback();

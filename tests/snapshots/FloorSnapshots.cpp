@@ -6,8 +6,6 @@
 #include "ui/views/floor/FloorGeometry.h"
 #include "ui/views/floor/RackView.h"
 
-#include <iostream>
-
 namespace vyra::snapshots
 {
 
@@ -49,23 +47,14 @@ Rack denseRack (const Rack& start)
     rack.morphLinks.push_back ({ 0, 10, 3, 0, 0.6f });     // SINE PM
     return rack;
 }
-
-juce::File fileFor (const juce::File& folder, const juce::String& skinName, const char* what)
-{
-    return folder.getChildFile ("floor-" + skinName + "-" + what + ".png");
-}
 } // namespace
 
-int writeFloorSnapshots (const juce::File& folder, const juce::String& skinName,
-                         const std::function<bool (const juce::Image&, const juce::File&)>& write)
+int writeFloorSnapshots (const juce::String& skinName, const ImageWriter& write)
 {
     int failures = 0;
     const auto save = [&] (const juce::Image& image, const char* what)
     {
-        const auto file = fileFor (folder, skinName, what);
-        if (write (image, file))
-            std::cout << file.getFullPathName() << "\n";
-        else
+        if (! write (image, "floor-" + skinName + "-" + what))
             ++failures;
     };
 

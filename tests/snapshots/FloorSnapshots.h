@@ -4,16 +4,13 @@
 // faint front cables, MORPH reaches, lit outputs, a hovered knob and a cable being pulled),
 // painted in the current skin. Message thread.
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
+#include "VaivenSheets.h"
 
 namespace vyra::snapshots
 {
 
-/** Writes floor-<skin>-default.png, floor-<skin>-dense.png and floor-<skin>-dense-x3.png (a
-    close-up of the top-left corner) into `folder` through `write`; returns the failures. */
-int writeFloorSnapshots (const juce::File& folder, const juce::String& skinName,
-                         const std::function<bool (const juce::Image&, const juce::File&)>& write);
+/** Writes floor-<skin>-default, floor-<skin>-dense and floor-<skin>-dense-x3 (a close-up of
+    the top-left corner) through `write`; returns the failures. */
+int writeFloorSnapshots (const juce::String& skinName, const ImageWriter& write);
 
 } // namespace vyra::snapshots

@@ -1,7 +1,7 @@
 #include "ui/views/floor/FloorEdits.h"
 
-#include "params/ParamUi.h"
 #include "processor/HistoryStepName.h"
+#include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
 
 #include <cmath>
@@ -72,9 +72,8 @@ bool FloorEdits::setParameterAsStep (int p, float value, const juce::String& lab
     if (std::abs (rawValue (p) - value) <= 1.0e-6f)
         return false;
 
-    flushParameters();
-    processor.undoManager.beginNewTransaction (makeHistoryStepName (label));
-    setParameterFromUi (processor, p, value);
+    openHistoryStep (processor.parameterState, processor.undoManager, label);
+    setWithinGesture (*processor.parameters[(size_t) p], value);
     flushParameters();
     return true;
 }
