@@ -1,14 +1,16 @@
 // Turning knobs on EL HIELO while the winds play: an audio thread plays the processor in 64-sample
 // blocks at 48 kHz, paced like a sound card, with the four winds sounding 64 voices (THE TALVEN
-// off, so the figures are the winds' own); meanwhile the message thread drags a knob on the floor through the view's own
-// mouse handlers. An unbound knob recompiles the wind's program at every step; a bound knob only
-// moves its host row.
+// off, so the figures are the winds' own); meanwhile the message thread drags a knob on the floor
+// through the view's own mouse handlers. An unbound knob recompiles the wind's program at every
+// step; a bound knob only moves its host row.
 //
-// Prints, for each drag: the steps per second the message thread managed flat out (each an
-// unbound knob's recompile), the worst audio block and the 99.9th percentile against the block's
-// duration (the goal: the worst under a quarter of it) while dragging flat out and at a mouse's
-// pace, and the output level while dragging against the level before. Then the time to paint the
-// floor once with a dense patch (the editor repaints it every 33 ms while it shows).
+// Prints, for the load alone and for each drag: the steps and recompiles per second the message
+// thread made (flat out, or at a mouse's pace of 120 a second), the worst audio block and the
+// 99.9th percentile against the block's duration (the goal: the worst under a quarter of it), and
+// the output level while dragging against the level before. Then, on one thread and so free of
+// the other's noise, the median block that adopts a freshly compiled program against one that
+// does not; and the time to paint the floor once with a dense patch (the editor repaints it every
+// 33 ms while it shows).
 //
 //   bench_floor [seconds per run] [paint]   (default 3; "paint": only the painting figure)
 //
@@ -212,6 +214,63 @@ void print (const char* what, const Figures& f, bool flatOut)
     std::printf ("    output level while dragging: %.2f of the level before\n", f.levelRatio);
 }
 
+/** On one thread, without the other's noise: the CPU time of a block that adopts a program the
+    floor just compiled (a knob step before it) against a block that does not, both with the
+    winds' 64 voices sounding. Returns {plain block, adopting block} in ms, each the median. */
+std::pair<double, double> adoptionCost (double seconds)
+{
+    VyraCorvessaProcessor processor;
+    using namespace pidx;
+    setPlain (processor, talvenOn, 0.0f);
+    for (int w = 0; w < kNumWinds; ++w)
+    {
+        setPlain (processor, windRow (w, wind::on), 1.0f);
+        setPlain (processor, windRow (w, wind::voices), 16.0f);
+    }
+    processor.prepareToPlay (rate, blockSize);
+
+    tessarin::ui::RackView floor (processor);
+    const auto centre = tessarin::ui::rackfloor::knobCentre (*processor.rack.patches[0].findModule (8), 0);
+    const auto now = juce::Time::getCurrentTime();
+    const auto event = [&] (juce::Point<float> p)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &floor, &floor, now, centre, now, 1, p != centre);
+    };
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < 32; ++n)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 2 * n, (juce::uint8) 100), 0);
+    for (int b = 0; b < 200; ++b)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    floor.mouseDown (event (centre));
+    std::vector<double> plain, adopting;
+    const int blocks = (int) (seconds * rate / blockSize);
+    for (int b = 0; b < blocks; ++b)
+    {
+        const bool step = b % 2 == 0;
+        if (step)
+            floor.mouseDrag (event (centre - juce::Point<float> (0.0f, (float) (1 + (b / 2) % 80))));
+        const double start = threadSeconds();
+        processor.processBlock (buffer, midi);
+        (step ? adopting : plain).push_back ((threadSeconds() - start) * 1000.0);
+    }
+    floor.mouseUp (event (centre));
+
+    const auto median = [] (std::vector<double>& v)
+    {
+        std::nth_element (v.begin(), v.begin() + (long) (v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return { median (plain), median (adopting) };
+}
+
 /** Milliseconds to paint the floor once, with the starting patch and every free cell filled. */
 double paintMs()
 {
@@ -267,6 +326,9 @@ int main (int argc, char** argv)
     print ("unbound knob (VCA GAIN, recompiles)", best (8, 0, seconds, 120.0), false);
     print ("bound knob (FILTER CUTOFF)", best (6, 1, seconds, 0.0), true);
 
+    const auto [plainMs, adoptingMs] = adoptionCost (seconds);
+    std::printf ("one thread: a block that adopts a new program %.3f ms, a block that does not %.3f ms (median)\n",
+                 adoptingMs, plainMs);
     std::printf ("painting the floor with a dense patch: %.2f ms a frame\n", paintMs());
     return 0;
 }
