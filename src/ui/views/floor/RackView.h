@@ -132,11 +132,6 @@ public:
     /** The ten amounts an input's menu offers, 400 % down to -100 %. */
     static const std::array<float, 10>& cableAmounts();
 
-    void showInputMenu (int moduleId, int input);
-    void showAddMenu (juce::Point<float> point);
-    void showModuleMenu (int moduleId);
-    void showChoiceMenu (int moduleId, int knob);
-
     void inputMenuResult (const CableMenuKept& kept, int id);
     void addMenuResult (const AddMenuKept& kept, int id);
     void moduleBoxMenuResult (const ModuleMenuKept& kept, int id);
@@ -147,6 +142,12 @@ public:
     std::function<void (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)> result)> openMenu;
 
 private:
+    // Build a menu, keep what its result needs and hand it to openMenu.
+    void showInputMenu (int moduleId, int input);
+    void showAddMenu (juce::Point<float> point);
+    void showModuleMenu (int moduleId);
+    void showChoiceMenu (int moduleId, int knob);
+
     void status (const juce::String& text) const;
     void leftPress (juce::Point<float> p);
     void rightPress (juce::Point<float> p);
