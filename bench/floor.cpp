@@ -8,8 +8,8 @@
 // thread made (flat out, or at a mouse's pace of 120 a second), the worst audio block and the
 // 99.9th percentile against the block's duration (the goal: the worst under a quarter of it), and
 // the output level while dragging against the level before. Then, on one thread and so free of
-// the other's noise, the median block that adopts a freshly compiled program against one that
-// does not; and the time to paint the floor once with a dense patch (the editor repaints it every
+// the other's noise, the average block while an unbound knob turns at a mouse's pace against the
+// average while nothing turns; and the time to paint the floor once with a dense patch (the editor repaints it every
 // 33 ms while it shows).
 //
 //   bench_floor [seconds per run] [paint]   (default 3; "paint": only the painting figure)
@@ -214,9 +214,10 @@ void print (const char* what, const Figures& f, bool flatOut)
     std::printf ("    output level while dragging: %.2f of the level before\n", f.levelRatio);
 }
 
-/** On one thread, without the other's noise: the CPU time of a block that adopts a program the
-    floor just compiled (a knob step before it) against a block that does not, both with the
-    winds' 64 voices sounding. Returns {plain block, adopting block} in ms, each the median. */
+/** On one thread, without the other's noise: the mean CPU time of a block while nothing is
+    dragged, and while a knob step comes every sixth block (about 120 a second at 48 kHz in
+    64-sample blocks), each step's program adopted by the next block; the winds' 64 voices sound
+    throughout. Returns {still, dragged} in ms. */
 std::pair<double, double> adoptionCost (double seconds)
 {
     VyraCorvessaProcessor processor;
@@ -249,26 +250,31 @@ std::pair<double, double> adoptionCost (double seconds)
         midi.clear();
     }
 
-    floor.mouseDown (event (centre));
-    std::vector<double> plain, adopting;
     const int blocks = (int) (seconds * rate / blockSize);
-    for (int b = 0; b < blocks; ++b)
+    const auto play = [&] (bool dragging)
     {
-        const bool step = b % 2 == 0;
-        if (step)
-            floor.mouseDrag (event (centre - juce::Point<float> (0.0f, (float) (1 + (b / 2) % 80))));
-        const double start = threadSeconds();
-        processor.processBlock (buffer, midi);
-        (step ? adopting : plain).push_back ((threadSeconds() - start) * 1000.0);
+        double total = 0.0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (dragging && b % 6 == 0)
+                floor.mouseDrag (event (centre - juce::Point<float> (0.0f, (float) (1 + (b / 6) % 80))));
+            const double start = threadSeconds();
+            processor.processBlock (buffer, midi);
+            total += threadSeconds() - start;
+        }
+        return total * 1000.0 / blocks;
+    };
+
+    // Interleaved halves, so a change in the machine's load touches both alike.
+    double still = 0.0, dragged = 0.0;
+    floor.mouseDown (event (centre));
+    for (int round = 0; round < 4; ++round)
+    {
+        still += play (false) / 4.0;
+        dragged += play (true) / 4.0;
     }
     floor.mouseUp (event (centre));
-
-    const auto median = [] (std::vector<double>& v)
-    {
-        std::nth_element (v.begin(), v.begin() + (long) (v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    return { median (plain), median (adopting) };
+    return { still, dragged };
 }
 
 /** Milliseconds to paint the floor once, with the starting patch and every free cell filled. */
@@ -326,9 +332,9 @@ int main (int argc, char** argv)
     print ("unbound knob (VCA GAIN, recompiles)", best (8, 0, seconds, 120.0), false);
     print ("bound knob (FILTER CUTOFF)", best (6, 1, seconds, 0.0), true);
 
-    const auto [plainMs, adoptingMs] = adoptionCost (seconds);
-    std::printf ("one thread: a block that adopts a new program %.3f ms, a block that does not %.3f ms (median)\n",
-                 adoptingMs, plainMs);
+    const auto [stillMs, draggedMs] = adoptionCost (seconds / 4.0);
+    std::printf ("one thread: a block takes %.3f ms on average while an unbound knob turns 120 steps a second, "
+                 "%.3f ms while nothing turns\n", draggedMs, stillMs);
     std::printf ("painting the floor with a dense patch: %.2f ms a frame\n", paintMs());
     return 0;
 }
