@@ -199,6 +199,10 @@ TEST_F (FloorKnobs, ChoicesPickFromTheirMenu)
     click (knobPoint (filter, type));
     choose (3);
     EXPECT_EQ (steps(), 2);
+    // ... and leaves no step of that name waiting for whatever changes next (a host's automation).
+    processor->parameters[(size_t) cutoffParam()]->setValueNotifyingHost (0.3f);
+    processor->parameterState.copyState();
+    EXPECT_EQ (steps(), 2);
 
     // The OSC's WAVE is a choice among its MODE's names.
     click (knobPoint (osc, 1));

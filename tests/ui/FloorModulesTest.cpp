@@ -350,3 +350,23 @@ TEST_F (FloorModules, MenusAnsweredAfterTheirModuleWentDoNothing)
     menus[1].result (ModuleType::vca + 1);
     EXPECT_EQ (juce::Point<float> (patch().modules.back().x, patch().modules.back().y), juce::Point<float> (7.0f, 3.0f));
 }
+
+TEST_F (FloorModules, MenusActOnTheWindTheyWereOpenedFor)
+{
+    // Module ids repeat from wind to wind: a menu answered after the floor turned to SUR must
+    // still act on NORTE's module.
+    const auto surBefore = patch (1);
+    rightClick (titlePoint (filter));
+    click (knobPoint (vca, 1));
+    rightClick (cellPoint (7, 3));
+    view->wind = 1;
+
+    menus[1].result (2);                          // VCA CURVE: EXP
+    menus[2].result (ModuleType::ring + 1);       // ADD RING
+    menus[0].result (3);                          // REMOVE FILTER
+
+    EXPECT_EQ (patch (0).findModule (filter), nullptr);
+    EXPECT_EQ (module (vca, 0).values[1], 1.0f);
+    EXPECT_EQ (patch (0).modules.back().type, ModuleType::ring);
+    EXPECT_TRUE (patch (1) == surBefore);
+}
