@@ -4,12 +4,14 @@
 // credits page (credits-<skin>-*.png), of the RANDOM and RESET docks (dock-<skin>*.png) and of
 // the rack floor (floor-<skin>-*.png), then the editor's window in each skin (editor-<skin>.png at
 // design size, editor-<skin>-topbar-x2.png, editor-<skin>-lower-right-x2.png) and a few of its
-// states in ACERO. Usage: ui_snapshots [output folder].
+// states in ACERO, and THE TALVEN page while it plays (talven-<skin>.png, talven-<skin>-view-x2.png,
+// talven-<skin>-keys-x2.png). Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
 #include "EditorSnapshots.h"
 #include "FloorSnapshots.h"
 #include "LookGallery.h"
+#include "TalvenSnapshots.h"
 #include "VaivenSheets.h"
 
 #include "ui/views/look/LookAndFeel.h"
@@ -87,5 +89,6 @@ int main (int argc, char** argv)
     }
 
     failures += vyra::snapshots::writeEditorSnapshots (folder, writePng);
+    failures += vyra::snapshots::writeTalvenSnapshots (folder, writePng);
     return failures == 0 ? 0 : 1;
 }

@@ -33,6 +33,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
       padKey ("WXYZ: the VYRA PAD. X, Y, Z and W each move a control of CORVESSA (or four corners blend), with TEMPLATES, "
               "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores", 7),
       vaivenStrip (p),
+      talvenPage (p, content),
       bindings (p.parameterState, content),
       docks (p, dockHost())
 {
@@ -78,6 +79,9 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
             floor->repaint();
         content.repaint();
     };
+
+    // THE TALVEN page: its views, controls, module menus and its parts of layout and timer.
+    talvenPage.build (*this);
 
     selectLane (0);
     selectPage (p.shownPage);
