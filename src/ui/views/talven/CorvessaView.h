@@ -136,6 +136,13 @@ public:
     /** The colours the drawing aids take, in the current skin. */
     static ViewColours viewColours();
 
+    /** THE MELT's top-left line: the readout, the sounding voices and HOLD. */
+    juce::String meltReadout() const;
+    /** The running time as minutes, seconds and thirtieths ("%02d:%02d:%02d"). */
+    static juce::String timeCode (double seconds);
+    /** A lane's caption: where it goes, AMOUNT, RATE and LENGTH (or how to send it somewhere). */
+    juce::String laneCaption (int lane, bool live) const;
+
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void mouseMove (const juce::MouseEvent& e) override;

@@ -156,23 +156,46 @@ void CorvessaView::paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, co
     glitch.draw (g, { geo.meltW, geo.meltH }, colours);
 }
 
+juce::String CorvessaView::meltReadout() const
+{
+    juce::String text = readoutText ? readoutText() : juce::String();
+    if (snapshot.soundingVoices > 0)
+        text << "   " << snapshot.soundingVoices << (snapshot.soundingVoices == 1 ? " VOICE" : " VOICES");
+    if (snapshot.hold)
+        text << "   HOLD";
+    return text;
+}
+
+juce::String CorvessaView::timeCode (double seconds)
+{
+    seconds = std::isfinite (seconds) ? std::clamp (seconds, 0.0, 3.6e8) : 0.0;
+    const auto whole = (juce::int64) seconds;
+    return juce::String::formatted ("%02d:%02d:%02d", (int) (whole / 60), (int) (whole % 60), (int) ((seconds - (double) whole) * 30.0));
+}
+
+juce::String CorvessaView::laneCaption (int lane, bool live) const
+{
+    const int l = std::clamp (lane, 0, 3);
+    const int dest = wholeNumber (shownValue (pidx::laneRow (l + 1, pidx::lane::dest), live));
+    if (dest < 1)
+        return "OFF  -  RIGHT-CLICK A KNOB: SEND TO LANE " + juce::String (l + 1);
+
+    const float amount = shownValue (pidx::laneRow (l + 1, pidx::lane::amount), live);
+    const int rate = wholeNumber (shownValue (pidx::laneRow (l + 1, pidx::lane::rate), live));
+    const int n = std::clamp (wholeNumber (shownValue (pidx::laneRow (l + 1, pidx::lane::length), live)), 1, 32);
+    juce::String caption;
+    caption << vyra::laneDestination (std::clamp (dest, 0, 61)).name << "   " << (amount >= 0.0f ? "+" : "")
+            << (int) std::lround (amount * 100.0f) << "%   " << (rate >= 0 && rate < 13 ? rateNames[rate] : "") << "   " << n
+            << " STEPS";
+    return caption;
+}
+
 void CorvessaView::paintMeltTexts (juce::Graphics& g, const CorvessaGeometry& geo, const ViewColours& colours)
 {
-    juce::String topLeft = readoutText ? readoutText() : juce::String();
-    if (snapshot.soundingVoices > 0)
-        topLeft << "   " << snapshot.soundingVoices << (snapshot.soundingVoices == 1 ? " VOICE" : " VOICES");
-    if (snapshot.hold)
-        topLeft << "   HOLD";
-
-    const double seconds = std::max (clock, 0.0);
-    const auto whole = (juce::int64) seconds;
-    const auto timeCode = juce::String::formatted ("%02d:%02d:%02d", (int) (whole / 60), (int) (whole % 60),
-                                                   (int) ((seconds - (double) whole) * 30.0));
-
     juce::String zoneHint;
     if (hoverPart == meltPart && touch.hovered != nullptr)
         zoneHint = touch.hovered->hint;
-    drawCornerLabels (g, geo.melt(), colours, fontA, fontB, topLeft, timeCode, zoneHint, touch.readout);
+    drawCornerLabels (g, geo.melt(), colours, fontA, fontB, meltReadout(), timeCode (clock), zoneHint, touch.readout);
 
     if (hint.isNotEmpty() && hoverPart != meltPart && touch.active == nullptr)
         drawLabelPlate (g, hint, geo.meltW - 10.0f, 20.0f, fontA, colours, true, false, true);
@@ -198,8 +221,6 @@ void CorvessaView::paintLanes (juce::Graphics& g, const CorvessaGeometry& geo, b
         const float kindTop = valueBottom + 1.0f;
         const int n = std::clamp (wholeNumber (shown (pidx::laneRow (l + 1, pidx::lane::length))), 1, 32);
         const int dest = wholeNumber (shown (pidx::laneRow (l + 1, pidx::lane::dest)));
-        const float amount = shown (pidx::laneRow (l + 1, pidx::lane::amount));
-        const int rate = wholeNumber (shown (pidx::laneRow (l + 1, pidx::lane::rate)));
         const bool laneLive = dest > 0 && seqOn;
         const bool sel = l == selectedLane;
         const auto ink = scaleAlpha (pal.colour (sel ? 8 : 7), laneLive ? 1.0f : 0.45f);
@@ -221,16 +242,7 @@ void CorvessaView::paintLanes (juce::Graphics& g, const CorvessaGeometry& geo, b
                           juce::Justification::centred, 2, 0.6f);
 
         // The caption on its plate.
-        juce::String caption;
-        if (dest < 1)
-        {
-            caption = "OFF  -  RIGHT-CLICK A KNOB: SEND TO LANE " + juce::String (l + 1);
-        }
-        else
-        {
-            caption << destination.name << "   " << (amount >= 0.0f ? "+" : "") << (int) std::lround (amount * 100.0f) << "%   "
-                    << (rate >= 0 && rate < 13 ? rateNames[rate] : "") << "   " << n << " STEPS";
-        }
+        const auto caption = laneCaption (l, live);
         g.setColour (withAlphaByte (hard ? juce::Colours::black : pal.colour (3), 0xf0));
         g.fillRect (33.0f, top + 1.0f, captionFont.getStringWidthFloat (caption) + 10.0f, 15.0f);
         if (dest < 1)
