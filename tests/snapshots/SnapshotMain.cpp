@@ -1,10 +1,12 @@
 // Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
 // (look-<skin>-<part>-x3.png), then the sheets of the VAIVÉN strip (vaiven-<skin>-*.png), of the
-// credits page (credits-<skin>-*.png) and of the RANDOM and RESET docks (dock-<skin>*.png).
+// credits page (credits-<skin>-*.png), of the RANDOM and RESET docks (dock-<skin>*.png) and of the
+// HISTORY panel (history-<skin>*.png).
 // Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
+#include "HistorySheets.h"
 #include "LookGallery.h"
 #include "VaivenSheets.h"
 
@@ -78,6 +80,7 @@ int main (int argc, char** argv)
         failures += vyra::snapshots::writeVaivenSheets (names[skin], write);
         failures += vyra::snapshots::writeCreditsSheets (names[skin], write);
         failures += vyra::snapshots::writeDockSheets (names[skin], write);
+        failures += vyra::snapshots::writeHistorySheets (names[skin], write);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
     return failures == 0 ? 0 : 1;
