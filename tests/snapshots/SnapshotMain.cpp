@@ -1,8 +1,10 @@
 // Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
-// (look-<skin>-<part>-x3.png). Usage: ui_snapshots [output folder].
+// (look-<skin>-<part>-x3.png), and the pad panel (pad-<skin>-axes / -corners / -off, also at
+// twice the size). Usage: ui_snapshots [output folder].
 
 #include "LookGallery.h"
+#include "PadSnapshots.h"
 
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/Skin.h"
@@ -63,6 +65,7 @@ int main (int argc, char** argv)
                     ++failures;
             }
         }
+        failures += vyra::snapshots::writePadSnapshots (folder, names[skin]);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
     return failures == 0 ? 0 : 1;
