@@ -8,20 +8,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
-#include <iostream>
 
 namespace vyra::snapshots
 {
 
 namespace
 {
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 void moveAxis (pad::Engine& engine, int axis, float value)
 {
     if (auto* p = engine.axisParam[(size_t) axis])
@@ -30,7 +22,7 @@ void moveAxis (pad::Engine& engine, int axis, float value)
 
 /** Sets the pad up for one picture: a template, the dot walked along a short arc so that the
     trail shows, then its resting place. */
-void setUp (VyraCorvessaProcessor& processor, pad::Engine& engine, pad::Panel* panel, const juce::String& state)
+void setUp (pad::Engine& engine, pad::Panel* panel, const juce::String& state)
 {
     const auto& templates = engine.setup.builtInTemplates;
     engine.applyPadTemplate (templates[state == "corners" ? 8 : 0], false);
@@ -41,7 +33,6 @@ void setUp (VyraCorvessaProcessor& processor, pad::Engine& engine, pad::Panel* p
     engine.driveCentreY = 0.5f;
     moveAxis (engine, 2, 0.4f);
     moveAxis (engine, 3, 0.75f);
-    juce::ignoreUnused (processor);
 
     if (panel == nullptr)
         return;
@@ -58,7 +49,7 @@ void setUp (VyraCorvessaProcessor& processor, pad::Engine& engine, pad::Panel* p
 }
 } // namespace
 
-int writePadSnapshots (const juce::File& folder, const juce::String& skinName)
+int writePadSheets (const juce::String& skinName, const ImageWriter& write)
 {
     int failures = 0;
     VyraCorvessaProcessor processor;
@@ -67,20 +58,17 @@ int writePadSnapshots (const juce::File& folder, const juce::String& skinName)
 
     for (const juce::String state : { "axes", "corners", "off" })
     {
-        setUp (processor, engine, nullptr, state);
+        setUp (engine, nullptr, state);
         pad::Panel panel (engine, pad::makePadStyle(), {}, {});
         panel.stopTimer();
         panel.setBounds (0, 0, 700, 300);
-        setUp (processor, engine, &panel, state);
+        setUp (engine, &panel, state);
         panel.refreshPadPanel();
 
         for (float scale : { 1.0f, 2.0f })
         {
             const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, scale);
-            const auto file = folder.getChildFile ("pad-" + skinName + "-" + state + (scale > 1.0f ? "-x2" : "") + ".png");
-            if (writePng (image, file))
-                std::cout << file.getFullPathName() << "\n";
-            else
+            if (! write (image, "pad-" + skinName + "-" + state + (scale > 1.0f ? "-x2" : "")))
                 ++failures;
         }
     }
