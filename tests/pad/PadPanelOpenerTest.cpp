@@ -234,3 +234,21 @@ TEST (PadPanelOpener, EachSkinGivesThePanelItsPaletteAndLegibleText)
         EXPECT_FLOAT_EQ (font.getExtraKerningFactor(), 0.06f);
     }
 }
+
+TEST (PadPanelOpener, TheContentMayGoBeforeTheOpener)
+{
+    // An editor that declares its Content after the opener destroys the Content first.
+    PadRig rig;
+    test::LookScope look (corvessa::ACERO);
+    auto content = std::make_unique<juce::Component>();
+    PanelOpener::Host host;
+    host.content = content.get();
+    auto opener = std::make_unique<PanelOpener> (*rig.engine, std::move (host));
+    opener->toggleVyraPad();
+    const juce::Component::SafePointer<Panel> panel (opener->getPanel());
+    content.reset();
+    opener->toggleVyraPad();   // closes, with no Content to leave
+    EXPECT_EQ (panel, nullptr);
+    opener->toggleVyraPad();
+    opener.reset();
+}

@@ -6,23 +6,23 @@ namespace vyra::pad
 {
 
 PanelOpener::PanelOpener (Engine& engineToUse, Host hostToUse)
-    : engine (engineToUse), host (std::move (hostToUse))
+    : engine (engineToUse), host (std::move (hostToUse)), content (host.content)
 {
-    jassert (host.content != nullptr);
+    jassert (content != nullptr);
 }
 
 PanelOpener::~PanelOpener()
 {
-    if (panel != nullptr && host.content != nullptr)
-        host.content->removeChildComponent (panel.get());
+    if (panel != nullptr && content != nullptr)
+        content->removeChildComponent (panel.get());
 }
 
 void PanelOpener::toggleVyraPad()
 {
     if (panel != nullptr)
     {
-        if (host.content != nullptr)
-            host.content->removeChildComponent (panel.get());
+        if (content != nullptr)
+            content->removeChildComponent (panel.get());
         panel.reset();
         if (host.padKey != nullptr)
             host.padKey->setToggleState (false, juce::dontSendNotification);
@@ -38,9 +38,9 @@ void PanelOpener::toggleVyraPad()
     panel = std::make_unique<Panel> (engine, makePadStyle(), host.midiMenu, host.status);
     panel->onClose = [this] { closePadLater(); };
 
-    if (host.content != nullptr)
+    if (content != nullptr)
     {
-        host.content->addAndMakeVisible (*panel);
+        content->addAndMakeVisible (*panel);
         panel->toFront (false);
     }
     if (host.padKey != nullptr)

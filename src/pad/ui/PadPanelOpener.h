@@ -60,6 +60,7 @@ public:
 private:
     Engine& engine;
     Host host;
+    juce::Component::SafePointer<juce::Component> content;   // may go before the opener
     std::unique_ptr<Panel> panel;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PanelOpener)
