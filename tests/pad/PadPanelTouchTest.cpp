@@ -368,3 +368,19 @@ TEST (PadPanelTouch, TheTimerRefreshesWhenThePadChanged)
     EXPECT_EQ (p.targetKeys[0].getButtonText(), "X   RESONANCE");
     EXPECT_EQ (p.seenChangeCount, rig.engine->changeCount);
 }
+
+TEST (PadPanelTouch, APadWithNoInsideHoldsThatAxisInTheMiddle)
+{
+    // 380 px wide leaves the pad 12 px wide: nothing inside its 8 px margins.
+    PanelRig rig;
+    rig.panel->setBounds (0, 0, 380, 300);
+    ASSERT_EQ (rig.panel->padArea.getWidth(), 12);
+    const auto at = rig.panel->padArea.getCentre().toFloat();
+    rig.touch (at);
+    EXPECT_FLOAT_EQ (rig.axisValue (0), 0.5f);
+    rig.drag ({ 900.0f, at.y }, at);
+    EXPECT_FLOAT_EQ (rig.axisValue (0), 0.5f);
+    EXPECT_GE (rig.axisValue (1), 0.0f);
+    EXPECT_LE (rig.axisValue (1), 1.0f);
+    rig.release (at);
+}
