@@ -137,7 +137,9 @@ TEST (PadPanelKeys, RandomPicksFourDifferentPlayableTargetsForTheMode)
                 const auto other = (corners ? "t" : "c") + juce::String (i);
                 EXPECT_EQ (rig.property (other), before.getProperty (other));
                 if (! corners)
+                {
                     EXPECT_EQ (rig.property ("d" + juce::String (i)), before.getProperty ("d" + juce::String (i)));
+                }
                 downs += readCornerDown (e.apvts, i) ? 1 : 0;
             }
         }
@@ -195,9 +197,13 @@ TEST (PadPanelKeys, RandomNeedsFourCandidatesOfMoreThanSixteenSteps)
         EXPECT_EQ (statuses.size(), c.chooses ? 1 : 0);
         EXPECT_EQ (padTree (state).getProperty ("template").toString(), c.chooses ? "" : "MINE");
         if (c.chooses)
+        {
             EXPECT_TRUE (statuses[0].startsWith ("PAD  |  RANDOM  |  ")) << statuses[0];
+        }
         else
+        {
             EXPECT_EQ (padTree (state).getProperty ("t1").toString(), "");
+        }
     }
 }
 

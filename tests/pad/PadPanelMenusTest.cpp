@@ -84,8 +84,12 @@ TEST (PadPanelTargetMenu, AxesMenuHasItsHintMidiLearnNothingAndSeventeenSections
     const int cutoff = rig.position (pidx::cutoff);
     EXPECT_EQ (tickedIds (menu), std::vector<int> { cutoff + 1 });
     for (const auto& item : menuItems (menu, true))
+    {
         if (item.itemID == cutoff + 1)
+        {
             EXPECT_EQ (item.text, "CUTOFF");
+        }
+    }
     rig.store ("t2", "noSuchParameter");
     EXPECT_EQ (tickedIds (p.buildTargetMenu (2)), std::vector<int> { Panel::kNothingId });
 }
@@ -400,6 +404,8 @@ TEST (PadPanelTemplates, ThePromptAsksForANameAndSavesWhatItHolds)
         const auto list = readUserPadTemplates (*rig.engine);
         EXPECT_EQ (list.size(), c.saves ? 1u : 0u);
         if (c.saves)
+        {
             EXPECT_EQ (list[0].name, "MY PAD");
+        }
     }
 }
