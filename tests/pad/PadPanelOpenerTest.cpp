@@ -5,6 +5,8 @@
 
 #include "pad/ui/PadPanelOpener.h"
 #include "pad/ui/PadSkinStyle.h"
+#include "processor/VyraCorvessaProcessor.h"
+#include "ui/tools/DockOpener.h"
 #include "ui/views/look/Contrast.h"
 #include "ui/views/look/IconKey.h"
 
@@ -14,63 +16,58 @@ using namespace vyra::padtest;
 
 namespace
 {
-/** The editor's part as the opener sees it: the Content, the pad key, the two docks (which close
-    the pad panel when they open, and each other) and the layout. */
+/** The editor's part as the openers see it: a processor, the Content, the pad, RANDOM and RESET
+    keys, the docks' opener and the pad panel's opener wired to each other as the editor wires
+    them, and the layout. */
 struct EditorStandIn
 {
-    explicit EditorStandIn (Engine& engine)
+    EditorStandIn()
     {
         content.setBounds (0, 0, 1200, 1124);
         content.addAndMakeVisible (other);
+
+        corvessa::ui::DockOpener::Host dockHost;
+        dockHost.content = &content;
+        dockHost.randomKey = &randomKey;
+        dockHost.resetKey = &resetKey;
+        dockHost.closePadPanel = [this] { pad->closeIfOpen(); };
+        docks = std::make_unique<corvessa::ui::DockOpener> (processor, std::move (dockHost));
+
         PanelOpener::Host host;
         host.content = &content;
         host.padKey = &padKey;
         host.layoutContent = [this] { ++layouts; };
-        host.randomDockOpen = [this] { return randomDock != nullptr; };
-        host.resetDockOpen = [this] { return resetDock != nullptr; };
-        host.toggleRandomDock = [this] { toggleRandomDock(); };
-        host.toggleResetPanel = [this] { toggleResetPanel(); };
+        host.randomDockOpen = [this] { return docks->getRandomDock() != nullptr; };
+        host.resetDockOpen = [this] { return docks->getResetDock() != nullptr; };
+        host.toggleRandomDock = [this] { docks->toggleRandomDock(); };
+        host.toggleResetPanel = [this] { docks->toggleResetPanel(); };
         host.midiMenu = [this] (std::vector<int> axes, const juce::String&, juce::Component*) { midiAxes = axes; };
         host.status = [this] (const juce::String& text) { statuses.add (text); };
-        opener = std::make_unique<PanelOpener> (engine, std::move (host));
+        pad = std::make_unique<PanelOpener> (*processor.padEngine, std::move (host));
     }
 
-    void toggleRandomDock()
+    ~EditorStandIn()
     {
-        if (randomDock != nullptr)
-            return randomDock.reset();
-        if (resetDock != nullptr)
-            toggleResetPanel();
-        opener->closeIfOpen();
-        randomDock = std::make_unique<juce::Component>();
+        pad.reset();
+        docks.reset();
     }
 
-    void toggleResetPanel()
-    {
-        if (resetDock != nullptr)
-            return resetDock.reset();
-        if (randomDock != nullptr)
-            toggleRandomDock();
-        opener->closeIfOpen();
-        resetDock = std::make_unique<juce::Component>();
-    }
-
+    VyraCorvessaProcessor processor;
     juce::Component content, other;
-    corvessa::ui::IconKey padKey { "PAD", 7 };
-    std::unique_ptr<juce::Component> randomDock, resetDock;
+    corvessa::ui::IconKey padKey { "PAD", 7 }, randomKey { "RANDOM", 0 }, resetKey { "RESET", 4 };
     int layouts = 0;
     std::vector<int> midiAxes;
     juce::StringArray statuses;
-    std::unique_ptr<PanelOpener> opener;
+    std::unique_ptr<corvessa::ui::DockOpener> docks;
+    std::unique_ptr<PanelOpener> pad;
 };
 } // namespace
 
 TEST (PadPanelOpener, ThePadKeyOpensAndClosesThePanelAtItsPlace)
 {
-    PadRig rig;
     test::LookScope look (corvessa::ACERO);
-    EditorStandIn editor (*rig.engine);
-    auto& opener = *editor.opener;
+    EditorStandIn editor;
+    auto& opener = *editor.pad;
 
     opener.toggleVyraPad();
     ASSERT_TRUE (opener.isOpen());
@@ -106,37 +103,38 @@ TEST (PadPanelOpener, ThePadKeyOpensAndClosesThePanelAtItsPlace)
 
 TEST (PadPanelOpener, ThePanelAndTheDocksExcludeEachOther)
 {
-    PadRig rig;
     test::LookScope look (corvessa::ACERO);
-    EditorStandIn editor (*rig.engine);
-    auto& opener = *editor.opener;
+    EditorStandIn editor;
+    auto& pad = *editor.pad;
+    auto& docks = *editor.docks;
 
     for (const bool random : { true, false })
     {
         SCOPED_TRACE (random ? "RANDOM" : "RESET");
-        const auto toggleDock = [&] { random ? editor.toggleRandomDock() : editor.toggleResetPanel(); };
-        const auto dockOpen = [&] { return (random ? editor.randomDock : editor.resetDock) != nullptr; };
+        const auto toggleDock = [&] { random ? docks.toggleRandomDock() : docks.toggleResetPanel(); };
+        const auto dockOpen = [&] { return (random ? docks.getRandomDock() : docks.getResetDock()) != nullptr; };
 
         toggleDock();
         ASSERT_TRUE (dockOpen());
-        opener.toggleVyraPad();   // opening the pad closes the dock
-        EXPECT_TRUE (opener.isOpen());
+        pad.toggleVyraPad();      // opening the pad closes the dock
+        EXPECT_TRUE (pad.isOpen());
         EXPECT_FALSE (dockOpen());
+        EXPECT_FALSE ((random ? editor.randomKey : editor.resetKey).getToggleState());
 
         toggleDock();             // opening the dock closes the pad
         EXPECT_TRUE (dockOpen());
-        EXPECT_FALSE (opener.isOpen());
+        EXPECT_FALSE (pad.isOpen());
         EXPECT_FALSE (editor.padKey.getToggleState());
+        EXPECT_EQ (editor.content.getNumChildComponents(), 2);   // the other child and the dock
         toggleDock();
     }
 }
 
 TEST (PadPanelOpener, ASkinChangeReopensAnOpenPanelInTheNewColours)
 {
-    PadRig rig;
     test::LookScope look (corvessa::ACERO);
-    EditorStandIn editor (*rig.engine);
-    auto& opener = *editor.opener;
+    EditorStandIn editor;
+    auto& opener = *editor.pad;
 
     opener.reopenForSkin();   // closed: nothing opens
     EXPECT_FALSE (opener.isOpen());
@@ -158,12 +156,11 @@ TEST (PadPanelOpener, ASkinChangeReopensAnOpenPanelInTheNewColours)
 TEST (PadPanelOpener, CloseAndEscapeCloseThePanelOneLoopTurnLater)
 {
     ignoreXErrors();
-    PadRig rig;
     test::LookScope look (corvessa::ACERO);
-    auto editor = std::make_unique<EditorStandIn> (*rig.engine);
+    auto editor = std::make_unique<EditorStandIn>();
     editor->content.addToDesktop (0);
     editor->content.setVisible (true);
-    auto& opener = *editor->opener;
+    auto& opener = *editor->pad;
 
     opener.toggleVyraPad();
     EXPECT_TRUE (opener.getPanel()->hasKeyboardFocus (false));   // so Escape reaches it first
