@@ -1,13 +1,16 @@
 // Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
 // (look-<skin>-<part>-x3.png), then the sheets of the VAIVÉN strip (vaiven-<skin>-*.png), of the
-// credits page (credits-<skin>-*.png), of the RANDOM and RESET docks (dock-<skin>*.png) and of the
-// HISTORY panel (history-<skin>*.png).
+// credits page (credits-<skin>-*.png), of the RANDOM and RESET docks (dock-<skin>*.png), of the
+// rack floor (floor-<skin>-*.png), of the pad panel (pad-<skin>-axes / -corners / -off, also
+// at twice the size) and of the HISTORY panel (history-<skin>*.png).
 // Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
+#include "FloorSnapshots.h"
 #include "HistorySheets.h"
 #include "LookGallery.h"
+#include "PadSnapshots.h"
 #include "VaivenSheets.h"
 
 #include "ui/views/look/LookAndFeel.h"
@@ -80,6 +83,8 @@ int main (int argc, char** argv)
         failures += vyra::snapshots::writeVaivenSheets (names[skin], write);
         failures += vyra::snapshots::writeCreditsSheets (names[skin], write);
         failures += vyra::snapshots::writeDockSheets (names[skin], write);
+        failures += vyra::snapshots::writeFloorSnapshots (names[skin], write);
+        failures += vyra::snapshots::writePadSheets (names[skin], write);
         failures += vyra::snapshots::writeHistorySheets (names[skin], write);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
