@@ -99,20 +99,42 @@ TEST (RackRenderer, OutputsAreCleanedAndFeedbackReadsThePreviousSample)
     EXPECT_EQ (rig.engine->voices[0].moduleStates[1].outputs[0], 64.0f);
     EXPECT_FLOAT_EQ (rig.left[20], 32.0f);
 
-    // A VCA feeding its own input: y = 0.5 + 0.5 y (previous sample).
-    Rig loop (rate);
-    loop.set (0, wind::level, 1.0f);
-    Patch fb;
-    const auto c = addModule (fb, ModuleType::constant, { { 0, 0.5f } });
-    const auto vca = addModule (fb, ModuleType::vca);
-    const auto o = addModule (fb, ModuleType::out);
-    connect (fb, c, 0, vca, 0);
-    connect (fb, vca, 0, vca, 0, 0.5f);
-    connect (fb, vca, 0, o, 0);
-    playNote (loop, fb, 64);
-    EXPECT_FLOAT_EQ (loop.left[0], 0.5f * 0.5f);
-    EXPECT_FLOAT_EQ (loop.left[1], 0.5f * 0.75f);
-    EXPECT_FLOAT_EQ (loop.left[2], 0.5f * 0.875f);
+    // A VCA feeding its own input: y = 0.5 + 0.5 y (previous sample). The same through a cycle
+    // of two VCAs (A reads B one sample late, B reads A), with a SCALE that only listens to A
+    // playing between them.
+    for (const bool cycle : { false, true })
+    {
+        SCOPED_TRACE (cycle ? "cycle" : "self");
+        Rig loop (rate);
+        loop.set (0, wind::level, 1.0f);
+        Patch fb;
+        const auto c = addModule (fb, ModuleType::constant, { { 0, 0.5f } });
+        const auto vca = addModule (fb, ModuleType::vca);
+        const auto listener = addModule (fb, ModuleType::scale);
+        const auto second = addModule (fb, ModuleType::vca);
+        const auto o = addModule (fb, ModuleType::out);
+        connect (fb, c, 0, vca, 0);
+        connect (fb, vca, 0, listener, 0);
+
+        if (cycle)
+        {
+            connect (fb, vca, 0, second, 0);
+            connect (fb, second, 0, vca, 0, 0.5f);
+            connect (fb, second, 0, o, 0);
+        }
+        else
+        {
+            connect (fb, vca, 0, vca, 0, 0.5f);
+            connect (fb, vca, 0, o, 0);
+        }
+
+        connect (fb, listener, 0, o, 2, 0.0f);
+        playNote (loop, fb, 64);
+        EXPECT_FLOAT_EQ (loop.left[0], 0.5f * 0.5f);
+        EXPECT_FLOAT_EQ (loop.left[1], 0.5f * 0.75f);
+        EXPECT_FLOAT_EQ (loop.left[2], 0.5f * 0.875f);
+        EXPECT_FLOAT_EQ (loop.left[40], 0.5f);
+    }
 }
 
 TEST (RackRenderer, ReleasedVoicesEnd)
