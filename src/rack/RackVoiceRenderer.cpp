@@ -140,7 +140,7 @@ namespace
         float* outputs;                                // output slot 0's row, sample 0
         int position;
         int outputCount;
-        std::array<ModuleContext::ResolvedPort, numModuleInputs> ports;
+        ModuleContext::ResolvedPorts ports;
     };
 
     /** Runs the steps of a loop (or of the voice's generator's NOISE steps) together, a sample
@@ -166,7 +166,7 @@ namespace
             entry.outputs = context.row (*k, 0);
             entry.position = *k;
             entry.outputCount = outputCounts[(size_t) step.type];
-            context.resolvePorts (*k, entry.ports.data());
+            context.resolvePorts (*k, entry.ports);
         }
 
         context.count = 1;
@@ -182,21 +182,30 @@ namespace
                 context.position = entry.position;
                 context.step = entry.step;
                 context.knobs = entry.knobs;
-                context.resolvedPorts = entry.ports.data();
+                context.resolved = entry.ports.data();
                 context.outputs = entry.outputs + i;
                 entry.kernel (context, *entry.state);
 
                 // Every value is cleaned at once, where the loop's links read it.
-                for (int o = 0; o < entry.outputCount; ++o)
+                const auto clean = [&entry, &context] (int o)
                 {
                     float& value = context.outputs[o * OutputRows::length];
                     value = cleanOutput (value);
                     entry.state->outputs[(size_t) o] = value;
+                };
+
+                switch (entry.outputCount)
+                {
+                    case 4:  clean (3); [[fallthrough]];
+                    case 3:  clean (2); [[fallthrough]];
+                    case 2:  clean (1); [[fallthrough]];
+                    case 1:  clean (0); break;
+                    default: break;
                 }
             }
         }
 
-        context.resolvedPorts = nullptr;
+        context.resolved = ModuleContext::unresolved.data();
     }
 } // namespace
 

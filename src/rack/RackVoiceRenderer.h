@@ -67,16 +67,13 @@ struct ModuleContext
 
     float* rows = nullptr;              // the engine's output rows (OutputRows in RackProgram.h)
 
-    /** A port of a step that runs a sample at a time, looked at once per call instead of once
-        per sample: it reads `at` (silence, or from sample 0 of its one source's row, moved on to
-        the run's sample), or, when `at` is null, sums its links at each call. */
-    struct ResolvedPort
-    {
-        const float* at;
-        bool moves;
-    };
-
-    const ResolvedPort* resolvedPorts = nullptr;   // the running step's four ports, or null
+    /** The ports of a step that runs a sample at a time are looked at once per call instead of
+        once per sample: each reads from `port[p]` on, moved on by the run's first sample (its one
+        source's row, or silence), or, where it is null, sums its links at each call. Steps that
+        run whole have no such table (all null). */
+    using ResolvedPorts = std::array<const float*, numModuleInputs>;
+    static constexpr ResolvedPorts unresolved {};
+    const float* const* resolved = unresolved.data();   // the running step's
 
     // The input sums of the running step, and what a port without (weighted) links reads.
     std::array<std::array<float, maxSamples>, numModuleInputs> sums;
@@ -108,9 +105,8 @@ struct ModuleContext
         x times 1 is x). */
     const float* input (int port) noexcept
     {
-        if (resolvedPorts != nullptr)
-            if (const auto& resolved = resolvedPorts[port]; resolved.at != nullptr)
-                return resolved.moves ? resolved.at + firstSample : resolved.at;
+        if (const float* at = resolved[port]; at != nullptr)
+            return at + firstSample;
 
         const int links = step->linkCount[(size_t) port];
         const auto* link = program.links.data() + step->firstLink[(size_t) port];
@@ -155,8 +151,9 @@ struct ModuleContext
         return empty ? silence.data() : sum;
     }
 
-    /** Looks at step k's four ports for this call (its links' weights hold for the call). */
-    void resolvePorts (int k, ResolvedPort* ports) const noexcept
+    /** Looks at step k's four ports for this call (its links' weights hold for the call); only
+        for runs of one sample, as silence has room for no more. */
+    void resolvePorts (int k, ResolvedPorts& ports) const noexcept
     {
         const auto& s = program.steps[(size_t) k];
 
@@ -178,11 +175,11 @@ struct ModuleContext
             }
 
             if (heard == 0)
-                ports[port] = { silence.data(), false };
+                ports[(size_t) port] = silence.data();
             else if (heard == 1 && weight == 1.0f && only->amount == 1.0f)
-                ports[port] = { rows + only->rowIndex, true };
+                ports[(size_t) port] = rows + only->rowIndex;
             else
-                ports[port] = { nullptr, false };
+                ports[(size_t) port] = nullptr;
         }
     }
 
