@@ -213,6 +213,9 @@ void compileLayer (const Patch& patch, const std::vector<MorphLink>& morphLinks,
         step.values = module.values;
         step.kernel = moduleKernelFor (module.type);
 
+        if (step.kernel == nullptr)
+            layer.idleSteps |= 1u << k;
+
         if (module.type == ModuleType::out && layer.outStep < 0)
             layer.outStep = k;
 

@@ -114,6 +114,7 @@ struct LayerProgram
     bool hasEnvelope = false;                  // an ENV or AD step exists
     int32_t outStep = -1;                      // play position of the first OUT step
     uint32_t lateSources = 0;                  // bit k: a link reads step k's previous sample (from k or an earlier step)
+    uint32_t idleSteps = 0;                    // bit k: step k has no kernel (a type outside the catalogue)
     std::array<int32_t, maxModulesPerPatch> runOrder {};   // play positions in the order the renderer runs them
     std::array<StepSpan, maxModulesPerPatch> spans {};     // the run plan over runOrder, in order
     int32_t spanCount = 0;

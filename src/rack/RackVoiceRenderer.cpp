@@ -340,10 +340,13 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
             context.row (k, o)[-1] = voice.moduleStates[(size_t) k].outputs[(size_t) o];
     }
 
-    for (int k = 0; k < stepCount; ++k)
-        if (program.steps[(size_t) k].kernel == nullptr)
-            for (int o = 0; o < numModuleOutputs; ++o)
-                std::fill (context.row (k, o) - 1, context.row (k, o) + samples, voice.moduleStates[(size_t) k].outputs[(size_t) o]);
+    for (uint32_t idle = program.idleSteps; idle != 0; idle &= idle - 1)
+    {
+        const int k = std::countr_zero (idle);
+
+        for (int o = 0; o < numModuleOutputs; ++o)
+            std::fill (context.row (k, o) - 1, context.row (k, o) + samples, voice.moduleStates[(size_t) k].outputs[(size_t) o]);
+    }
 
     // The run plan: whole runs step by step, loops a sample at a time.
     const auto& outputCounts = cacheModuleOutputCounts();

@@ -239,6 +239,7 @@ TEST (RackCompiler, DelaySlotsOutStepEnvelopesAndUnknownTypes)
     EXPECT_FALSE (layer.hasEnvelope);
     EXPECT_EQ (layer.steps[5].kernel, nullptr);
     EXPECT_EQ (layer.steps[5].type, 40);
+    EXPECT_EQ (layer.idleSteps, 1u << 5);
 
     Patch withAd;
     addModule (withAd, ModuleType::ad);

@@ -137,6 +137,34 @@ TEST (RackRenderer, OutputsAreCleanedAndFeedbackReadsThePreviousSample)
     }
 }
 
+TEST (RackRenderer, AStepOfAnUnknownTypeHoldsItsOutputs)
+{
+    // NORTE plays CONSTANT 0.5 into OUT; SUR has, at the same play position, a step of a type no
+    // catalogue knows, patched into OUT R. It computes nothing and holds 0 (a cleared state),
+    // whatever NORTE's voice left in the renderer's scratch just before.
+    Rig rig (rate);
+
+    for (int w = 0; w < 2; ++w)
+    {
+        rig.set (w, wind::on, 1.0f);
+        rig.set (w, wind::level, 1.0f);
+    }
+
+    Rack rack;
+    rack.patches[0] = constantPatch (0.5f);
+    auto odd = newModule (rack.patches[1], ModuleType::constant, 0, 0, ModuleRole::none);
+    odd.type = -1;   // its ports count as the first type's (OSC: one output)
+    rack.patches[1].modules.push_back (odd);
+    const auto out = addModule (rack.patches[1], ModuleType::out);
+    connect (rack.patches[1], odd.id, 0, out, 1);
+
+    rig.publish (rack);
+    rig.render (64, notes ({ { 0, 60, 127 } }));
+    ASSERT_EQ (rig.engine->activeVoices (1), 1);
+    EXPECT_FLOAT_EQ (rig.left[40], 0.25f);
+    EXPECT_FLOAT_EQ (rig.right[40], 0.25f);   // NORTE's R copies its L; SUR adds nothing
+}
+
 TEST (RackRenderer, ReleasedVoicesEnd)
 {
     // Without envelopes: set to fade at the end of the first call after release, idle 20 ms later.
