@@ -149,7 +149,8 @@ namespace
                   const float* keyPitch, const std::array<int32_t, 33>& outputCounts) noexcept
     {
         std::array<LoopStep, maxModulesPerPatch> loop;
-        int size = 0;
+        std::array<ModuleContext::ResolvedLink, 4 * maxModulesPerPatch> sumLinks;
+        int size = 0, sumLinksUsed = 0;
 
         for (const auto* k = first; k != end; ++k)
         {
@@ -166,7 +167,7 @@ namespace
             entry.outputs = context.row (*k, 0);
             entry.position = *k;
             entry.outputCount = outputCounts[(size_t) step.type];
-            context.resolvePorts (*k, entry.ports);
+            context.resolvePorts (*k, entry.ports, sumLinks.data(), sumLinksUsed, (int) sumLinks.size());
         }
 
         context.count = 1;

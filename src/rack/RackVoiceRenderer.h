@@ -68,12 +68,27 @@ struct ModuleContext
     float* rows = nullptr;              // the engine's output rows (OutputRows in RackProgram.h)
 
     /** The ports of a step that runs a sample at a time are looked at once per call instead of
-        once per sample: each reads from `port[p]` on, moved on by the run's first sample (its one
-        source's row, or silence), or, where it is null, sums its links at each call. Steps that
-        run whole have no such table (all null). */
-    using ResolvedPorts = std::array<const float*, numModuleInputs>;
+        once per sample (its links' weights hold for the call). A port reads from `at` on, moved
+        on by the run's first sample (its one source's row at full amount, or silence), or sums
+        its `count` weighted `links`; with neither, input() sums the program's links at each
+        call. Steps that run whole have no such table (all empty). */
+    struct ResolvedLink
+    {
+        const float* source;   // the source's row (one sample back when heard late), sample 0
+        float amount;
+        float weight;
+    };
+
+    struct ResolvedPort
+    {
+        const float* at;
+        const ResolvedLink* links;
+        int count;
+    };
+
+    using ResolvedPorts = std::array<ResolvedPort, numModuleInputs>;
     static constexpr ResolvedPorts unresolved {};
-    const float* const* resolved = unresolved.data();   // the running step's
+    const ResolvedPort* resolved = unresolved.data();   // the running step's
 
     // The input sums of the running step, and what a port without (weighted) links reads.
     std::array<std::array<float, maxSamples>, numModuleInputs> sums;
@@ -105,8 +120,22 @@ struct ModuleContext
         x times 1 is x). */
     const float* input (int port) noexcept
     {
-        if (const float* at = resolved[port]; at != nullptr)
-            return at + firstSample;
+        if (const auto& r = resolved[port]; r.at != nullptr)
+        {
+            return r.at + firstSample;
+        }
+        else if (r.count > 0)
+        {
+            // Runs of one sample only: the same sum in the same order as below.
+            const int i = firstSample;
+            float total = r.links[0].source[i] * r.links[0].amount * r.links[0].weight;
+
+            for (int l = 1; l < r.count; ++l)
+                total += r.links[l].source[i] * r.links[l].amount * r.links[l].weight;
+
+            sums[(size_t) port][0] = total;
+            return sums[(size_t) port].data();
+        }
 
         const int links = step->linkCount[(size_t) port];
         const auto* link = program.links.data() + step->firstLink[(size_t) port];
@@ -151,35 +180,52 @@ struct ModuleContext
         return empty ? silence.data() : sum;
     }
 
-    /** Looks at step k's four ports for this call (its links' weights hold for the call); only
-        for runs of one sample, as silence has room for no more. */
-    void resolvePorts (int k, ResolvedPorts& ports) const noexcept
+    /** Looks at step k's four ports for this call; only for runs of one sample, as silence has
+        room for no more. Sums take their links from `pool` (`used` of `capacity` taken); a port
+        that finds no room left sums the program's links at each call instead. */
+    void resolvePorts (int k, ResolvedPorts& ports, ResolvedLink* pool, int& used, int capacity) const noexcept
     {
         const auto& s = program.steps[(size_t) k];
 
         for (int port = 0; port < numModuleInputs; ++port)
         {
-            const auto* link = program.links.data() + s.firstLink[(size_t) port];
+            const auto* first = program.links.data() + s.firstLink[(size_t) port];
+            const auto* end = first + s.linkCount[(size_t) port];
             const InputLink* only = nullptr;
+            float onlyWeight = 0.0f;
             int heard = 0;
-            float weight = 0.0f;
 
-            for (const auto* end = link + s.linkCount[(size_t) port]; link != end && heard < 2; ++link)
+            for (const auto* link = first; link != end; ++link)
             {
                 if (const float w = weightOf (*link); w != 0.0f)
                 {
                     only = link;
-                    weight = w;
+                    onlyWeight = w;
                     ++heard;
                 }
             }
 
+            auto& r = ports[(size_t) port];
+            r = { nullptr, nullptr, 0 };
+
             if (heard == 0)
-                ports[(size_t) port] = silence.data();
-            else if (heard == 1 && weight == 1.0f && only->amount == 1.0f)
-                ports[(size_t) port] = rows + only->rowIndex;
-            else
-                ports[(size_t) port] = nullptr;
+            {
+                r.at = silence.data();
+            }
+            else if (heard == 1 && onlyWeight == 1.0f && only->amount == 1.0f)
+            {
+                r.at = rows + only->rowIndex;
+            }
+            else if (heard <= capacity - used)
+            {
+                r.links = pool + used;
+
+                for (const auto* link = first; link != end; ++link)
+                    if (const float w = weightOf (*link); w != 0.0f)
+                        pool[used++] = { rows + link->rowIndex, link->amount, w };
+
+                r.count = heard;
+            }
         }
     }
 

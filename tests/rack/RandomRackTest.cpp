@@ -402,25 +402,56 @@ TEST (RandomRack, LoopsSoundAsEveryModuleSampleBySample)
             patch.cables.push_back ({ 6, 0, 3, 1, 0.7f, false, -1 });   // the starting patch's FILTER and OSC
     };
 
+    // A cycle of two VCAs whose inputs take 100 cables each from a SINE: more links than the
+    // renderer keeps at hand for a loop's sums, so some ports sum the program's links instead.
+    const auto crowdedLoop = []
+    {
+        Patch patch;
+        const auto add = [&patch] (int type)
+        {
+            patch.modules.push_back (newModule (patch, type, 0.0f, 0.0f, ModuleRole::none));
+            return patch.modules.back().id;
+        };
+
+        const auto out = add (ModuleType::out);
+        const auto sine = add (ModuleType::sine);
+        const auto a = add (ModuleType::vca);
+        const auto b = add (ModuleType::vca);
+        patch.cables.push_back ({ a, 0, b, 0, 0.5f, false, -1 });
+        patch.cables.push_back ({ b, 0, a, 0, -0.5f, false, -1 });
+        patch.cables.push_back ({ b, 0, out, 0, 1.0f, false, -1 });
+
+        for (int c = 0; c < 100; ++c)
+        {
+            patch.cables.push_back ({ sine, 0, a, 0, 0.001f * (float) (c % 7), false, -1 });
+            patch.cables.push_back ({ sine, 0, b, 1, 0.01f * (float) (c % 5), false, -1 });
+        }
+
+        return patch;
+    };
+
     struct Case
     {
         unsigned seed;
-        int patch;   // 0 the seed's random rack, 1 the starting patch, 2 with the feedback cable
+        int patch;   // 0 the seed's random rack, 1 the starting patch, 2 with the feedback cable, 3 crowded
     };
 
     // Seeds whose racks sound, with loops of every kind; 204, 212, 222 and 224 put NOISE modules in them.
     for (const auto [seed, patch] : { Case { 204, 0 }, Case { 207, 0 }, Case { 212, 0 }, Case { 222, 0 }, Case { 224, 0 },
-                                      Case { 200, 1 }, Case { 201, 2 } })
+                                      Case { 200, 1 }, Case { 201, 2 }, Case { 202, 3 } })
     {
         RandomScene scene (seed);
 
-        if (patch > 0)
+        if (patch == 1 || patch == 2)
         {
             scene.rack = resetWindPatches();
 
             if (patch == 2)
                 feedbackCable (scene.rack);
         }
+
+        if (patch == 3)
+            scene.rack.patches[0] = crowdedLoop();
 
         SCOPED_TRACE (seed);
         long allocations = 0;
