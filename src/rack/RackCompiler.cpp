@@ -144,7 +144,6 @@ namespace
     }
 } // namespace
 
-
 void compileLayer (const Patch& patch, const std::vector<MorphLink>& morphLinks, int wind, LayerProgram& layer)
 {
     const int m = (int) std::min (patch.modules.size(), (size_t) maxModulesPerPatch);
