@@ -1,8 +1,11 @@
 // Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
-// (look-<skin>-<part>-x3.png), then the sheets of the VAIVÉN strip (vaiven-<skin>-*.png) and of
-// the credits page (credits-<skin>-*.png). Usage: ui_snapshots [output folder].
+// (look-<skin>-<part>-x3.png), then the sheets of the VAIVÉN strip (vaiven-<skin>-*.png), of the
+// credits page (credits-<skin>-*.png), of the RANDOM and RESET docks (dock-<skin>*.png) and of
+// the rack floor (floor-<skin>-*.png). Usage: ui_snapshots [output folder].
 
+#include "DockSheets.h"
+#include "FloorSnapshots.h"
 #include "LookGallery.h"
 #include "VaivenSheets.h"
 
@@ -75,6 +78,8 @@ int main (int argc, char** argv)
         };
         failures += vyra::snapshots::writeVaivenSheets (names[skin], write);
         failures += vyra::snapshots::writeCreditsSheets (names[skin], write);
+        failures += vyra::snapshots::writeDockSheets (names[skin], write);
+        failures += vyra::snapshots::writeFloorSnapshots (names[skin], write);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
     return failures == 0 ? 0 : 1;
