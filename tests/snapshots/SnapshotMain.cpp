@@ -1,14 +1,15 @@
 // Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
 // (look-<skin>-<part>-x3.png), then the sheets of the VAIVÉN strip (vaiven-<skin>-*.png), of the
-// credits page (credits-<skin>-*.png) and of the RANDOM and RESET docks (dock-<skin>*.png), then
-// the editor's window in each skin (editor-<skin>.png at design size, editor-<skin>-topbar-x2.png,
-// editor-<skin>-lower-right-x2.png) and a few of its states in ACERO
-// (editor-acero-pad-rec.png, editor-acero-random-dock.png).
+// credits page (credits-<skin>-*.png), of the RANDOM and RESET docks (dock-<skin>*.png) and of
+// the rack floor (floor-<skin>-*.png), then the editor's window in each skin (editor-<skin>.png
+// at design size, editor-<skin>-topbar-x2.png, editor-<skin>-lower-right-x2.png) and a few of
+// its states in ACERO (editor-acero-pad-rec.png, editor-acero-random-dock.png).
 // Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
 #include "EditorSnapshots.h"
+#include "FloorSnapshots.h"
 #include "LookGallery.h"
 #include "VaivenSheets.h"
 
@@ -82,6 +83,7 @@ int main (int argc, char** argv)
         failures += vyra::snapshots::writeVaivenSheets (names[skin], write);
         failures += vyra::snapshots::writeCreditsSheets (names[skin], write);
         failures += vyra::snapshots::writeDockSheets (names[skin], write);
+        failures += vyra::snapshots::writeFloorSnapshots (names[skin], write);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
