@@ -3,9 +3,10 @@
 // (look-<skin>-<part>-x3.png), then the sheets of the VAIVÉN strip (vaiven-<skin>-*.png), of the
 // credits page (credits-<skin>-*.png), of the RANDOM and RESET docks (dock-<skin>*.png), of the
 // rack floor (floor-<skin>-*.png), of the pad panel (pad-<skin>-axes / -corners / -off, also
-// at twice the size) and of the HISTORY panel (history-<skin>*.png), then the editor's window in each skin (editor-<skin>.png at design size,
-// editor-<skin>-topbar-x2.png, editor-<skin>-lower-right-x2.png) and a few of its states in
-// ACERO (editor-acero-pad-rec.png, editor-acero-random-dock.png).
+// at twice the size) and of the HISTORY panel (history-<skin>*.png), then the editor's window in
+// each skin (editor-<skin>.png at design size, editor-<skin>-topbar-x2.png,
+// editor-<skin>-lower-right-x2.png) and a few of its states in ACERO (editor-acero-pad-rec.png,
+// editor-acero-random-dock.png).
 // Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
