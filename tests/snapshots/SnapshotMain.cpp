@@ -6,7 +6,7 @@
 // at twice the size) and of the HISTORY panel (history-<skin>*.png), then the editor's window in
 // each skin (editor-<skin>.png at design size, editor-<skin>-topbar-x2.png,
 // editor-<skin>-lower-right-x2.png) and a few of its states in ACERO (editor-acero-pad-rec.png,
-// editor-acero-random-dock.png).
+// editor-acero-random-dock.png, editor-acero-history.png).
 // Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
