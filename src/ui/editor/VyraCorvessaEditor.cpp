@@ -33,9 +33,11 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
       padKey ("WXYZ: the VYRA PAD. X, Y, Z and W each move a control of CORVESSA (or four corners blend), with TEMPLATES, "
               "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores", 7),
       vaivenStrip (p),
+      rackView (p),
       talvenPage (p, content),
       bindings (p.parameterState, content),
-      docks (p, dockHost())
+      docks (p, dockHost()),
+      presetTools (p, presetToolsHost())
 {
     // The editor's look is every child's, and the process default while the editor lives, so
     // menus, tooltips and dialogs opened from anywhere wear it too.
@@ -51,6 +53,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     p.onShowLane = [this] (int lane) { selectLane (lane); };
 
     installTopBarClicks();
+    installTools();
 
     settings = std::make_unique<juce::PropertiesFile> (editorSettingsOptions());
     vyra::corvessa::currentSkin = readSkinSetting (settings.get());
@@ -70,9 +73,17 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     vaivenStrip.onStatus = [this] (const juce::String& text) { showHint (text); };
     plugView (ViewSlot::vaivenStrip, vaivenStrip);
 
-    // The layer pages: the floor's viewport and the rack-changed callback.
+    // The layer pages: the floor in its viewport, its callbacks, and the rack-changed callback.
     floorViewport.setScrollBarsShown (false, false, true, true);
     floorViewport.setScrollBarThickness (8);
+    rackView.onStatus = [this] (const juce::String& text) { showHint (text); };
+    rackView.morphEditGroup = [this] { return morphEditOn ? morphGroup : -1; };
+    rackView.showMidiMenu = [this] (int index, juce::Component& near, std::function<void (const juce::String&)>)
+    {
+        if (tools.showMidiMenu)
+            tools.showMidiMenu (index, &near);
+    };
+    plugView (ViewSlot::floor, rackView);
     p.onRackChanged = [this]
     {
         if (auto* floor = views[(size_t) ViewSlot::floor])
@@ -282,6 +293,8 @@ void VyraCorvessaEditor::selectPage (int page)
             front->setVisible (! floorShown);
         if (views[(size_t) ViewSlot::floor] != nullptr)
             floorViewport.setVisible (floorShown);
+        rackView.wind = shown;
+        rackView.repaint();
     }
 
     if (pages.pageShown)

@@ -29,6 +29,7 @@
 //   variation menus) are reached through `tools`: the top-bar keys and right-clicks call them,
 //   and the HISTORY and pad panels open through the factories there. The RANDOM and RESET
 //   docks are the DockOpener's (`docks`), which the editor asks to open, close, place and tick.
+//   EditorTools.cpp fills `tools` with the preset tools, the MIDI menus and the HISTORY panel.
 
 #include "engine/EngineSnapshot.h"
 #include "processor/WindsDisplay.h"
@@ -38,7 +39,9 @@
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/FrameClock.h"
 #include "ui/editor/TalvenPage.h"
+#include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
+#include "ui/views/floor/RackView.h"
 #include "ui/views/look/IconKey.h"
 #include "ui/views/look/Learnable.h"
 #include "ui/views/look/LookAndFeel.h"
@@ -162,6 +165,9 @@ public:
     void toggleResetPanel();
     void toggleHistory();
     void toggleVyraPad();
+    /** The HISTORY panel's close (its CLOSE key, its Escape): closes it a message-loop turn
+        later, when the editor and the panel are still there. */
+    void closeHistoryLater();
 
     // The top-bar keys' click handlers.
     void onPreviousPresetKey();
@@ -207,6 +213,7 @@ public:
     int currentPage = -1;
     bool floorShown = false;
     std::vector<juce::Component*> talvenPageComponents, layerPageComponents;
+    vyra::tessarin::ui::RackView rackView;            // EL HIELO, the wind's floor (in floorViewport)
     juce::Viewport floorViewport;
     int morphGroup = 0;
     bool morphEditOn = false;
@@ -242,6 +249,7 @@ public:
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::FileChooser> presetChooser;
     vyra::corvessa::ui::DockOpener docks;             // the RANDOM and RESET docks (gone before the settings)
+    vyra::corvessa::ui::PresetTools presetTools;      // SAVE, the preset menu and the arrows (uses presetChooser)
 
     std::array<float, 615> gestureSnapshot {};
     int gestureCount = 0;
@@ -290,6 +298,11 @@ private:
                     const std::function<std::unique_ptr<juce::Component>()>& make);
     void repaintContentArea (juce::Rectangle<int> area);
     vyra::corvessa::ui::DockOpener::Host dockHost();
+    vyra::corvessa::ui::PresetTools::Host presetToolsHost();
+    /** Fills `tools` with the editor's tools: presets, the MIDI menus, HISTORY. */
+    void installTools();
+    /** A status callback for menus and panels: the text goes to showHint while the editor lives. */
+    std::function<void (const juce::String&)> statusTextHandler();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaEditor)
 };
