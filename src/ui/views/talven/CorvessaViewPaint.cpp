@@ -127,7 +127,7 @@ void CorvessaView::paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, co
     const float centre = 2.0f + geo.meltH / 2.0f, reach = geo.meltH / 2.0f - 6.0f;
     for (int f = 0; f < 9; ++f)
     {
-        const auto& frame = scopeFrames[(size_t) ((scopeIndex + f) % 9)];
+        const auto& frame = scopeFrames[(size_t) ((scopeIndex % 9 + 9 + f) % 9)];
         const float age = (float) (8 - f) / 8.0f;
         const float weight = 0.1f + 0.75f * (1.0f - age) * (1.0f - age);
         const float wobble = std::sin (wobblePhase + (float) f) * 3.0f * age;
