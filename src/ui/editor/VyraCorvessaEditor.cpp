@@ -34,6 +34,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
               "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores", 7),
       vaivenStrip (p),
       rackView (p),
+      talvenPage (p, content),
       bindings (p.parameterState, content),
       docks (p, dockHost()),
       presetTools (p, presetToolsHost())
@@ -89,6 +90,9 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
             floor->repaint();
         content.repaint();
     };
+
+    // THE TALVEN page: its views, controls, module menus and its parts of layout and timer.
+    talvenPage.build (*this);
 
     selectLane (0);
     selectPage (p.shownPage);

@@ -38,6 +38,7 @@
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/FrameClock.h"
+#include "ui/editor/TalvenPage.h"
 #include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
 #include "ui/views/floor/RackView.h"
@@ -150,6 +151,11 @@ public:
     // Status line, gestures and menus.
     void showHint (const juce::String& text);
     void labelGestureStep();
+
+    /** For a view that changes a parameter in its own mouseDown, which the framework calls
+        before the editor's listener: takes the press's snapshot and opens its undo transaction
+        ahead of that change; the listener then leaves this press alone. */
+    void beginPressStep();
     void showViewMenu();
     void viewMenuResult (int id);
     void applySkin (int skin);
@@ -228,6 +234,7 @@ public:
     vyra::WindsDisplay windsDisplay;
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
+    vyra::corvessa::editor::TalvenPage talvenPage;
 
     // The views handed in, by slot (never owned here).
     std::array<juce::Component*, 10> views {};
@@ -246,6 +253,7 @@ public:
 
     std::array<float, 615> gestureSnapshot {};
     int gestureCount = 0;
+    bool pressStepBegun = false;   // beginPressStep ran for the press the listener sees next
     juce::String statusText;
     juce::uint32 statusStamp = 0;
     vyra::EngineSnapshot engineSnapshot;
@@ -279,6 +287,7 @@ private:
     void installTopBarClicks();
     void applyStoredScale();
     void plainValues (float* into) const;
+    void beginOrdinaryPress (bool openTransaction);
     bool isSelfNamingView (const juce::Component* hit) const;
     bool showsInEditor (const juce::Component* c) const;
     bool liesInside (const juce::Component* hit, const juce::Component* view) const;
