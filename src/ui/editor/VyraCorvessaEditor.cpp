@@ -32,6 +32,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
       resetKey ("RESET: choose what goes back to the start, part by part. Everything else stays; UNDO takes it back", 4),
       padKey ("WXYZ: the VYRA PAD. X, Y, Z and W each move a control of CORVESSA (or four corners blend), with TEMPLATES, "
               "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores", 7),
+      padOpener (std::make_unique<vyra::pad::PanelOpener> (*p.padEngine, padHost())),
       vaivenStrip (p),
       rackView (p),
       bindings (p.parameterState, content),
@@ -327,9 +328,38 @@ vyra::corvessa::ui::DockOpener::Host VyraCorvessaEditor::dockHost()
     host.resetKey = &resetKey;
     host.settings = [this] { return settings.get(); };
     host.currentPage = [this] { return currentPage; };
-    host.closePadPanel = [this] { if (padPanel != nullptr) toggleVyraPad(); };
+    host.closePadPanel = [this] { padOpener->closeIfOpen(); };
     host.layoutContent = [this] { layoutContent(); };
     host.repaintStrip = [this] { vaivenStrip.repaint(); };
+    return host;
+}
+
+vyra::pad::PanelOpener::Host VyraCorvessaEditor::padHost()
+{
+    vyra::pad::PanelOpener::Host host;
+    host.content = &content;
+    host.padKey = &padKey;
+    host.layoutContent = [this] { layoutContent(); };
+    host.randomDockOpen = [this] { return docks.getRandomDock() != nullptr; };
+    host.resetDockOpen = [this] { return docks.getResetDock() != nullptr; };
+    host.toggleRandomDock = [this] { docks.toggleRandomDock(); };
+    host.toggleResetPanel = [this] { docks.toggleResetPanel(); };
+    host.midiMenu = [this] (std::vector<int> axes, const juce::String& title, juce::Component* source)
+    {
+        if (! tools.showMidiMenuFor)
+            return;
+        // The pad's axes X, Y, Z and W are the learn targets that follow the sound's parameters.
+        std::vector<int> targets;
+        for (const int axis : axes)
+            targets.push_back (vyra::pidx::padX + axis);
+        tools.showMidiMenuFor (std::move (targets), title, source);
+    };
+    host.status = [editor = juce::Component::SafePointer<VyraCorvessaEditor> (this)] (const juce::String& text)
+    {
+        if (editor != nullptr)
+            editor->showHint (text);
+    };
+    host.pressStarts = [this] { beginPressStep(); };
     return host;
 }
 
@@ -370,22 +400,7 @@ void VyraCorvessaEditor::toggleHistory()
         openPanel (historyPanel, &historyKey, tools.makeHistoryPanel);
 }
 
-void VyraCorvessaEditor::toggleVyraPad()
-{
-    if (padPanel != nullptr)
-    {
-        closePanel (padPanel, &padKey);
-        return;
-    }
-    if (tools.makePadPanel == nullptr)
-        return;
-    // The pad panel and the docks share the lower half: opening the pad closes the docks.
-    if (docks.getRandomDock() != nullptr)
-        toggleRandomDock();
-    if (docks.getResetDock() != nullptr)
-        toggleResetPanel();
-    openPanel (padPanel, &padKey, tools.makePadPanel);
-}
+void VyraCorvessaEditor::toggleVyraPad() { padOpener->toggleVyraPad(); }
 
 void VyraCorvessaEditor::repaintContentArea (juce::Rectangle<int> area)
 {
