@@ -5,10 +5,12 @@
 // rack floor (floor-<skin>-*.png) and of the pad panel (pad-<skin>-axes / -corners / -off, also
 // at twice the size), then the editor's window in each skin (editor-<skin>.png at design size,
 // editor-<skin>-topbar-x2.png, editor-<skin>-lower-right-x2.png) and a few of its states in
-// ACERO (editor-acero-pad-rec.png, editor-acero-random-dock.png).
+// ACERO (editor-acero-pad-rec.png, editor-acero-random-dock.png), and the editor in each skin
+// with the pad panel open (editor-<skin>-pad.png).
 // Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
+#include "EditorPadSnapshots.h"
 #include "EditorSnapshots.h"
 #include "FloorSnapshots.h"
 #include "LookGallery.h"
@@ -91,5 +93,6 @@ int main (int argc, char** argv)
     }
 
     failures += vyra::snapshots::writeEditorSnapshots (folder, writePng);
+    failures += vyra::snapshots::writeEditorPadSnapshots (folder, writePng);
     return failures == 0 ? 0 : 1;
 }
