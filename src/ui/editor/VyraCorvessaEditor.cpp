@@ -32,7 +32,6 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
       resetKey ("RESET: choose what goes back to the start, part by part. Everything else stays; UNDO takes it back", 4),
       padKey ("WXYZ: the VYRA PAD. X, Y, Z and W each move a control of CORVESSA (or four corners blend), with TEMPLATES, "
               "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores", 7),
-      padOpener (std::make_unique<vyra::pad::PanelOpener> (*p.padEngine, padHost())),
       vaivenStrip (p),
       rackView (p),
       bindings (p.parameterState, content),
@@ -334,7 +333,7 @@ vyra::corvessa::ui::DockOpener::Host VyraCorvessaEditor::dockHost()
     return host;
 }
 
-vyra::pad::PanelOpener::Host VyraCorvessaEditor::padHost()
+std::unique_ptr<vyra::pad::PanelOpener> VyraCorvessaEditor::makePadOpener()
 {
     vyra::pad::PanelOpener::Host host;
     host.content = &content;
@@ -360,7 +359,7 @@ vyra::pad::PanelOpener::Host VyraCorvessaEditor::padHost()
             editor->showHint (text);
     };
     host.pressStarts = [this] { beginPressStep(); };
-    return host;
+    return std::make_unique<vyra::pad::PanelOpener> (*processorRef.padEngine, std::move (host));
 }
 
 void VyraCorvessaEditor::closePanel (std::unique_ptr<juce::Component>& panel, juce::Button* key)

@@ -197,7 +197,8 @@ public:
     vyra::corvessa::ui::SkinButton viewKey;
     vyra::corvessa::ui::Learnable<vyra::corvessa::ui::IconKey> randomKey, undoKey, redoKey, historyKey, resetKey;
     vyra::corvessa::ui::IconKey padKey;
-    std::unique_ptr<vyra::pad::PanelOpener> padOpener;   // the pad panel while it is open (gone before the Content)
+    // The pad panel while it is open, over the processor's pad engine (gone before the Content).
+    std::unique_ptr<vyra::pad::PanelOpener> padOpener { makePadOpener() };
 
     // THE TALVEN page: the shell's part of it (the lane state, the REC key the timer mirrors,
     // the PAD layout flag); the page's controls and views go in the place marked below.
@@ -293,7 +294,7 @@ private:
     bool openPanel (std::unique_ptr<juce::Component>& panel, juce::Button* key,
                     const std::function<std::unique_ptr<juce::Component>()>& make);
     void repaintContentArea (juce::Rectangle<int> area);
-    vyra::pad::PanelOpener::Host padHost();
+    std::unique_ptr<vyra::pad::PanelOpener> makePadOpener();
     vyra::corvessa::ui::DockOpener::Host dockHost();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaEditor)
