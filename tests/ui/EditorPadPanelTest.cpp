@@ -40,6 +40,7 @@ struct GestureCount final : juce::AudioProcessorListener
 TEST_F (EditorTest, ThePadKeyOpensThePanelOverTheProcessorsPadAndClosesIt)
 {
     auto& e = open();
+    EXPECT_TRUE (e.tools.showMidiMenuFor != nullptr);   // the editor's own group menu, replaced here
     std::vector<int> menuTargets;
     juce::String menuTitle;
     juce::Component* menuSource = nullptr;

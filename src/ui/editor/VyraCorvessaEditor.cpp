@@ -35,7 +35,8 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
       vaivenStrip (p),
       rackView (p),
       bindings (p.parameterState, content),
-      docks (p, dockHost())
+      docks (p, dockHost()),
+      presetTools (p, presetToolsHost())
 {
     // The editor's look is every child's, and the process default while the editor lives, so
     // menus, tooltips and dialogs opened from anywhere wear it too.
@@ -51,6 +52,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     p.onShowLane = [this] (int lane) { selectLane (lane); };
 
     installTopBarClicks();
+    installTools();
 
     settings = std::make_unique<juce::PropertiesFile> (editorSettingsOptions());
     vyra::corvessa::currentSkin = readSkinSetting (settings.get());
@@ -350,14 +352,11 @@ std::unique_ptr<vyra::pad::PanelOpener> VyraCorvessaEditor::makePadOpener()
         // The pad's axes X, Y, Z and W are the learn targets that follow the sound's parameters.
         std::vector<int> targets;
         for (const int axis : axes)
-            targets.push_back (vyra::pidx::padX + axis);
+            if (axis >= 0 && axis < 4)
+                targets.push_back (vyra::pidx::padX + axis);
         tools.showMidiMenuFor (std::move (targets), title, source);
     };
-    host.status = [editor = juce::Component::SafePointer<VyraCorvessaEditor> (this)] (const juce::String& text)
-    {
-        if (editor != nullptr)
-            editor->showHint (text);
-    };
+    host.status = statusTextHandler();
     host.pressStarts = [this] { beginPressStep(); };
     return std::make_unique<vyra::pad::PanelOpener> (*processorRef.padEngine, std::move (host));
 }

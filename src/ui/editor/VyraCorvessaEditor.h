@@ -30,6 +30,7 @@
 //   and the HISTORY panel opens through the factory there; the pad panel is the PanelOpener's
 //   (`padOpener`), which the editor asks to open, close, reopen and place. The RANDOM and RESET
 //   docks are the DockOpener's (`docks`), which the editor asks to open, close, place and tick.
+//   EditorTools.cpp fills `tools` with the preset tools, the MIDI menus and the HISTORY panel.
 
 #include "engine/EngineSnapshot.h"
 #include "pad/ui/PadPanelOpener.h"
@@ -39,6 +40,7 @@
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/FrameClock.h"
+#include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
 #include "ui/views/floor/RackView.h"
 #include "ui/views/look/IconKey.h"
@@ -166,6 +168,9 @@ public:
     void toggleResetPanel();
     void toggleHistory();
     void toggleVyraPad();
+    /** The HISTORY panel's close (its CLOSE key, its Escape): closes it a message-loop turn
+        later, when the editor and the panel are still there. */
+    void closeHistoryLater();
 
     // The top-bar keys' click handlers.
     void onPreviousPresetKey();
@@ -247,6 +252,7 @@ public:
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::FileChooser> presetChooser;
     vyra::corvessa::ui::DockOpener docks;             // the RANDOM and RESET docks (gone before the settings)
+    vyra::corvessa::ui::PresetTools presetTools;      // SAVE, the preset menu and the arrows (uses presetChooser)
 
     std::array<float, 615> gestureSnapshot {};
     int gestureCount = 0;
@@ -296,6 +302,11 @@ private:
     void repaintContentArea (juce::Rectangle<int> area);
     std::unique_ptr<vyra::pad::PanelOpener> makePadOpener();
     vyra::corvessa::ui::DockOpener::Host dockHost();
+    vyra::corvessa::ui::PresetTools::Host presetToolsHost();
+    /** Fills `tools` with the editor's tools: presets, the MIDI menus, HISTORY. */
+    void installTools();
+    /** A status callback for menus and panels: the text goes to showHint while the editor lives. */
+    std::function<void (const juce::String&)> statusTextHandler();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaEditor)
 };
