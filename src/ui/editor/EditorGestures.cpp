@@ -246,7 +246,7 @@ void VyraCorvessaEditor::escapeChain()
     }
     if (docks.closeForEscape())
         return;
-    if (padPanel != nullptr)
+    if (padOpener->isOpen())
         toggleVyraPad();
     else if (historyPanel != nullptr)
         toggleHistory();

@@ -27,11 +27,13 @@
 //   layerClock and windsDisplay are filled.
 // - Tools (presets, MIDI menus, HISTORY, RANDOM and RESET docks, the pad panel, module and
 //   variation menus) are reached through `tools`: the top-bar keys and right-clicks call them,
-//   and the HISTORY and pad panels open through the factories there. The RANDOM and RESET
+//   and the HISTORY panel opens through the factory there; the pad panel is the PanelOpener's
+//   (`padOpener`), which the editor asks to open, close, reopen and place. The RANDOM and RESET
 //   docks are the DockOpener's (`docks`), which the editor asks to open, close, place and tick.
 //   EditorTools.cpp fills `tools` with the preset tools, the MIDI menus and the HISTORY panel.
 
 #include "engine/EngineSnapshot.h"
+#include "pad/ui/PadPanelOpener.h"
 #include "processor/WindsDisplay.h"
 #include "rack/Rack.h"
 #include "ui/editor/ContentPainter.h"
@@ -96,9 +98,11 @@ public:
         std::function<void (int direction)> stepPreset;
         std::function<void()> showPresetMenu, savePreset, showMidiLinks;
         std::function<void (int target, juce::Component* source)> showMidiMenu;
+        /** The MIDI menu of a group of learn targets under one title (the pad panel's axes). */
+        std::function<void (std::vector<int> targets, const juce::String& title, juce::Component* source)> showMidiMenuFor;
         std::function<bool (juce::Point<int> contentPoint)> showModuleMenu;   // true when a zone took it
         std::function<void (int slot)> showVariationMenu;
-        std::function<std::unique_ptr<juce::Component>()> makeHistoryPanel, makePadPanel;
+        std::function<std::unique_ptr<juce::Component>()> makeHistoryPanel;
     };
 
     /** The pages' parts of layout and timer; see the header's comment. */
@@ -160,7 +164,7 @@ public:
     void viewMenuResult (int id);
     void applySkin (int skin);
 
-    // Panels: each toggle opens its panel through its factory in `tools`, or closes it.
+    // Panels: each toggle opens its panel (HISTORY through its factory in `tools`), or closes it.
     void toggleRandomDock();
     void toggleResetPanel();
     void toggleHistory();
@@ -199,7 +203,8 @@ public:
     vyra::corvessa::ui::SkinButton viewKey;
     vyra::corvessa::ui::Learnable<vyra::corvessa::ui::IconKey> randomKey, undoKey, redoKey, historyKey, resetKey;
     vyra::corvessa::ui::IconKey padKey;
-    std::unique_ptr<juce::Component> padPanel;
+    // The pad panel while it is open, over the processor's pad engine (gone before the Content).
+    std::unique_ptr<vyra::pad::PanelOpener> padOpener { makePadOpener() };
 
     // THE TALVEN page: the shell's part of it (the lane state, the REC key the timer mirrors,
     // the PAD layout flag); the page's controls and views go in the place marked below.
@@ -297,6 +302,7 @@ private:
     bool openPanel (std::unique_ptr<juce::Component>& panel, juce::Button* key,
                     const std::function<std::unique_ptr<juce::Component>()>& make);
     void repaintContentArea (juce::Rectangle<int> area);
+    std::unique_ptr<vyra::pad::PanelOpener> makePadOpener();
     vyra::corvessa::ui::DockOpener::Host dockHost();
     vyra::corvessa::ui::PresetTools::Host presetToolsHost();
     /** Fills `tools` with the editor's tools: presets, the MIDI menus, HISTORY. */
