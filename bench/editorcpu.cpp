@@ -138,7 +138,7 @@ int runScenario (bool playing, double seconds, int skin)
     processor.prepareToPlay (48000.0, 512);
 
     auto editor = std::make_unique<VyraCorvessaEditor> (processor);
-    editor->settings.reset();   // a benchmark stores no settings
+    editor->settings.reset(); // a benchmark stores no settings
     editor->applySkin (skin);
     editor->selectPage (-1);
     editor->setSize (juce::roundToInt (1200 * 0.85), juce::roundToInt (1124 * 0.85));
@@ -149,19 +149,16 @@ int runScenario (bool playing, double seconds, int skin)
     AudioThread audio (processor, playing);
 
     const clockid_t messageClock = [] { clockid_t id {}; pthread_getcpuclockid (pthread_self(), &id); return id; }();
-    const auto read = [&]
-    {
+    const auto read = [&] {
         return Reading { processSeconds(), clockSeconds (messageClock), audio.cpuSeconds(), juce::Time::getMillisecondCounterHiRes() / 1000.0 };
     };
 
     Reading start, end;
     int lateAtStart = 0;
-    juce::Timer::callAfterDelay (1000, [&]
-    {
+    juce::Timer::callAfterDelay (1000, [&] {
         start = read();
         lateAtStart = audio.lateBlocks.load();
-        juce::Timer::callAfterDelay (juce::roundToInt (seconds * 1000.0), [&]
-        {
+        juce::Timer::callAfterDelay (juce::roundToInt (seconds * 1000.0), [&] {
             end = read();
             juce::MessageManager::getInstance()->stopDispatchLoop();
         });
@@ -204,7 +201,7 @@ bool runChild (const char* self, const char* scenario, double seconds, int skin,
     int status = 0;
     waitpid (child, &status, 0);
     return WIFEXITED (status) && WEXITSTATUS (status) == 0
-        && std::sscanf (text.c_str(), "%lf %lf %lf %d", &out[0], &out[1], &out[2], &late) == 4;
+           && std::sscanf (text.c_str(), "%lf %lf %lf %d", &out[0], &out[1], &out[2], &late) == 4;
 }
 } // namespace
 
@@ -225,8 +222,12 @@ int main (int argc, char** argv)
 
     std::printf ("the editor at 1020 x 955 on THE TALVEN's page, %.0f s per run, best of %d (%% of one core)\n", seconds, repeats);
     std::printf ("%-34s %9s %9s %9s %6s\n", "scenario", "process", "message", "audio", "late");
-    const struct { const char* id; const char* title; } scenarios[] = { { "idle", "idle (audio running, nothing plays)" },
-                                                                          { "voices", "32 voices, everything on" } };
+    const struct
+    {
+        const char* id;
+        const char* title;
+    } scenarios[] = { { "idle", "idle (audio running, nothing plays)" },
+                      { "voices", "32 voices, everything on" } };
     for (const auto& s : scenarios)
     {
         if (! only.empty() && only != s.id)
