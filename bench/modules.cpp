@@ -9,7 +9,7 @@
 //   bench_modules [seconds]   (default 10 seconds of audio per patch size)
 
 #include "BenchSupport.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/RackProgram.h"
 #include "rack/WindsEngine.h"
 #include "params/ParamIndex.h"

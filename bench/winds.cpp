@@ -14,7 +14,7 @@
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
 #include "rack/RackProgram.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 #include "rack/WindsEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

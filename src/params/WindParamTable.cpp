@@ -1,8 +1,8 @@
 #include "params/WindParamTable.h"
 
 #include "params/ParamChoices.h"
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/StartingPatch.h"
 
 namespace vyra
 {

@@ -13,7 +13,7 @@
 // allocate nothing after that first use, so the audio thread may use both.
 
 #include "params/ParamTable.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <array>
 #include <vector>

@@ -6,8 +6,8 @@
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
 #include "processor/TreeNumbers.h"
-#include "rack/RackTree.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/RackTree.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <cmath>
 #include <set>

@@ -3,9 +3,9 @@
 // and the timer in ProcessorTimer.cpp.
 #include "processor/VyraCorvessaProcessor.h"
 
-#include "params/HostLayout.h"
+#include "processor/HostLayout.h"
 #include "params/ParamTable.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 VyraCorvessaProcessor::VyraCorvessaProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),

@@ -18,7 +18,7 @@
 #include "processor/WindsBus.h"
 #include "processor/WindsDisplay.h"
 #include "params/ParamIndex.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 #include "rack/SampleData.h"
 #include "rack/WindsEngine.h"
 

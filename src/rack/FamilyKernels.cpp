@@ -1,6 +1,6 @@
 #include "rack/FamilyKernels.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 namespace vyra::tessarin
 {

@@ -1,7 +1,7 @@
 #include "rack/ModuleKernels.h"
 
 #include "rack/FamilyKernels.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/RackVoiceRenderer.h"
 
 namespace vyra::tessarin

@@ -1,6 +1,6 @@
 #include "rack/RackProgram.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/ModuleKernels.h"
 
 #include <algorithm>

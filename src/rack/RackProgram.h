@@ -19,7 +19,7 @@
 //      branches on a module's type per sample; a wind whose links all come from earlier steps
 //      is marked to run a step's samples module by module (RackVoiceRenderer.h).
 
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 #include "rack/SampleData.h"
 
 #include <array>

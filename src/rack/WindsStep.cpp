@@ -3,7 +3,7 @@
 
 #include "rack/WindsEngine.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/RackVoiceRenderer.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "ProcessorFixture.h"
 
-#include "params/HostLayout.h"
+#include "processor/HostLayout.h"
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
 #include "processor/UserFolders.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <algorithm>
 

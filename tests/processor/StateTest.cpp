@@ -2,7 +2,7 @@
 
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 using namespace vyra;
 

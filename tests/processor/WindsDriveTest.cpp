@@ -6,7 +6,7 @@
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
 #include "rack/RackProgram.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <algorithm>
 #include <cmath>

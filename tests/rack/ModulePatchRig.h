@@ -4,7 +4,7 @@
 // compile it and hand it to the engine, play keys, step the engine a sample (or a few) at a time
 // and read any module's outputs from a voice's state.
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/RackProgram.h"
 #include "rack/WindsEngine.h"
 

@@ -2,9 +2,9 @@
 // program switch halfway, while this thread's allocations are counted.
 
 #include "rack/RackProgram.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 #include "rack/WindsEngine.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include "common/AllocationCounter.h"
 

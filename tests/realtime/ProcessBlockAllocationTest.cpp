@@ -5,7 +5,7 @@
 #include "common/AllocationCounter.h"
 
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // knobs, ranges, defaults, centres, kinds, choices, units, help lines and widths; then the
 // look-ups, the knob-travel conversions, the OSC mode names and new-module defaults.
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 

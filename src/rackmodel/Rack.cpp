@@ -1,4 +1,4 @@
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "rack/RackTree.h"
+#include "rackmodel/RackTree.h"
 
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 // The contents of the module catalogue: the 33 types in their fixed order, each with its family,
 // width, ports and knobs. Every text is what the user sees on a wind's floor.

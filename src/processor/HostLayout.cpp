@@ -1,4 +1,4 @@
-#include "params/HostLayout.h"
+#include "processor/HostLayout.h"
 
 #include "params/ParamTable.h"
 #include "params/ValueText.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-// Readable failure messages for rack values in the rack tests: a rack prints as its stored tree.
+// Readable failure messages for rack values in the rack model tests: a rack prints as its stored tree.
 
-#include "rack/RackTree.h"
+#include "rackmodel/RackTree.h"
 
 #include <ostream>
 

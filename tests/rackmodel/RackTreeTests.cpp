@@ -2,9 +2,9 @@
 // its XML text and its binary form), and that any stored tree, however broken, reads as a rack that
 // keeps every rack invariant and then itself round-trips unchanged.
 
-#include "rack/ModuleCatalogue.h"
-#include "rack/RackTree.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/RackTree.h"
+#include "rackmodel/StartingPatch.h"
 
 #include "RackPrinting.h"
 

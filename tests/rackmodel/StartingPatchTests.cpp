@@ -1,8 +1,8 @@
 // The starting patch every wind begins from (nine modules, twelve cables) and the rule that decides
 // whether an ordinary cable may be added.
 
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/StartingPatch.h"
 
 #include "RackPrinting.h"
 

@@ -6,7 +6,7 @@
 // and moduleCatalogue itself are lock- and allocation-free and safe on the audio thread, the
 // functions returning juce strings belong to the message thread.
 
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_core/juce_core.h>
 

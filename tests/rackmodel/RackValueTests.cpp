@@ -1,9 +1,9 @@
 // The rack as a value: copies are deep and independent, moves keep the content, and equality looks
 // at every module, cable and morph link in order (but not at nextId); a NaN never equals itself.
 
-#include "rack/ModuleCatalogue.h"
-#include "rack/Rack.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/Rack.h"
+#include "rackmodel/StartingPatch.h"
 
 #include "RackPrinting.h"
 

@@ -3,7 +3,7 @@
 // each kind, the pad axes, and a state that one instance saves and another
 // reads back.
 
-#include "params/HostLayout.h"
+#include "processor/HostLayout.h"
 #include "params/ParamTable.h"
 
 #include <gtest/gtest.h>

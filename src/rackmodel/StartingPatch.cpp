@@ -1,6 +1,6 @@
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 namespace vyra::tessarin
 {
