@@ -9,6 +9,8 @@
 #include "rackmodel/RackTree.h"
 #include "rackmodel/StartingPatch.h"
 
+#include "VyraVersion.h"
+
 #include <cmath>
 #include <set>
 
@@ -47,7 +49,7 @@ juce::ValueTree VyraCorvessaProcessor::buildStateTree()
     auto root = parameterState.copyState();
     root.setProperty (ids::presetName, held.name, nullptr);
     root.setProperty (ids::factory, held.program, nullptr);
-    root.setProperty (ids::version, "0.2.3", nullptr);
+    root.setProperty (ids::version, vyra::productVersion, nullptr);
     root.appendChild (vyra::tessarin::writeRackTree (rack), nullptr);
     return root;
 }

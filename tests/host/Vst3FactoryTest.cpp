@@ -5,6 +5,8 @@
 
 #include <pluginterfaces/base/ipluginbase.h>
 
+#include "VyraVersion.h"
+
 #include <cstring>
 
 namespace
@@ -74,7 +76,7 @@ TEST (Vst3Factory, PublishesVendorAndBothClasses)
         Steinberg::PClassInfo2 c;
         ASSERT_EQ (factory2->getClassInfo2 (i, &c), Steinberg::kResultOk);
         EXPECT_STREQ (c.name, "VYRA CORVESSA");
-        EXPECT_STREQ (c.version, "0.2.3");
+        EXPECT_STREQ (c.version, vyra::productVersion);
         EXPECT_EQ (c.cardinality, Steinberg::PClassInfo::kManyInstances);
 
         if (std::memcmp (c.cid, component.data(), 16) == 0)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "VyraVersion.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,7 +109,7 @@ TEST (Vst3Host, BundleDescribesTheInstrument)
     const auto& d = plugin.description;
     EXPECT_EQ (d.name, "VYRA CORVESSA");
     EXPECT_EQ (d.manufacturerName, "Ombrell");
-    EXPECT_EQ (d.version, "0.2.3");
+    EXPECT_EQ (d.version, vyra::productVersion);
     EXPECT_TRUE (d.isInstrument);
     EXPECT_EQ (d.category, "Instrument|Synth");
     EXPECT_EQ (d.pluginFormatName, "VST3");

@@ -4,6 +4,8 @@
 #include "processor/StatePacking.h"
 #include "rackmodel/StartingPatch.h"
 
+#include "VyraVersion.h"
+
 using namespace vyra;
 
 namespace
@@ -54,7 +56,7 @@ TEST_F (ProcessorTest, StateBytesAreTheTaggedXmlText)
     const auto tree = juce::ValueTree::fromXml (text);
     EXPECT_EQ (tree.getProperty ("presetName").toString(), "INIT");
     EXPECT_EQ ((int) tree.getProperty ("factory"), 0);
-    EXPECT_EQ (tree.getProperty ("version").toString(), "0.2.3");
+    EXPECT_EQ (tree.getProperty ("version").toString(), vyra::productVersion);
     EXPECT_EQ ((int) tree.getProperty ("shownPage"), -1);
     EXPECT_EQ ((int) tree.getProperty ("focusLayer"), 0);
 
