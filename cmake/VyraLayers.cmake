@@ -92,6 +92,13 @@ add_library(vyra_dsp STATIC)
 vyra_plugin_code_properties(vyra_dsp)
 target_link_libraries(vyra_dsp PUBLIC vyra_juce_dsp)
 
+# The editor layer, on the processor layer (made with the deliverables in src/targets).
+add_library(vyra_editor STATIC)
+vyra_plugin_code_properties(vyra_editor)
+target_link_libraries(vyra_editor PUBLIC VyraCorvessa)
+add_library(vyra::dsp ALIAS vyra_dsp)
+add_library(vyra::editor ALIAS vyra_editor)
+
 # The layer a folder of src/ builds into.
 function(vyra_layer_of_folder folder out_var)
     foreach(_layer IN LISTS VYRA_LAYERS)
@@ -153,7 +160,7 @@ function(vyra_link_layer target layer)
 endfunction()
 
 # After every folder has added its files: gives each layer its sources and the links to its
-# headers, and makes the editor layer (an interface library while it has no sources).
+# headers.
 function(vyra_finish_layers)
     set(_src "${PROJECT_SOURCE_DIR}/src")
     foreach(_layer IN LISTS VYRA_LAYERS)
@@ -164,6 +171,7 @@ function(vyra_finish_layers)
         set(_target ${VYRA_LAYER_TARGET_${_layer}})
         set(_headers "${VYRA_LAYER_INCLUDE_ROOT}/${_layer}")
         file(MAKE_DIRECTORY "${_headers}")
+        target_include_directories(${_target} PUBLIC "${_headers}")
 
         set(_sources)
         foreach(_path IN LISTS _files)
@@ -174,24 +182,12 @@ function(vyra_finish_layers)
                 file(CREATE_LINK "${_src}/${_path}" "${_headers}/${_path}" SYMBOLIC)
             endif()
         endforeach()
-
-        if(NOT _layer STREQUAL "editor")
-            target_include_directories(${_target} PUBLIC "${_headers}")
+        # A layer with no file yet still builds, empty.
+        if(NOT _sources MATCHES "\\.cpp")
+            set(_empty "${VYRA_LAYER_INCLUDE_ROOT}/${_layer}-empty.cpp")
+            file(WRITE "${_empty}" "// The ${_layer} layer has no source file yet.\n")
+            list(APPEND _sources "${_empty}")
         endif()
-        if(_layer STREQUAL "editor")
-            if(_sources)
-                add_library(vyra_editor STATIC)
-                vyra_plugin_code_properties(vyra_editor)
-                target_link_libraries(vyra_editor PUBLIC VyraCorvessa)
-                target_include_directories(vyra_editor PUBLIC "${_headers}")
-            else()
-                add_library(vyra_editor INTERFACE)
-                target_link_libraries(vyra_editor INTERFACE VyraCorvessa)
-            endif()
-        endif()
-
-        if(_sources)
-            target_sources(${_target} PRIVATE ${_sources})
-        endif()
+        target_sources(${_target} PRIVATE ${_sources})
     endforeach()
 endfunction()

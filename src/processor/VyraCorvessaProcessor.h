@@ -1,8 +1,8 @@
 #pragma once
 // The instrument's audio processor: what every wrapper (standalone, VST3, CLAP) hosts. It owns
 // the parameter state with its undo history, THE TALVEN's two engines, the winds engine with
-// the current rack and its compiled programs, the crossing state, the MIDI map and the MIDI
-// settings.
+// the current rack and its compiled programs, the crossing state, the MIDI map, the MIDI
+// settings and the XYZW pad's engine.
 //
 // Threads: construction, destruction, the host's program, state and editor calls and the
 // 33 ms timer run on the message thread; processBlock alone runs on the audio thread, reading
@@ -12,11 +12,21 @@
 
 #include "engine/CoreEngine.h"
 #include "processor/Crossing.h"
+#include "processor/LfoBank.h"
+#include "processor/MidiActions.h"
 #include "processor/MidiInput.h"
 #include "processor/MidiMap.h"
+#include "processor/PresetSteps.h"
+#include "processor/PresetValues.h"
+#include "processor/RackEdits.h"
+#include "processor/RollMemory.h"
+#include "processor/ShoreSteps.h"
+#include "processor/VaivenCrossing.h"
+#include "processor/VetaRec.h"
 #include "processor/WindRows.h"
 #include "processor/WindsBus.h"
 #include "processor/WindsDisplay.h"
+#include "params/ModDestinations.h"
 #include "params/ParamIndex.h"
 #include "rackmodel/Rack.h"
 #include "rack/SampleData.h"
@@ -29,6 +39,8 @@
 #include <functional>
 #include <memory>
 
+namespace vyra::pad { class Engine; }
+
 class VyraCorvessaProcessor final : public juce::AudioProcessor,
                                     public juce::Timer
 {
@@ -36,11 +48,9 @@ public:
     static constexpr int numParams = vyra::pidx::kNumParams;
 
     /** The sound a preset load last named: its name and factory program index. */
-    struct Held
-    {
-        juce::String name;
-        int program = 0;
-    };
+    using Held = vyra::HeldPreset;
+    /** One of the eight variations of a sound. */
+    using Variation = vyra::Variation;
 
     VyraCorvessaProcessor();
     ~VyraCorvessaProcessor() override;
@@ -70,6 +80,10 @@ public:
         program, the version, and the rack. Message thread. */
     juce::ValueTree buildStateTree();
 
+    /** The 615 plain values of a user preset file (this instrument's or the sibling product's),
+        or nothing when the file is no such preset. Message thread. */
+    static std::optional<vyra::PresetValues> readPresetValues (const juce::File& file) { return vyra::readPresetValues (file); }
+
     /** Makes `newRack` the current rack, compiles it and tells the editor. Message thread; no
         undo step. */
     void setRack (const vyra::tessarin::Rack& newRack);
@@ -77,6 +91,46 @@ public:
     /** Compiles the current rack (reading sample files through the sample cache) and hands the
         program to the winds, which take it at their next sub-block. Message thread. */
     void compileRack();
+
+    //==============================================================================
+    // Whole sounds as undo steps (message thread); presetSteps does the work.
+
+    /** Loads factory preset `index` (the program list's entry) as one undo step. */
+    void loadFactoryPreset (int index)                     { presetSteps.loadFactoryPreset (index); }
+    /** Switches to variation `index` (0..7) as one undo step. */
+    void selectVariation (int index)                       { presetSteps.selectVariation (index); }
+    /** Switches HOLD as one undo step. */
+    void toggleHold()                                      { presetSteps.toggleHold(); }
+    /** Sets every parameter that differs from `values` as one undo step named `name`. */
+    void applyValuesAsStep (const std::array<float, numParams>& values, const juce::String& name)
+    {
+        presetSteps.applyValuesAsStep (values, name);
+    }
+    /** Puts into `values` the current settings a preset load keeps. */
+    void keepGlobalsOnPresetLoad (std::array<float, numParams>& values) const
+    {
+        presetSteps.keepGlobalsOnPresetLoad (values);
+    }
+
+    //==============================================================================
+    // Rack edits handed back whole by the views (message thread); rackEdits does the work.
+    void applyRackAsStep (const vyra::tessarin::Rack& r, const juce::String& name) { rackEdits.applyRackAsStep (r, name); }
+    void setRackIfChanged (const vyra::tessarin::Rack& r)                          { rackEdits.setRackIfChanged (r); }
+    void commitRackEdit (const vyra::tessarin::Rack& before, const juce::String& name) { rackEdits.commitRackEdit (before, name); }
+    int hostParamForKnob (int wind, int moduleId, int parameter) const { return vyra::hostParamForKnob (rack, wind, moduleId, parameter); }
+    float knobValue (int wind, int moduleId, int parameter) const     { return rackEdits.knobValue (wind, moduleId, parameter); }
+    void setMorphLink (int wind, int moduleId, int parameter, int group, float range)
+    {
+        rackEdits.setMorphLink (wind, moduleId, parameter, group, range);
+    }
+    float morphRangeForHostParam (int hostParameter, int group) const { return vyra::morphRangeForHostParam (rack, hostParameter, group); }
+
+    //==============================================================================
+    // VETA REC (message thread): the REC key and Escape start and stop it; vetaRec keeps its
+    // state (recLane, recSource, ...) and writes the steps from the timer.
+    void recordVetaSteps (int lane) { vetaRec.recordVetaSteps (lane); }
+    /** The lane destination row that stands for a parameter, or -1 (for the MIDI menu). */
+    static int findModDestination (int index) { return vyra::findModDestination (index); }
 
     /** Copies what the layer views show of the winds, waiting for the display lock (the audio
         thread holds it only to fill the record). Message thread. */
@@ -95,6 +149,7 @@ public:
     juce::AudioProcessorValueTreeState parameterState;
     std::array<juce::RangedAudioParameter*, numParams> parameters {};
     std::array<std::atomic<float>*, numParams> rawValues {};
+    std::array<float, numParams> knobValues {};               // each knob's last usable value (audio thread)
     std::array<float, numParams> blockValues {};              // audio thread (and prepareToPlay)
     std::array<std::atomic<float>, numParams> heardValues;    // written by the audio thread
     std::atomic<juce::uint32> lastCallbackMs { 0 };          // written by the audio thread
@@ -133,28 +188,41 @@ public:
     vyra::CoreEngine partner;
     juce::AudioBuffer<float> partnerBuffer;
     std::array<float, numParams> partnerValues {};
-    std::array<float, numParams> partnerNormalised {};
-    bool partnerRunning = false;
-    float crossWeight = 0.0f;
     juce::MidiBuffer talvenMidi;
     double sampleRate = 48000.0;
 
     //==============================================================================
-    // Crossing state. crossModes is fixed at construction; the shore exchange is written by
-    // the message thread and read by the audio thread through its lock and version; the rest
-    // belongs to the audio thread, which publishes the four heard values.
-    const std::vector<int> crossModes;
-    vyra::ShoreExchange shoreExchange;
-    float vaivenPosition = 0.0f;
-    struct { float x = 0.0f, y = 0.0f; } padPoint;
-    struct { int a = 0, b = 1; } crossSlots;
-    double tidePhase = 0.0;
-    std::atomic<float> heardPosition { 0.0f }, heardTidePhase { 0.0f }, heardPadX { 0.0f }, heardPadY { 0.0f };
-    std::array<float, numParams> normalisedKnobs {};
-    std::array<float, numParams> mainNormalised {};
+    // VAIVÉN's crossing between the shores and the four LFOs: audio-thread state with the
+    // values they publish for the editor (atomics); the shores reach the crossing through its
+    // lock and version (see setShores).
+    vyra::VaivenCrossing vaiven;
+    vyra::LfoBank lfos;
+
+    //==============================================================================
+    // The shores VAIVÉN crosses between (message thread). Slot 0 stands for the current knobs.
+    using Shore = vyra::Shore;
+    vyra::ShoreSlots shores;
+
+    /** Installs the eight slots and hands slots 1..7 to the audio thread. Message thread. */
+    void setShores (const vyra::ShoreSlots& given);
+
+    /** Installs `given` (from the shore menu) as one undo step labelled `label`. Message thread. */
+    void changeShores (const vyra::ShoreSlots& given, const juce::String& label) { shoreSteps.changeShores (given, label); }
+
+    /** Resets the named groups (the RESET dock's ticks) from editor page `page` as one undo
+        step; returns the names of the groups that changed something, empty when none did
+        and no step was made. Message thread. */
+    juce::StringArray applyReset (const juce::StringArray& groups, int page) { return shoreSteps.applyReset (groups, page); }
 
     //==============================================================================
     Held held { "INIT", 0 };                                 // message thread
+    vyra::PresetSteps presetSteps { *this };                 // the variation slots; whole-sound steps (message thread)
+    vyra::RollMemory roll;                                   // the RANDOM dock's kept sound (message thread)
+    bool randomRequest = false;                              // MIDI RANDOM, for the editor's timer (message thread)
+    vyra::RackEdits rackEdits { *this };                     // message thread
+    vyra::VetaRec vetaRec { *this };                         // message thread
+    vyra::MidiActions midiActions { *this };                 // the timer's MIDI work (message thread)
+    vyra::ShoreSteps shoreSteps { *this };                   // shore changes and resets as steps (message thread)
 
     //==============================================================================
     // MIDI: the map (links are atomics), the settings (atomics the audio thread reads once a
@@ -165,6 +233,11 @@ public:
     std::atomic<bool> programChange { true };
     std::atomic<bool> thru { false };
     juce::MidiBuffer midiScratch;
+
+    //==============================================================================
+    // The XYZW pad: its engine ticks on the message thread; the audio callback only hands it
+    // the song's tempo and position once a block. Never empty after construction.
+    std::unique_ptr<vyra::pad::Engine> padEngine;
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
