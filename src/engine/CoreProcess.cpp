@@ -256,7 +256,9 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
     chunkOffset = chunkStart;
 
     auto decimated = [this] (HalfBandFir& decimator, const std::array<float, 2 * chunkLength>& rendered, int n)
-    { return decimator.decimate (rendered[(size_t) (2 * n)], rendered[(size_t) (2 * n + 1)]); };
+    {
+        return decimator.decimate (rendered[(size_t) (2 * n)], rendered[(size_t) (2 * n + 1)]);
+    };
 
     if (chunkRight == nullptr)
     {

@@ -12,6 +12,7 @@ namespace
 
 using K = LaneDestKind;
 
+// clang-format off
 constexpr std::array<LaneDestination, kNumLaneDestinations> laneDestinationTable {{
     { "OFF",             K::None,       -1 },
     { "PITCH",           K::Pitch,      -1 },
@@ -76,7 +77,9 @@ constexpr std::array<LaneDestination, kNumLaneDestinations> laneDestinationTable
     { "PONIENTE LEVEL",  K::Parameter,  pidx::windRow (3, pidx::wind::level) },
     { "PONIENTE PAN",    K::Parameter,  pidx::windRow (3, pidx::wind::pan) },
 }};
+// clang-format on
 
+// clang-format off
 constexpr std::array<LfoTarget, kNumLfoTargets> lfoTargetTable {{
     { "CUTOFF",        pidx::cutoff },
     { "RESONANCE",     pidx::resonance },
@@ -110,6 +113,7 @@ constexpr std::array<LfoTarget, kNumLfoTargets> lfoTargetTable {{
     { "SPREAD",        pidx::spread },
     { "WIDTH",         pidx::width },
 }};
+// clang-format on
 
 // Rows whose parameter is reached through a name rather than through the
 // row's own index: the four pitch knobs and the two taps that follow TAP 1.

@@ -12,6 +12,7 @@ inline constexpr int kNumParams = 615;      // rows of the parameter table
 inline constexpr int kNumHostParams = 619;  // the table plus the four pad axes
 inline constexpr int kNumPadAxes = 4;
 
+// clang-format off
 /** Rows 0..412, named by their ids. */
 enum : int
 {
@@ -167,6 +168,8 @@ inline constexpr int kNumMorphSources = 8;
 
 /** MORPH n SOURCE, n = 1..8. */
 constexpr int morphSource (int n) noexcept         { return kMorphSourceBase + (n - 1); }
+
+// clang-format on
 
 static_assert (talvenKeyHigh + 1 == kWindBase);
 static_assert (windBase (kNumWinds) == macro1);

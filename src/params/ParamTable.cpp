@@ -188,8 +188,10 @@ void buildEffectsAndPerformance (std::vector<ParamInfo>& table)
     rows[mixLock] = makeToggleParam ("mixLock", "MIX LOCK", false);
 
     // VAIVÉN and TEMPO
+    // clang-format off
     rows[vaivenOn] = makeToggleParam ("vaivenOn", utf8 ("VAIV\xc3\x89" "N"), false);
     rows[vaivenPos] = makeFloatParam ("vaivenPos", utf8 ("VAIV\xc3\x89" "N POSITION"), 0.0f, 1.0f, 0.0f, "", 0.0f);
+    // clang-format on
     rows[vaivenRoute] = makeChoiceParam ("vaivenRoute", "ROUTE", routes(), 0);
     rows[vaivenTide] = makeToggleParam ("vaivenTide", "TIDE", false);
     rows[vaivenTideRate] = makeChoiceParam ("vaivenTideRate", "TIDE RATE", tideRates(), 4);

@@ -28,8 +28,10 @@ const PlayInfo fastClock { false, false, 240.0, 0.0, 4 };
 void setScene (EngineRig& rig)
 {
     using namespace pidx;
+    // clang-format off
     rig.set ({ { seqOn, 1.0f }, { fbOn, 1.0f }, { fbAmount, 0.3f }, { wavesOn, 1.0f }, { ring, 0.3f }, { noise, 0.1f },
                { env3On, 1.0f }, { slop, 0.6f }, { detune, 0.3f } });
+    // clang-format on
 
     const struct
     {
@@ -42,9 +44,11 @@ void setScene (EngineRig& rig)
     for (int l = 0; l < 2; ++l)
     {
         const int n = l + 1;
+        // clang-format off
         rig.set ({ { laneRow (n, lane::dest), (float) lanes[l].destination }, { laneRow (n, lane::amount), lanes[l].amount },
                    { laneRow (n, lane::length), 2.0f }, { laneRow (n, lane::rate), 0.0f }, { laneRow (n, lane::mutate), 0.5f },
                    { stepValue (n, 1), lanes[l].steps[0] }, { stepValue (n, 2), lanes[l].steps[1] } });
+        // clang-format on
     }
 
     rig.set ({ { stepAct (1, 2), 2.0f }, { stepAct (2, 1), 4.0f }, { swing, 0.3f } });   // SLIDE, REPEAT 3

@@ -107,12 +107,14 @@ TEST (Space, DecayIsLimitedPerType)
         bool same;
     };
 
+    // clang-format off
     const Case cases[] = {
         { SpaceEffect::room, 30.0f, 2.5f, true },     { SpaceEffect::spring, 30.0f, 6.0f, true },
         { SpaceEffect::hall, 0.1f, 0.2f, true },      { SpaceEffect::cloud, 0.1f, 0.2f, true },
         { SpaceEffect::shimmer, -4.0f, 0.2f, true },  { SpaceEffect::room, 2.4f, 2.5f, false },
         { SpaceEffect::hall, 29.0f, 30.0f, false },
     };
+    // clang-format on
 
     const auto input = Stereo::noise (24000, 2000, 5);
 
@@ -163,11 +165,13 @@ TEST (Space, SizeSetsTheLengthsAndGlides)
         double factor;
     };
 
+    // clang-format off
     const Case cases[] = {
         { SpaceEffect::hall, 1.0f, 2.2 },    { SpaceEffect::hall, 0.0f, 0.4 },    { SpaceEffect::room, 1.0f, 0.77 },
         { SpaceEffect::plate, 0.5f, 0.725 }, { SpaceEffect::spring, 1.0f, 0.48 }, { SpaceEffect::shimmer, 1.0f, 2.15 },
         { SpaceEffect::cloud, 1.0f, 2.2 },   { SpaceEffect::cloud, 0.0f, 0.8 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -293,6 +293,7 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
         std::vector<std::function<void (EventList&)>> clapStart, clapStop, midiStart, midiStop;
     };
 
+    // clang-format off
     const auto on = [] (int key, double velocity, std::uint32_t time = 100)
     { return [=] (EventList& e) { e.add (note (kClapEventNoteOn, time, key, velocity)); }; };
     const auto event = [] (std::uint16_t type, int key, int channel, double velocity = 0.0, std::uint32_t time = 300)
@@ -301,6 +302,7 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
     { return [=] (EventList& e) { e.add (midiEvent (time, a, b, c)); }; };
     const auto onEveryChannel = [&] (std::uint8_t status, std::uint8_t b)
     {
+    // clang-format on
         std::vector<std::function<void (EventList&)>> all;
         for (int ch = 0; ch < 16; ++ch)
             all.push_back (midi ((std::uint8_t) (status | ch), b, 0, 300));
@@ -308,6 +310,7 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
     };
 
     const Case cases[] {
+        // clang-format off
         { "note on and off", { on (60, 0.8) }, { event (kClapEventNoteOff, 60, 0, 0.5) },
           { midi (0x90, 60, 102, 100) }, { midi (0x80, 60, 64, 300) } },
         { "off for every key", { on (60, 0.8), on (67, 0.3) }, { event (kClapEventNoteOff, -1, 0) },
@@ -318,6 +321,7 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
           { midi (0x90, 60, 102, 100) }, { midi (0x80, 60, 0, 300) } },
         { "a note on at velocity 0 still plays", { on (60, 0.0) }, { event (kClapEventNoteOff, 60, -1) },
           { midi (0x90, 60, 1, 100) }, onEveryChannel (0x80, 60) },
+        // clang-format on
     };
 
     for (const auto& c : cases)

@@ -22,6 +22,7 @@ struct DestCase
     int index;
 };
 
+// clang-format off
 const DestCase expectedLaneDestinations[] {
     { "OFF", K::None, -1 }, { "PITCH", K::Pitch, -1 }, { "OSC 1 PITCH", K::Osc1Pitch, -1 },
     { "OSC 2 PITCH", K::Osc2Pitch, -1 }, { "WAVE 3 PITCH", K::Wave3Pitch, -1 }, { "WAVE 4 PITCH", K::Wave4Pitch, -1 },
@@ -46,6 +47,7 @@ const DestCase expectedLaneDestinations[] {
     { "PONIENTE CUTOFF", K::Parameter, 580 }, { "PONIENTE RES", K::Parameter, 581 }, { "PONIENTE SHAPE", K::Parameter, 573 },
     { "PONIENTE LEVEL", K::Parameter, 558 }, { "PONIENTE PAN", K::Parameter, 559 },
 };
+// clang-format on
 
 const std::pair<const char*, int> expectedLfoTargets[] {
     { "CUTOFF", 314 }, { "RESONANCE", 315 }, { "DRIVE", 317 }, { "ENV AMOUNT", 318 }, { "SPLIT", 320 },
@@ -111,8 +113,10 @@ TEST (LfoTargets, DestinationNamesMatchTheTablePositionByPosition)
 // where the table's own name differs on purpose.
 TEST (ModDestinations, ParameterRowsPointAtTheParametersTheyName)
 {
+    // clang-format off
     const std::map<juce::String, juce::String> renamed { { "FEEDBACK", "FB AMOUNT" }, { "HEAT", "HEAT AMOUNT" },
                                                          { "TAPS LEVEL", "TAP 1" } };
+    // clang-format on
 
     auto expectNamed = [&] (const char* name, int parameter)
     {

@@ -143,8 +143,10 @@ const std::vector<RowCase>& rowCases()
         { 375, "width", "WIDTH", "%", F, 0, 2, 1, 0, 0, {} },
         { 376, "output", "OUT", "dB", F, -24, 12, 0, 0, 0, {} },
         { 377, "mixLock", "MIX LOCK", "", T, 0, 1, 0, 0, 0, {} },
+        // clang-format off
         { 378, "vaivenOn", "VAIV\xc3\x89" "N", "", T, 0, 1, 0, 0, 0, {} },
         { 379, "vaivenPos", "VAIV\xc3\x89" "N POSITION", "", F, 0, 1, 0, 0, 0, {} },
+        // clang-format on
         { 380, "vaivenRoute", "ROUTE", "", C, 0, 6, 0, 0, 7, { { 0, "2 SHORES" }, { 6, "8 SHORES" } } },
         { 381, "vaivenTide", "TIDE", "", T, 0, 1, 0, 0, 0, {} },
         { 382, "vaivenTideRate", "TIDE RATE", "", C, 0, 8, 4, 0, 9, { { 0, "1/4" }, { 4, "4 BARS" }, { 8, "64 BARS" } } },

@@ -37,6 +37,7 @@ struct RowCase
 
 const std::vector<RowCase>& rowCases()
 {
+    // clang-format off
     static const std::vector<RowCase> cases {
         // NORTE, every row
         { 0, "l1On", "NORTE ON", "", T, 0, 1, 1, 0, {} },
@@ -139,6 +140,7 @@ const std::vector<RowCase>& rowCases()
         { 225, "vaivenPadX", "PAD X", "", F, 0, 1, 0, 0, {} },
         { 226, "vaivenPadY", "PAD Y", "", F, 0, 1, 0, 0, {} },
     };
+    // clang-format on
     return cases;
 }
 
@@ -289,9 +291,11 @@ TEST (WindKnobBindings, ListOfBoundRows)
 TEST (WindParamRanges, OnlyTheseRowsAreSkewed)
 {
     // per wind: GLIDE, CUTOFF, the six envelope times and LFO RATE; then TEMPO, SPACE DECAY, OUT
+    // clang-format off
     const std::map<int, float> skews { { 10, 0.333333f }, { 23, 0.22198f }, { 29, 0.164982f }, { 33, 0.164982f },
                                        { 30, 0.197581f }, { 34, 0.197581f }, { 32, 0.206676f }, { 36, 0.206676f },
                                        { 39, 0.214695f } };
+    // clang-format on
 
     ASSERT_EQ (windParamRanges().size(), static_cast<size_t> (kNumWindParamRows));
 

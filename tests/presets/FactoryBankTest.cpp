@@ -239,12 +239,14 @@ TEST (FactoryBank, PresetsGivenInFull)
     auto hierro = laneOneOff (true);
     hierro.insert_or_assign (P::trig, 1.0f);
     for (const auto& [i, v] : std::map<int, float> {
+             // clang-format off
              { P::lane1Dest, 1.0f }, { P::lane1Amount, 1.0f }, { P::lane2Dest, 18.0f }, { P::lane2Amount, 0.35f },
              { P::lane2Length, 7.0f }, { P::lane3Dest, 19.0f }, { P::lane3Amount, 0.3f }, { P::lane3Length, 5.0f },
              { P::osc2Pitch, -12.0f }, { P::osc2Wave, 2.0f }, { P::cutoff, 300.0f }, { P::resonance, 0.55f },
              { P::filterDrive, 0.55f }, { P::envAmount, 0.55f }, { P::env1Attack, 1.0f }, { P::env1Decay, 180.0f },
              { P::env1Sustain, 0.0f }, { P::env1Release, 120.0f }, { P::env2Attack, 1.0f }, { P::env2Decay, 230.0f },
              { P::env2Sustain, 0.0f }, { P::env2Release, 120.0f }, { P::output, 2.4f } })
+             // clang-format on
         hierro.insert_or_assign (i, v);
     setSteps (hierro, 1, { 0, 0, 12, 0, 7, 0, 3, 0, 0, 15, 0, 10, 0, 7, 12, 3 }, 24.0f);
     setSteps (hierro, 2, { 0, 0.3f, 0.6f, 0.2f, 0.9f, 0.4f, 0.1f });
@@ -259,6 +261,7 @@ TEST (FactoryBank, PresetsGivenInFull)
     // 27 "Monolith Shift": POLY 32 with UNISON 2, lowered to POLY 16 by the voice cap
     auto monolith = laneOneOff (false);
     for (const auto& [i, v] : std::map<int, float> {
+             // clang-format off
              { P::lane1Dest, 3.0f }, { P::lane1Amount, 1.0f }, { P::lane1Length, 5.0f }, { P::lane1Rate, 12.0f },
              { P::osc2Pitch, -12.0f }, { P::cutoff, 450.0f }, { P::resonance, 0.45f }, { P::filterDrive, 0.6f },
              { P::envAmount, 0.1f }, { P::fbOn, 1.0f }, { P::fbAmount, 0.3f }, { P::fbDamp, 0.85f },
@@ -268,6 +271,7 @@ TEST (FactoryBank, PresetsGivenInFull)
              { P::lfo1On, 1.0f }, { P::lfo1Wave, 6.0f }, { P::lfo1Rate, 9.0f }, { P::lfo1Target, 0.0f }, { P::lfo1Depth, 0.35f },
              { P::lfo2On, 1.0f }, { P::lfo2Wave, 6.0f }, { P::lfo2Rate, 10.0f }, { P::lfo2Target, 15.0f }, { P::lfo2Depth, 0.4f },
              { P::lfo3On, 1.0f }, { P::lfo3Wave, 6.0f }, { P::lfo3Rate, 8.0f }, { P::lfo3Target, 4.0f }, { P::lfo3Depth, 0.5f } })
+             // clang-format on
         monolith.insert_or_assign (i, v);
     setSteps (monolith, 1, { 0, 0, 7 }, 24.0f);
     EXPECT_EQ (indexOf ("Monolith Shift"), 27);
@@ -278,6 +282,7 @@ TEST (FactoryBank, PresetsGivenInFull)
     const auto n1 = [] (int k) { return windRow (0, k); };
     using namespace P::wind;
     for (const auto& [i, v] : std::map<int, float> {
+             // clang-format off
              { P::spaceDecay, 3.0f }, { P::spaceLevel, 0.2f }, { P::talvenOn, 0.0f }, { n1 (on), 1.0f }, { n1 (level), 0.85f },
              { n1 (octave), -1.0f }, { n1 (voiceMode), 1.0f }, { n1 (voices), 1.0f }, { n1 (uniDetune), 0.2f },
              { n1 (glide), 40.0f }, { n1 (oscDetune), 0.15f }, { n1 (fltType), 2.0f }, { n1 (cutoff), 180.0f },
@@ -285,6 +290,7 @@ TEST (FactoryBank, PresetsGivenInFull)
              { n1 (filterDecay), 260.0f }, { n1 (filterSustain), 0.15f }, { n1 (filterRelease), 220.0f },
              { n1 (ampAttack), 2.0f }, { n1 (ampDecay), 500.0f }, { n1 (ampSustain), 0.85f }, { n1 (ampRelease), 180.0f },
              { n1 (ampVel), 0.3f }, { n1 (lfoRate), 5.0f }, { n1 (lfoDest), 0.0f } })
+             // clang-format on
         cueva.insert_or_assign (i, v);
     const auto& cuevaEntry = factoryBank()[117];
     EXPECT_EQ (cuevaEntry.name, "Cueva Del Viento");
@@ -298,6 +304,7 @@ TEST (FactoryBank, PresetsGivenInFull)
     auto cuatro = laneOneOff (false);
     const auto w = [] (int wind, int k) { return windRow (wind, k); };
     for (const auto& [i, v] : std::map<int, float> {
+             // clang-format off
              { P::spaceOn, 1.0f }, { P::spaceType, 5.0f }, { P::spaceSize, 0.9f }, { P::spaceDecay, 8.0f }, { P::spaceLevel, 0.35f },
              { P::talvenOn, 0.0f },
              { w (0, on), 1.0f }, { w (0, level), 0.55f }, { w (0, pan), -0.3f }, { w (0, oscWave), 7.0f }, { w (0, oscShape), 0.6f },
@@ -317,6 +324,7 @@ TEST (FactoryBank, PresetsGivenInFull)
              { w (3, cutoff), 500.0f }, { w (3, res), 0.1f }, { w (3, ampAttack), 1500.0f }, { w (3, ampDecay), 1500.0f },
              { w (3, ampSustain), 1.0f }, { w (3, ampRelease), 3000.0f }, { w (3, ampVel), 0.0f }, { w (3, lfoRate), 5.0f },
              { w (3, lfoDest), 0.0f } })
+             // clang-format on
         cuatro.insert_or_assign (i, v);
     const auto& cuatroEntry = factoryBank()[147];
     EXPECT_EQ (cuatroEntry.name, "Cuatro Vientos");

@@ -159,8 +159,10 @@ const AddedModule addedModules[] = {
     { "Hielo Partido", 10, T::ad, 1, 2, { { 0, 0.5f }, { 1, 20.0f } } },
     { "Hielo Partido", 11, T::vca, 2, 2, {} },
     { "Hielo Partido", 12, T::comb, 4, 2, { { 1, 0.97f }, { 2, 0.35f }, { 3, 1.0f } } },
+    // clang-format off
     { "Seis Pasos", 10, T::steps, 0, 2, { { 0, 0.0f }, { 1, 0.25f }, { 2, 0.58f }, { 3, 0.25f }, { 4, 0.83f }, { 5, 0.5f },
                                           { 6, 0.0f }, { 7, 0.25f }, { 8, 6.0f }, { 9, 4.0f } } },
+    // clang-format on
     { "Seis Pasos", 11, T::quantize, 2, 2, { { 0, 2.0f } } },
     { "Seis Pasos", 12, T::math, 2, 3, {} },
     { "Doblez", 10, T::fold, 2, 2, { { 0, 3.0f }, { 1, 0.1f } } },
@@ -314,6 +316,7 @@ TEST (RackBank, TellingRecordsValueByValue)
     expectValues (init, {});
     EXPECT_EQ (init.rack, tessarin::resetWindPatches());
 
+    // clang-format off
     expectValues (record ("Cave Bass"), {
         { "l1Level", 0.85f }, { "l1Pan", 0.0f }, { "l1Octave", -1.0f }, { "l1VoiceMode", 1.0f }, { "l1Voices", 1.0f },
         { "l1Unison", 1.0f }, { "l1UniDetune", 0.2f }, { "l1Glide", 40.0f }, { "l1OscMode", 0.0f }, { "l1OscWave", 0.0f },
@@ -354,6 +357,7 @@ TEST (RackBank, TellingRecordsValueByValue)
         { "l4AA", 1500.0f }, { "l4AD", 1500.0f }, { "l4AS", 1.0f }, { "l4AR", 3000.0f }, { "l4AVel", 0.0f }, { "l4LfoWave", 0.0f },
         { "l4LfoRate", 5.0f }, { "l4LfoSync", 0.0f }, { "l4LfoDest", 0.0f }, { "l4LfoAmount", 0.0f },
         { "spaceOn", 1.0f }, { "spaceType", 5.0f }, { "spaceSize", 0.9f }, { "spaceDecay", 8.0f }, { "spaceLevel", 0.35f } });
+    // clang-format on
 }
 
 TEST (RackBank, EachRecordWritesWholeGroupsAndOnlyThese)

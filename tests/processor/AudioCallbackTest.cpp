@@ -70,8 +70,10 @@ TEST (SubBlocks, SplitIntoSixtyFourSampleRuns)
 
 TEST (MidiFilter, ByChannelAndProgramChange)
 {
+    // clang-format off
     const std::vector<Event> all { { noteOn3, 0 }, { noteOn4, 1 }, { cc4, 2 }, { timingClock, 3 }, { sysex, 4 },
                                    { program3, 5 }, { program4, 6 }, { bend3, 7 } };
+    // clang-format on
     const struct
     {
         int channel;
@@ -104,10 +106,13 @@ TEST (MidiFilter, KeepsEventsStampedOutsideTheBlockForLearn)
 
 TEST (MidiSlice, SubBlockWindowsAndTalvenGate)
 {
+    // clang-format off
     const std::vector<Event> block { { { 0x90, 60, 100 }, 0 }, { { 0x90, 61, 100 }, 10 }, { { 0x80, 61, 0 }, 63 },
                                      { { 0x90, 61, 0 }, 64 }, { { 0x90, 47, 90 }, 70 }, { { 0xb0, 1, 5 }, 99 },
                                      { { 0x90, 62, 90 }, 100 } };
+    // clang-format on
     const TalvenGate open { true, 0, 127 }, range { true, 48, 60 }, off { false, 0, 127 };
+    // clang-format off
     const struct
     {
         const char* what;
@@ -132,6 +137,7 @@ TEST (MidiSlice, SubBlockWindowsAndTalvenGate)
           { { { 0x90, 61, 0 }, 0 }, { { 0xb0, 1, 5 }, 35 } } },
         { "a run past the block's events", 128, 64, open, {}, {} },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         juce::MidiBuffer winds, talven;

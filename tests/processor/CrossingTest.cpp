@@ -17,6 +17,7 @@ TEST (CrossModes, CountsAndChosenEntries)
     EXPECT_EQ (std::count (modes.begin(), modes.end(), crossedSmoothly), 319);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), switched), 219);
 
+    // clang-format off
     const struct
     {
         int index, mode;
@@ -29,6 +30,7 @@ TEST (CrossModes, CountsAndChosenEntries)
         { 410, 1 }, { 414, 1 }, { 436, 1 }, { 33, 1 }, { 160, 1 }, { 314, 1 },
         { 416, 2 }, { 161, 2 }, { 288, 2 }, { 316, 2 }, { 0, 2 },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (modes[(size_t) c.index], c.mode) << "parameter " << c.index;
 }

@@ -19,6 +19,7 @@ TEST (LfoWaves, ValueAtAPhase)
         int wave;
         float p, value;
     } cases[] = {
+        // clang-format off
         { LfoBank::sine, 0.0f, 0.0f }, { LfoBank::sine, 0.25f, sineQuarter }, { LfoBank::sine, 0.75f, -1.0f },
         { LfoBank::triangle, 0.0f, 0.0f }, { LfoBank::triangle, 0.25f, 1.0f }, { LfoBank::triangle, 0.5f, 0.0f },
         { LfoBank::triangle, 0.75f, -1.0f }, { LfoBank::triangle, 0.875f, -0.5f },
@@ -26,6 +27,7 @@ TEST (LfoWaves, ValueAtAPhase)
         { LfoBank::saw, 0.0f, 1.0f }, { LfoBank::saw, 0.5f, 0.0f }, { LfoBank::saw, 0.75f, -0.5f },
         { LfoBank::ramp, 0.0f, -1.0f }, { LfoBank::ramp, 0.25f, -0.5f }, { LfoBank::ramp, 0.5f, 0.0f },
         { -3, 0.25f, 1.0f },   // below 0 reads as SINE
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_NEAR (LfoBank::waveValue ((float) c.wave, c.p, 0, 0), c.value, 1e-6) << c.wave << " at " << c.p;

@@ -108,6 +108,7 @@ TEST_F (MidiMapTest, MissingFileLeavesNoLinksAndCreatesNothing)
 TEST_F (MidiMapTest, ReadsWhatIsValidFromAnyFile)
 {
     const int cutoff = 314, padW = 618;
+    // clang-format off
     const struct
     {
         const char* what;
@@ -147,6 +148,7 @@ TEST_F (MidiMapTest, ReadsWhatIsValidFromAnyFile)
         { "nested children are not links", mapFile ("<LINK channel=\"1\" cc=\"7\" param=\"cutoff\"><LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/></LINK>"),
           { { 1, 7, cutoff } } },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -218,8 +218,10 @@ TEST_F (RackEditsTest, MorphReachesAreSetReplacedAndRemovedWithoutSteps)
     const auto links = processor->rack.morphLinks;
     const int compilesBefore = compiles;
     processor->setMorphLink (2, oscId, 2, 3, 0.5f);
+    // clang-format off
     for (const auto& bad : { std::array<int, 4> { 4, oscId, 2, 3 }, { -1, oscId, 2, 3 }, { 2, oscId, 12, 3 },
                              { 2, oscId, -1, 3 }, { 2, oscId, 2, 8 }, { 2, oscId, 2, -1 }, { 2, 9999, 2, 3 } })
+    // clang-format on
         processor->setMorphLink (bad[0], bad[1], bad[2], bad[3], 0.7f);
     processor->setMorphLink (1, oscId, 0, 0, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (processor->rack.morphLinks, links);

@@ -205,6 +205,7 @@ TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
     processor->roll.keptValues.emplace();
     processor->roll.keptShowing = true;
     restoreText (*processor, "<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"2500\"/><PARAM id=\"" + windId + "\" value=\"900\"/>"
+                             // clang-format off
                              "<VARIATIONS current=\"12\">"
                              "<VARIATION index=\"8\" values=\"" + windId + "=100\"/>"
                              "<VARIATION index=\"-1\" values=\"" + windId + "=100\"/>"
@@ -213,6 +214,7 @@ TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
                              "<VARIATION index=\"3\" values=\"cutoff=50 " + windId + "=nan " + windId + "=inf\"/>"
                              "<VARIATION index=\"5\" values=\"" + windId + "=1e39 l1On=-2\"/>"
                              "</VARIATIONS></VYRA_CORVESSA>");
+                             // clang-format on
 
     const auto& slots = processor->presetSteps.variations;
     EXPECT_EQ (processor->presetSteps.currentVariation, 7);

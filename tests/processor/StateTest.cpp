@@ -243,10 +243,12 @@ TEST_F (ProcessorTest, StoredParameterValuesThatAreNoFiniteNumberTakeTheDefault)
         const char* value;
         float expected;
     } cases[] = {
+        // clang-format off
         { "nan", row.defaultValue }, { "-NaN", row.defaultValue }, { "inf", row.defaultValue },
         { "-inf", row.defaultValue }, { "Infinity", row.defaultValue },
         { "1e39", row.maximum }, { "-1e300", row.minimum }, { "4000", 4000.0f },
         { "", row.minimum }, { "abc", row.minimum },   // text that is no number reads 0
+        // clang-format on
     };
 
     for (const auto& c : cases)

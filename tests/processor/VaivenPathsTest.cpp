@@ -80,6 +80,7 @@ TEST (VaivenPaths, TideWalksTheRoute)
         int shores;
         float position;
     } cases[] = {
+        // clang-format off
         { sine, 0.0, 2, 0.0f }, { sine, 0.25, 2, 0.5f }, { sine, 0.5, 5, 1.0f }, { sine, 0.75, 3, 0.5f },
         { ramp, 0.5, 4, 0.5f }, { ramp, 0.99, 4, 0.99f },
         { step, 0.0, 4, 0.0f }, { step, 0.3, 4, 1.0f / 3.0f }, { step, 0.74, 4, 2.0f / 3.0f }, { step, 0.99, 4, 1.0f },
@@ -88,6 +89,7 @@ TEST (VaivenPaths, TideWalksTheRoute)
         { hold, 0.25, 3, 0.5f },           // on shore 1
         { hold, 0.5, 3, 1.0f },            // the end of the route
         { hold, 0.8, 3, holdTwoTenths },   // and back down
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_NEAR (tideRoutePosition (c.shape, c.f, c.shores), c.position, 1e-6) << c.shape << " at " << c.f;
@@ -111,12 +113,14 @@ TEST (VaivenPaths, TideWalksThePadCornersInTheirOwnOrder)
         double f;
         PadPoint centre, q;
     } cases[] = {
+        // clang-format off
         { step, 0.1, middle, { 0, 0 } }, { step, 0.3, middle, { 1, 0 } }, { step, 0.6, middle, { 1, 1 } },
         { step, 0.9, middle, { 0, 1 } },
         { hold, 0.1, middle, { 0, 0 } }, { hold, 0.2, middle, { glide, 0 } }, { hold, 0.45, middle, { 1, glide } },
         { hold, 0.95, middle, { 0, 1 - glide } },
         { sine, 0.0, middle, { 0.8f, 0.5f } }, { sine, 0.25, middle, { 0.5f, 0.8f } },
         { sine, 0.25, { 0.0f, 1.0f }, { 0.3f, 1.0f } },   // the centre is kept within 0.3..0.7
+        // clang-format on
         { ramp, 0.125, middle, { 0.5f + 0.3f * std::sqrt (0.5f), 0.68f } },
         { ramp, 0.25, { 0.9f, 0.1f }, { 1.0f, 0.3f } },    // clamped to the pad
     };

@@ -27,6 +27,7 @@ constexpr float infinite = std::numeric_limits<float>::infinity();
 
 TEST (WindsBus, BlocksDcAndClipsSoftly)
 {
+    // clang-format off
     const struct
     {
         const char* what;
@@ -41,6 +42,7 @@ TEST (WindsBus, BlocksDcAndClipsSoftly)
         { "an infinite sample leaves as 0 and clears the blocker", { 0.5f, infinite, 0.25f }, { 0.0f, 0.0f, 0.0f },
           { 0.5f, 0.0f, 0.25f }, { 0.0f, 0.0f, 0.0f } },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         WindsBus bus;

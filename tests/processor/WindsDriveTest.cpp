@@ -190,7 +190,9 @@ TEST_F (WindsDriveTest, BothEnginesSoundTogetherAsTheirSum)
     {
         VyraCorvessaProcessor p;
         auto set = [&p] (int index, float value)
-        { p.parameters[(size_t) index]->setValueNotifyingHost (p.parameters[(size_t) index]->convertTo0to1 (value)); };
+        {
+            p.parameters[(size_t) index]->setValueNotifyingHost (p.parameters[(size_t) index]->convertTo0to1 (value));
+        };
         set (pidx::talvenOn, talven ? 1.0f : 0.0f);
         set (pidx::windRow (0, wind::on), norte ? 1.0f : 0.0f);
         p.prepareToPlay (48000.0, 512);
@@ -232,7 +234,7 @@ TEST_F (WindsDriveTest, ARackRestoredFromStatePlays)
     rack.patches[0] = tessarin::Patch {};
     source.setRack (rack);
     for (const auto& [index, value] : { std::pair { (int) pidx::talvenOn, 0.0f }, { pidx::windRow (0, wind::on), 1.0f },
-                                        { pidx::windRow (1, wind::on), 1.0f } })
+                                        { pidx::windRow (1, wind::on), 1.0f }, })
         source.parameters[(size_t) index]->setValueNotifyingHost (source.parameters[(size_t) index]->convertTo0to1 (value));
     juce::MemoryBlock state;
     source.getStateInformation (state);

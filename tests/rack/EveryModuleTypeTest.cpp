@@ -27,7 +27,7 @@ std::vector<std::pair<int, float>> audibleKnobs (int type)
         case T::noise: return { { 1, 1.0f } };                          // LEVEL
         case T::lfo:   return { { 3, 1.0f } };                          // AMOUNT
         case T::steps: return { { 0, 0.5f }, { 1, -0.5f }, { 2, 1.0f }, { 3, 0.25f },
-                                { 4, -1.0f }, { 5, 0.75f }, { 6, -0.25f }, { 7, 0.1f } };
+                                { 4, -1.0f }, { 5, 0.75f }, { 6, -0.25f }, { 7, 0.1f }, };
         default:       return {};
     }
 }

@@ -129,7 +129,7 @@ struct RandomScene
                   { wind::bend, (float) between (rng, 0, 12) }, { wind::lfoDest, (float) between (rng, 0, 5) },
                   { wind::arpOn, between (rng, 0, 3) == 0 ? 1.0f : 0.0f }, { wind::arpMode, (float) between (rng, 0, 4) },
                   { wind::arpRate, (float) between (rng, 0, 5) }, { wind::arpOct, (float) between (rng, 1, 4) },
-                  { wind::arpGate, uniform (rng, 0.0f, 1.0f) } };
+                  { wind::arpGate, uniform (rng, 0.0f, 1.0f) }, };
         }
 
         tempo = uniform (rng, 60.0f, 200.0f);

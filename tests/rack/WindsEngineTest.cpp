@@ -50,6 +50,7 @@ struct StealCase
 
 TEST (WindsVoices, AllocationAndStealing)
 {
+    // clang-format off
     const std::vector<StealCase> cases {
         { "within its cap a wind takes the lowest idle voice",
           [] (Rig& r) { r.set (norte, wind::voices, 4); r.set (norte, wind::unison, 2); r.engine->noteOn (norte, 60, 0.8f); },
@@ -96,6 +97,7 @@ TEST (WindsVoices, AllocationAndStealing)
           },
           norte, 60, { 0 }, nullptr },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -17,11 +17,13 @@ namespace vyra::tessarin
 namespace
 {
 
+// clang-format off
 enum { audio = 0, pitch = 1, control = 2, gate = 3 };
 enum { continuous = 0, choice = 1, toggle = 2, wholeNumber = 3 };
 enum { sources = 0, modulation = 1, filters = 2, shapers = 3, logic = 4, inOut = 5 };
 
 struct PortCase { const char* name; int kind; };
+// clang-format on
 
 struct ParamCase
 {
@@ -46,6 +48,7 @@ struct TypeCase
 
 const std::vector<TypeCase>& expectedTypes()
 {
+    // clang-format off
     static const std::vector<TypeCase> types {
     { 0, "OSC", sources, 2,
       "The oscillator the front panel plays. MODE: ANALOG (saw, pulse, triangle, sine, morph), TABLE (eight home-made tables, SHAPE scans them), SAMPLE (a sound you load, or the built-in snow), FM (two operators)",
@@ -341,6 +344,7 @@ const std::vector<TypeCase>& expectedTypes()
           { "PAN", -1.0f, 1.0f, 0.0f, 0.0f, continuous, "", "", "" },
       } },
     };
+    // clang-format on
     return types;
 }
 

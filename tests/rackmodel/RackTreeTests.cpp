@@ -173,7 +173,7 @@ Rack variedRack()
 
     rack.morphLinks = {
         { 0, 3, 2, 0, 0.5f }, { 0, 3, 2, 7, -1.0f }, { 2, 6, 1, 3, 0.01f },
-        { 3, 32, 11, 5, 1.0f }, { 0, 10, 9, 1, -0.2f }
+        { 3, 32, 11, 5, 1.0f }, { 0, 10, 9, 1, -0.2f },
     };
 
     return rack;
@@ -341,6 +341,7 @@ const std::vector<TreeCase>& malformedTrees()
     const auto past = std::to_string ((long long) maxModuleId + 1);
     const std::array<float, 12> oscDefaults { 0, 0, 0, 0, 0.5f, 0, 0, 0.8f };
 
+    // clang-format off
     static const std::vector<TreeCase> cases {
         // The tree itself
         { "not xml at all", "", starting },
@@ -519,6 +520,7 @@ const std::vector<TreeCase>& malformedTrees()
         { "morph link stored before the patches", rackXml ("<MORPH layer=\"1\" module=\"6\" param=\"1\" range=\"0.25\"/>" + patchXml (0, twoModules())),
           [] (const Rack& r) { ASSERT_EQ (r.morphLinks.size(), 1u); EXPECT_EQ (r.morphLinks[0].wind, 1); } },
     };
+    // clang-format on
 
     return cases;
 }

@@ -79,6 +79,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     };
     using namespace vyra::pidx;
+    // clang-format off
     for (const auto& [index, value] : std::initializer_list<std::pair<int, float>> {
              { fbOn, 1 }, { wavesOn, 1 }, { heatOn, 1 }, { tapsOn, 1 }, { echoOn, 1 }, { spaceOn, 1 }, { env3On, 1 },
              { seqOn, 1 }, { voiceMode, 6 }, { lane1Dest, 19 }, { lane3Dest, 1 }, { heat, 0.5f }, { fbAmount, 0.6f },
@@ -88,6 +89,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
              { lfo1On, 1 }, { lfo2On, 1 }, { lfo3On, 1 }, { lfo4On, 1 }, { lfo1Depth, 0.5f }, { lfo2Depth, -0.7f },
              { lfo3Depth, 0.3f }, { lfo4Depth, 1 }, { lfo2Wave, 5 }, { lfo3Wave, 6 }, { lfo4Wave, 2 },
              { lfo2Target, 7 }, { lfo3Target, 15 }, { lfo4Target, 30 }, { lfo1Rate, 0 }, { lfo4Rate, 11 } })
+    // clang-format on
         set (index, value);
 
     // Shores to cross between, changed by the message thread as the test plays.

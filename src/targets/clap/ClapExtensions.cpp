@@ -28,6 +28,7 @@ void copyName (const char* text, char (&name)[kClapNameSize])
 }
 } // namespace
 
+// clang-format off
 const clap_plugin Plugin::pluginCalls {
     nullptr,
     nullptr,
@@ -45,6 +46,7 @@ const clap_plugin Plugin::pluginCalls {
     { return with (p, (const void*) nullptr, [&] (Plugin& s) { return s.getExtension (id); }); },
     [] (const clap_plugin* p) { with (p, 0, [] (Plugin& s) { s.onMainThread(); return 0; }); },
 };
+// clang-format on
 
 const void* Plugin::getExtension (const char* id) const
 {
@@ -71,6 +73,7 @@ const void* Plugin::getExtension (const char* id) const
     return nullptr;
 }
 
+// clang-format off
 const clap_plugin_audio_ports Plugin::audioPortsExtension {
     [] (const clap_plugin* p, bool isInput) -> std::uint32_t { return Plugin::from (p) != nullptr && ! isInput ? 1 : 0; },
     [] (const clap_plugin* p, std::uint32_t index, bool isInput, clap_audio_port_info* info)
@@ -181,5 +184,6 @@ const clap_plugin_timer_support Plugin::timerExtension {
 const clap_plugin_posix_fd_support Plugin::fdExtension {
     [] (const clap_plugin* p, int fd, std::uint32_t) { with (p, 0, [&] (Plugin& s) { s.onFd (fd); return 0; }); },
 };
+// clang-format on
 
 } // namespace vyra::clap
