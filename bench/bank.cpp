@@ -37,7 +37,7 @@ struct Levels
 {
     double peak = 0.0, sumSquares = 0.0, tailPeak = 0.0;
     long samples = 0;
-    std::vector<double> blockPeaks;   // every block's peak, hold and tail
+    std::vector<double> blockPeaks; // every block's peak, hold and tail
 };
 
 constexpr int kBlock = 512;
@@ -53,7 +53,7 @@ void playBlock (VyraCorvessaProcessor& p, juce::AudioBuffer<float>& buffer, juce
 Levels playProgram (VyraCorvessaProcessor& p, int program, double holdSeconds)
 {
     p.setCurrentProgram (program);
-    p.prepareToPlay (kRate, kBlock);   // a fresh start: no tail of the program before
+    p.prepareToPlay (kRate, kBlock); // a fresh start: no tail of the program before
 
     juce::AudioBuffer<float> buffer (2, kBlock);
     juce::MidiBuffer midi;

@@ -32,13 +32,11 @@ struct Events
     const clap_input_events* input()
     {
         list.ctx = this;
-        list.size = [] (const clap_input_events* l)
-        {
+        list.size = [] (const clap_input_events* l) {
             const auto& e = *static_cast<Events*> (l->ctx);
             return (std::uint32_t) (e.notes.size() + e.params.size());
         };
-        list.get = [] (const clap_input_events* l, std::uint32_t i) -> const clap_event_header*
-        {
+        list.get = [] (const clap_input_events* l, std::uint32_t i) -> const clap_event_header* {
             const auto& e = *static_cast<Events*> (l->ctx);
             return i < e.notes.size() ? &e.notes[i].header : &e.params[i - e.notes.size()].header;
         };

@@ -35,7 +35,7 @@ struct Result
 {
     double realTimeFactor = 0.0;
     double worstBlockMs = 0.0;
-    double slowBlockMs = 0.0;    // 99.9 % of the blocks took no longer
+    double slowBlockMs = 0.0; // 99.9 % of the blocks took no longer
     bool partnerPlayed = false;
     int windVoices = 0;
 };
@@ -63,7 +63,7 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
     }
 
     // All four LFOs, each on a setting of its own.
-    const int lfoTargets[] = { 0, 7, 15, 18 };   // CUTOFF, OSC 2 WAVE, FEEDBACK, ESCORIA
+    const int lfoTargets[] = { 0, 7, 15, 18 }; // CUTOFF, OSC 2 WAVE, FEEDBACK, ESCORIA
     for (int n = 1; n <= kNumLfos; ++n)
     {
         setPlain (p, lfoRow (n, lfo::on), 1.0f);
@@ -152,7 +152,8 @@ int main (int argc, char** argv)
     const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
 
     std::printf ("Full load: THE TALVEN 32 voices everything on, VAIVÉN partner playing, four LFOs,\n"
-                 "four winds with 64 voices; %.0f s of audio, one core, best of %d runs\n", seconds, repeats);
+                 "four winds with 64 voices; %.0f s of audio, one core, best of %d runs\n",
+                 seconds, repeats);
 
     const auto throughput = best (48000.0, 512, seconds, repeats);
     const auto small = best (48000.0, 64, seconds, repeats);

@@ -7,7 +7,11 @@ namespace vyra
 /** Envelope stages. */
 enum EnvelopeStage
 {
-    envIdle = 0, envAttack, envDecay, envSustain, envRelease
+    envIdle = 0,
+    envAttack,
+    envDecay,
+    envSustain,
+    envRelease
 };
 
 /** One envelope: its stage and level. */

@@ -31,8 +31,8 @@ namespace vyra::pad
     clock (the engine reads nothing else of time). */
 struct Clock
 {
-    std::function<juce::uint32()> milliseconds;       // for the 400 ms gesture wait
-    std::function<double()> hiResMilliseconds;        // for DRIVE's free-running phase
+    std::function<juce::uint32()> milliseconds; // for the 400 ms gesture wait
+    std::function<double()> hiResMilliseconds;  // for DRIVE's free-running phase
 
     static Clock system();
 };
@@ -40,8 +40,8 @@ struct Clock
 /** A target of the open gesture and its value when the gesture began. */
 struct TargetSnapshot
 {
-    int target = -1;       // position in setup.targetParams
-    float value = 0.0f;    // normalised
+    int target = -1;    // position in setup.targetParams
+    float value = 0.0f; // normalised
 };
 
 class Engine : public juce::Timer,
@@ -134,7 +134,7 @@ private:
     void runDrive (double dt);
     PadPoint driftPoint (double m, float half);
 
-    std::array<juce::String, 4> axisIds;   // idPrefix + "X".."W", made once: compared on any thread
+    std::array<juce::String, 4> axisIds; // idPrefix + "X".."W", made once: compared on any thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)
 };

@@ -28,8 +28,14 @@ bool isPadTarget (int i, const ParamInfo& row)
     {
         switch ((i - kWindBase) % kWindRows)
         {
-            case wind::octave: case wind::keyLow: case wind::keyHigh: case wind::voices:
-            case wind::unison: case wind::bend: case wind::oscWave: case wind::arpOct:
+            case wind::octave:
+            case wind::keyLow:
+            case wind::keyHigh:
+            case wind::voices:
+            case wind::unison:
+            case wind::bend:
+            case wind::oscWave:
+            case wind::arpOct:
                 return false;
             default:
                 break;
@@ -41,8 +47,7 @@ bool isPadTarget (int i, const ParamInfo& row)
 
 const std::vector<int>& padTargetIndices()
 {
-    static const std::vector<int> indices = []
-    {
+    static const std::vector<int> indices = [] {
         std::vector<int> list;
         const auto& table = paramTable();
         for (int i = 0; i < kNumParams; ++i)

@@ -124,12 +124,12 @@ struct NamedDestination
 };
 
 constexpr NamedDestination namedDestinations[] {
-    { pidx::osc1Pitch,  "OSC 1 PITCH" },
-    { pidx::osc2Pitch,  "OSC 2 PITCH" },
+    { pidx::osc1Pitch, "OSC 1 PITCH" },
+    { pidx::osc2Pitch, "OSC 2 PITCH" },
     { pidx::wave3Pitch, "WAVE 3 PITCH" },
     { pidx::wave4Pitch, "WAVE 4 PITCH" },
-    { pidx::tap2Level,  "TAPS LEVEL" },
-    { pidx::tap3Level,  "TAPS LEVEL" },
+    { pidx::tap2Level, "TAPS LEVEL" },
+    { pidx::tap3Level, "TAPS LEVEL" },
 };
 
 template <typename Table>
@@ -209,8 +209,7 @@ int findModDestination (int paramIndex) noexcept
             return static_cast<int> (i);
 
         if (row.kind == LaneDestKind::LaneAmount
-            && paramIndex == pidx::laneRow (juce::jlimit (0, pidx::kNumLanes - 1, static_cast<int> (row.index)) + 1,
-                                            pidx::lane::amount))
+            && paramIndex == pidx::laneRow (juce::jlimit (0, pidx::kNumLanes - 1, static_cast<int> (row.index)) + 1, pidx::lane::amount))
             return static_cast<int> (i);
     }
 

@@ -21,15 +21,15 @@ namespace vyra
 enum class LaneDestKind : std::int32_t
 {
     None = 0,
-    Parameter = 1,   // index is a parameter index
-    Pitch = 2,       // all four oscillators
+    Parameter = 1, // index is a parameter index
+    Pitch = 2,     // all four oscillators
     Osc1Pitch = 3,
     Osc2Pitch = 4,
     Wave3Pitch = 5,
     Wave4Pitch = 6,
     Amp = 7,
     Pan = 8,
-    LaneAmount = 9   // index is the lane 0..3 whose amount moves
+    LaneAmount = 9 // index is the lane 0..3 whose amount moves
 };
 
 /** True for the kinds that move a pitch (2..6). */
@@ -40,15 +40,15 @@ constexpr bool isPitchDestination (LaneDestKind kind) noexcept
 
 struct LaneDestination
 {
-    const char* name;    // display name, the choice text of the DEST parameters
+    const char* name; // display name, the choice text of the DEST parameters
     LaneDestKind kind;
-    std::int32_t index;  // parameter (Parameter), lane 0..3 (LaneAmount), else -1
+    std::int32_t index; // parameter (Parameter), lane 0..3 (LaneAmount), else -1
 };
 
 struct LfoTarget
 {
-    const char* name;        // display name, the choice text of LFO n TARGET
-    std::int32_t parameter;  // the parameter index the LFO moves
+    const char* name;       // display name, the choice text of LFO n TARGET
+    std::int32_t parameter; // the parameter index the LFO moves
 };
 
 inline constexpr int kNumLaneDestinations = 62;

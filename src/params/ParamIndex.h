@@ -8,8 +8,8 @@
 namespace vyra::pidx
 {
 
-inline constexpr int kNumParams = 615;      // rows of the parameter table
-inline constexpr int kNumHostParams = 619;  // the table plus the four pad axes
+inline constexpr int kNumParams = 615;     // rows of the parameter table
+inline constexpr int kNumHostParams = 619; // the table plus the four pad axes
 inline constexpr int kNumPadAxes = 4;
 
 // clang-format off

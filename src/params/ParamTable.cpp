@@ -203,8 +203,8 @@ void buildEffectsAndPerformance (std::vector<ParamInfo>& table)
     rows[tempo] = makeFloatParam ("tempo", "TEMPO", 40.0f, 240.0f, 110.0f, "BPM", 110.0f);
 
     // The four LFOs differ only in the defaults of WAVE, RATE and TARGET.
-    constexpr int waveDefaults[kNumLfos] = { 0, 1, 6, 5 };    // SINE, TRIANGLE, DRIFT, RANDOM
-    constexpr int rateDefaults[kNumLfos] = { 8, 9, 7, 3 };    // 2 BARS, 4 BARS, 1 BAR, 1/8
+    constexpr int waveDefaults[kNumLfos] = { 0, 1, 6, 5 };     // SINE, TRIANGLE, DRIFT, RANDOM
+    constexpr int rateDefaults[kNumLfos] = { 8, 9, 7, 3 };     // 2 BARS, 4 BARS, 1 BAR, 1/8
     constexpr int targetDefaults[kNumLfos] = { 0, 11, 15, 1 }; // CUTOFF, SCAN 3, FEEDBACK, RESONANCE
 
     for (int n = 1; n <= kNumLfos; ++n)

@@ -41,10 +41,10 @@ void takeKnob (ParamInfo& row, const tessarin::RackModule& module, int knob)
             row.choices = tessarin::moduleParamChoices (type, knob);
             break;
 
-        case tessarin::ModuleParamKind::toggle:      row.kind = ParamKind::Toggle; break;
+        case tessarin::ModuleParamKind::toggle: row.kind = ParamKind::Toggle; break;
         // OSC WAVE names its values by the OSC MODE, so the row stays a plain number.
         case tessarin::ModuleParamKind::wholeNumber: row.kind = ParamKind::Int; break;
-        default:                                     row.kind = ParamKind::Float; break;
+        default: row.kind = ParamKind::Float; break;
     }
 }
 
@@ -75,8 +75,7 @@ void makeWindRows (std::vector<ParamInfo>& rows, const tessarin::Patch& patch, i
     const auto name = windNames()[w] + " ";
     auto* r = rows.data() + pidx::kWindRows * w;
 
-    const auto bound = [&] (int k, const char* idSuffix, const char* nameSuffix)
-    {
+    const auto bound = [&] (int k, const char* idSuffix, const char* nameSuffix) {
         jassert (windKnobBinding (k).isBound());
         makeWindRow (rows, patch, w, k, idSuffix, nameSuffix);
     };

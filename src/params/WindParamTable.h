@@ -21,9 +21,9 @@
 namespace vyra
 {
 
-inline constexpr int kNumWindParamRows = 227;                                    // rows of the winds' table
-inline constexpr int kNumWindTableRowsInMain = kNumParams - pidx::kWindBase;     // rows 0..201, parameters 413..614
-inline constexpr int kWindSharedRowBase = kNumWindTableRowsInMain;               // 202: first copy of a shared row
+inline constexpr int kNumWindParamRows = 227;                                // rows of the winds' table
+inline constexpr int kNumWindTableRowsInMain = kNumParams - pidx::kWindBase; // rows 0..201, parameters 413..614
+inline constexpr int kWindSharedRowBase = kNumWindTableRowsInMain;           // 202: first copy of a shared row
 
 /** Which module knob of a wind's patch a wind row drives: the module holding
     `role` (a tessarin::ModuleRole) and its knob `param` (0..11); -1 for none. */
@@ -37,8 +37,7 @@ struct WindKnobBinding
 };
 
 /** The binding of each of a wind's 48 rows (index = row within the wind). */
-inline constexpr std::array<WindKnobBinding, pidx::kWindRows> windKnobBindings = []
-{
+inline constexpr std::array<WindKnobBinding, pidx::kWindRows> windKnobBindings = [] {
     using R = tessarin::ModuleRole;
     std::array<WindKnobBinding, pidx::kWindRows> b {};
 
@@ -56,7 +55,7 @@ inline constexpr std::array<WindKnobBinding, pidx::kWindRows> windKnobBindings =
     b[pidx::wind::lfoWave] = { R::lfo, 0 };
     b[pidx::wind::lfoRate] = { R::lfo, 1 };
     b[pidx::wind::lfoSync] = { R::lfo, 2 };
-    b[pidx::wind::lfoAmount] = { R::lfo, 3 };   // LFO DEST (row 41) is the wind's own, not a knob
+    b[pidx::wind::lfoAmount] = { R::lfo, 3 }; // LFO DEST (row 41) is the wind's own, not a knob
     return b;
 }();
 
@@ -88,12 +87,12 @@ float windParamFromNormalised (int row, float proportion);
     -1 outside 0..226. SPREAD (374) has no row here. */
 constexpr int windRowParamIndex (int row) noexcept
 {
-    if (row < 0 || row >= kNumWindParamRows)     return -1;
-    if (row < kWindSharedRowBase)                return pidx::kWindBase + row;
-    if (row == kWindSharedRowBase)               return pidx::hold;
-    if (row == kWindSharedRowBase + 1)           return pidx::tempo;
-    if (row <= kWindSharedRowBase + 11)          return row + 160;   // 204..213 -> 364..373
-    return row + 161;                                                // 214..226 -> 375..387
+    if (row < 0 || row >= kNumWindParamRows) return -1;
+    if (row < kWindSharedRowBase) return pidx::kWindBase + row;
+    if (row == kWindSharedRowBase) return pidx::hold;
+    if (row == kWindSharedRowBase + 1) return pidx::tempo;
+    if (row <= kWindSharedRowBase + 11) return row + 160; // 204..213 -> 364..373
+    return row + 161;                                     // 214..226 -> 375..387
 }
 
 /** A choice row of the winds' table: 0..(choices - 1), the given default

@@ -31,11 +31,11 @@ FactoryPreset makeFactoryPreset (const char* name, const char* category)
     const auto is = [category] (const char* word) { return category != nullptr && std::strcmp (category, word) == 0; };
 
     if (is ("BASS") || is ("LEAD") || is ("SEQUENCE") || is ("PERC"))
-        preset.values[pidx::voiceMode] = 0.0f;   // MONO
+        preset.values[pidx::voiceMode] = 0.0f; // MONO
 
     if (! is ("INIT"))
     {
-        preset.values[pidx::lane1Dest] = 0.0f;   // OFF
+        preset.values[pidx::lane1Dest] = 0.0f; // OFF
         preset.values[pidx::lane1Amount] = 0.5f;
 
         for (int k = 1; k <= pidx::kStepsPerLane; ++k)

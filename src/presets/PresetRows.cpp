@@ -109,8 +109,7 @@ bool readValue (const ParamInfo& row, Text text, float& out)
 
 const std::unordered_map<std::string, int>& mainIndexById()
 {
-    static const std::unordered_map<std::string, int> byId = []
-    {
+    static const std::unordered_map<std::string, int> byId = [] {
         std::unordered_map<std::string, int> map;
         const auto& rows = paramTable();
 
@@ -214,30 +213,30 @@ int windOf (char letter)
         case 'S': return 1;
         case 'O': return 2;
         case 'P': return 3;
-        default:  return -1;
+        default: return -1;
     }
 }
 
 struct WindGroup
 {
     const char* name;
-    std::vector<int> rows;   // rows within the wind, in the order their values are written
+    std::vector<int> rows; // rows within the wind, in the order their values are written
 };
 
 const std::vector<WindGroup>& windGroups()
 {
     using namespace pidx::wind;
     static const std::vector<WindGroup> groups {
-        { "head",   { level, pan, octave } },
-        { "keys",   { keyLow, keyHigh } },
-        { "voice",  { voiceMode, voices, unison, uniDetune, glide } },
-        { "osc",    { oscMode, oscWave, oscPitch, oscShape, oscDetune, oscMod, oscFine } },
-        { "level",  { oscLevel, noiseColour, noiseLevel } },
+        { "head", { level, pan, octave } },
+        { "keys", { keyLow, keyHigh } },
+        { "voice", { voiceMode, voices, unison, uniDetune, glide } },
+        { "osc", { oscMode, oscWave, oscPitch, oscShape, oscDetune, oscMod, oscFine } },
+        { "level", { oscLevel, noiseColour, noiseLevel } },
         { "filter", { fltType, cutoff, res, fltDrive, fltEnv, fltKey } },
-        { "fenv",   { filterAttack, filterDecay, filterSustain, filterRelease } },
-        { "amp",    { ampAttack, ampDecay, ampSustain, ampRelease, ampVel } },
-        { "lfo",    { lfoWave, lfoRate, lfoSync, lfoDest, lfoAmount } },
-        { "arp",    { arpOn, arpMode, arpRate, arpOct, arpGate } },
+        { "fenv", { filterAttack, filterDecay, filterSustain, filterRelease } },
+        { "amp", { ampAttack, ampDecay, ampSustain, ampRelease, ampVel } },
+        { "lfo", { lfoWave, lfoRate, lfoSync, lfoDest, lfoAmount } },
+        { "arp", { arpOn, arpMode, arpRate, arpOct, arpGate } },
     };
     return groups;
 }
@@ -403,14 +402,14 @@ int stepActCode (char c) noexcept
 {
     switch (c)
     {
-        case 'r': return 1;   // REST
-        case 's': return 2;   // SLIDE
-        case '2': return 3;   // x2
-        case '3': return 4;   // x3
-        case '4': return 5;   // x4
-        case '?': return 6;   // MAYBE
-        case 't': return 7;   // TIE
-        default:  return 0;   // ON, "." and every other character
+        case 'r': return 1; // REST
+        case 's': return 2; // SLIDE
+        case '2': return 3; // x2
+        case '3': return 4; // x3
+        case '4': return 5; // x4
+        case '?': return 6; // MAYBE
+        case 't': return 7; // TIE
+        default: return 0;  // ON, "." and every other character
     }
 }
 

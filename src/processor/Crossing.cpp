@@ -25,7 +25,7 @@ bool neverCrossed (int i)
     {
         const int row = (i - kWindBase) % kWindRows;
         return row == wind::on || row == wind::keyLow || row == wind::keyHigh || row == wind::voiceMode
-            || row == wind::voices || row == wind::unison || row == wind::arpOn;
+               || row == wind::voices || row == wind::unison || row == wind::arpOn;
     }
     return i >= macro1;
 }

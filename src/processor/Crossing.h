@@ -22,9 +22,9 @@ namespace vyra
 /** How a parameter takes part in the crossing (stored as a 32-bit signed value). */
 enum CrossMode : int
 {
-    notCrossed = 0,       // both engines and the winds keep the knob's own value
-    crossedSmoothly = 1,  // interpolated between the two shores being crossed
-    switched = 2          // one engine plays each shore and their outputs are crossfaded
+    notCrossed = 0,      // both engines and the winds keep the knob's own value
+    crossedSmoothly = 1, // interpolated between the two shores being crossed
+    switched = 2         // one engine plays each shore and their outputs are crossfaded
 };
 
 /** The 615 crossing modes in parameter index order. Reads the parameter table. */
@@ -49,7 +49,7 @@ struct ShoreHandOver
 {
     ShoreHandOver();
 
-    std::array<std::vector<float>, kNumShores> values;   // 615 entries each, for life
+    std::array<std::vector<float>, kNumShores> values; // 615 entries each, for life
     std::array<bool, kNumShores> present {};
     int version = 0;
 };
@@ -71,8 +71,8 @@ public:
 
     const int handOverSize;
     juce::SpinLock shoreLock;
-    ShoreHandOver handOver;        // written by the message thread, inside shoreLock
-    ShoreHandOver audioHandOver;   // the audio thread's own copy
+    ShoreHandOver handOver;      // written by the message thread, inside shoreLock
+    ShoreHandOver audioHandOver; // the audio thread's own copy
 };
 
 } // namespace vyra

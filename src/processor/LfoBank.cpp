@@ -56,12 +56,12 @@ float LfoBank::waveValue (float wave, float p, std::int64_t cycle, int lfo) noex
 {
     switch (wholeIn (wave, 0, 6))
     {
-        case sine:     return (float) std::sin (2.0 * pi * p);
+        case sine: return (float) std::sin (2.0 * pi * p);
         case triangle: return p < 0.25f ? 4.0f * p : (p < 0.75f ? 2.0f - 4.0f * p : 4.0f * p - 4.0f);
-        case square:   return p < 0.5f ? 1.0f : -1.0f;
-        case saw:      return 1.0f - 2.0f * p;
-        case ramp:     return 2.0f * p - 1.0f;
-        case random:   return randomOf (cycle, lfo);
+        case square: return p < 0.5f ? 1.0f : -1.0f;
+        case saw: return 1.0f - 2.0f * p;
+        case ramp: return 2.0f * p - 1.0f;
+        case random: return randomOf (cycle, lfo);
         case drift:
         default:
         {
@@ -102,7 +102,7 @@ void LfoBank::applySubBlock (float* values, float* partnerValues, bool partnerRu
     {
         const float* row = values + pidx::lfoBase (n + 1);
         double position = lfoClock / cycleBeats (row[pidx::lfo::rate], beatsPerBar);
-        if (! (std::abs (position) < 1.0e15))   // a host's song position may be anything
+        if (! (std::abs (position) < 1.0e15)) // a host's song position may be anything
             position = 0.0;
 
         const double whole = std::floor (position);
@@ -125,8 +125,7 @@ void LfoBank::applySubBlock (float* values, float* partnerValues, bool partnerRu
         offsets[(size_t) t] += offset;
     }
 
-    auto move = [this] (int i, float from, float offset)
-    {
+    auto move = [this] (int i, float from, float offset) {
         const float plain = conversions.fromNormalised (i, std::clamp (conversions.toNormalised (i, from) + offset, 0.0f, 1.0f));
         return wholeNumber[(size_t) i] ? std::round (plain) : plain;
     };

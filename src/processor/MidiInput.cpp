@@ -5,11 +5,11 @@ namespace vyra
 
 namespace
 {
-bool isSystemMessage (juce::uint8 status) noexcept    { return status >= 0xf0; }
-bool isProgramChange (juce::uint8 status) noexcept    { return (status & 0xf0) == 0xc0; }
-bool isController (juce::uint8 status) noexcept       { return (status & 0xf0) == 0xb0; }
-int channelOf (juce::uint8 status) noexcept           { return (status & 0x0f) + 1; }
-int dataByte (juce::uint8 byte) noexcept              { return byte & 0x7f; }   // as the engines read them
+bool isSystemMessage (juce::uint8 status) noexcept { return status >= 0xf0; }
+bool isProgramChange (juce::uint8 status) noexcept { return (status & 0xf0) == 0xc0; }
+bool isController (juce::uint8 status) noexcept { return (status & 0xf0) == 0xb0; }
+int channelOf (juce::uint8 status) noexcept { return (status & 0x0f) + 1; }
+int dataByte (juce::uint8 byte) noexcept { return byte & 0x7f; } // as the engines read them
 
 bool passesFilter (const juce::uint8* data, int channel, bool programChange) noexcept
 {

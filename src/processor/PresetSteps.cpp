@@ -125,7 +125,7 @@ std::array<float, pidx::kNumParams> PresetSteps::currentValues() const
 
 void PresetSteps::applyValuesAsStep (const std::array<float, pidx::kNumParams>& values, const juce::String& name)
 {
-    flushParameterChanges();   // what came before stays in its own step
+    flushParameterChanges(); // what came before stays in its own step
     processor.undoManager.beginNewTransaction (name);
 
     const auto current = currentValues();
@@ -134,7 +134,7 @@ void PresetSteps::applyValuesAsStep (const std::array<float, pidx::kNumParams>& 
         if (std::abs (values[i] - current[i]) > 0.000001f)
             setWithinGesture (*processor.parameters[i], values[i]);
 
-    flushParameterChanges();   // the changes join this step now, not whichever is open later
+    flushParameterChanges(); // the changes join this step now, not whichever is open later
 }
 
 void PresetSteps::keepGlobalsOnPresetLoad (std::array<float, pidx::kNumParams>& values) const
@@ -196,7 +196,7 @@ void PresetSteps::loadFactoryPreset (int index)
     setHeld ({ preset.name, index });
     addHeldStep (oldHeld);
 
-    processor.roll.forget();   // the RANDOM dock's ORIGINAL belongs to the sound left behind
+    processor.roll.forget(); // the RANDOM dock's ORIGINAL belongs to the sound left behind
 }
 
 void PresetSteps::selectVariation (int index)

@@ -43,7 +43,7 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
     if (partnerBuffer.getNumChannels() != 2 || partnerBuffer.getNumSamples() != partnerLength)
     {
         partnerBuffer.setSize (2, partnerLength);
-        partnerBuffer.clear();   // new memory may still hold what an old buffer played
+        partnerBuffer.clear(); // new memory may still hold what an old buffer played
     }
 
     // The winds start from silence: no voice, key, pedal or arpeggiator note survives.
@@ -106,8 +106,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     fillWindRows (blockValues.data(), blockWindRows);
     windRows = blockWindRows;
 
-    forEachSubBlock (numSamples, [&] (int start, int length)
-    {
+    forEachSubBlock (numSamples, [&] (int start, int length) {
         if (lfosRun)
             lfos.applySubBlock (blockValues.data(), partnerValues.data(), partnerRuns, transport.beatsPerBar);
 

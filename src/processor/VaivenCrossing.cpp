@@ -84,7 +84,7 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
     {
         const double cycle = std::max (0.25, vaiven::tideCycleBeats (values[vaivenTideRate]));
         tidePhase = block.followSong ? block.ppq / cycle : tidePhase + beats / cycle;
-        if (! std::isfinite (tidePhase))   // a host's song position may be anything
+        if (! std::isfinite (tidePhase)) // a host's song position may be anything
             tidePhase = 0.0;
         f = tidePhase - std::floor (tidePhase);
         heardTidePhase.store ((float) f, std::memory_order_relaxed);
@@ -118,7 +118,7 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
     if (! partnerRunning)
     {
         startPartner (main, partner, partnerValues);
-        crossWeight = weight;   // no fade-in on the first block
+        crossWeight = weight; // no fade-in on the first block
         partnerRunning = true;
     }
 }
@@ -183,8 +183,7 @@ void VaivenCrossing::crossPad (const float* const* shores, bool tide, vaiven::Ti
         mainNormalised[(size_t) i] = partnerNormalised[(size_t) i] = normalisedKnobs[(size_t) i];
 
     for (const int i : indicesOfMode[crossedSmoothly])
-        mainNormalised[(size_t) i] = partnerNormalised[(size_t) i]
-            = ((shores[1][i] * w[1] + shores[0][i] * w[0]) + shores[2][i] * w[2]) + shores[3][i] * w[3];
+        mainNormalised[(size_t) i] = partnerNormalised[(size_t) i] = ((shores[1][i] * w[1] + shores[0][i] * w[0]) + shores[2][i] * w[2]) + shores[3][i] * w[3];
 
     const float* main = shores[crossSlots.a];
     const float* other = shores[crossSlots.b];

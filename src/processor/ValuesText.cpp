@@ -13,8 +13,7 @@ namespace
 // Parameter index by id, built once.
 const std::unordered_map<juce::String, int>& indexById()
 {
-    static const auto map = []
-    {
+    static const auto map = [] {
         std::unordered_map<juce::String, int> m;
         const auto& table = paramTable();
         for (int i = 0; i < (int) table.size(); ++i)

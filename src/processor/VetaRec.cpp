@@ -14,8 +14,8 @@ namespace
 {
 constexpr int laneCount = CoreEngine::numLanes;
 
-int destOf (int lane) noexcept           { return pidx::laneRow (lane + 1, pidx::lane::dest); }
-int amountOf (int lane) noexcept         { return pidx::laneRow (lane + 1, pidx::lane::amount); }
+int destOf (int lane) noexcept { return pidx::laneRow (lane + 1, pidx::lane::dest); }
+int amountOf (int lane) noexcept { return pidx::laneRow (lane + 1, pidx::lane::amount); }
 int stepOf (int lane, int step) noexcept { return pidx::kStepValueBase + pidx::kStepsPerLane * lane + step; }
 
 juce::String veta (int lane) { return "VETA " + juce::String (lane + 1); }

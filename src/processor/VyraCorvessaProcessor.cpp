@@ -80,5 +80,5 @@ bool VyraCorvessaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 {
     const auto output = layouts.getMainOutputChannelSet();
     return layouts.getMainInputChannelSet().isDisabled()
-        && (output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono());
+           && (output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono());
 }

@@ -13,8 +13,7 @@ void compileLayer (const Patch& patch, const std::vector<MorphLink>& morphLinks,
     const int m = (int) std::min (patch.modules.size(), (size_t) maxModulesPerPatch);
 
     // The lowest index among the first m modules with this id, or -1.
-    const auto indexOf = [&patch, m] (int32_t id)
-    {
+    const auto indexOf = [&patch, m] (int32_t id) {
         for (int i = 0; i < m; ++i)
             if (patch.modules[(size_t) i].id == id)
                 return i;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#if defined (__SSE2__)
+#if defined(__SSE2__)
  #include <emmintrin.h>
 #endif
 
@@ -15,128 +15,127 @@ namespace vyra::tessarin
 {
 namespace
 {
-    std::array<int32_t, 33> buildOutputCounts() noexcept
+std::array<int32_t, 33> buildOutputCounts() noexcept
+{
+    std::array<int32_t, 33> counts {};
+
+    for (int type = 0; type < ModuleType::count; ++type)
+        counts[(size_t) type] = moduleCatalogue (type).outputCount;
+
+    counts[ModuleType::out] = 3; // L, R and PAN kept for the mix
+    return counts;
+}
+
+/** Not finite becomes 0, then the value is held to -64..64. */
+inline float cleanOutput (float x) noexcept
+{
+    const float v = std::abs (x) <= FLT_MAX ? x : 0.0f;
+    return std::min (std::max (v, -64.0f), 64.0f);
+}
+
+/** Cleans count values in place and returns the last. */
+inline float cleanOutputs (float* x, int count) noexcept
+{
+    int i = 0;
+
+#if defined(__SSE2__)
+    // The kernels have just written these one float at a time: reading them back one at a time
+    // forwards from the store buffer, where a wide read would stall; the work is done wide.
+    const __m128 low = _mm_set1_ps (-64.0f), high = _mm_set1_ps (64.0f), largest = _mm_set1_ps (FLT_MAX);
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+
+    const auto clean4 = [&] (int at) {
+        __m128 v = _mm_set_ps (x[at + 3], x[at + 2], x[at + 1], x[at]);
+        v = _mm_and_ps (v, _mm_cmple_ps (_mm_and_ps (v, magnitude), largest));
+        _mm_storeu_ps (x + at, _mm_min_ps (_mm_max_ps (v, low), high));
+    };
+
+    if (count == WindsEngine::maxStepLength)
     {
-        std::array<int32_t, 33> counts {};
-
-        for (int type = 0; type < ModuleType::count; ++type)
-            counts[(size_t) type] = moduleCatalogue (type).outputCount;
-
-        counts[ModuleType::out] = 3; // L, R and PAN kept for the mix
-        return counts;
-    }
-
-    /** Not finite becomes 0, then the value is held to -64..64. */
-    inline float cleanOutput (float x) noexcept
-    {
-        const float v = std::abs (x) <= FLT_MAX ? x : 0.0f;
-        return std::min (std::max (v, -64.0f), 64.0f);
-    }
-
-    /** Cleans count values in place and returns the last. */
-    inline float cleanOutputs (float* x, int count) noexcept
-    {
-        int i = 0;
-
-       #if defined (__SSE2__)
-        // The kernels have just written these one float at a time: reading them back one at a time
-        // forwards from the store buffer, where a wide read would stall; the work is done wide.
-        const __m128 low = _mm_set1_ps (-64.0f), high = _mm_set1_ps (64.0f), largest = _mm_set1_ps (FLT_MAX);
-        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-
-        const auto clean4 = [&] (int at)
-        {
-            __m128 v = _mm_set_ps (x[at + 3], x[at + 2], x[at + 1], x[at]);
-            v = _mm_and_ps (v, _mm_cmple_ps (_mm_and_ps (v, magnitude), largest));
-            _mm_storeu_ps (x + at, _mm_min_ps (_mm_max_ps (v, low), high));
-        };
-
-        if (count == WindsEngine::maxStepLength)
-        {
-            // A whole step, the usual run: straight through.
-            for (int at = 0; at < WindsEngine::maxStepLength; at += 4)
-                clean4 (at);
-
-            return x[count - 1];
-        }
-
-        for (; i + 4 <= count; i += 4)
-            clean4 (i);
-       #endif
-
-        for (; i < count; ++i)
-            x[i] = cleanOutput (x[i]);
+        // A whole step, the usual run: straight through.
+        for (int at = 0; at < WindsEngine::maxStepLength; at += 4)
+            clean4 (at);
 
         return x[count - 1];
     }
 
-    /** A released voice's end: envelopes still running keep it (until a tenth of a second of
+    for (; i + 4 <= count; i += 4)
+        clean4 (i);
+#endif
+
+    for (; i < count; ++i)
+        x[i] = cleanOutput (x[i]);
+
+    return x[count - 1];
+}
+
+/** A released voice's end: envelopes still running keep it (until a tenth of a second of
         near silence); without envelopes it fades out. */
-    void endReleasedVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram& program) noexcept
+void endReleasedVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram& program) noexcept
+{
+    if (voice.killed)
+        return;
+
+    if (! program.hasEnvelope)
     {
-        if (voice.killed)
-            return;
-
-        if (! program.hasEnvelope)
-        {
-            voice.killed = true;
-            return;
-        }
-
-        bool sounding = false;
-
-        for (int k = 0; k < program.stepCount && ! sounding; ++k)
-        {
-            const auto type = program.steps[(size_t) k].type;
-            const auto& state = voice.moduleStates[(size_t) k];
-
-            if (type == ModuleType::env)
-                sounding = state.stage != 0 && (state.stage != 4 || state.memory[0] >= 0.0001f);
-            else if (type == ModuleType::ad)
-                sounding = state.stage != 0;
-        }
-
-        if (! sounding || voice.quietSamples > (int) (0.1 * engine.rate))
-            voice.active = false;
+        voice.killed = true;
+        return;
     }
 
-    /** Runs every step of the program over the context's current run, then cleans each step's
+    bool sounding = false;
+
+    for (int k = 0; k < program.stepCount && ! sounding; ++k)
+    {
+        const auto type = program.steps[(size_t) k].type;
+        const auto& state = voice.moduleStates[(size_t) k];
+
+        if (type == ModuleType::env)
+            sounding = state.stage != 0 && (state.stage != 4 || state.memory[0] >= 0.0001f);
+        else if (type == ModuleType::ad)
+            sounding = state.stage != 0;
+    }
+
+    if (! sounding || voice.quietSamples > (int) (0.1 * engine.rate))
+        voice.active = false;
+}
+
+/** Runs every step of the program over the context's current run, then cleans each step's
         outputs and leaves the last value of each in its state. */
-    void runSteps (ModuleContext& context, WindVoice& voice, int stepCount, bool intoStates) noexcept
+void runSteps (ModuleContext& context, WindVoice& voice, int stepCount, bool intoStates) noexcept
+{
+    const auto& outputCounts = cacheModuleOutputCounts();
+    const int n = context.count;
+
+    for (int k = 0; k < stepCount; ++k)
     {
-        const auto& outputCounts = cacheModuleOutputCounts();
-        const int n = context.count;
+        const auto& step = context.program.steps[(size_t) k];
 
-        for (int k = 0; k < stepCount; ++k)
+        if (step.kernel == nullptr)
         {
-            const auto& step = context.program.steps[(size_t) k];
+            // A type no kernel knows computes nothing; its outputs hold what they hold.
+            if (! intoStates)
+                for (int o = 0; o < numModuleOutputs; ++o)
+                    std::fill (context.outputs[(size_t) k][(size_t) o], context.outputs[(size_t) k][(size_t) o] + n,
+                               voice.moduleStates[(size_t) k].outputs[(size_t) o]);
+            continue;
+        }
 
-            if (step.kernel == nullptr)
-            {
-                // A type no kernel knows computes nothing; its outputs hold what they hold.
-                if (! intoStates)
-                    for (int o = 0; o < numModuleOutputs; ++o)
-                        std::fill (context.outputs[(size_t) k][(size_t) o], context.outputs[(size_t) k][(size_t) o] + n,
-                                   voice.moduleStates[(size_t) k].outputs[(size_t) o]);
-                continue;
-            }
+        auto& state = voice.moduleStates[(size_t) k];
+        context.position = k;
+        context.step = &step;
+        context.knobs = voice.liveValues[(size_t) k].data();
+        step.kernel (context, state);
 
-            auto& state = voice.moduleStates[(size_t) k];
-            context.position = k;
-            context.step = &step;
-            context.knobs = voice.liveValues[(size_t) k].data();
-            step.kernel (context, state);
+        for (int o = 0, outputs = outputCounts[(size_t) step.type]; o < outputs; ++o)
+        {
+            float* values = context.outputs[(size_t) k][(size_t) o];
 
-            for (int o = 0, outputs = outputCounts[(size_t) step.type]; o < outputs; ++o)
-            {
-                float* values = context.outputs[(size_t) k][(size_t) o];
-
-                // An output no link reads (nor the mix) only needs its last value clean.
-                state.outputs[(size_t) o] = (step.readOutputs & (1u << o)) != 0 ? cleanOutputs (values, n)
-                                                                                : cleanOutput (values[n - 1]);
-            }
+            // An output no link reads (nor the mix) only needs its last value clean.
+            state.outputs[(size_t) o] = (step.readOutputs & (1u << o)) != 0 ? cleanOutputs (values, n)
+                                                                            : cleanOutput (values[n - 1]);
         }
     }
+}
 } // namespace
 
 const std::array<int32_t, 33>& cacheModuleOutputCounts() noexcept
@@ -210,8 +209,7 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
             context.outputs[(size_t) k][(size_t) o] = inBlocks ? engine.stepOutputs[(size_t) k][(size_t) o].data()
                                                                : &voice.moduleStates[(size_t) k].outputs[(size_t) o];
 
-    const auto glideTo = [&] (int i)
-    {
+    const auto glideTo = [&] (int i) {
         voice.glidePitch += ((float) voice.note - voice.glidePitch) * voice.glideCoef;
         keyPitch[(size_t) i] = (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f;
     };
@@ -221,8 +219,7 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
     float peak = wind.peak;
 
     // The voice's way into the bus for sample i; false once the voice has ended.
-    const auto mix = [&] (int i, float left, float right, float pan)
-    {
+    const auto mix = [&] (int i, float left, float right, float pan) {
         if (voice.killed)
         {
             voice.fade -= fadeStep;

@@ -53,14 +53,14 @@ struct ModuleContext
     // The run: `count` samples starting at sample `firstSample` of the 16-sample step.
     int count = 0;
     int firstSample = 0;
-    const float* keyPitch = nullptr;    // P (octaves from middle C) of each of the count samples
-    double stepBeat = 0.0;              // song position at the step's first sample
-    double stepSeconds = 0.0;           // free clock at the step's first sample
+    const float* keyPitch = nullptr; // P (octaves from middle C) of each of the count samples
+    double stepBeat = 0.0;           // song position at the step's first sample
+    double stepSeconds = 0.0;        // free clock at the step's first sample
 
     // The step.
-    int position = 0;                   // play position of the running step
+    int position = 0; // play position of the running step
     const ProgramStep* step = nullptr;
-    const float* knobs = nullptr;       // the voice's live knob values of this step
+    const float* knobs = nullptr; // the voice's live knob values of this step
 
     // Where each step's outputs are for this run (count floats each); set by the renderer.
     std::array<std::array<float*, numModuleOutputs>, maxModulesPerPatch> outputs;

@@ -14,19 +14,18 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    #define VYRA_COUNT_THROUGH_SANITIZER 1
+ #define VYRA_COUNT_THROUGH_SANITIZER 1
 #elif defined(__has_feature)
-    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-        #define VYRA_COUNT_THROUGH_SANITIZER 1
-    #endif
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define VYRA_COUNT_THROUGH_SANITIZER 1
+ #endif
 #endif
 
 #if VYRA_COUNT_THROUGH_SANITIZER
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
-                                                         void (*) (const volatile void*));
+                                                          void (*) (const volatile void*));
 #else
-extern "C"
-{
+extern "C" {
 void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
@@ -73,8 +72,7 @@ void onFree (const volatile void*) {}
 
 #else
 
-extern "C"
-{
+extern "C" {
 void* malloc (std::size_t size)
 {
     note();
@@ -138,19 +136,19 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-void* operator new (std::size_t size)                                    { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size)                                  { return allocateOrThrow (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept    { return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept  { return std::malloc (size == 0 ? 1 : size); }
-void* operator new (std::size_t size, std::align_val_t a)                { return allocateAlignedOrThrow (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a)              { return allocateAlignedOrThrow (size, a); }
-void operator delete (void* p) noexcept                                  { std::free (p); }
-void operator delete[] (void* p) noexcept                                { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept                     { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept                   { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept                { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept              { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept   { std::free (p); }
+void* operator new (std::size_t size) { return allocateOrThrow (size); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 #endif

@@ -125,7 +125,6 @@ TEST (HalfBandFir, PassBandIsFlatAndTheImageBandIsAttenuated)
     // What folds onto the output's lower half must be well below it.
     for (double f : { 0.75, 0.8, 0.9, 0.95, 0.99 })
         EXPECT_LT (gainAt (f), 0.001) << "image band " << f; // better than -60 dB
-
 }
 
 TEST (HalfBandFir, RecoversFromANonFiniteSample)

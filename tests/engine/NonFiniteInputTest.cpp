@@ -16,9 +16,9 @@ namespace
 {
 
 constexpr int block = 64;
-constexpr int badBlocks = 40;       // 53 ms at 48 kHz: the lanes below finish a cycle in 31 ms
-constexpr int settleBlocks = 75;    // 0.1 s
-constexpr int measuredBlocks = 38;  // 50 ms
+constexpr int badBlocks = 40;      // 53 ms at 48 kHz: the lanes below finish a cycle in 31 ms
+constexpr int settleBlocks = 75;   // 0.1 s
+constexpr int measuredBlocks = 38; // 50 ms
 constexpr int comparedBlocks = badBlocks + 20;
 const PlayInfo fastClock { false, false, 240.0, 0.0, 4 };
 
@@ -38,8 +38,8 @@ void setScene (EngineRig& rig)
         int destination;
         float amount;
         float steps[2];
-    } lanes[] = { { 18, 0.6f, { 0.2f, 0.8f } },     // CUTOFF
-                  { 1, 0.25f, { 0.5f, 0.75f } } };  // PITCH
+    } lanes[] = { { 18, 0.6f, { 0.2f, 0.8f } },    // CUTOFF
+                  { 1, 0.25f, { 0.5f, 0.75f } } }; // PITCH
 
     for (int l = 0; l < 2; ++l)
     {
@@ -51,12 +51,12 @@ void setScene (EngineRig& rig)
         // clang-format on
     }
 
-    rig.set ({ { stepAct (1, 2), 2.0f }, { stepAct (2, 1), 4.0f }, { swing, 0.3f } });   // SLIDE, REPEAT 3
+    rig.set ({ { stepAct (1, 2), 2.0f }, { stepAct (2, 1), 4.0f }, { swing, 0.3f } }); // SLIDE, REPEAT 3
 }
 
 struct Played
 {
-    std::vector<float> samples;   // left then right, block by block
+    std::vector<float> samples; // left then right, block by block
     double measuredSquares = 0.0;
     bool finite = true;
 };
@@ -74,8 +74,7 @@ Played play (int row, float bad, bool kernel, bool strikeAgain, int blocks = bad
         chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
 
     Played played;
-    const auto keep = [&] (const juce::AudioBuffer<float>& out, bool measured)
-    {
+    const auto keep = [&] (const juce::AudioBuffer<float>& out, bool measured) {
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < block; ++i)
             {

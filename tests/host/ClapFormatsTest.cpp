@@ -51,7 +51,6 @@ struct Vst3
         juce::AudioProcessor::copyXmlToBinary (xml, hostState);
         instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
     }
-
 };
 
 void setRandomValues (Instance& p, unsigned seed)
@@ -82,7 +81,7 @@ TEST (ClapFormats, ASoundSavedByTheClapLoadsInTheVst3AndBack)
     ASSERT_NE (vst3.instance, nullptr) << vst3.error;
 
     setRandomValues (clap, 29);
-    host.pump (clap.plugin, std::chrono::milliseconds (150));   // the pad moves its targets
+    host.pump (clap.plugin, std::chrono::milliseconds (150)); // the pad moves its targets
     const auto fromClap = clap.save();
     vst3.setComponentState (fromClap);
 

@@ -13,8 +13,7 @@ namespace
 {
 // A host's part in X11, done before any connection opens: thread support for Xlib, and an
 // error handler that lets the process go on (a plug-in leaves both to its host).
-const bool hostX11Ready = []
-{
+const bool hostX11Ready = [] {
     XInitThreads();
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     return true;
@@ -138,7 +137,7 @@ void embedsTheEditor (bool hostDrivesTheLoop)
 
         gui->destroy (p.plugin);
         EXPECT_TRUE (waitFor (host, p, [&] { return parent.children().first == 0; }));
-        gui->destroy (p.plugin);   // twice: nothing left to destroy
+        gui->destroy (p.plugin); // twice: nothing left to destroy
 
         // A new editor after the old one is gone.
         ASSERT_TRUE (gui->create (p.plugin, "x11", false));

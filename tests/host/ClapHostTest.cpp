@@ -186,8 +186,14 @@ TEST (ClapHost, Lists619ParametersWithTheirNamesAndTexts)
         const char* name;
         bool stepped;
     } chosen[] {
-        { 0, "SEQ", true }, { 314, "CUTOFF", false }, { 347, "VOICES", true }, { 352, "HOLD", true },
-        { 388, "TEMPO", false }, { 413, "NORTE ON", true }, { 605, "MACRO 1", false }, { 615, "WXYZ X", false },
+        { 0, "SEQ", true },
+        { 314, "CUTOFF", false },
+        { 347, "VOICES", true },
+        { 352, "HOLD", true },
+        { 388, "TEMPO", false },
+        { 413, "NORTE ON", true },
+        { 605, "MACRO 1", false },
+        { 615, "WXYZ X", false },
         { 618, "WXYZ W", false },
     };
     for (const auto& c : chosen)
@@ -206,8 +212,13 @@ TEST (ClapHost, Lists619ParametersWithTheirNamesAndTexts)
         double value;
         const char* text;
     } texts[] {
-        { 314, 700.0, "700 Hz" }, { 376, 0.0, "0.0 dB" }, { 388, 110.0, "110.0 BPM" }, { 372, 0.2, "0.20 s" },
-        { 347, infos[347].max_value, "UNISON" }, { 380, 0.0, "2 SHORES" }, { 161, infos[161].max_value, "TIE" },
+        { 314, 700.0, "700 Hz" },
+        { 376, 0.0, "0.0 dB" },
+        { 388, 110.0, "110.0 BPM" },
+        { 372, 0.2, "0.20 s" },
+        { 347, infos[347].max_value, "UNISON" },
+        { 380, 0.0, "2 SHORES" },
+        { 161, infos[161].max_value, "TIE" },
     };
     for (const auto& t : texts)
     {
@@ -262,7 +273,7 @@ TEST (ClapHost, AChordIsHeardAndCutoffAutomationLandsOnItsSample)
 
     auto notes = chord();
     const auto opening = automated.play (20, 512, &notes);
-    ASSERT_TRUE (sameAudio (opening, plain.play (20, 512, &notes)));   // two instances play alike
+    ASSERT_TRUE (sameAudio (opening, plain.play (20, 512, &notes))); // two instances play alike
     EXPECT_TRUE (opening.finite());
     EXPECT_GT (opening.rms (512 * 10), 0.001);
     EXPECT_EQ (automated.status, kClapProcessContinue);
@@ -302,7 +313,7 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
     { return [=] (EventList& e) { e.add (midiEvent (time, a, b, c)); }; };
     const auto onEveryChannel = [&] (std::uint8_t status, std::uint8_t b)
     {
-    // clang-format on
+        // clang-format on
         std::vector<std::function<void (EventList&)>> all;
         for (int ch = 0; ch < 16; ++ch)
             all.push_back (midi ((std::uint8_t) (status | ch), b, 0, 300));
@@ -331,8 +342,7 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
         Instance viaClap (host), viaMidi (host);
         ASSERT_TRUE (viaClap.activate() && viaMidi.activate());
 
-        const auto render = [] (Instance& p, const auto& start, const auto& stop)
-        {
+        const auto render = [] (Instance& p, const auto& start, const auto& stop) {
             EventList first, second;
             for (const auto& add : start)
                 add (first);
@@ -391,7 +401,7 @@ TEST (ClapHost, ALearnedControllerReachesTheHostAsAParameterEvent)
 
     EventList events;
     events.add (midiEvent (10, 0xb0, 74, 0));
-    events.add (paramEvent (388, 150.0, 20));   // the host's own TEMPO change stays with it
+    events.add (paramEvent (388, 150.0, 20)); // the host's own TEMPO change stays with it
     OutputEvents out;
     p.process (512, &events, &out);
 
@@ -437,7 +447,7 @@ TEST (ClapHost, BadCallsFromAHostDoNotCrashIt)
     EXPECT_FALSE (plugin->activate (plugin, std::nan (""), 1, 512));
     EXPECT_FALSE (plugin->activate (plugin, 48000.0, 1, 0));
     plugin->deactivate (plugin);
-    EXPECT_TRUE (plugin->init (plugin));   // again: nothing new happens
+    EXPECT_TRUE (plugin->init (plugin)); // again: nothing new happens
 
     ASSERT_TRUE (p.activate());
     EXPECT_FALSE (plugin->activate (plugin, 48000.0, 1, 512));
@@ -457,9 +467,9 @@ TEST (ClapHost, BadCallsFromAHostDoNotCrashIt)
     bad.add (note (kClapEventNoteOn, 400, 200));
     bad.add (note (kClapEventNoteOn, 10, 60, 0.5, 99));
     bad.add (note (kClapEventNoteOn, 5, -1));
-    bad.add (note (kClapEventNoteOff, 100000, 60));    // past the end of the block
-    bad.add (midiEvent (3, 0x45, 1, 2));                // no status byte
-    bad.add (midiEvent (3, 0xf0, 1, 2));                // a stray system-exclusive start
+    bad.add (note (kClapEventNoteOff, 100000, 60)); // past the end of the block
+    bad.add (midiEvent (3, 0x45, 1, 2));            // no status byte
+    bad.add (midiEvent (3, 0xf0, 1, 2));            // a stray system-exclusive start
     auto otherPort = midiEvent (3, 0x90, 60, 100);
     otherPort.port_index = 3;
     bad.add (otherPort);
@@ -564,7 +574,7 @@ TEST (ClapHost, ProcessNeverAllocates)
     clap_event_transport transport {};
     transport.header = header (kClapEventTransport, 0, sizeof (transport));
     transport.flags = kClapTransportHasTempo | kClapTransportHasBeatsTimeline | kClapTransportIsPlaying
-                    | kClapTransportHasTimeSignature | kClapTransportHasSecondsTimeline;
+                      | kClapTransportHasTimeSignature | kClapTransportHasSecondsTimeline;
     transport.tempo = 128.0;
     transport.tsig_num = 4;
     transport.tsig_denom = 4;
@@ -590,7 +600,7 @@ TEST (ClapHost, ProcessNeverAllocates)
     }
 
     OutputEvents out;
-    out.refuse = true;   // what the instrument reports does not count against it
+    out.refuse = true; // what the instrument reports does not count against it
     clap_process data {};
     data.transport = &transport;
     data.audio_outputs = &output;

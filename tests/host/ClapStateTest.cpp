@@ -81,7 +81,7 @@ TEST (ClapState, EveryParameterSetThroughTheHostComesBackInAFreshInstance)
 
     host.rescans.clear();
     ASSERT_TRUE (restored.load (bytes));
-    settle (host, saved);   // a restored sound stays as it was saved: the pad moves nothing
+    settle (host, saved); // a restored sound stays as it was saved: the pad moves nothing
     for (int i = 0; i < numParams; ++i)
         EXPECT_NEAR (restored.value ((clap_id) i), saved.value ((clap_id) i), tolerance (infos[(size_t) i])) << "parameter " << i;
 

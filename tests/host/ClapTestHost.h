@@ -66,8 +66,7 @@ struct TestHost
         host.vendor = "tests";
         host.url = "";
         host.version = "1";
-        host.get_extension = [] (const clap_host* h, const char* id) -> const void*
-        {
+        host.get_extension = [] (const clap_host* h, const char* id) -> const void* {
             auto& self = *static_cast<TestHost*> (h->host_data);
             if (sameId (id, kClapExtParams))
                 return &self.params;
@@ -95,20 +94,17 @@ struct TestHost
         gui.request_hide = [] (const clap_host*) { return true; };
         gui.closed = [] (const clap_host*, bool) {};
 
-        timers.register_timer = [] (const clap_host* h, std::uint32_t period, clap_id* id)
-        {
+        timers.register_timer = [] (const clap_host* h, std::uint32_t period, clap_id* id) {
             auto& self = of (h);
             *id = self.nextTimerId++;
             self.timerPeriods[*id] = period;
             return true;
         };
         timers.unregister_timer = [] (const clap_host* h, clap_id id) { return of (h).timerPeriods.erase (id) == 1; };
-        fds.register_fd = [] (const clap_host* h, int fd, std::uint32_t flags)
-        {
+        fds.register_fd = [] (const clap_host* h, int fd, std::uint32_t flags) {
             return of (h).watchedFds.emplace (fd, flags).second;
         };
-        fds.modify_fd = [] (const clap_host* h, int fd, std::uint32_t flags)
-        {
+        fds.modify_fd = [] (const clap_host* h, int fd, std::uint32_t flags) {
             auto& watched = of (h).watchedFds;
             return watched.count (fd) == 1 && (watched[fd] = flags, true);
         };
@@ -182,8 +178,7 @@ struct EventList
     {
         list.ctx = this;
         list.size = [] (const clap_input_events* l) { return (std::uint32_t) static_cast<EventList*> (l->ctx)->storage.size(); };
-        list.get = [] (const clap_input_events* l, std::uint32_t index) -> const clap_event_header*
-        {
+        list.get = [] (const clap_input_events* l, std::uint32_t index) -> const clap_event_header* {
             auto& events = static_cast<EventList*> (l->ctx)->storage;
             return index < events.size() ? reinterpret_cast<const clap_event_header*> (events[index].data()) : nullptr;
         };
@@ -193,7 +188,7 @@ struct EventList
     bool empty() const { return storage.empty(); }
     void clear() { storage.clear(); }
 
-    std::vector<std::vector<std::uint64_t>> storage;   // 8-byte aligned records
+    std::vector<std::vector<std::uint64_t>> storage; // 8-byte aligned records
     clap_input_events list {};
 };
 
@@ -203,8 +198,7 @@ struct OutputEvents
     const clap_output_events* output()
     {
         list.ctx = this;
-        list.try_push = [] (const clap_output_events* l, const clap_event_header* e)
-        {
+        list.try_push = [] (const clap_output_events* l, const clap_event_header* e) {
             auto& self = *static_cast<OutputEvents*> (l->ctx);
             if (self.refuse)
                 return false;
@@ -270,8 +264,7 @@ struct OutStream
     const clap_ostream* stream()
     {
         s.ctx = this;
-        s.write = [] (const clap_ostream* o, const void* buffer, std::uint64_t size) -> std::int64_t
-        {
+        s.write = [] (const clap_ostream* o, const void* buffer, std::uint64_t size) -> std::int64_t {
             auto& self = *static_cast<OutStream*> (o->ctx);
             if (self.bytes.size() + size > self.failAt)
                 return -1;
@@ -295,8 +288,7 @@ struct InStream
     const clap_istream* stream()
     {
         s.ctx = this;
-        s.read = [] (const clap_istream* i, void* buffer, std::uint64_t size) -> std::int64_t
-        {
+        s.read = [] (const clap_istream* i, void* buffer, std::uint64_t size) -> std::int64_t {
             auto& self = *static_cast<InStream*> (i->ctx);
             if (self.position >= self.failAt)
                 return -1;

@@ -31,7 +31,7 @@ std::array<char, 16> classId (juce::uint32 a, juce::uint32 b, juce::uint32 c, ju
 constexpr juce::uint32 fourCC (const char* s)
 {
     return ((juce::uint32) (unsigned char) s[0] << 24) | ((juce::uint32) (unsigned char) s[1] << 16)
-         | ((juce::uint32) (unsigned char) s[2] << 8) | (juce::uint32) (unsigned char) s[3];
+           | ((juce::uint32) (unsigned char) s[2] << 8) | (juce::uint32) (unsigned char) s[3];
 }
 } // namespace
 
@@ -49,7 +49,7 @@ TEST (Vst3Factory, PublishesVendorAndBothClasses)
     ASSERT_NE (exitFn, nullptr);
     ASSERT_TRUE (entry (nullptr));
 
-    using FactoryFn = Steinberg::IPluginFactory* (*)();
+    using FactoryFn = Steinberg::IPluginFactory* (*) ();
     auto getFactory = (FactoryFn) lib.getFunction ("GetPluginFactory");
     ASSERT_NE (getFactory, nullptr);
     auto* factory = getFactory();

@@ -77,10 +77,10 @@ TEST (ParamRanges, OnlyTheseRowsAreSkewed)
 
 TEST (ParamRanges, SkewRuleAppliesToFloatRowsOnly)
 {
-    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 0.0f)), 1.0f);   // centre at the minimum
-    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 10.0f)), 1.0f);  // at the maximum
-    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 12.0f)), 1.0f);  // outside
-    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", -1.0f, 1.0f, 0.0f, "", 0.0f)), 1.0f);   // symmetric about 0
+    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 0.0f)), 1.0f);  // centre at the minimum
+    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 10.0f)), 1.0f); // at the maximum
+    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 12.0f)), 1.0f); // outside
+    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", -1.0f, 1.0f, 0.0f, "", 0.0f)), 1.0f);  // symmetric about 0
     EXPECT_NE (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 2.0f)), 1.0f);
 
     auto whole = makeIntParam ("b", "B", 0, 10, 0, "");
@@ -136,11 +136,11 @@ TEST (Conversions, NumericExamples)
 
 TEST (Conversions, LinearRowsAreNotSnapped)
 {
-    EXPECT_FLOAT_EQ (fromNormalised (pidx::lane1Length, 0.5f), 16.5f);      // whole number 1..32
-    EXPECT_FLOAT_EQ (fromNormalised (pidx::osc1Pitch, 0.26f), -11.52f);     // whole number -24..24
-    EXPECT_FLOAT_EQ (fromNormalised (pidx::sync, 0.3f), 0.3f);              // toggle
-    EXPECT_FLOAT_EQ (fromNormalised (pidx::lane1Dest, 0.5f), 30.5f);        // choice of 62
-    EXPECT_FLOAT_EQ (fromNormalised (pidx::lfo1Target, 0.5f), 15.0f);       // choice of 31
+    EXPECT_FLOAT_EQ (fromNormalised (pidx::lane1Length, 0.5f), 16.5f);  // whole number 1..32
+    EXPECT_FLOAT_EQ (fromNormalised (pidx::osc1Pitch, 0.26f), -11.52f); // whole number -24..24
+    EXPECT_FLOAT_EQ (fromNormalised (pidx::sync, 0.3f), 0.3f);          // toggle
+    EXPECT_FLOAT_EQ (fromNormalised (pidx::lane1Dest, 0.5f), 30.5f);    // choice of 62
+    EXPECT_FLOAT_EQ (fromNormalised (pidx::lfo1Target, 0.5f), 15.0f);   // choice of 31
     EXPECT_FLOAT_EQ (toNormalised (pidx::voiceMode, 3.5f), 0.5f);
     EXPECT_FLOAT_EQ (toNormalised (pidx::unison, 2.5f), 0.5f);
 

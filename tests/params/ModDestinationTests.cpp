@@ -50,13 +50,37 @@ const DestCase expectedLaneDestinations[] {
 // clang-format on
 
 const std::pair<const char*, int> expectedLfoTargets[] {
-    { "CUTOFF", 314 }, { "RESONANCE", 315 }, { "DRIVE", 317 }, { "ENV AMOUNT", 318 }, { "SPLIT", 320 },
-    { "HIGH PASS", 321 }, { "OSC 1 WAVE", 291 }, { "OSC 2 WAVE", 296 }, { "PW 1", 292 }, { "PW 2", 297 },
-    { "OSC 2 FINE", 295 }, { "SCAN 3", 306 }, { "SCAN 4", 311 }, { "RING", 313 }, { "NOISE", 301 },
-    { "FEEDBACK", 325 }, { "FB DAMP", 326 }, { "HEAT", 328 }, { "ESCORIA", 329 }, { "BITS", 330 },
-    { "SLOP", 300 }, { "DETUNE", 349 }, { "LANE 1 AMOUNT", 6 }, { "LANE 2 AMOUNT", 13 }, { "LANE 3 AMOUNT", 20 },
-    { "LANE 4 AMOUNT", 27 }, { "TAPS FEEDBACK", 362 }, { "ECHO LEVEL", 368 }, { "SPACE LEVEL", 373 },
-    { "SPREAD", 374 }, { "WIDTH", 375 },
+    { "CUTOFF", 314 },
+    { "RESONANCE", 315 },
+    { "DRIVE", 317 },
+    { "ENV AMOUNT", 318 },
+    { "SPLIT", 320 },
+    { "HIGH PASS", 321 },
+    { "OSC 1 WAVE", 291 },
+    { "OSC 2 WAVE", 296 },
+    { "PW 1", 292 },
+    { "PW 2", 297 },
+    { "OSC 2 FINE", 295 },
+    { "SCAN 3", 306 },
+    { "SCAN 4", 311 },
+    { "RING", 313 },
+    { "NOISE", 301 },
+    { "FEEDBACK", 325 },
+    { "FB DAMP", 326 },
+    { "HEAT", 328 },
+    { "ESCORIA", 329 },
+    { "BITS", 330 },
+    { "SLOP", 300 },
+    { "DETUNE", 349 },
+    { "LANE 1 AMOUNT", 6 },
+    { "LANE 2 AMOUNT", 13 },
+    { "LANE 3 AMOUNT", 20 },
+    { "LANE 4 AMOUNT", 27 },
+    { "TAPS FEEDBACK", 362 },
+    { "ECHO LEVEL", 368 },
+    { "SPACE LEVEL", 373 },
+    { "SPREAD", 374 },
+    { "WIDTH", 375 },
 };
 
 TEST (LaneDestinations, AllRowsInOrder)
@@ -118,8 +142,7 @@ TEST (ModDestinations, ParameterRowsPointAtTheParametersTheyName)
                                                          { "TAPS LEVEL", "TAP 1" } };
     // clang-format on
 
-    auto expectNamed = [&] (const char* name, int parameter)
-    {
+    auto expectNamed = [&] (const char* name, int parameter) {
         const auto& row = paramTable()[static_cast<size_t> (parameter)];
         const auto it = renamed.find (name);
         EXPECT_EQ (row.name, it != renamed.end() ? it->second : juce::String (name));
@@ -169,13 +192,32 @@ TEST (ModDestinations, PitchKinds)
 TEST (ModDestinations, FindModDestination)
 {
     const std::pair<int, int> cases[] {
-        { pidx::osc1Pitch, 2 }, { pidx::osc2Pitch, 3 }, { pidx::wave3Pitch, 4 }, { pidx::wave4Pitch, 5 },
-        { pidx::tap1Level, 31 }, { pidx::tap2Level, 31 }, { pidx::tap3Level, 31 },
-        { pidx::lane1Amount, 37 }, { pidx::lane2Amount, 38 }, { pidx::lane3Amount, 39 }, { pidx::lane4Amount, 40 },
-        { pidx::osc1Wave, 6 }, { pidx::cutoff, 18 }, { pidx::detune, 36 }, { pidx::osc2Fine, 41 },
-        { 436, 42 }, { 429, 44 }, { 559, 61 },
-        { pidx::seqOn, -1 }, { pidx::lane1Dest, -1 }, { pidx::osc1Fine, -1 }, { pidx::spread, -1 },
-        { pidx::tap1Time, -1 }, { -1, -1 }, { 615, -1 }, { 1000, -1 },
+        { pidx::osc1Pitch, 2 },
+        { pidx::osc2Pitch, 3 },
+        { pidx::wave3Pitch, 4 },
+        { pidx::wave4Pitch, 5 },
+        { pidx::tap1Level, 31 },
+        { pidx::tap2Level, 31 },
+        { pidx::tap3Level, 31 },
+        { pidx::lane1Amount, 37 },
+        { pidx::lane2Amount, 38 },
+        { pidx::lane3Amount, 39 },
+        { pidx::lane4Amount, 40 },
+        { pidx::osc1Wave, 6 },
+        { pidx::cutoff, 18 },
+        { pidx::detune, 36 },
+        { pidx::osc2Fine, 41 },
+        { 436, 42 },
+        { 429, 44 },
+        { 559, 61 },
+        { pidx::seqOn, -1 },
+        { pidx::lane1Dest, -1 },
+        { pidx::osc1Fine, -1 },
+        { pidx::spread, -1 },
+        { pidx::tap1Time, -1 },
+        { -1, -1 },
+        { 615, -1 },
+        { 1000, -1 },
     };
 
     for (const auto& [parameter, row] : cases)

@@ -268,11 +268,20 @@ TEST (ParamTable, IndexConstantsNameTheirRows)
 {
     const auto& table = paramTable();
     const std::pair<int, const char*> named[] {
-        { pidx::seqOn, "seqOn" }, { pidx::lane3Rate, "lane3Rate" }, { pidx::l2v17, "l2v17" }, { pidx::l4a1, "l4a1" },
-        { pidx::cutoff, "cutoff" }, { pidx::env2Sustain, "env2Sustain" }, { pidx::hold, "hold" },
-        { pidx::vaivenCrossing, "vaivenCrossing" }, { pidx::lfo3Target, "lfo3Target" }, { pidx::talvenKeyHigh, "talvenKeyHigh" },
-        { pidx::laneRow (2, pidx::lane::mutate), "lane2Mutate" }, { pidx::stepValue (3, 9), "l3v9" },
-        { pidx::stepAct (4, 32), "l4a32" }, { pidx::lfoRow (4, pidx::lfo::rate), "lfo4Rate" },
+        { pidx::seqOn, "seqOn" },
+        { pidx::lane3Rate, "lane3Rate" },
+        { pidx::l2v17, "l2v17" },
+        { pidx::l4a1, "l4a1" },
+        { pidx::cutoff, "cutoff" },
+        { pidx::env2Sustain, "env2Sustain" },
+        { pidx::hold, "hold" },
+        { pidx::vaivenCrossing, "vaivenCrossing" },
+        { pidx::lfo3Target, "lfo3Target" },
+        { pidx::talvenKeyHigh, "talvenKeyHigh" },
+        { pidx::laneRow (2, pidx::lane::mutate), "lane2Mutate" },
+        { pidx::stepValue (3, 9), "l3v9" },
+        { pidx::stepAct (4, 32), "l4a32" },
+        { pidx::lfoRow (4, pidx::lfo::rate), "lfo4Rate" },
     };
 
     for (const auto& [index, id] : named)
@@ -436,10 +445,12 @@ TEST (RowMakers, UnitBytesAreLatin1)
     EXPECT_EQ (unitFromBytes (""), "");
     EXPECT_EQ (unitFromBytes (nullptr), "");
 
-    const auto degrees = unitFromBytes ("\xb0" "C"); // a Latin-1 degree sign
+    const auto degrees = unitFromBytes ("\xb0"
+                                        "C"); // a Latin-1 degree sign
     EXPECT_EQ (degrees.length(), 2);
     EXPECT_EQ (degrees[0], static_cast<juce::juce_wchar> (0xB0));
-    EXPECT_STREQ (degrees.toRawUTF8(), "\xc2\xb0" "C");
+    EXPECT_STREQ (degrees.toRawUTF8(), "\xc2\xb0"
+                                       "C");
 }
 
 TEST (RowMakers, EnvelopeRowsFillFourSlotsInPlace)

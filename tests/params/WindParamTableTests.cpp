@@ -312,9 +312,9 @@ TEST (WindParamRanges, OnlyTheseRowsAreSkewed)
         const auto own = i < 192 ? skews.find (i % pidx::kWindRows) : skews.end();
         float expected = own != skews.end() ? own->second : 1.0f;
 
-        if (i == 203) expected = 0.660252f;  // TEMPO
-        if (i == 212) expected = 0.293099f;  // SPACE DECAY
-        if (i == 215) expected = 1.70951f;   // OUT
+        if (i == 203) expected = 0.660252f; // TEMPO
+        if (i == 212) expected = 0.293099f; // SPACE DECAY
+        if (i == 215) expected = 1.70951f;  // OUT
 
         EXPECT_NEAR (range.skew, expected, 2.0e-6f) << i << " " << row.id;
         EXPECT_EQ (range.skew == 1.0f, expected == 1.0f) << i << " " << row.id;
@@ -409,10 +409,17 @@ TEST (MainTableWindRows, CopiesOfTheWindsRowsWithEveryWindOff)
 TEST (MainTableWindRows, ChosenIndices)
 {
     const std::tuple<int, const char*, const char*> cases[] {
-        { 413, "l1On", "NORTE ON" }, { 436, "l1Cutoff", "NORTE CUTOFF" }, { 460, "l1ArpGate", "NORTE ARP GATE" },
-        { 461, "l2On", "SUR ON" }, { 509, "l3On", "ORIENTE ON" }, { 557, "l4On", "PONIENTE ON" },
-        { 604, "l4ArpGate", "PONIENTE ARP GATE" }, { 605, "macro1", "MACRO 1" }, { 606, "macro2", "MACRO 2" },
-        { 607, "morph1Source", "MORPH 1 SOURCE" }, { 614, "morph8Source", "MORPH 8 SOURCE" },
+        { 413, "l1On", "NORTE ON" },
+        { 436, "l1Cutoff", "NORTE CUTOFF" },
+        { 460, "l1ArpGate", "NORTE ARP GATE" },
+        { 461, "l2On", "SUR ON" },
+        { 509, "l3On", "ORIENTE ON" },
+        { 557, "l4On", "PONIENTE ON" },
+        { 604, "l4ArpGate", "PONIENTE ARP GATE" },
+        { 605, "macro1", "MACRO 1" },
+        { 606, "macro2", "MACRO 2" },
+        { 607, "morph1Source", "MORPH 1 SOURCE" },
+        { 614, "morph8Source", "MORPH 8 SOURCE" },
     };
 
     for (const auto& [index, id, name] : cases)

@@ -25,48 +25,158 @@ struct NameAndCategory
 };
 
 const NameAndCategory programList[] = {
-    { "INIT", "INIT" }, { "Cave Bass", "BASS" }, { "Undertow", "BASS" }, { "Basalt", "BASS" },
-    { "Sustained Hoover", "BASS" }, { "Sub Pressure", "BASS" }, { "Black Rubber", "BASS" }, { "Tar Pit", "BASS" },
-    { "Concrete Floor", "BASS" }, { "Pressure Line", "BASS" }, { "Hierro Line", "SEQUENCE" },
-    { "Turbine Room", "SEQUENCE" }, { "Pulse Chamber", "SEQUENCE" }, { "Rust Ratchet", "SEQUENCE" },
-    { "Grid Under Snow", "SEQUENCE" }, { "Corridor 9", "SEQUENCE" }, { "Signal Loss", "SEQUENCE" },
-    { "Machine Choir", "SEQUENCE" }, { "Low Orbit", "SEQUENCE" }, { "Night Freight", "SEQUENCE" },
-    { "Furnace Sequence", "SEQUENCE" }, { "Dead Station", "SEQUENCE" }, { "La Colada", "EVOLVE" },
-    { "Veta Madre", "EVOLVE" }, { "Slow Crucible", "EVOLVE" }, { "Escoria", "EVOLVE" }, { "Tidal Iron", "EVOLVE" },
-    { "Monolith Shift", "EVOLVE" }, { "Ore Drift", "EVOLVE" }, { "Cave Hum", "DRONE" }, { "Mercury Floor", "DRONE" },
-    { "Fjord Wall", "DRONE" }, { "Deep Sea Green", "DRONE" }, { "Shaft", "DRONE" }, { "Low Generator", "DRONE" },
-    { "Ceniza Poly", "PAD" }, { "Frozen Ladder", "PAD" }, { "Hollow Snow", "PAD" }, { "Choir of Rust", "PAD" },
-    { "Grey Hall", "PAD" }, { "Split Horizon", "PAD" }, { "Poly Cave", "PAD" }, { "Moving Chords", "PAD" },
-    { "Sync Wire", "LEAD" }, { "Mono Steel", "LEAD" }, { "Needle", "LEAD" }, { "Wire in the Snow", "LEAD" },
-    { "Iron Kick", "PERC" }, { "Cave Snare", "PERC" }, { "Hat Machine", "PERC" }, { "Mine Rim", "PERC" },
-    { "Tom Shaft", "PERC" }, { "Static Field", "TEXTURE" }, { "Broken Radio", "TEXTURE" },
-    { "Wind in the Shaft", "TEXTURE" }, { "Ember Swarm", "TEXTURE" }, { "Steps of Ash", "TEXTURE" },
-    { "Two Cables", "BASS" }, { "Iron Drop", "BASS" }, { "Plucked Wire", "BASS" }, { "Gravel", "BASS" },
-    { "Fifth Below", "BASS" }, { "Hollow Tube", "BASS" }, { "Wet Clay", "BASS" }, { "Bit Mud", "BASS" },
-    { "Throat Lead", "LEAD" }, { "Ring Lead", "LEAD" }, { "Glide Choir", "LEAD" }, { "Bit Whistle", "LEAD" },
-    { "Feedback Scream", "LEAD" }, { "Square Mono", "LEAD" }, { "Felt Pluck", "PLUCK" }, { "Wire Pluck", "PLUCK" },
-    { "Wood Pluck", "PLUCK" }, { "Muted Keys", "PLUCK" }, { "Pluck Echo", "PLUCK" }, { "Reso Pluck", "PLUCK" },
-    { "Poly Stab", "PLUCK" }, { "Rubber Pluck", "PLUCK" }, { "Steps Pad", "PAD" }, { "Ash Pad", "PAD" },
-    { "Reso Choir", "PAD" }, { "Ring Haze", "PAD" }, { "Pulse Breath", "PAD" }, { "Feedback Halo", "PAD" },
-    { "Thin Air", "PAD" }, { "Split Field", "PAD" }, { "Pan Ratchets", "SEQUENCE" }, { "Arp Under Ice", "SEQUENCE" },
-    { "Drunk Walker", "SEQUENCE" }, { "Gate Pattern", "SEQUENCE" }, { "Scan Sequence", "SEQUENCE" },
-    { "Three Against Four", "SEQUENCE" }, { "Sync Sequence", "SEQUENCE" }, { "Lane Chain", "EVOLVE" },
-    { "Slow Mutation", "EVOLVE" }, { "Iron Bloom", "EVOLVE" }, { "Breathing Wall", "EVOLVE" },
-    { "Tide Pool", "EVOLVE" }, { "Sub Station", "DRONE" }, { "Ring Drone", "DRONE" }, { "Bit Drone", "DRONE" },
-    { "Feedback Organ", "DRONE" }, { "Shaker Lanes", "PERC" }, { "Sub Kick", "PERC" }, { "Bit Snare", "PERC" },
-    { "Clap Shaft", "PERC" }, { "Low Conga", "PERC" }, { "Rain on Steel", "TEXTURE" }, { "Engine Room", "TEXTURE" },
-    { "Glitch Steps", "TEXTURE" }, { "Static Choir", "TEXTURE" }, { "Nieve Sobre Volcan", "PAD" },
-    { "Cuarto Frio", "PAD" }, { "Ventisca Lenta", "PAD" }, { "Hielo Negro", "PAD" }, { "Alba Gris", "PAD" },
-    { "Cueva Del Viento", "BASS" }, { "Subsuelo", "BASS" }, { "Motor Bajo", "BASS" }, { "Hoover Bajo", "BASS" },
-    { "Pulso Bajo El Hielo", "BASS" }, { "Linterna", "LEAD" }, { "Grito Lejano", "LEAD" },
-    { "Hilo De Cobre", "LEAD" }, { "Piano De Escarcha", "KEYS" }, { "Teclas De Ceniza", "KEYS" },
-    { "Organo Hueco", "KEYS" }, { "Escalera Fria", "ARP" }, { "Copos", "ARP" }, { "Molino", "ARP" },
-    { "Respiracion", "TEXTURE" }, { "Estatica Blanca", "TEXTURE" }, { "Granizo", "TEXTURE" },
-    { "Volcan Dormido", "DRONE" }, { "Zumbido Del Hielo", "DRONE" }, { "Golpe De Hielo", "PERC" },
-    { "Hielo Partido", "PERC" }, { "Seis Pasos", "PATCH" }, { "Doblez", "PATCH" }, { "Voz Del Viento", "PATCH" },
-    { "Bits Viejos", "PATCH" }, { "Rueda", "PATCH" }, { "Eco Corto", "PATCH" }, { "Logica", "PATCH" },
-    { "Cada Nota Su Viento", "PATCH" }, { "Dos Vientos", "WINDS" }, { "Cuatro Vientos", "WINDS" },
-    { "Norte Y Sur", "WINDS" }, { "Mano Que Abre", "MORPH" }, { "Presion", "MORPH" },};
+    { "INIT", "INIT" },
+    { "Cave Bass", "BASS" },
+    { "Undertow", "BASS" },
+    { "Basalt", "BASS" },
+    { "Sustained Hoover", "BASS" },
+    { "Sub Pressure", "BASS" },
+    { "Black Rubber", "BASS" },
+    { "Tar Pit", "BASS" },
+    { "Concrete Floor", "BASS" },
+    { "Pressure Line", "BASS" },
+    { "Hierro Line", "SEQUENCE" },
+    { "Turbine Room", "SEQUENCE" },
+    { "Pulse Chamber", "SEQUENCE" },
+    { "Rust Ratchet", "SEQUENCE" },
+    { "Grid Under Snow", "SEQUENCE" },
+    { "Corridor 9", "SEQUENCE" },
+    { "Signal Loss", "SEQUENCE" },
+    { "Machine Choir", "SEQUENCE" },
+    { "Low Orbit", "SEQUENCE" },
+    { "Night Freight", "SEQUENCE" },
+    { "Furnace Sequence", "SEQUENCE" },
+    { "Dead Station", "SEQUENCE" },
+    { "La Colada", "EVOLVE" },
+    { "Veta Madre", "EVOLVE" },
+    { "Slow Crucible", "EVOLVE" },
+    { "Escoria", "EVOLVE" },
+    { "Tidal Iron", "EVOLVE" },
+    { "Monolith Shift", "EVOLVE" },
+    { "Ore Drift", "EVOLVE" },
+    { "Cave Hum", "DRONE" },
+    { "Mercury Floor", "DRONE" },
+    { "Fjord Wall", "DRONE" },
+    { "Deep Sea Green", "DRONE" },
+    { "Shaft", "DRONE" },
+    { "Low Generator", "DRONE" },
+    { "Ceniza Poly", "PAD" },
+    { "Frozen Ladder", "PAD" },
+    { "Hollow Snow", "PAD" },
+    { "Choir of Rust", "PAD" },
+    { "Grey Hall", "PAD" },
+    { "Split Horizon", "PAD" },
+    { "Poly Cave", "PAD" },
+    { "Moving Chords", "PAD" },
+    { "Sync Wire", "LEAD" },
+    { "Mono Steel", "LEAD" },
+    { "Needle", "LEAD" },
+    { "Wire in the Snow", "LEAD" },
+    { "Iron Kick", "PERC" },
+    { "Cave Snare", "PERC" },
+    { "Hat Machine", "PERC" },
+    { "Mine Rim", "PERC" },
+    { "Tom Shaft", "PERC" },
+    { "Static Field", "TEXTURE" },
+    { "Broken Radio", "TEXTURE" },
+    { "Wind in the Shaft", "TEXTURE" },
+    { "Ember Swarm", "TEXTURE" },
+    { "Steps of Ash", "TEXTURE" },
+    { "Two Cables", "BASS" },
+    { "Iron Drop", "BASS" },
+    { "Plucked Wire", "BASS" },
+    { "Gravel", "BASS" },
+    { "Fifth Below", "BASS" },
+    { "Hollow Tube", "BASS" },
+    { "Wet Clay", "BASS" },
+    { "Bit Mud", "BASS" },
+    { "Throat Lead", "LEAD" },
+    { "Ring Lead", "LEAD" },
+    { "Glide Choir", "LEAD" },
+    { "Bit Whistle", "LEAD" },
+    { "Feedback Scream", "LEAD" },
+    { "Square Mono", "LEAD" },
+    { "Felt Pluck", "PLUCK" },
+    { "Wire Pluck", "PLUCK" },
+    { "Wood Pluck", "PLUCK" },
+    { "Muted Keys", "PLUCK" },
+    { "Pluck Echo", "PLUCK" },
+    { "Reso Pluck", "PLUCK" },
+    { "Poly Stab", "PLUCK" },
+    { "Rubber Pluck", "PLUCK" },
+    { "Steps Pad", "PAD" },
+    { "Ash Pad", "PAD" },
+    { "Reso Choir", "PAD" },
+    { "Ring Haze", "PAD" },
+    { "Pulse Breath", "PAD" },
+    { "Feedback Halo", "PAD" },
+    { "Thin Air", "PAD" },
+    { "Split Field", "PAD" },
+    { "Pan Ratchets", "SEQUENCE" },
+    { "Arp Under Ice", "SEQUENCE" },
+    { "Drunk Walker", "SEQUENCE" },
+    { "Gate Pattern", "SEQUENCE" },
+    { "Scan Sequence", "SEQUENCE" },
+    { "Three Against Four", "SEQUENCE" },
+    { "Sync Sequence", "SEQUENCE" },
+    { "Lane Chain", "EVOLVE" },
+    { "Slow Mutation", "EVOLVE" },
+    { "Iron Bloom", "EVOLVE" },
+    { "Breathing Wall", "EVOLVE" },
+    { "Tide Pool", "EVOLVE" },
+    { "Sub Station", "DRONE" },
+    { "Ring Drone", "DRONE" },
+    { "Bit Drone", "DRONE" },
+    { "Feedback Organ", "DRONE" },
+    { "Shaker Lanes", "PERC" },
+    { "Sub Kick", "PERC" },
+    { "Bit Snare", "PERC" },
+    { "Clap Shaft", "PERC" },
+    { "Low Conga", "PERC" },
+    { "Rain on Steel", "TEXTURE" },
+    { "Engine Room", "TEXTURE" },
+    { "Glitch Steps", "TEXTURE" },
+    { "Static Choir", "TEXTURE" },
+    { "Nieve Sobre Volcan", "PAD" },
+    { "Cuarto Frio", "PAD" },
+    { "Ventisca Lenta", "PAD" },
+    { "Hielo Negro", "PAD" },
+    { "Alba Gris", "PAD" },
+    { "Cueva Del Viento", "BASS" },
+    { "Subsuelo", "BASS" },
+    { "Motor Bajo", "BASS" },
+    { "Hoover Bajo", "BASS" },
+    { "Pulso Bajo El Hielo", "BASS" },
+    { "Linterna", "LEAD" },
+    { "Grito Lejano", "LEAD" },
+    { "Hilo De Cobre", "LEAD" },
+    { "Piano De Escarcha", "KEYS" },
+    { "Teclas De Ceniza", "KEYS" },
+    { "Organo Hueco", "KEYS" },
+    { "Escalera Fria", "ARP" },
+    { "Copos", "ARP" },
+    { "Molino", "ARP" },
+    { "Respiracion", "TEXTURE" },
+    { "Estatica Blanca", "TEXTURE" },
+    { "Granizo", "TEXTURE" },
+    { "Volcan Dormido", "DRONE" },
+    { "Zumbido Del Hielo", "DRONE" },
+    { "Golpe De Hielo", "PERC" },
+    { "Hielo Partido", "PERC" },
+    { "Seis Pasos", "PATCH" },
+    { "Doblez", "PATCH" },
+    { "Voz Del Viento", "PATCH" },
+    { "Bits Viejos", "PATCH" },
+    { "Rueda", "PATCH" },
+    { "Eco Corto", "PATCH" },
+    { "Logica", "PATCH" },
+    { "Cada Nota Su Viento", "PATCH" },
+    { "Dos Vientos", "WINDS" },
+    { "Cuatro Vientos", "WINDS" },
+    { "Norte Y Sur", "WINDS" },
+    { "Mano Que Abre", "MORPH" },
+    { "Presion", "MORPH" },
+};
 
 std::array<float, P::kNumParams> defaults()
 {
@@ -135,13 +245,13 @@ TEST (FactoryBank, ProgramListInOrder)
         EXPECT_EQ (bank[n].fromRackBank, n >= 112) << n;
         names.insert (bank[n].name);
     }
-    EXPECT_EQ (names.size(), bank.size());   // every name looks up one entry
+    EXPECT_EQ (names.size(), bank.size()); // every name looks up one entry
 
     juce::StringArray order;
     for (const auto& preset : bank)
         order.addIfNotAlreadyThere (preset.category);
     EXPECT_EQ (order.joinIntoString (" "), "INIT BASS SEQUENCE EVOLVE DRONE PAD LEAD PERC TEXTURE PLUCK KEYS ARP PATCH WINDS MORPH");
-    EXPECT_EQ (&factoryBank(), &bank);   // built once, shared
+    EXPECT_EQ (&factoryBank(), &bank); // built once, shared
 }
 
 TEST (FactoryBank, InitIsTheDefaults)
@@ -162,7 +272,7 @@ TEST (FactoryBank, CodePresetsPlayTheTalvenAlone)
         const auto& preset = factoryBank()[(size_t) n];
         EXPECT_EQ (preset.rack, tessarin::resetWindPatches()) << preset.name;
         for (int i = P::talvenOn; i < P::kNumParams; ++i)
-            ASSERT_EQ (preset.values[(size_t) i], base[(size_t) i]) << preset.name << " " << i;   // THE TALVEN on, winds off
+            ASSERT_EQ (preset.values[(size_t) i], base[(size_t) i]) << preset.name << " " << i; // THE TALVEN on, winds off
     }
 }
 
@@ -203,20 +313,20 @@ TEST (FactoryBank, ConversionRules)
 
     const auto sur = [] (int k) { return (size_t) (P::kWindRows + k); };
     auto fmOff = pad;
-    fmOff.values[sur (P::wind::oscMode)] = 3.0f;          // SUR in FM, but SUR is off
+    fmOff.values[sur (P::wind::oscMode)] = 3.0f; // SUR in FM, but SUR is off
     EXPECT_TRUE (joinsFactoryBank (fmOff));
     auto fmOn = fmOff;
-    fmOn.values[sur (P::wind::on)] = 0.5f;                  // on from 0.5
+    fmOn.values[sur (P::wind::on)] = 0.5f; // on from 0.5
     EXPECT_FALSE (joinsFactoryBank (fmOn));
     auto fmUnknown = fmOff;
-    fmUnknown.values[sur (P::wind::on)] = std::nanf ("");  // not a number: not looked at
+    fmUnknown.values[sur (P::wind::on)] = std::nanf (""); // not a number: not looked at
     EXPECT_TRUE (joinsFactoryBank (fmUnknown));
 
     // Values beyond a row's range arrive clamped; the fixed settings come last.
     auto wild = makeRackBankPreset ("Cave Bass", "BASS");
     wild.values[(size_t) P::wind::cutoff] = 1.0e6f;
     wild.values[(size_t) P::wind::octave] = -9.0f;
-    wild.values[203] = 9999.0f;   // TEMPO
+    wild.values[203] = 9999.0f; // TEMPO
     const auto converted = convertRackBankPreset (wild);
     EXPECT_EQ (converted.name, "Cueva Del Viento");
     EXPECT_TRUE (converted.fromRackBank);
@@ -224,7 +334,7 @@ TEST (FactoryBank, ConversionRules)
     EXPECT_EQ (converted.values[(size_t) windRow (0, P::wind::octave)], -3.0f);
     EXPECT_EQ (converted.values[P::tempo], 240.0f);
     EXPECT_EQ (converted.values[P::talvenOn], 0.0f);
-    EXPECT_EQ (converted.values[P::spread], defaults()[P::spread]);   // no compact row
+    EXPECT_EQ (converted.values[P::spread], defaults()[P::spread]); // no compact row
     // The four wind-table defaults that differ from the parameter defaults come along.
     EXPECT_EQ (converted.values[P::windBase (0)], 1.0f);
     EXPECT_EQ (converted.values[P::spaceOn], 1.0f);
@@ -246,14 +356,16 @@ TEST (FactoryBank, PresetsGivenInFull)
              { P::filterDrive, 0.55f }, { P::envAmount, 0.55f }, { P::env1Attack, 1.0f }, { P::env1Decay, 180.0f },
              { P::env1Sustain, 0.0f }, { P::env1Release, 120.0f }, { P::env2Attack, 1.0f }, { P::env2Decay, 230.0f },
              { P::env2Sustain, 0.0f }, { P::env2Release, 120.0f }, { P::output, 2.4f } })
-             // clang-format on
+        // clang-format on
         hierro.insert_or_assign (i, v);
     setSteps (hierro, 1, { 0, 0, 12, 0, 7, 0, 3, 0, 0, 15, 0, 10, 0, 7, 12, 3 }, 24.0f);
     setSteps (hierro, 2, { 0, 0.3f, 0.6f, 0.2f, 0.9f, 0.4f, 0.1f });
     setSteps (hierro, 3, { 0, 0.5f, 0.2f, 0.8f, 0.3f });
     const char* acts = "....s...2...r..s";
     for (int k = 0; k < 16; ++k)
-        hierro[P::stepAct (1, k + 1)] = acts[k] == 's' ? 2.0f : acts[k] == '2' ? 3.0f : acts[k] == 'r' ? 1.0f : 0.0f;
+        hierro[P::stepAct (1, k + 1)] = acts[k] == 's' ? 2.0f : acts[k] == '2' ? 3.0f
+                                                            : acts[k] == 'r'   ? 1.0f
+                                                                               : 0.0f;
     EXPECT_EQ (indexOf ("Hierro Line"), 10);
     expectValues (entry ("Hierro Line"), hierro);
     EXPECT_EQ (entry ("Hierro Line").rack, tessarin::resetWindPatches());
@@ -271,7 +383,7 @@ TEST (FactoryBank, PresetsGivenInFull)
              { P::lfo1On, 1.0f }, { P::lfo1Wave, 6.0f }, { P::lfo1Rate, 9.0f }, { P::lfo1Target, 0.0f }, { P::lfo1Depth, 0.35f },
              { P::lfo2On, 1.0f }, { P::lfo2Wave, 6.0f }, { P::lfo2Rate, 10.0f }, { P::lfo2Target, 15.0f }, { P::lfo2Depth, 0.4f },
              { P::lfo3On, 1.0f }, { P::lfo3Wave, 6.0f }, { P::lfo3Rate, 8.0f }, { P::lfo3Target, 4.0f }, { P::lfo3Depth, 0.5f } })
-             // clang-format on
+        // clang-format on
         monolith.insert_or_assign (i, v);
     setSteps (monolith, 1, { 0, 0, 7 }, 24.0f);
     EXPECT_EQ (indexOf ("Monolith Shift"), 27);
@@ -290,7 +402,7 @@ TEST (FactoryBank, PresetsGivenInFull)
              { n1 (filterDecay), 260.0f }, { n1 (filterSustain), 0.15f }, { n1 (filterRelease), 220.0f },
              { n1 (ampAttack), 2.0f }, { n1 (ampDecay), 500.0f }, { n1 (ampSustain), 0.85f }, { n1 (ampRelease), 180.0f },
              { n1 (ampVel), 0.3f }, { n1 (lfoRate), 5.0f }, { n1 (lfoDest), 0.0f } })
-             // clang-format on
+        // clang-format on
         cueva.insert_or_assign (i, v);
     const auto& cuevaEntry = factoryBank()[117];
     EXPECT_EQ (cuevaEntry.name, "Cueva Del Viento");
@@ -324,14 +436,14 @@ TEST (FactoryBank, PresetsGivenInFull)
              { w (3, cutoff), 500.0f }, { w (3, res), 0.1f }, { w (3, ampAttack), 1500.0f }, { w (3, ampDecay), 1500.0f },
              { w (3, ampSustain), 1.0f }, { w (3, ampRelease), 3000.0f }, { w (3, ampVel), 0.0f }, { w (3, lfoRate), 5.0f },
              { w (3, lfoDest), 0.0f } })
-             // clang-format on
+        // clang-format on
         cuatro.insert_or_assign (i, v);
     const auto& cuatroEntry = factoryBank()[147];
     EXPECT_EQ (cuatroEntry.name, "Cuatro Vientos");
     EXPECT_EQ (cuatroEntry.category, "WINDS");
     expectValues (cuatroEntry, cuatro);
     auto cuatroRack = tessarin::resetWindPatches();
-    cuatroRack.patches[2].modules[8].values[0] = 0.0f;   // OUT 9 LEVEL of ORIENTE and PONIENTE
+    cuatroRack.patches[2].modules[8].values[0] = 0.0f; // OUT 9 LEVEL of ORIENTE and PONIENTE
     cuatroRack.patches[3].modules[8].values[0] = 0.0f;
     cuatroRack.morphLinks = { { 0, 9, 0, 0, -0.6f }, { 1, 9, 0, 0, -0.6f }, { 2, 9, 0, 0, 0.75f }, { 3, 9, 0, 0, 0.75f } };
     EXPECT_EQ (cuatroEntry.rack, cuatroRack);
@@ -344,10 +456,10 @@ TEST (FactoryBank, PresetsTheListSingsOut)
     EXPECT_EQ (tidal.category, "EVOLVE");
     EXPECT_EQ (tidal.values[P::output], 0.0f);
     for (int k = 1; k <= 32; ++k)
-        EXPECT_EQ (tidal.values[(size_t) P::stepAct (3, k)], k <= 24 ? 2.0f : 0.0f) << k;   // 24 SLIDE, then ON
+        EXPECT_EQ (tidal.values[(size_t) P::stepAct (3, k)], k <= 24 ? 2.0f : 0.0f) << k; // 24 SLIDE, then ON
 
-    EXPECT_EQ (entry ("Ring Lead").values[P::voiceMode], 0.0f);     // MONO from its category
-    EXPECT_EQ (entry ("Square Mono").values[P::voiceMode], 1.0f);   // LEGATO
+    EXPECT_EQ (entry ("Ring Lead").values[P::voiceMode], 0.0f);   // MONO from its category
+    EXPECT_EQ (entry ("Square Mono").values[P::voiceMode], 1.0f); // LEGATO
     EXPECT_EQ (entry ("Ring Lead").values[P::output], 0.0f);
     EXPECT_EQ (entry ("Square Mono").values[P::output], 0.0f);
 }
@@ -359,11 +471,18 @@ TEST (FactoryBank, VoiceCap)
     {
         int mode, unison, expected;
     } cases[] = {
-        { 6, 1, 6 }, { 6, 0, 6 },   // 32 voices: stays
-        { 6, 2, 5 }, { 6, 3, 4 }, { 6, 4, 4 },
-        { 5, 2, 5 },                // exactly 32: stays
-        { 5, 3, 4 }, { 5, 4, 4 }, { 4, 4, 4 }, { 3, 4, 3 },
-        { 0, 4, 0 }, { 1, 4, 1 }, { 7, 4, 7 },   // MONO, LEGATO and UNISON are left alone
+        { 6, 1, 6 }, { 6, 0, 6 }, // 32 voices: stays
+        { 6, 2, 5 },
+        { 6, 3, 4 },
+        { 6, 4, 4 },
+        { 5, 2, 5 }, // exactly 32: stays
+        { 5, 3, 4 },
+        { 5, 4, 4 },
+        { 4, 4, 4 },
+        { 3, 4, 3 },
+        { 0, 4, 0 },
+        { 1, 4, 1 },
+        { 7, 4, 7 }, // MONO, LEGATO and UNISON are left alone
     };
     for (const auto& c : cases)
     {
@@ -427,7 +546,7 @@ TEST (FactoryBank, LoudnessTrims)
     EXPECT_EQ (entry ("Deep Sea Green").values[P::output], 12.0f);
     EXPECT_EQ (entry ("Night Freight").values[P::output], -10.1f);
     for (int n = 112; n < kNumFactoryPresets; ++n)
-        EXPECT_EQ (factoryBank()[(size_t) n].values[P::output], 0.0f) << n;   // the trims never reach them
+        EXPECT_EQ (factoryBank()[(size_t) n].values[P::output], 0.0f) << n; // the trims never reach them
 
     // A trim matches a name exactly.
     auto lookalike = makeFactoryPreset ("cave bass", "BASS");

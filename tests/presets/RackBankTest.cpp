@@ -123,7 +123,7 @@ const Summary summaries[] = {
 struct PatchEdits
 {
     const char* name;
-    int removeFrom, removeTo;   // 0: nothing removed
+    int removeFrom, removeTo; // 0: nothing removed
     std::vector<Cable> appended;
 };
 
@@ -248,7 +248,7 @@ TEST (RackBank, EachRecordPlaysTheWindsModesAndEffectsOfItsSound)
         EXPECT_EQ (r.rack.morphLinks, links) << r.name;
 
         for (const auto& patch : r.rack.patches)
-            EXPECT_TRUE (patch.sample.isEmpty()) << r.name;   // SAMPLE winds play the built-in sample
+            EXPECT_TRUE (patch.sample.isEmpty()) << r.name; // SAMPLE winds play the built-in sample
     }
 }
 
@@ -275,7 +275,7 @@ TEST (RackBank, PatchEditsAsTheTableGivesThem)
         // NORTE's modules: the starting ones, then the added ones with the knobs they set.
         auto expectedModules = start.modules;
         if (r.name == "Hielo Partido")
-            expectedModules[7].values[0] = 2.0f;   // VCA 8 GAIN
+            expectedModules[7].values[0] = 2.0f; // VCA 8 GAIN
         for (const auto& added : addedModules)
         {
             if (r.name != added.name)
@@ -299,7 +299,7 @@ TEST (RackBank, PatchEditsAsTheTableGivesThem)
         {
             auto expected = start;
             if (r.name == "Cuatro Vientos" && w >= 2)
-                expected.modules[8].values[0] = 0.0f;   // OUT 9 LEVEL
+                expected.modules[8].values[0] = 0.0f; // OUT 9 LEVEL
             EXPECT_EQ (r.rack.patches[(size_t) w], expected) << r.name << " wind " << w;
             EXPECT_EQ (r.rack.patches[(size_t) w].nextId, 10) << r.name;
         }
@@ -396,14 +396,14 @@ TEST (RackBank, EachRecordWritesWholeGroupsAndOnlyThese)
         }
     }
 
-    EXPECT_EQ (groupCount["osc"], 49);      // the winds in use after INIT
+    EXPECT_EQ (groupCount["osc"], 49); // the winds in use after INIT
     EXPECT_EQ (groupCount["voice"], 23);
     EXPECT_EQ (groupCount["fenv"], 23);
     EXPECT_EQ (groupCount["level"], 4);
-    EXPECT_EQ (groupCount["keys"], 2);      // one record, both its winds
+    EXPECT_EQ (groupCount["keys"], 2); // one record, both its winds
     EXPECT_EQ (groupCount["arp"], 3);
     EXPECT_EQ (groupCount["echo"], 9);
-    EXPECT_EQ (groupCount["space"], 41);    // 32 on, 9 off (counted in the summary test)
+    EXPECT_EQ (groupCount["space"], 41); // 32 on, 9 off (counted in the summary test)
     EXPECT_EQ (groupCount["hold"], 1);
     EXPECT_EQ (northHeads, 11);
     EXPECT_EQ (oscFine, 1);

@@ -38,7 +38,7 @@ TEST (CrossModes, CountsAndChosenEntries)
 namespace
 {
 std::vector<float> shoreOf (float value) { return std::vector<float> ((size_t) kNumParams, value); }
-}
+} // namespace
 
 TEST (ShoreExchange, StartsSizedEmptyAndAtVersionZero)
 {
@@ -75,7 +75,7 @@ TEST (ShoreExchange, EveryWriteCountsAndSlotZeroIsNeverHandedOver)
     EXPECT_EQ (exchange.audioHandOver.present, expected);
     EXPECT_EQ (exchange.audioHandOver.values[3], three);
     EXPECT_EQ (exchange.audioHandOver.version, 7);
-    EXPECT_FALSE (exchange.takeLatest());   // nothing new: only a look at the version
+    EXPECT_FALSE (exchange.takeLatest()); // nothing new: only a look at the version
 }
 
 TEST (ShoreExchange, BusyLockKeepsTheStaleCopyWithoutWaiting)
@@ -88,13 +88,13 @@ TEST (ShoreExchange, BusyLockKeepsTheStaleCopyWithoutWaiting)
     {
         const juce::SpinLock::ScopedLockType heldByTheMessageThread (exchange.shoreLock);
         std::thread audio ([&] { copied = exchange.takeLatest(); });
-        audio.join();   // returns although the lock stays held
+        audio.join(); // returns although the lock stays held
     }
     EXPECT_FALSE (copied);
     EXPECT_FALSE (exchange.audioHandOver.present[1]);
     EXPECT_EQ (exchange.audioHandOver.version, 0);
 
-    EXPECT_TRUE (exchange.takeLatest());   // the next block gets it
+    EXPECT_TRUE (exchange.takeLatest()); // the next block gets it
     EXPECT_TRUE (exchange.audioHandOver.present[1]);
 }
 

@@ -76,7 +76,7 @@ TEST_P (EveryProgramPlays, AChordSoundsAndDiesAway)
         const auto name = processor->getProgramName (n);
         processor->setCurrentProgram (n);
         ASSERT_EQ (processor->getCurrentProgram(), n);
-        processor->prepareToPlay (kRate, kBlock);   // a fresh start, without the tail of the one before
+        processor->prepareToPlay (kRate, kBlock); // a fresh start, without the tail of the one before
 
         juce::MidiBuffer on, off;
         for (const int note : chord)
@@ -87,15 +87,15 @@ TEST_P (EveryProgramPlays, AChordSoundsAndDiesAway)
 
         const auto held = playFor (1.5, on);
         EXPECT_TRUE (held.finite) << n << " " << name;
-        EXPECT_GT (held.peak, 0.02f) << n << " " << name;     // heard
+        EXPECT_GT (held.peak, 0.02f) << n << " " << name; // heard
         EXPECT_GT (held.rms(), 0.002) << n << " " << name;
-        EXPECT_LE (held.peak, 1.0f) << n << " " << name;      // within full scale
+        EXPECT_LE (held.peak, 1.0f) << n << " " << name; // within full scale
 
         const auto tail = playFor (processor->getTailLengthSeconds(), off);
         EXPECT_TRUE (tail.finite) << n << " " << name;
 
         const auto after = playFor (0.25);
-        EXPECT_LT (after.peak, 0.005f) << n << " " << name;   // about -46 dB: nothing left sounding
+        EXPECT_LT (after.peak, 0.005f) << n << " " << name; // about -46 dB: nothing left sounding
         EXPECT_EQ (voicesRunning(), 0) << n << " " << name;
     }
 }

@@ -29,12 +29,16 @@ public:
 class HostLayout : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()     { processor = new LayoutProcessor(); }
-    static void TearDownTestSuite()  { delete processor; processor = nullptr; }
+    static void SetUpTestSuite() { processor = new LayoutProcessor(); }
+    static void TearDownTestSuite()
+    {
+        delete processor;
+        processor = nullptr;
+    }
 
-    static juce::AudioProcessorParameter* param (int n)      { return processor->getParameters()[n]; }
-    static juce::RangedAudioParameter* ranged (int n)        { return dynamic_cast<juce::RangedAudioParameter*> (param (n)); }
-    static const ParamInfo& row (int n)                      { return paramTable()[static_cast<size_t> (n)]; }
+    static juce::AudioProcessorParameter* param (int n) { return processor->getParameters()[n]; }
+    static juce::RangedAudioParameter* ranged (int n) { return dynamic_cast<juce::RangedAudioParameter*> (param (n)); }
+    static const ParamInfo& row (int n) { return paramTable()[static_cast<size_t> (n)]; }
 
     static LayoutProcessor* processor;
 };

@@ -164,7 +164,7 @@ TEST_F (MidiMapTest, SurvivesDeepNestingAndManyLinks)
     const auto deep = juce::String::repeatedString ("<A>", 200000);
     writeMapFile (mapFile ("<LINK channel=\"1\" cc=\"7\" param=\"cutoff\"/>" + deep));
     auto map = makeMap();
-    map->readMidiMapFile();   // unclosed: not a document, so nothing loads, and nothing crashes
+    map->readMidiMapFile(); // unclosed: not a document, so nothing loads, and nothing crashes
     EXPECT_TRUE (linksOf (*map).empty());
 
     juce::MemoryOutputStream many;
@@ -268,11 +268,25 @@ TEST (LearnTargetName, NamesEveryKindOfTarget)
         int target;
         juce::String name;
     } cases[] = {
-        { -1, "" }, { 619, "" }, { 99999, "" }, { 100007, "" }, { 2147483647, "" },
-        { 615, "WXYZ X" }, { 616, "WXYZ Y" }, { 617, "WXYZ Z" }, { 618, "WXYZ W" },
-        { 100000, "RANDOM" }, { 100001, "NEXT PRESET" }, { 100002, "PREVIOUS PRESET" }, { 100003, "HOLD" },
-        { 100004, "TIDE" }, { 100005, "NEXT VARIATION" }, { 100006, "PREVIOUS VARIATION" },
-        { 314, "CUTOFF" }, { 352, "HOLD" }, { 0, paramTable()[0].name },
+        { -1, "" },
+        { 619, "" },
+        { 99999, "" },
+        { 100007, "" },
+        { 2147483647, "" },
+        { 615, "WXYZ X" },
+        { 616, "WXYZ Y" },
+        { 617, "WXYZ Z" },
+        { 618, "WXYZ W" },
+        { 100000, "RANDOM" },
+        { 100001, "NEXT PRESET" },
+        { 100002, "PREVIOUS PRESET" },
+        { 100003, "HOLD" },
+        { 100004, "TIDE" },
+        { 100005, "NEXT VARIATION" },
+        { 100006, "PREVIOUS VARIATION" },
+        { 314, "CUTOFF" },
+        { 352, "HOLD" },
+        { 0, paramTable()[0].name },
     };
     for (const auto& c : cases)
         EXPECT_EQ (getLearnTargetName (c.target), c.name) << c.target;

@@ -63,15 +63,13 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
 {
     std::vector<std::pair<juce::String, juce::String>> out;
 
-    auto edit = [&] (const juce::String& name, const std::function<bool (juce::XmlElement& root)>& change)
-    {
+    auto edit = [&] (const juce::String& name, const std::function<bool (juce::XmlElement & root)>& change) {
         auto root = juce::parseXML (text);
         if (root != nullptr && change (*root))
             out.push_back ({ name, root->toString() });
     };
 
-    auto pickElement = [&] (juce::XmlElement& root, bool withParent)
-    {
+    auto pickElement = [&] (juce::XmlElement& root, bool withParent) {
         std::vector<std::pair<juce::XmlElement*, juce::XmlElement*>> all;
         collect (root, nullptr, all);
         if (withParent)
@@ -80,8 +78,7 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
     };
 
     for (int n = 0; n < perKind * 3; ++n)
-        edit ("number " + juce::String (n), [&] (juce::XmlElement& root)
-        {
+        edit ("number " + juce::String (n), [&] (juce::XmlElement& root) {
             // An attribute of an element, or one entry of a "values" text.
             for (int attempt = 0; attempt < 50; ++attempt)
             {
@@ -111,8 +108,7 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
 
     // The "values" texts of variations and shores hold hundreds of numbers in one attribute.
     for (int n = 0; n < perKind; ++n)
-        edit ("values entry " + juce::String (n), [&] (juce::XmlElement& root)
-        {
+        edit ("values entry " + juce::String (n), [&] (juce::XmlElement& root) {
             std::vector<std::pair<juce::XmlElement*, juce::XmlElement*>> all;
             collect (root, nullptr, all);
             std::erase_if (all, [] (const auto& e) { return ! e.first->hasAttribute ("values"); });
@@ -130,8 +126,7 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
         });
 
     for (int n = 0; n < perKind; ++n)
-        edit ("duplicated child " + juce::String (n), [&] (juce::XmlElement& root)
-        {
+        edit ("duplicated child " + juce::String (n), [&] (juce::XmlElement& root) {
             const auto [e, parent] = pickElement (root, true);
             if (e == nullptr)
                 return false;
@@ -143,8 +138,7 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
         });
 
     for (int n = 0; n < perKind; ++n)
-        edit ("missing children " + juce::String (n), [&] (juce::XmlElement& root)
-        {
+        edit ("missing children " + juce::String (n), [&] (juce::XmlElement& root) {
             const int count = 1 + random.nextInt (n % 4 == 0 ? 40 : 3);
             bool any = false;
             for (int k = 0; k < count; ++k)
@@ -157,8 +151,7 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
         });
 
     for (int n = 0; n < perKind / 3; ++n)
-        edit ("shuffled " + juce::String (n), [&] (juce::XmlElement& root)
-        {
+        edit ("shuffled " + juce::String (n), [&] (juce::XmlElement& root) {
             const auto [e, parent] = pickElement (root, true);
             auto* holder = parent != nullptr && e->getNumChildElements() < 2 ? parent : e;
             if (holder == nullptr || holder->getNumChildElements() < 2)
@@ -173,14 +166,12 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
         });
 
     for (const char* foreign : { "VYRA_TESSARIN", "OTHER", "vyra_corvessa", "VYRA_CORVESSA2", "PARAM", "RACK", "MIDI_MAP" })
-        edit (juce::String ("root ") + foreign, [&] (juce::XmlElement& root)
-        {
+        edit (juce::String ("root ") + foreign, [&] (juce::XmlElement& root) {
             root.setTagName (foreign);
             return true;
         });
 
-    edit ("nested inside another root", [&] (juce::XmlElement& root)
-    {
+    edit ("nested inside another root", [&] (juce::XmlElement& root) {
         auto* inner = new juce::XmlElement (root);
         root.deleteAllChildElements();
         root.setTagName ("WRAPPER");
@@ -330,7 +321,7 @@ juce::MemoryBlock saved (VyraCorvessaProcessor& p)
 void restore (VyraCorvessaProcessor& p, const juce::MemoryBlock& b)
 {
     p.setStateInformation (b.getData(), (int) b.getSize());
-    p.padEngine->timerCallback();   // the pad re-reads its part of a restored state on its tick
+    p.padEngine->timerCallback(); // the pad re-reads its part of a restored state on its tick
 }
 
 /** Whether the instrument must refuse a block: it is too short, has another magic or length, or
@@ -489,8 +480,7 @@ public:
     }
 };
 
-[[maybe_unused]] const bool fuzzRunRegistered = []
-{
+[[maybe_unused]] const bool fuzzRunRegistered = [] {
     if (std::getenv (reportVariable) != nullptr)
         ::testing::RegisterTest ("StateFuzzRun", "Corpus", nullptr, nullptr, __FILE__, __LINE__,
                                  []() -> ::testing::Test* { return new StateFuzzRun(); });
@@ -509,7 +499,8 @@ TEST_F (ProcessorTest, CorruptedStatesAndPresetFilesNeverCrashHangOrLeaveAnythin
     setenv (reportVariable, report.getFullPathName().toRawUTF8(), 1);
     juce::ChildProcess child;
     const bool started = child.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                                          "--gtest_filter=StateFuzzRun.Corpus" }, 0);
+                                                          "--gtest_filter=StateFuzzRun.Corpus" },
+                                      0);
     unsetenv (reportVariable);
     ASSERT_TRUE (started);
 

@@ -66,7 +66,8 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     auto rack = a.rack;
     rack.patches[0].modules[3].x = 12.0f;
     rack.patches[1].cables[0].muted = true;
-    rack.patches[2].sample = juce::String::fromUTF8 ("/muestras/ca\xc3\xb1" "a & <eco>.wav");
+    rack.patches[2].sample = juce::String::fromUTF8 ("/muestras/ca\xc3\xb1"
+                                                     "a & <eco>.wav");
     rack.morphLinks.push_back ({ 3, rack.patches[3].modules[2].id, 4, 6, -0.75f });
     a.setRack (rack);
 
@@ -134,7 +135,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
         const auto& stored = *a.presetSteps.variations[(size_t) k];
         const auto& restored = *b.presetSteps.variations[(size_t) k];
         EXPECT_EQ (restored.rack, stored.rack);
-        for (int i = 0; i < kNumParams; ++i)   // only the winds, macros and morph sources are kept
+        for (int i = 0; i < kNumParams; ++i) // only the winds, macros and morph sources are kept
             expectClose (restored.values[(size_t) i], i >= pidx::kWindBase ? stored.values[(size_t) i] : plainOf (b, i),
                          "variation " + juce::String (k) + " value " + juce::String (i));
     }
@@ -163,8 +164,10 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     EXPECT_TRUE (b.parameterState.state.getChildWithName ("PAD").isEquivalentTo (pad));
 
     const auto second = stateOf (b);
-    EXPECT_EQ (second, first) << "first:\n" << juce::String::fromUTF8 ((const char*) first.getData() + 8)
-                              << "\nsecond:\n" << juce::String::fromUTF8 ((const char*) second.getData() + 8);
+    EXPECT_EQ (second, first) << "first:\n"
+                              << juce::String::fromUTF8 ((const char*) first.getData() + 8)
+                              << "\nsecond:\n"
+                              << juce::String::fromUTF8 ((const char*) second.getData() + 8);
 }
 
 TEST_F (ProcessorTest, RandomHostValuesComeBackInAFreshInstance)
@@ -205,7 +208,7 @@ TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
     processor->roll.keptValues.emplace();
     processor->roll.keptShowing = true;
     restoreText (*processor, "<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"2500\"/><PARAM id=\"" + windId + "\" value=\"900\"/>"
-                             // clang-format off
+                                                                                                           // clang-format off
                              "<VARIATIONS current=\"12\">"
                              "<VARIATION index=\"8\" values=\"" + windId + "=100\"/>"
                              "<VARIATION index=\"-1\" values=\"" + windId + "=100\"/>"
@@ -214,7 +217,7 @@ TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
                              "<VARIATION index=\"3\" values=\"cutoff=50 " + windId + "=nan " + windId + "=inf\"/>"
                              "<VARIATION index=\"5\" values=\"" + windId + "=1e39 l1On=-2\"/>"
                              "</VARIATIONS></VYRA_CORVESSA>");
-                             // clang-format on
+    // clang-format on
 
     const auto& slots = processor->presetSteps.variations;
     EXPECT_EQ (processor->presetSteps.currentVariation, 7);

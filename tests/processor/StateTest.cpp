@@ -134,8 +134,7 @@ TEST_F (ProcessorTest, UnreadableBlocksChangeNothing)
     const auto good = stateOf (*processor);
     const auto before = allValues (*processor);
 
-    auto withLength = [&] (juce::int32 length)
-    {
+    auto withLength = [&] (juce::int32 length) {
         juce::MemoryBlock b (good);
         std::memcpy (static_cast<char*> (b.getData()) + 4, &length, 4);
         return b;
@@ -156,14 +155,14 @@ TEST_F (ProcessorTest, UnreadableBlocksChangeNothing)
         { "not XML", [] { juce::MemoryBlock b ("VC2!\x0a\0\0\0not a tree", 18); return b; }() },
         { "first text byte zero", [] { juce::MemoryBlock b ("VC2!\x05\0\0\0\0<A/>", 13); return b; }() },
         { "deep nesting", [] {
-              const auto text = juce::String::repeatedString ("<A>", 300000);
-              juce::MemoryOutputStream out;
-              out.write ("VC2!", 4);
-              out.writeInt ((int) text.getNumBytesAsUTF8());
-              out << text;
-              out.writeByte (0);
-              return out.getMemoryBlock();
-          }() },
+             const auto text = juce::String::repeatedString ("<A>", 300000);
+             juce::MemoryOutputStream out;
+             out.write ("VC2!", 4);
+             out.writeInt ((int) text.getNumBytesAsUTF8());
+             out << text;
+             out.writeByte (0);
+             return out.getMemoryBlock();
+         }() },
     };
 
     for (const auto& c : cases)
@@ -189,7 +188,7 @@ TEST_F (ProcessorTest, RestoreClampsAndFillsWhatIsMissing)
                                  "</VYRA_CORVESSA>"));
 
     EXPECT_EQ (processor->held.name, "X");
-    EXPECT_EQ (processor->held.program, 150);   // the last of the 151 programs
+    EXPECT_EQ (processor->held.program, 150); // the last of the 151 programs
     EXPECT_EQ (processor->shownPage, -1);
     EXPECT_EQ (processor->focusLayer, 0);
     EXPECT_EQ (processor->channel.load(), 16);
@@ -198,7 +197,7 @@ TEST_F (ProcessorTest, RestoreClampsAndFillsWhatIsMissing)
     EXPECT_FLOAT_EQ (plain (pidx::cutoff), paramTable()[pidx::cutoff].defaultValue);       // absent: default
     EXPECT_FLOAT_EQ (plain (pidx::resonance), paramTable()[pidx::resonance].defaultValue); // not a number: default
     EXPECT_FLOAT_EQ (plain (pidx::osc1Level), 0.25f);
-    EXPECT_EQ (processor->rack, tessarin::resetWindPatches());                            // no RACK: the starting rack
+    EXPECT_EQ (processor->rack, tessarin::resetWindPatches()); // no RACK: the starting rack
 
     restore (*processor, packed ("<VYRA_CORVESSA shownPage=\"9\" focusLayer=\"7\"><MIDI_SETTINGS channel=\"-3\" outChannel=\"17\"/></VYRA_CORVESSA>"));
     EXPECT_EQ (processor->held.name, "INIT");
@@ -256,7 +255,7 @@ TEST_F (ProcessorTest, StoredParameterValuesThatAreNoFiniteNumberTakeTheDefault)
         setPlain (pidx::cutoff, 3000.0f);
         restore (*processor, packed (juce::String ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"") + c.value + "\"/></VYRA_CORVESSA>"));
         EXPECT_NEAR (plain (pidx::cutoff), c.expected, 1.0e-4f * c.expected) << c.value;
-        EXPECT_FLOAT_EQ (processor->blockValues[pidx::cutoff], paramTable()[pidx::cutoff].defaultValue);   // no block ran
+        EXPECT_FLOAT_EQ (processor->blockValues[pidx::cutoff], paramTable()[pidx::cutoff].defaultValue); // no block ran
     }
 
     // A value stored as binary data, and one without any value.

@@ -82,7 +82,7 @@ TEST (RackCompiler, PlayOrderCases)
     struct Case
     {
         const char* label;
-        std::vector<int> types;                           // module ids are 1.. in list order
+        std::vector<int> types;                                   // module ids are 1.. in list order
         std::vector<std::tuple<int, int, int, int, bool>> cables; // from id, port, to id, port, muted
         std::vector<int32_t> order;
     };
@@ -118,12 +118,12 @@ TEST (RackCompiler, LinksSkipMutedAndImpossibleCablesAndKeepSelfFeedback)
     Patch patch;
     const auto vca = addModule (patch, ModuleType::vca);
     const auto constant = addModule (patch, ModuleType::constant);
-    connect (patch, constant, 0, vca, 0, 0.5f);          // kept
+    connect (patch, constant, 0, vca, 0, 0.5f);           // kept
     connect (patch, constant, 0, vca, 0, 1.0f, -1, true); // muted
-    connect (patch, constant, 1, vca, 0);                // CONSTANT has one output
-    connect (patch, constant, -1, vca, 1);               // negative port
-    connect (patch, vca, 0, vca, 1, 0.25f);              // itself
-    connect (patch, constant, 0, vca, 2, 2.0f, 4);       // dashed
+    connect (patch, constant, 1, vca, 0);                 // CONSTANT has one output
+    connect (patch, constant, -1, vca, 1);                // negative port
+    connect (patch, vca, 0, vca, 1, 0.25f);               // itself
+    connect (patch, constant, 0, vca, 2, 2.0f, 4);        // dashed
 
     const auto layer = compiled (patch);
     ASSERT_EQ (playOrder (layer), (std::vector<int32_t> { constant, vca }));

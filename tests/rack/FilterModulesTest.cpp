@@ -95,7 +95,7 @@ struct ModuleCase
     std::function<void (ModulePatchRig&)> run;
 };
 
-const float clippedOne = 28.0f / 36.0f;   // what a line keeps of a full-scale step
+const float clippedOne = 28.0f / 36.0f; // what a line keeps of a full-scale step
 
 // clang-format off
 const std::vector<ModuleCase> filterCases {

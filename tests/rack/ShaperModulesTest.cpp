@@ -72,13 +72,13 @@ TEST (ShaperModules, BitsHoldsEachValueForRateSamples)
     {
         rig.tick();
 
-        if (i % 4 == 3)   // the counter reaches 4 on every fourth sample
+        if (i % 4 == 3) // the counter reaches 4 on every fourth sample
         {
             EXPECT_NEAR (rig.out (bits), rig.out (sine), 1.0e-4f) << i;
             held = rig.out (bits);
         }
 
-        ASSERT_EQ (rig.out (bits), held) << i;   // 0 until the first value is taken
+        ASSERT_EQ (rig.out (bits), held) << i; // 0 until the first value is taken
     }
 }
 

@@ -12,7 +12,6 @@
 
 #include <random>
 
-
 namespace vyra::tessarin
 {
 namespace

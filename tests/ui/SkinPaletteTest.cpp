@@ -12,7 +12,7 @@ namespace
 struct PaletteRow
 {
     int skin;
-    std::array<juce::uint32, 13> colours;   // 0..11 and the floor ground
+    std::array<juce::uint32, 13> colours; // 0..11 and the floor ground
     bool ownTypeface, hardFrames, redGround;
 };
 
@@ -70,12 +70,12 @@ TEST (Contrast, EnsureContrastEdgeCases)
         juce::uint32 expected;
     };
     const Case cases[] = {
-        { 0xffffffff, 0xff000000, 5.0f,  0xffffffff },   // already legible: unchanged
-        { 0x80123456, 0xff123456, 1.0f,  0xff123456 },   // a minimum of 1 only makes the ink opaque
-        { 0x20c9a35a, 0xff000000, 1.0f,  0xffc9a35a },
-        { 0xff808080, 0xffffffff, 21.0f, 0xff000000 },   // only black reaches 21 on white
-        { 0xff808080, 0xff000000, 21.0f, 0xffffffff },   // only white reaches 21 on black
-        { 0xffffffff, 0xffffffff, 1.5f,  0xffd1d1d1 },   // white on white darkens in 1 % steps
+        { 0xffffffff, 0xff000000, 5.0f, 0xffffffff }, // already legible: unchanged
+        { 0x80123456, 0xff123456, 1.0f, 0xff123456 }, // a minimum of 1 only makes the ink opaque
+        { 0x20c9a35a, 0xff000000, 1.0f, 0xffc9a35a },
+        { 0xff808080, 0xffffffff, 21.0f, 0xff000000 }, // only black reaches 21 on white
+        { 0xff808080, 0xff000000, 21.0f, 0xffffffff }, // only white reaches 21 on black
+        { 0xffffffff, 0xffffffff, 1.5f, 0xffd1d1d1 },  // white on white darkens in 1 % steps
     };
     for (const auto& c : cases)
     {

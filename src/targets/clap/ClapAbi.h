@@ -14,8 +14,7 @@
 
 namespace vyra::clap
 {
-extern "C"
-{
+extern "C" {
 
 //==============================================================================
 // Versions, ids, string sizes
@@ -26,7 +25,7 @@ struct clap_version
     std::uint32_t minor;
     std::uint32_t revision;
 };
-using clap_version_t = clap_version;   // the records below name a member after the type
+using clap_version_t = clap_version; // the records below name a member after the type
 
 // The revision of the interface we implement. (The constants here are const, so each
 // translation unit has its own copy and none takes part in the C linkage.)
@@ -35,16 +34,16 @@ constexpr clap_version kClapVersion { 1, 2, 7 };
 using clap_id = std::uint32_t;
 constexpr clap_id kClapInvalidId = 0xffffffffu;
 
-constexpr std::size_t kClapNameSize = 256;    // names: parameters, ports
-constexpr std::size_t kClapPathSize = 1024;   // paths, parameter modules
+constexpr std::size_t kClapNameSize = 256;  // names: parameters, ports
+constexpr std::size_t kClapPathSize = 1024; // paths, parameter modules
 
 //==============================================================================
 // Events
 
 struct clap_event_header
 {
-    std::uint32_t size;       // bytes of the whole event, header included
-    std::uint32_t time;       // sample offset inside the block
+    std::uint32_t size; // bytes of the whole event, header included
+    std::uint32_t time; // sample offset inside the block
     std::uint16_t space_id;
     std::uint16_t type;
     std::uint32_t flags;
@@ -81,9 +80,9 @@ struct clap_event_note
     clap_event_header header;
     std::int32_t note_id;
     std::int16_t port_index;
-    std::int16_t channel;     // 0..15
-    std::int16_t key;         // 0..127
-    double velocity;          // 0..1
+    std::int16_t channel; // 0..15
+    std::int16_t key;     // 0..127
+    double velocity;      // 0..1
 };
 
 struct clap_event_note_expression
@@ -106,7 +105,7 @@ struct clap_event_param_value
     std::int16_t port_index;
     std::int16_t channel;
     std::int16_t key;
-    double value;             // the plain value, inside the parameter's min .. max
+    double value; // the plain value, inside the parameter's min .. max
 };
 
 struct clap_event_param_mod
@@ -151,8 +150,8 @@ struct clap_event_transport
     std::uint32_t flags;
     clap_beattime song_pos_beats;
     clap_sectime song_pos_seconds;
-    double tempo;             // beats per minute
-    double tempo_inc;         // per sample, until the next transport event
+    double tempo;     // beats per minute
+    double tempo_inc; // per sample, until the next transport event
     clap_beattime loop_start_beats;
     clap_beattime loop_end_beats;
     clap_sectime loop_start_seconds;
@@ -262,7 +261,7 @@ struct clap_plugin_descriptor
     const char* support_url;
     const char* version;
     const char* description;
-    const char* const* features;   // ends with a null pointer
+    const char* const* features; // ends with a null pointer
 };
 
 struct clap_plugin
@@ -470,7 +469,7 @@ constexpr const char* kClapExtTail = "clap.tail";
 
 struct clap_plugin_tail
 {
-    std::uint32_t (*get) (const clap_plugin* plugin);   // in samples; UINT32_MAX is endless
+    std::uint32_t (*get) (const clap_plugin* plugin); // in samples; UINT32_MAX is endless
 };
 
 constexpr const char* kClapExtRender = "clap.render";

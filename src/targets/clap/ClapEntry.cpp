@@ -45,12 +45,10 @@ void entryDeinit()
 
 const clap_plugin_factory factory {
     [] (const clap_plugin_factory*) -> std::uint32_t { return 1; },
-    [] (const clap_plugin_factory*, std::uint32_t index) -> const clap_plugin_descriptor*
-    {
+    [] (const clap_plugin_factory*, std::uint32_t index) -> const clap_plugin_descriptor* {
         return index == 0 ? &pluginDescriptor : nullptr;
     },
-    [] (const clap_plugin_factory*, const clap_host* host, const char* id) -> const clap_plugin*
-    {
+    [] (const clap_plugin_factory*, const clap_host* host, const char* id) -> const clap_plugin* {
         if (host == nullptr || ! clapVersionIsCompatible (host->clap_version) || ! sameId (id, pluginDescriptor.id))
             return nullptr;
         return (new Plugin (host))->clapPlugin();

@@ -1,6 +1,6 @@
 // JUCE's message loop inside a CLAP host: the host's timer and fd support when it offers them,
 // else JUCE's own plug-in message thread (see ClapEventLoop.h).
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1   // the plug-in message thread opens the display
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1 // the plug-in message thread opens the display
 #include "targets/clap/ClapEventLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -116,7 +116,7 @@ HostEventLoop::HostEventLoop (const clap_host* hostIn)
     }
 
     hostDriven = timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr
-              && fds != nullptr && fds->register_fd != nullptr && fds->unregister_fd != nullptr;
+                 && fds != nullptr && fds->register_fd != nullptr && fds->unregister_fd != nullptr;
 
     if (hostDriven)
         SharedLoop::get().addDriver (*this);

@@ -3,7 +3,6 @@
 // as the VST3 wrapper applies them; changes the instrument makes by itself reported back.
 #include "targets/clap/ClapPlugin.h"
 
-
 #include <cmath>
 
 namespace vyra::clap
@@ -151,8 +150,7 @@ void Plugin::flush (const clap_input_events* in, const clap_output_events* out)
     if (processor == nullptr)
         return;
 
-    const auto apply = [&]
-    {
+    const auto apply = [&] {
         const auto count = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
         for (std::uint32_t i = 0; i < count; ++i)
             if (const auto* header = in->get (in, i); header != nullptr && header->space_id == kClapCoreEventSpaceId)
@@ -201,8 +199,7 @@ void Plugin::sendPendingParams (const clap_output_events* out)
             continue;
 
         const auto id = (clap_id) i;
-        const auto push = [&] (std::uint16_t type) -> bool
-        {
+        const auto push = [&] (std::uint16_t type) -> bool {
             if (! canPush)
                 return false;
             clap_event_param_gesture gesture {};

@@ -6,7 +6,6 @@
 // the scratch buffer. Audio thread: nothing here locks or allocates.
 #include "targets/clap/ClapPlugin.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +24,7 @@ bool isStretchBoundary (std::uint16_t type) noexcept
 bool isNoteOrMidi (std::uint16_t type) noexcept
 {
     return type == kClapEventNoteOn || type == kClapEventNoteOff || type == kClapEventNoteChoke
-        || type == kClapEventMidi;
+           || type == kClapEventMidi;
 }
 
 float** usableStereo (const clap_process& data) noexcept
@@ -55,9 +54,9 @@ void copyToHost (const juce::AudioBuffer<float>& scratch, const clap_process& da
         for (std::uint32_t i = 0; i < length; ++i)
         {
             const float s = out.channel_count == 1 ? 0.5f * (left[i] + right[i])
-                          : ch == 0               ? left[i]
-                          : ch == 1               ? right[i]
-                                                  : 0.0f;
+                            : ch == 0              ? left[i]
+                            : ch == 1              ? right[i]
+                                                   : 0.0f;
             if (out.data32 != nullptr && out.data32[ch] != nullptr)
                 out.data32[ch][start + i] = s;
             if (out.data64 != nullptr && out.data64[ch] != nullptr)
@@ -190,7 +189,7 @@ bool Plugin::addNoteEvent (const clap_event_header& header, int offset)
         const auto& event = reinterpret_cast<const clap_event_midi&> (header);
         const auto status = event.data[0];
         if (event.port_index != 0 || status < 0x80 || status == 0xf0 || status == 0xf7)
-            return true;   // another port, running status or a stray system-exclusive byte
+            return true; // another port, running status or a stray system-exclusive byte
         const int size = juce::MidiMessage::getMessageLengthFromFirstByte (status);
         return addMidiBytes (event.data, juce::jlimit (1, 3, size), offset);
     }

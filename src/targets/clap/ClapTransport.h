@@ -71,7 +71,7 @@ public:
         if (has (kClapTransportHasSecondsTimeline))
         {
             const double seconds = (double) current.song_pos_seconds / (double) kClapSectimeFactor
-                                 + (playing ? samples / rate : 0.0);
+                                   + (playing ? samples / rate : 0.0);
             info.setTimeInSeconds (seconds);
             info.setTimeInSamples ((juce::int64) std::llround (seconds * rate));
         }
@@ -88,8 +88,8 @@ private:
     clap_event_transport current {};
     bool known = false;
     double rate = 48000.0;
-    std::uint32_t anchor = 0;   // the sample `current` describes
-    std::uint32_t offset = 0;   // the sample the processor renders from
+    std::uint32_t anchor = 0; // the sample `current` describes
+    std::uint32_t offset = 0; // the sample the processor renders from
 };
 
 } // namespace vyra::clap
