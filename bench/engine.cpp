@@ -30,7 +30,7 @@ namespace
 using vyra::bench::threadSeconds;
 using vyra::bench::setEverythingOn;
 
-enum class Scenario
+enum class Scenario : int
 {
     idle,
     oneNote,
@@ -60,7 +60,7 @@ struct Result
 Result run (Scenario scenario, double rate, int hostBlock, double seconds)
 {
     auto engine = std::make_unique<CoreEngine>();
-    std::vector<float> frame (pidx::kNumParams);
+    std::vector<float> frame (pidx::numParams);
     copyParamDefaults (frame.data());
 
     if (scenario == Scenario::fullChord)

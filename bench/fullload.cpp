@@ -56,7 +56,7 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
         setPlain (p, index, value);
 
     // The four winds, 16 voices each.
-    for (int w = 0; w < kNumWinds; ++w)
+    for (int w = 0; w < numWinds; ++w)
     {
         setPlain (p, windRow (w, wind::on), 1.0f);
         setPlain (p, windRow (w, wind::voices), 16.0f);
@@ -64,7 +64,7 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
 
     // All four LFOs, each on a setting of its own.
     const int lfoTargets[] = { 0, 7, 15, 18 }; // CUTOFF, OSC 2 WAVE, FEEDBACK, ESCORIA
-    for (int n = 1; n <= kNumLfos; ++n)
+    for (int n = 1; n <= numLfos; ++n)
     {
         setPlain (p, lfoRow (n, lfo::on), 1.0f);
         setPlain (p, lfoRow (n, lfo::wave), (float) (n * 2 - 2));
@@ -77,7 +77,7 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
     // and other blended ones, so both engines play all their sections.
     VyraCorvessaProcessor::Shore shore;
     shore.name = "B";
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         shore.values[(size_t) i] = p.rawValues[(size_t) i]->load();
     shore.values[poles] = 0.0f;
     shore.values[echoType] = 1.0f;
@@ -122,7 +122,7 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
         result.partnerPlayed = result.partnerPlayed || p.vaiven.partnerRuns();
     }
 
-    for (int w = 0; w < kNumWinds; ++w)
+    for (int w = 0; w < numWinds; ++w)
         result.windVoices += p.winds.activeVoices (w);
 
     std::sort (blockMs.begin(), blockMs.end());

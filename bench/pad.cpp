@@ -19,7 +19,7 @@ namespace
 {
 using vyra::bench::threadSeconds;
 
-enum class Scenario
+enum class Scenario : int
 {
     idle,
     axes,

@@ -49,7 +49,7 @@ int main (int argc, char** argv)
 
     VyraCorvessaProcessor processor;
     vyra::ShoreSlots shores;
-    for (int k = 1; k < vyra::kNumShores; ++k)
+    for (int k = 1; k < vyra::numShores; ++k)
         shores[(size_t) k] = vyra::Shore { "Shore " + juce::String (k), {} };
     processor.setShores (shores);
     setPlain (processor, vyra::pidx::vaivenOn, 1.0f);

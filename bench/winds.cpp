@@ -92,7 +92,7 @@ Result run (const Scenario& scenario, double rate, int hostBlock, double seconds
         talvenChord.addEvent (juce::MidiMessage::noteOn (1, 36 + 2 * n, (juce::uint8) 100), 0);
 
     std::unique_ptr<vyra::CoreEngine> talven;
-    std::vector<float> frame (vyra::pidx::kNumParams);
+    std::vector<float> frame (vyra::pidx::numParams);
     vyra::PlayInfo play;
     play.bpm = 120.0;
 

@@ -35,7 +35,7 @@ struct LaneState
 };
 
 /** Step acts, in the order of the ACT choices. */
-enum LaneAct
+enum LaneAct : int
 {
     actOn = 0,
     actRest,
@@ -48,7 +48,7 @@ enum LaneAct
 };
 
 /** Lane directions, in the order of the DIRECTION choices. */
-enum LaneDirection
+enum LaneDirection : int
 {
     directionForward = 0,
     directionBackward,

@@ -5,7 +5,7 @@ namespace vyra
 {
 
 /** Envelope stages. */
-enum EnvelopeStage
+enum EnvelopeStage : int
 {
     envIdle = 0,
     envAttack,

@@ -43,7 +43,7 @@ Offset squareOffset (double m) noexcept
 
 double beatsPerDriveTurn (int rate) noexcept
 {
-    return (double) (1 << std::clamp (rate, 0, kNumDriveRates - 1));
+    return (double) (1 << std::clamp (rate, 0, numDriveRates - 1));
 }
 
 double driveTriangle (double u) noexcept

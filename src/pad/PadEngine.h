@@ -49,15 +49,15 @@ class Engine : public juce::Timer,
                public juce::ValueTree::Listener
 {
 public:
-    static constexpr int kTickIntervalMs = 16;
+    static constexpr int defaultTickIntervalMs = 16;
     /** A target gesture closes on the first tick more than this long after the last move. */
-    static constexpr juce::uint32 kGestureIdleMs = 400;
+    static constexpr juce::uint32 gestureIdleMs = 400;
 
     /** Listens to the four axes of `state` and to its tree, applies the default template
         when the pad has no targets, and ticks every `tickIntervalMs` (0: never by itself;
         the owner calls timerCallback). */
     Engine (juce::AudioProcessorValueTreeState& state, PadSetup setupToUse,
-            Clock clockToUse = Clock::system(), int tickIntervalMs = kTickIntervalMs);
+            Clock clockToUse = Clock::system(), int tickIntervalMs = defaultTickIntervalMs);
     ~Engine() override;
 
     /** One tick: a replaced state, the default template, axis moves to targets, DRIVE, and

@@ -17,7 +17,7 @@ inline const juce::Identifier on ("on"), corners ("corners"), hold ("hold"), dri
 } // namespace padIds
 
 /** DRIVE rates: one turn takes 1, 2, 4, 8, 16 or 32 beats. */
-inline constexpr int kNumDriveRates = 6;
+inline constexpr int numDriveRates = 6;
 /** DRIVE shapes. */
 enum DriveShape : int
 {

@@ -36,7 +36,7 @@ private:
         bool wholeSteps = false;              // whole numbers and choices: start..end in steps of 1
     };
 
-    std::array<Row, pidx::kNumParams> rows;
+    std::array<Row, pidx::numParams> rows;
 };
 
 /** The conversions of the 615 rows, built on the first call. */

@@ -20,8 +20,8 @@
 namespace vyra
 {
 
-using pidx::kNumHostParams;
-using pidx::kNumParams;
+using pidx::numHostParams;
+using pidx::numParams;
 
 /** What a row holds. Stored as a 32-bit signed value (0..3). */
 enum class ParamKind : std::int32_t

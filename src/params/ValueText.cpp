@@ -42,7 +42,7 @@ juce::String plusSign (float value)
 
 bool isWindRow (int index) noexcept
 {
-    return index >= pidx::kWindBase && index < kNumParams;
+    return index >= pidx::firstWindRow && index < numParams;
 }
 
 } // namespace
@@ -102,7 +102,7 @@ juce::String formatParameterValue (const ParamInfo& row, int index, float value)
 
 std::function<juce::String (float, int)> makeValueFormatter (int index)
 {
-    const int i = juce::jlimit (0, kNumParams - 1, index);
+    const int i = juce::jlimit (0, numParams - 1, index);
     const ParamInfo row = paramTable()[static_cast<size_t> (i)];
 
     return [row, i] (float value, int /*maximumLength: not applied*/) {

@@ -6,9 +6,9 @@
 namespace vyra
 {
 
-const std::array<CodePresetRow, kNumCodePresets>& codePresetRows()
+const std::array<CodePresetRow, numCodePresets>& codePresetRows()
 {
-    static constexpr std::array<CodePresetRow, kNumCodePresets> rows { {
+    static constexpr std::array<CodePresetRow, numCodePresets> rows { {
         // 1..9 BASS
         { "Cave Bass", "BASS",
           "osc2Pitch=-12; osc2Wave=2; osc2Pw=0.4; osc2Level=1; cutoff=220; resonance=0.35; filterDrive=0.45;"

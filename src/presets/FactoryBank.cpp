@@ -157,10 +157,10 @@ bool joinsFactoryBank (const RackBankPreset& record)
     if (record.category == "INIT" || record.category == "FM")
         return false;
 
-    for (int w = 0; w < pidx::kNumWinds; ++w)
+    for (int w = 0; w < pidx::numWinds; ++w)
     {
-        const float on = record.values[(size_t) (pidx::kWindRows * w + pidx::wind::on)];
-        const float mode = record.values[(size_t) (pidx::kWindRows * w + pidx::wind::oscMode)];
+        const float on = record.values[(size_t) (pidx::rowsPerWind * w + pidx::wind::on)];
+        const float mode = record.values[(size_t) (pidx::rowsPerWind * w + pidx::wind::oscMode)];
 
         if (on >= 0.5f && (int) mode == 3) // FM
             return false;
@@ -179,7 +179,7 @@ FactoryPreset convertRackBankPreset (const RackBankPreset& record)
 
     const auto& rows = paramTable();
 
-    for (int i = 0; i < kNumWindParamRows; ++i)
+    for (int i = 0; i < numWindParamRows; ++i)
     {
         const int target = windRowParamIndex (i); // 413.. for the winds, the shared rows elsewhere
         const auto& row = rows[(size_t) target];
@@ -191,7 +191,7 @@ FactoryPreset convertRackBankPreset (const RackBankPreset& record)
     preset.values[pidx::lane1Dest] = 0.0f;
     preset.values[pidx::lane1Amount] = 0.5f;
 
-    for (int k = 1; k <= pidx::kStepsPerLane; ++k)
+    for (int k = 1; k <= pidx::stepsPerLane; ++k)
         preset.values[(size_t) pidx::stepValue (1, k)] = 0.0f;
 
     preset.rack = record.rack;
@@ -202,7 +202,7 @@ FactoryPreset convertRackBankPreset (const RackBankPreset& record)
 std::vector<FactoryPreset> buildFactoryBank()
 {
     std::vector<FactoryPreset> bank;
-    bank.reserve (kNumFactoryPresets);
+    bank.reserve (numFactoryPresets);
 
     bank.push_back (makeFactoryPreset ("INIT", "INIT"));
 
@@ -224,7 +224,7 @@ std::vector<FactoryPreset> buildFactoryBank()
         if (joinsFactoryBank (record))
             bank.push_back (convertRackBankPreset (record));
 
-    jassert (bank.size() == (size_t) kNumFactoryPresets);
+    jassert (bank.size() == (size_t) numFactoryPresets);
     return bank;
 }
 

@@ -153,10 +153,10 @@ void writeSteps (FactoryPreset& preset, int lane, Text list, float scale, float 
 {
     const auto values = words (list);
 
-    if (values.empty() || values.size() > (size_t) pidx::kStepsPerLane)
+    if (values.empty() || values.size() > (size_t) pidx::stepsPerLane)
         problems.add ("1 to 32 steps expected: " + toString (item));
 
-    for (size_t s = 0; s < values.size() && s < (size_t) pidx::kStepsPerLane; ++s)
+    for (size_t s = 0; s < values.size() && s < (size_t) pidx::stepsPerLane; ++s)
     {
         float v = 0.0f;
 
@@ -169,10 +169,10 @@ void writeSteps (FactoryPreset& preset, int lane, Text list, float scale, float 
 
 void writeActs (FactoryPreset& preset, int lane, Text pattern, juce::StringArray& problems, Text item)
 {
-    if (pattern.empty() || pattern.size() > (size_t) pidx::kStepsPerLane)
+    if (pattern.empty() || pattern.size() > (size_t) pidx::stepsPerLane)
         problems.add ("1 to 32 acts expected: " + toString (item));
 
-    for (size_t s = 0; s < pattern.size() && s < (size_t) pidx::kStepsPerLane; ++s)
+    for (size_t s = 0; s < pattern.size() && s < (size_t) pidx::stepsPerLane; ++s)
     {
         const char c = pattern[s];
 
@@ -488,7 +488,7 @@ juce::StringArray writeRackBankValues (RackBankPreset& record, const char* value
         else if (key.size() > 2 && key[1] == '.' && windOf (key[0]) >= 0)
         {
             const int w = windOf (key[0]);
-            const int offset = pidx::kWindRows * w;
+            const int offset = pidx::rowsPerWind * w;
             const auto group = key.substr (2);
             ok = false;
 

@@ -19,7 +19,7 @@ struct RackBankPreset
 {
     juce::String name;
     juce::String category;
-    std::array<float, kNumWindParamRows> values {}; // plain values in the winds' table's row order
+    std::array<float, numWindParamRows> values {}; // plain values in the winds' table's row order
     tessarin::Rack rack;
 };
 

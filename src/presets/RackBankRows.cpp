@@ -6,9 +6,9 @@
 namespace vyra
 {
 
-const std::array<RackBankRow, kNumRackBankRecords>& rackBankRows()
+const std::array<RackBankRow, numRackBankRecords>& rackBankRows()
 {
-    static constexpr std::array<RackBankRow, kNumRackBankRecords> rows { {
+    static constexpr std::array<RackBankRow, numRackBankRecords> rows { {
         { "INIT", "INIT", "", "" },
 
         // PAD

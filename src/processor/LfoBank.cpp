@@ -38,7 +38,7 @@ LfoBank::LfoBank() : conversions (hostConversions())
 
 bool LfoBank::anyOn (const float* values) noexcept
 {
-    for (int n = 1; n <= pidx::kNumLfos; ++n)
+    for (int n = 1; n <= pidx::numLfos; ++n)
         if (values[pidx::lfoRow (n, pidx::lfo::on)] >= 0.5f)
             return true;
     return false;
@@ -78,8 +78,8 @@ void LfoBank::beginBlock (const BlockTransport& transport, const float* crossedV
     if (transport.hostKnown && transport.playing && transport.positionKnown && std::isfinite (transport.ppq))
         lfoClock = transport.ppq;
 
-    std::copy (crossedValues, crossedValues + pidx::kNumParams, crossed.begin());
-    std::copy (partner, partner + pidx::kNumParams, crossedPartner.begin());
+    std::copy (crossedValues, crossedValues + pidx::numParams, crossed.begin());
+    std::copy (partner, partner + pidx::numParams, crossedPartner.begin());
     movedCount = 0;
 }
 
@@ -94,11 +94,11 @@ void LfoBank::applySubBlock (float* values, float* partnerValues, bool partnerRu
     movedCount = 0;
 
     // Several LFOs on one target add up.
-    std::array<int, pidx::kNumLfos> targets {};
-    std::array<float, pidx::kNumLfos> offsets {};
+    std::array<int, pidx::numLfos> targets {};
+    std::array<float, pidx::numLfos> offsets {};
     int targetCount = 0;
 
-    for (int n = 0; n < pidx::kNumLfos; ++n)
+    for (int n = 0; n < pidx::numLfos; ++n)
     {
         const float* row = values + pidx::lfoBase (n + 1);
         double position = lfoClock / cycleBeats (row[pidx::lfo::rate], beatsPerBar);
@@ -115,7 +115,7 @@ void LfoBank::applySubBlock (float* values, float* partnerValues, bool partnerRu
         if (row[pidx::lfo::on] < 0.5f)
             continue;
 
-        const int target = lfoTarget (wholeIn (row[pidx::lfo::target], 0, kNumLfoTargets - 1)).parameter;
+        const int target = lfoTarget (wholeIn (row[pidx::lfo::target], 0, numLfoTargets - 1)).parameter;
         const float offset = value * 0.5f * row[pidx::lfo::depth];
         int t = 0;
         while (t < targetCount && targets[(size_t) t] != target)

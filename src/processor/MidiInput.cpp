@@ -25,10 +25,10 @@ void driveTarget (MidiMap& map, int target, int previous, int value) noexcept
 {
     const bool rise = previous < 64 && value >= 64;
 
-    if (target >= kActionTargetBase)
+    if (target >= actionTargetBase)
     {
         if (rise)
-            map.pendingAction.store (target - kActionTargetBase);
+            map.pendingAction.store (target - actionTargetBase);
         return;
     }
 
@@ -50,7 +50,7 @@ void driveTarget (MidiMap& map, int target, int previous, int value) noexcept
 
 void handleController (MidiMap& map, int channelIndex, int controller, int value) noexcept
 {
-    const int slot = channelIndex * kControllersPerChannel + controller;
+    const int slot = channelIndex * controllersPerChannel + controller;
     const int previous = map.lastValues[(size_t) slot];
     map.lastValues[(size_t) slot] = (std::uint8_t) value;
 

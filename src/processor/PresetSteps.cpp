@@ -55,14 +55,14 @@ public:
     bool perform() override
     {
         steps.variations = newSlots;
-        steps.currentVariation = juce::jlimit (0, kNumVariations - 1, newIndex);
+        steps.currentVariation = juce::jlimit (0, numVariations - 1, newIndex);
         return true;
     }
 
     bool undo() override
     {
         steps.variations = oldSlots;
-        steps.currentVariation = juce::jlimit (0, kNumVariations - 1, oldIndex);
+        steps.currentVariation = juce::jlimit (0, numVariations - 1, oldIndex);
         return true;
     }
 
@@ -110,9 +110,9 @@ void PresetSteps::flushParameterChanges()
     processor.parameterState.copyState();
 }
 
-std::array<float, pidx::kNumParams> PresetSteps::currentValues() const
+std::array<float, pidx::numParams> PresetSteps::currentValues() const
 {
-    std::array<float, pidx::kNumParams> values {};
+    std::array<float, pidx::numParams> values {};
 
     for (size_t i = 0; i < values.size(); ++i)
     {
@@ -123,7 +123,7 @@ std::array<float, pidx::kNumParams> PresetSteps::currentValues() const
     return values;
 }
 
-void PresetSteps::applyValuesAsStep (const std::array<float, pidx::kNumParams>& values, const juce::String& name)
+void PresetSteps::applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& name)
 {
     flushParameterChanges(); // what came before stays in its own step
     processor.undoManager.beginNewTransaction (name);
@@ -137,7 +137,7 @@ void PresetSteps::applyValuesAsStep (const std::array<float, pidx::kNumParams>& 
     flushParameterChanges(); // the changes join this step now, not whichever is open later
 }
 
-void PresetSteps::keepGlobalsOnPresetLoad (std::array<float, pidx::kNumParams>& values) const
+void PresetSteps::keepGlobalsOnPresetLoad (std::array<float, pidx::numParams>& values) const
 {
     const auto current = currentValues();
 
@@ -201,7 +201,7 @@ void PresetSteps::loadFactoryPreset (int index)
 
 void PresetSteps::selectVariation (int index)
 {
-    if ((unsigned int) index >= (unsigned int) kNumVariations || index == currentVariation)
+    if ((unsigned int) index >= (unsigned int) numVariations || index == currentVariation)
         return;
 
     const auto oldSlots = variations;
@@ -224,7 +224,7 @@ void PresetSteps::selectVariation (int index)
 
     auto newValues = currentValues();
 
-    for (int i = pidx::kWindBase; i < pidx::kNumParams; ++i)
+    for (int i = pidx::firstWindRow; i < pidx::numParams; ++i)
         newValues[(size_t) i] = target.values[(size_t) i];
 
     const auto oldRack = processor.rack;

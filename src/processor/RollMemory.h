@@ -14,7 +14,7 @@ namespace vyra
 
 struct RollMemory
 {
-    std::optional<std::array<float, pidx::kNumParams>> keptValues;
+    std::optional<std::array<float, pidx::numParams>> keptValues;
     bool keptShowing = false;
 
     /** The kept sound is gone and not showing. */

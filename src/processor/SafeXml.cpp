@@ -97,7 +97,7 @@ bool xmlNestingWithin (const juce::String& text, int maxDepth)
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
 {
-    if (! xmlNestingWithin (text, kMaxXmlNesting))
+    if (! xmlNestingWithin (text, maxXmlNesting))
         return {};
     return juce::parseXML (text);
 }

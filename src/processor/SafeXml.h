@@ -12,7 +12,7 @@ namespace vyra
 {
 
 /** Deeper nesting than this is refused; the program's own trees nest a few levels. */
-inline constexpr int kMaxXmlNesting = 128;
+inline constexpr int maxXmlNesting = 128;
 
 /** True when no element of `text` lies deeper than `maxDepth` levels. Reads tags the way
     an XML parser tokenises them (quoted attribute values, comments, CDATA, declarations),

@@ -90,10 +90,10 @@ public:
     vaiven::CrossSlots crossSlots; // the pad's shores for the main engine (a) and the partner (b)
     double tidePhase = 0.0;        // in cycles
     bool partnerRunning = false;
-    float crossWeight = 0.0f;                               // the partner's share at the end of the previous callback
-    std::array<float, pidx::kNumParams> normalisedKnobs {}; // shore 0 of the crossing
-    std::array<float, pidx::kNumParams> mainNormalised {};
-    std::array<float, pidx::kNumParams> partnerNormalised {};
+    float crossWeight = 0.0f;                              // the partner's share at the end of the previous callback
+    std::array<float, pidx::numParams> normalisedKnobs {}; // shore 0 of the crossing
+    std::array<float, pidx::numParams> mainNormalised {};
+    std::array<float, pidx::numParams> partnerNormalised {};
 
     // Published for the editor.
     std::atomic<float> heardPosition { 0.0f }, heardTidePhase { 0.0f }, heardPadX { 0.0f }, heardPadY { 0.0f };

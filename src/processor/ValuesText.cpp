@@ -36,7 +36,7 @@ juce::String writeValuesText (const float* values, const IndexFilter& keep)
     const auto& table = paramTable();
     juce::StringArray entries;
 
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    for (int i = 0; i < pidx::numParams; ++i)
         if (keep (i))
             entries.add (table[(size_t) i].id + "=" + juce::String (values[i]));
 

@@ -29,7 +29,7 @@ struct RoleRows
 constexpr RoleRows roleRows = [] {
     RoleRows t {};
 
-    for (int r = 0; r < pidx::kWindRows; ++r)
+    for (int r = 0; r < pidx::rowsPerWind; ++r)
     {
         const auto b = vyra::windKnobBinding (r);
 

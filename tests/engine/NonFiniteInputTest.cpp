@@ -120,7 +120,7 @@ TEST_P (NonFiniteInput, RowsRecoverAndBothVoicePathsAgree)
     ASSERT_GT (reference[0].measuredSquares, 1.0);
 
     const int first = GetParam();
-    const int end = std::min (first + rowsPerSlice, (int) pidx::kNumParams);
+    const int end = std::min (first + rowsPerSlice, (int) pidx::numParams);
     int failures = 0;
 
     for (int row = first; row < end && failures < 12; ++row)
@@ -145,7 +145,7 @@ TEST_P (NonFiniteInput, RowsRecoverAndBothVoicePathsAgree)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rows, NonFiniteInput, ::testing::Range (0, (int) pidx::kNumParams, NonFiniteInput::rowsPerSlice),
+INSTANTIATE_TEST_SUITE_P (Rows, NonFiniteInput, ::testing::Range (0, (int) pidx::numParams, NonFiniteInput::rowsPerSlice),
                           [] (const auto& slice) { return "From" + std::to_string (slice.param); });
 
 } // namespace

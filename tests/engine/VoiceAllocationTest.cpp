@@ -11,7 +11,7 @@ namespace vyra::test
 
 namespace
 {
-enum Mode
+enum Mode : int
 {
     mono = 0,
     legato = 1,

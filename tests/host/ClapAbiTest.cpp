@@ -142,30 +142,30 @@ TEST (ClapAbi, NamesAndSizesAreTheInterfacesOwn)
         const char* ours;
         const char* text;
     } names[] {
-        { kClapPluginFactoryId, "clap.plugin-factory" },
-        { kClapExtAudioPorts, "clap.audio-ports" },
-        { kClapExtNotePorts, "clap.note-ports" },
-        { kClapExtParams, "clap.params" },
-        { kClapExtState, "clap.state" },
-        { kClapExtLatency, "clap.latency" },
-        { kClapExtTail, "clap.tail" },
-        { kClapExtRender, "clap.render" },
-        { kClapExtGui, "clap.gui" },
-        { kClapExtTimerSupport, "clap.timer-support" },
-        { kClapExtPosixFdSupport, "clap.posix-fd-support" },
-        { kClapExtThreadCheck, "clap.thread-check" },
-        { kClapWindowApiX11, "x11" },
-        { kClapPortStereo, "stereo" },
+        { clapPluginFactoryId, "clap.plugin-factory" },
+        { clapExtAudioPorts, "clap.audio-ports" },
+        { clapExtNotePorts, "clap.note-ports" },
+        { clapExtParams, "clap.params" },
+        { clapExtState, "clap.state" },
+        { clapExtLatency, "clap.latency" },
+        { clapExtTail, "clap.tail" },
+        { clapExtRender, "clap.render" },
+        { clapExtGui, "clap.gui" },
+        { clapExtTimerSupport, "clap.timer-support" },
+        { clapExtPosixFdSupport, "clap.posix-fd-support" },
+        { clapExtThreadCheck, "clap.thread-check" },
+        { clapWindowApiX11, "x11" },
+        { clapPortStereo, "stereo" },
     };
     for (const auto& n : names)
         EXPECT_STREQ (n.ours, n.text);
 
-    EXPECT_EQ (kClapNameSize, 256u);
-    EXPECT_EQ (kClapPathSize, 1024u);
-    EXPECT_EQ (kClapInvalidId, 0xffffffffu);
-    EXPECT_EQ (kClapBeattimeFactor, std::int64_t (1) << 31);
-    EXPECT_EQ (kClapEventMidi2, 12);
-    EXPECT_EQ (kClapParamIsEnum, 1u << 16);
+    EXPECT_EQ (clapNameSize, 256u);
+    EXPECT_EQ (clapPathSize, 1024u);
+    EXPECT_EQ (clapInvalidId, 0xffffffffu);
+    EXPECT_EQ (clapBeattimeFactor, std::int64_t (1) << 31);
+    EXPECT_EQ (clapEventMidi2, 12);
+    EXPECT_EQ (clapParamIsEnum, 1u << 16);
 
     // Any 1.x speaks the interface; a 0.x (the drafts before 1.0) does not.
     EXPECT_TRUE (clapVersionIsCompatible ({ 1, 0, 0 }));

@@ -63,7 +63,7 @@ void setRandomValues (Instance& p, unsigned seed)
         clap_param_info info {};
         p.params->get_info (p.plugin, i, &info);
         double v = info.min_value + unit (random) * (info.max_value - info.min_value);
-        if ((info.flags & kClapParamIsStepped) != 0)
+        if ((info.flags & clapParamIsStepped) != 0)
             v = std::round (v);
         events.add (paramEvent (info.id, v));
     }

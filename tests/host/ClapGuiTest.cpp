@@ -110,7 +110,7 @@ void embedsTheEditor (bool hostDrivesTheLoop)
         EXPECT_GT (height, 100u);
 
         clap_window window {};
-        window.api = kClapWindowApiX11;
+        window.api = clapWindowApiX11;
         window.x11 = parent.window;
         ASSERT_TRUE (gui->set_parent (p.plugin, &window));
         ASSERT_TRUE (gui->show (p.plugin));
@@ -184,7 +184,7 @@ TEST (ClapGui, DeclinesWhatItCannotShow)
     // Nothing to show, size or attach before create.
     std::uint32_t width = 0, height = 0;
     clap_window window {};
-    window.api = kClapWindowApiX11;
+    window.api = clapWindowApiX11;
     window.x11 = 12345;
     EXPECT_FALSE (gui->get_size (p.plugin, &width, &height));
     EXPECT_FALSE (gui->set_parent (p.plugin, &window));
@@ -202,7 +202,7 @@ TEST (ClapGui, DeclinesWhatItCannotShow)
     EXPECT_FALSE (gui->get_size (p.plugin, nullptr, &height));
     EXPECT_FALSE (gui->set_parent (p.plugin, nullptr));
     clap_window other {};
-    other.api = kClapWindowApiWin32;
+    other.api = clapWindowApiWin32;
     other.x11 = parent.window;
     EXPECT_FALSE (gui->set_parent (p.plugin, &other));
     window.x11 = 0;

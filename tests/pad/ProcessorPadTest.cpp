@@ -86,7 +86,7 @@ TEST (ProcessorPad, BuiltWithTheInstrumentsTargetsAndTemplates)
 
     // The MIDI map learns the engine's own axes.
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ (p.processor->midiMap->targets[(size_t) (kNumParams + k)], e.axisParam[(size_t) k]);
+        EXPECT_EQ (p.processor->midiMap->targets[(size_t) (numParams + k)], e.axisParam[(size_t) k]);
 }
 
 TEST (ProcessorPad, HostAutomationWithNoEditorMovesTheTargets)

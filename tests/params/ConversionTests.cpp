@@ -13,7 +13,7 @@ namespace vyra
 namespace
 {
 
-constexpr int kFilledRows = pidx::kWindBase;
+constexpr int numFilledRows = pidx::firstWindRow;
 
 const auto& rowAt (int i) { return paramTable()[static_cast<size_t> (i)]; }
 
@@ -22,9 +22,9 @@ bool isFilled (int i) { return rowAt (i).id.isNotEmpty(); }
 TEST (ParamRanges, OneRangePerRowWithoutSnapping)
 {
     const auto& ranges = paramRanges();
-    ASSERT_EQ (ranges.size(), static_cast<size_t> (kNumParams));
+    ASSERT_EQ (ranges.size(), static_cast<size_t> (numParams));
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         const auto& range = ranges[static_cast<size_t> (i)];
         EXPECT_EQ (range.start, rowAt (i).minimum) << i;
@@ -62,7 +62,7 @@ TEST (ParamRanges, OnlyTheseRowsAreSkewed)
 
     int centredInside = 0;
 
-    for (int i = 0; i < kFilledRows; ++i)
+    for (int i = 0; i < numFilledRows; ++i)
     {
         const auto& row = rowAt (i);
         EXPECT_EQ (paramRanges()[static_cast<size_t> (i)].skew != 1.0f, skewed.count (i) == 1) << i;
@@ -93,7 +93,7 @@ TEST (Conversions, RoundTripEveryFilledRow)
 {
     const float fractions[] = { 0.0f, 0.05f, 0.25f, 0.5f, 0.75f, 0.95f, 1.0f };
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         if (! isFilled (i))
             continue;
@@ -111,7 +111,7 @@ TEST (Conversions, RoundTripEveryFilledRow)
 
 TEST (Conversions, SkewCentresSitAtTheMiddle)
 {
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         const auto& row = rowAt (i);
 
@@ -156,10 +156,10 @@ TEST (Conversions, IndexIsClamped)
     {
         EXPECT_EQ (toNormalised (-5, x), toNormalised (0, x));
         EXPECT_EQ (fromNormalised (-5, x), fromNormalised (0, x));
-        EXPECT_EQ (toNormalised (700, x), toNormalised (kNumParams - 1, x));
-        EXPECT_EQ (fromNormalised (700, x), fromNormalised (kNumParams - 1, x));
+        EXPECT_EQ (toNormalised (700, x), toNormalised (numParams - 1, x));
+        EXPECT_EQ (fromNormalised (700, x), fromNormalised (numParams - 1, x));
         EXPECT_EQ (toNormalised (std::numeric_limits<int>::min(), x), toNormalised (0, x));
-        EXPECT_EQ (fromNormalised (std::numeric_limits<int>::max(), x), fromNormalised (kNumParams - 1, x));
+        EXPECT_EQ (fromNormalised (std::numeric_limits<int>::max(), x), fromNormalised (numParams - 1, x));
     }
 }
 

@@ -14,7 +14,7 @@ namespace P = vyra::pidx;
 
 namespace
 {
-using Values = std::array<float, P::kNumParams>;
+using Values = std::array<float, P::numParams>;
 
 float v (const FactoryPreset& p, int index) { return p.values[(size_t) index]; }
 

@@ -178,9 +178,9 @@ const NameAndCategory programList[] = {
     { "Presion", "MORPH" },
 };
 
-std::array<float, P::kNumParams> defaults()
+std::array<float, P::numParams> defaults()
 {
-    std::array<float, P::kNumParams> values {};
+    std::array<float, P::numParams> values {};
     copyParamDefaults (values.data());
     return values;
 }
@@ -208,7 +208,7 @@ void expectValues (const FactoryPreset& preset, const std::map<int, float>& chan
     auto expected = defaults();
     for (const auto& [index, value] : changes)
         expected[(size_t) index] = value;
-    for (int i = 0; i < P::kNumParams; ++i)
+    for (int i = 0; i < P::numParams; ++i)
         EXPECT_NEAR (preset.values[(size_t) i], expected[(size_t) i], 1.0e-6f) << preset.name << " " << paramTable()[(size_t) i].id;
 }
 
@@ -236,7 +236,7 @@ int windRow (int w, int k) { return P::windRow (w, k); }
 TEST (FactoryBank, ProgramListInOrder)
 {
     const auto& bank = factoryBank();
-    ASSERT_EQ (bank.size(), (size_t) kNumFactoryPresets);
+    ASSERT_EQ (bank.size(), (size_t) numFactoryPresets);
     std::set<juce::String> names;
     for (size_t n = 0; n < bank.size(); ++n)
     {
@@ -271,7 +271,7 @@ TEST (FactoryBank, CodePresetsPlayTheTalvenAlone)
     {
         const auto& preset = factoryBank()[(size_t) n];
         EXPECT_EQ (preset.rack, tessarin::resetWindPatches()) << preset.name;
-        for (int i = P::talvenOn; i < P::kNumParams; ++i)
+        for (int i = P::talvenOn; i < P::numParams; ++i)
             ASSERT_EQ (preset.values[(size_t) i], base[(size_t) i]) << preset.name << " " << i; // THE TALVEN on, winds off
     }
 }
@@ -283,22 +283,22 @@ TEST (FactoryBank, ConvertedPresetsCarryTheirRecordOnTheWinds)
     {
         if (record.category == "INIT" || record.category == "FM")
             continue;
-        ASSERT_LT (n, kNumFactoryPresets);
+        ASSERT_LT (n, numFactoryPresets);
         const auto& preset = factoryBank()[(size_t) n++];
         EXPECT_EQ (preset.name, record.name == "Cave Bass" ? juce::String ("Cueva Del Viento") : record.name);
         EXPECT_EQ (preset.category, record.category);
         EXPECT_EQ (preset.rack, record.rack) << preset.name;
 
         auto expected = defaults();
-        for (int i = 0; i < kNumWindParamRows; ++i)
+        for (int i = 0; i < numWindParamRows; ++i)
             expected[(size_t) windRowParamIndex (i)] = record.values[(size_t) i];
         expected[P::talvenOn] = 0.0f;
         for (const auto& [index, value] : laneOneOff (false))
             expected[(size_t) index] = value;
-        for (int i = 0; i < P::kNumParams; ++i)
+        for (int i = 0; i < P::numParams; ++i)
             ASSERT_EQ (preset.values[(size_t) i], expected[(size_t) i]) << preset.name << " " << paramTable()[(size_t) i].id;
     }
-    EXPECT_EQ (n, kNumFactoryPresets);
+    EXPECT_EQ (n, numFactoryPresets);
     EXPECT_EQ (indexOf ("Cueva Del Viento"), 117);
     EXPECT_EQ (indexOf ("Cave Bass"), 1);
 }
@@ -311,7 +311,7 @@ TEST (FactoryBank, ConversionRules)
     EXPECT_FALSE (joinsFactoryBank (makeRackBankPreset ("X", "INIT")));
     EXPECT_FALSE (joinsFactoryBank (makeRackBankPreset ("X", "FM")));
 
-    const auto sur = [] (int k) { return (size_t) (P::kWindRows + k); };
+    const auto sur = [] (int k) { return (size_t) (P::rowsPerWind + k); };
     auto fmOff = pad;
     fmOff.values[sur (P::wind::oscMode)] = 3.0f; // SUR in FM, but SUR is off
     EXPECT_TRUE (joinsFactoryBank (fmOff));
@@ -545,7 +545,7 @@ TEST (FactoryBank, LoudnessTrims)
 
     EXPECT_EQ (entry ("Deep Sea Green").values[P::output], 12.0f);
     EXPECT_EQ (entry ("Night Freight").values[P::output], -10.1f);
-    for (int n = 112; n < kNumFactoryPresets; ++n)
+    for (int n = 112; n < numFactoryPresets; ++n)
         EXPECT_EQ (factoryBank()[(size_t) n].values[P::output], 0.0f) << n; // the trims never reach them
 
     // A trim matches a name exactly.

@@ -10,9 +10,9 @@ using namespace vyra;
 
 namespace
 {
-std::array<float, pidx::kNumParams> defaults()
+std::array<float, pidx::numParams> defaults()
 {
-    std::array<float, pidx::kNumParams> values {};
+    std::array<float, pidx::numParams> values {};
     copyParamDefaults (values.data());
     return values;
 }
@@ -50,7 +50,7 @@ TEST (FactoryPreset, CategoryRulesOverTheDefaults)
         EXPECT_FALSE (preset.fromRackBank) << what;
         EXPECT_EQ (preset.values[pidx::voiceMode], c.mono ? 0.0f : 6.0f) << what; // MONO or the default POLY 32
 
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
         {
             if (i == pidx::voiceMode)
                 continue;
@@ -112,9 +112,9 @@ TEST (FactoryPreset, SetPresetLfoWritesOneLfo)
         EXPECT_EQ (preset.values[(size_t) base + pidx::lfo::target], (float) c.expectedTarget) << c.n;
         EXPECT_EQ (preset.values[(size_t) base + pidx::lfo::depth], c.depth);
 
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
         {
-            if (i < base || i >= base + pidx::kLfoStride)
+            if (i < base || i >= base + pidx::lfoStride)
             {
                 ASSERT_EQ (preset.values[(size_t) i], before[(size_t) i]) << i;
             }

@@ -27,9 +27,9 @@ int windRowById (const char* id)
     return 0;
 }
 
-std::array<float, kNumWindParamRows> windDefaults()
+std::array<float, numWindParamRows> windDefaults()
 {
-    std::array<float, kNumWindParamRows> values {};
+    std::array<float, numWindParamRows> values {};
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = windParamTable()[i].defaultValue;
     return values;
@@ -48,11 +48,11 @@ void expectValues (const RackBankPreset& r, std::initializer_list<std::pair<cons
     auto expected = windDefaults();
     for (const auto& [id, value] : changes)
         expected[(size_t) windRowById (id)] = value;
-    for (int i = 0; i < kNumWindParamRows; ++i)
+    for (int i = 0; i < numWindParamRows; ++i)
         EXPECT_EQ (r.values[(size_t) i], expected[(size_t) i]) << r.name << " " << windParamTable()[(size_t) i].id;
 }
 
-float row (const RackBankPreset& r, int wind, int k) { return r.values[(size_t) (pidx::kWindRows * wind + k)]; }
+float row (const RackBankPreset& r, int wind, int k) { return r.values[(size_t) (pidx::rowsPerWind * wind + k)]; }
 
 Cable cable (int from, int fromPort, int to, int toPort, float amount = 1.0f)
 {
@@ -72,51 +72,51 @@ struct Summary
     int arpMode, echoType, spaceType;
 };
 
-constexpr int HALL = 0, ROOM = 1, PLATE = 2, CLOUD = 5, TAPE = 0, BUCKET = 2, off = -1;
+constexpr int hall = 0, room = 1, plate = 2, cloud = 5, tape = 0, bucket = 2, off = -1;
 
 const Summary summaries[] = {
-    { "INIT", "INIT", "N", "A", "P", off, off, HALL },
-    { "Nieve Sobre Volcan", "PAD", "NS", "AT", "PP", off, off, HALL },
-    { "Cuarto Frio", "PAD", "N", "T", "P", off, off, ROOM },
-    { "Ventisca Lenta", "PAD", "NS", "SA", "PP", off, off, CLOUD },
-    { "Hielo Negro", "PAD", "N", "A", "P", off, off, HALL },
-    { "Alba Gris", "PAD", "N", "A", "P", off, off, PLATE },
+    { "INIT", "INIT", "N", "A", "P", off, off, hall },
+    { "Nieve Sobre Volcan", "PAD", "NS", "AT", "PP", off, off, hall },
+    { "Cuarto Frio", "PAD", "N", "T", "P", off, off, room },
+    { "Ventisca Lenta", "PAD", "NS", "SA", "PP", off, off, cloud },
+    { "Hielo Negro", "PAD", "N", "A", "P", off, off, hall },
+    { "Alba Gris", "PAD", "N", "A", "P", off, off, plate },
     { "Cave Bass", "BASS", "N", "A", "M", off, off, off },
     { "Subsuelo", "BASS", "N", "A", "M", off, off, off },
-    { "Motor Bajo", "BASS", "N", "A", "L", off, BUCKET, off },
-    { "Hoover Bajo", "BASS", "N", "A", "L", off, off, ROOM },
+    { "Motor Bajo", "BASS", "N", "A", "L", off, bucket, off },
+    { "Hoover Bajo", "BASS", "N", "A", "L", off, off, room },
     { "Pulso Bajo El Hielo", "BASS", "N", "A", "P", off, off, off },
-    { "Linterna", "LEAD", "N", "A", "L", off, TAPE, PLATE },
-    { "Grito Lejano", "LEAD", "N", "T", "L", off, off, PLATE },
-    { "Hilo De Cobre", "LEAD", "N", "A", "M", off, BUCKET, off },
-    { "Piano De Escarcha", "KEYS", "N", "A", "P", off, off, ROOM },
-    { "Teclas De Ceniza", "KEYS", "N", "T", "P", off, off, PLATE },
-    { "Organo Hueco", "KEYS", "N", "T", "P", off, off, ROOM },
-    { "Escalera Fria", "ARP", "N", "A", "P", 0, TAPE, HALL },
-    { "Copos", "ARP", "N", "A", "P", 3, TAPE, CLOUD },
-    { "Molino", "ARP", "N", "A", "P", 2, BUCKET, off },
-    { "Respiracion", "TEXTURE", "N", "S", "P", off, off, CLOUD },
-    { "Estatica Blanca", "TEXTURE", "N", "A", "P", off, off, HALL },
-    { "Granizo", "TEXTURE", "N", "A", "P", off, off, CLOUD },
-    { "Volcan Dormido", "DRONE", "NS", "AT", "PP", off, off, HALL },
-    { "Zumbido Del Hielo", "DRONE", "N", "A", "P", off, off, CLOUD },
-    { "Golpe De Hielo", "PERC", "N", "A", "P", off, off, ROOM },
-    { "Hielo Partido", "PERC", "N", "A", "P", off, off, ROOM },
-    { "Seis Pasos", "PATCH", "N", "A", "M", off, TAPE, off },
-    { "Doblez", "PATCH", "N", "A", "P", off, off, PLATE },
-    { "Voz Del Viento", "PATCH", "N", "A", "P", off, off, HALL },
-    { "Bits Viejos", "PATCH", "N", "A", "P", off, BUCKET, off },
-    { "Rueda", "PATCH", "N", "A", "P", off, off, ROOM },
-    { "Eco Corto", "PATCH", "N", "A", "P", off, off, PLATE },
-    { "Logica", "PATCH", "N", "A", "P", off, TAPE, HALL },
-    { "Cada Nota Su Viento", "PATCH", "N", "A", "P", off, off, ROOM },
-    { "Dos Vientos", "WINDS", "NS", "AA", "MP", off, off, HALL },
-    { "Cuatro Vientos", "WINDS", "NSOP", "ATSA", "PPPP", off, off, CLOUD },
-    { "Norte Y Sur", "WINDS", "NS", "AA", "PP", off, off, HALL },
-    { "Mano Que Abre", "MORPH", "N", "A", "P", off, off, ROOM },
-    { "Presion", "MORPH", "N", "T", "P", off, off, PLATE },
+    { "Linterna", "LEAD", "N", "A", "L", off, tape, plate },
+    { "Grito Lejano", "LEAD", "N", "T", "L", off, off, plate },
+    { "Hilo De Cobre", "LEAD", "N", "A", "M", off, bucket, off },
+    { "Piano De Escarcha", "KEYS", "N", "A", "P", off, off, room },
+    { "Teclas De Ceniza", "KEYS", "N", "T", "P", off, off, plate },
+    { "Organo Hueco", "KEYS", "N", "T", "P", off, off, room },
+    { "Escalera Fria", "ARP", "N", "A", "P", 0, tape, hall },
+    { "Copos", "ARP", "N", "A", "P", 3, tape, cloud },
+    { "Molino", "ARP", "N", "A", "P", 2, bucket, off },
+    { "Respiracion", "TEXTURE", "N", "S", "P", off, off, cloud },
+    { "Estatica Blanca", "TEXTURE", "N", "A", "P", off, off, hall },
+    { "Granizo", "TEXTURE", "N", "A", "P", off, off, cloud },
+    { "Volcan Dormido", "DRONE", "NS", "AT", "PP", off, off, hall },
+    { "Zumbido Del Hielo", "DRONE", "N", "A", "P", off, off, cloud },
+    { "Golpe De Hielo", "PERC", "N", "A", "P", off, off, room },
+    { "Hielo Partido", "PERC", "N", "A", "P", off, off, room },
+    { "Seis Pasos", "PATCH", "N", "A", "M", off, tape, off },
+    { "Doblez", "PATCH", "N", "A", "P", off, off, plate },
+    { "Voz Del Viento", "PATCH", "N", "A", "P", off, off, hall },
+    { "Bits Viejos", "PATCH", "N", "A", "P", off, bucket, off },
+    { "Rueda", "PATCH", "N", "A", "P", off, off, room },
+    { "Eco Corto", "PATCH", "N", "A", "P", off, off, plate },
+    { "Logica", "PATCH", "N", "A", "P", off, tape, hall },
+    { "Cada Nota Su Viento", "PATCH", "N", "A", "P", off, off, room },
+    { "Dos Vientos", "WINDS", "NS", "AA", "MP", off, off, hall },
+    { "Cuatro Vientos", "WINDS", "NSOP", "ATSA", "PPPP", off, off, cloud },
+    { "Norte Y Sur", "WINDS", "NS", "AA", "PP", off, off, hall },
+    { "Mano Que Abre", "MORPH", "N", "A", "P", off, off, room },
+    { "Presion", "MORPH", "N", "T", "P", off, off, plate },
     { "FM Bajo Seco", "FM", "N", "F", "M", off, off, off },
-    { "FM Hierro", "FM", "N", "F", "P", off, off, ROOM },
+    { "FM Hierro", "FM", "N", "F", "P", off, off, room },
 };
 
 // The patch edits of NORTE: cables removed (every one from one module to another) and appended.
@@ -214,7 +214,7 @@ TEST (RackBank, EachRecordPlaysTheWindsModesAndEffectsOfItsSound)
         const auto& s = summaries[n];
         const juce::String winds (s.winds);
 
-        for (int w = 0; w < pidx::kNumWinds; ++w)
+        for (int w = 0; w < pidx::numWinds; ++w)
         {
             const int used = winds.indexOfChar ("NSOP"[w]);
             EXPECT_EQ (row (r, w, pidx::wind::on), used >= 0 ? 1.0f : 0.0f) << r.name << " wind " << w;

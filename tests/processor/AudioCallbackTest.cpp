@@ -438,7 +438,7 @@ TEST_F (ProcessorTest, HeardValuesFollowTheKnobsOfTheLastBlock)
     setPlain (pidx::resonance, 0.7f);
     setPlain (pidx::windRow (2, pidx::wind::level), 0.3f);
     play ({});
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         ASSERT_EQ (processor->heardValues[(size_t) i].load(), plain (i)) << i;
 }
 

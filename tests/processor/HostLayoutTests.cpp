@@ -49,24 +49,24 @@ LayoutProcessor* HostLayout::processor = nullptr;
 TEST_F (HostLayout, SixHundredNineteenParametersInIndexOrder)
 {
     const auto& params = processor->getParameters();
-    ASSERT_EQ (params.size(), kNumHostParams);
+    ASSERT_EQ (params.size(), numHostParams);
 
-    for (int n = 0; n < kNumHostParams; ++n)
+    for (int n = 0; n < numHostParams; ++n)
     {
         auto* p = ranged (n);
         ASSERT_NE (p, nullptr) << n;
         EXPECT_EQ (p->getParameterIndex(), n);
-        EXPECT_EQ (p->paramID, n < kNumParams ? row (n).id : juce::String (padAxisIds[n - kNumParams])) << n;
+        EXPECT_EQ (p->paramID, n < numParams ? row (n).id : juce::String (padAxisIds[n - numParams])) << n;
         EXPECT_EQ (processor->state.getParameter (p->paramID), p) << n;
     }
 
     EXPECT_EQ (ranged (0)->paramID, "seqOn");
-    EXPECT_EQ (ranged (kNumHostParams - 1)->paramID, "padW");
+    EXPECT_EQ (ranged (numHostParams - 1)->paramID, "padW");
 }
 
 TEST_F (HostLayout, EveryParameterIsAnAutomatableGenericOneWithVersionHintOne)
 {
-    for (int n = 0; n < kNumHostParams; ++n)
+    for (int n = 0; n < numHostParams; ++n)
     {
         auto* p = param (n);
         EXPECT_EQ (p->getVersionHint(), 1) << n;
@@ -83,7 +83,7 @@ TEST_F (HostLayout, EachRowByItsKind)
 {
     int counts[4] = {};
 
-    for (int n = 0; n < kNumParams; ++n)
+    for (int n = 0; n < numParams; ++n)
     {
         const auto& r = row (n);
         auto* p = param (n);
@@ -282,10 +282,10 @@ TEST_F (HostLayout, StateSavedByOneInstanceRestoresInAnother)
 
     target.state.replaceState (source.state.copyState());
 
-    for (int n = 0; n < kNumHostParams; ++n)
+    for (int n = 0; n < numHostParams; ++n)
         EXPECT_NEAR (target.getParameters()[n]->getValue(), source.getParameters()[n]->getValue(), 1.0e-6f) << n;
 
-    EXPECT_EQ (source.state.copyState().getNumChildren(), kNumHostParams);
+    EXPECT_EQ (source.state.copyState().getNumChildren(), numHostParams);
 }
 
 } // namespace

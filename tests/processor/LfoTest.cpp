@@ -220,7 +220,7 @@ TEST_F (LfoTest, MovesThePartnersValuesToo)
 {
     param (cutoff).setValueNotifyingHost (0.5f);
     Shore shore;
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         shore.values[(size_t) i] = plain (i);
     shore.values[poles] = 0.0f; // a switched setting, so the engines differ
     ShoreSlots slots;

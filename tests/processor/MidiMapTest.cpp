@@ -15,7 +15,7 @@ struct TestTargets
 {
     TestTargets()
     {
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
         {
             const auto& id = paramTable()[(size_t) i].id;
             owned.push_back (id.isEmpty() ? nullptr
@@ -50,7 +50,7 @@ std::ostream& operator<< (std::ostream& os, const Link& l)
 std::vector<Link> linksOf (const MidiMap& map)
 {
     std::vector<Link> result;
-    for (int slot = 0; slot < kMidiMapSlots; ++slot)
+    for (int slot = 0; slot < midiMapSlots; ++slot)
         if (const int t = map.targetOfSlot (slot); t >= 0)
             result.push_back ({ slot / 128 + 1, slot % 128, t });
     return result;
@@ -80,7 +80,7 @@ juce::String mapFile (const juce::String& links)
 TEST_F (MidiMapTest, StartsEmptyAndIdle)
 {
     auto map = makeMap();
-    EXPECT_EQ (map->targets.size(), (size_t) kNumLearnTargets);
+    EXPECT_EQ (map->targets.size(), (size_t) numLearnTargets);
     EXPECT_EQ (map->folderName, "VYRA CORVESSA");
     EXPECT_TRUE (linksOf (*map).empty());
     EXPECT_EQ (map->learnTarget.load(), -1);
@@ -172,7 +172,7 @@ TEST_F (MidiMapTest, SurvivesDeepNestingAndManyLinks)
         many << "<LINK channel=\"" << (i / 128 % 16 + 1) << "\" cc=\"" << (i % 128) << "\" action=\"" << (i % 7) << "\"/>";
     writeMapFile (mapFile (many.toString()));
     map->readMidiMapFile();
-    EXPECT_EQ (linksOf (*map).size(), (size_t) kMidiMapSlots);
+    EXPECT_EQ (linksOf (*map).size(), (size_t) midiMapSlots);
 }
 
 TEST_F (MidiMapTest, SavesInSlotOrderAndReadsBack)

@@ -11,14 +11,14 @@ namespace P = vyra::pidx;
 
 namespace
 {
-using Values = std::array<float, P::kNumParams>;
+using Values = std::array<float, P::numParams>;
 
 bool keptByALoad (int i) { return i == P::hold || i == P::tempo || i == P::mixLock || (i >= P::vaivenOn && i <= P::vaivenPadY); }
 
 /** The plain values agree to the parameters' own precision (they travel through 0..1). */
 void expectSameValues (const Values& actual, const Values& expected, const char* what, bool skipKept = false)
 {
-    for (int i = 0; i < P::kNumParams; ++i)
+    for (int i = 0; i < P::numParams; ++i)
     {
         if (skipKept && keptByALoad (i))
             continue;

@@ -6,9 +6,9 @@ using namespace vyra;
 
 namespace
 {
-std::array<float, kNumParams> defaults()
+std::array<float, numParams> defaults()
 {
-    std::array<float, kNumParams> d {};
+    std::array<float, numParams> d {};
     copyParamDefaults (d.data());
     return d;
 }

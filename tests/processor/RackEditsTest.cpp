@@ -238,7 +238,7 @@ TEST_F (RackEditsTest, MorphReachesAreSetReplacedAndRemovedWithoutSteps)
     auto rack = processor->rack;
     rack.patches[0].findModuleWithRole (tessarin::ModuleRole::osc)->role = tessarin::ModuleRole::none;
     processor->setRack (rack);
-    EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (pidx::kWindBase + 14, 0), 0.0f);
+    EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (pidx::firstWindRow + 14, 0), 0.0f);
     for (const int outside : { 412, 605, -3 })
         EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (outside, 0), 0.0f);
 }
@@ -255,5 +255,5 @@ TEST_F (RackEditsTest, AMorphDragCommitsAsOneStep)
     ASSERT_TRUE (processor->undoManager.undo());
     EXPECT_TRUE (processor->rack.morphLinks.empty());
     ASSERT_TRUE (processor->undoManager.redo());
-    EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (pidx::kWindBase + 14, 0), 0.6f);
+    EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (pidx::firstWindRow + 14, 0), 0.6f);
 }

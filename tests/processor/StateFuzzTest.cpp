@@ -289,12 +289,12 @@ juce::StringArray problemsWith (VyraCorvessaProcessor& p)
 
     for (const auto& variation : p.presetSteps.variations)
         if (variation.has_value())
-            for (int i = 0; i < kNumParams; ++i)
+            for (int i = 0; i < numParams; ++i)
                 if (! std::isfinite (variation->values[(size_t) i]))
                     problems.add ("variation value " + juce::String (i));
     for (const auto& shore : p.shores)
         if (shore.has_value())
-            for (int i = 0; i < kNumParams; ++i)
+            for (int i = 0; i < numParams; ++i)
                 if (const auto v = shore->values[(size_t) i]; ! std::isfinite (v) || v < paramTable()[(size_t) i].minimum || v > paramTable()[(size_t) i].maximum)
                     problems.add ("shore value " + juce::String (i) + " = " + juce::String (v));
     if (p.presetSteps.currentVariation < 0 || p.presetSteps.currentVariation > 7)
@@ -302,8 +302,8 @@ juce::StringArray problemsWith (VyraCorvessaProcessor& p)
 
     if (p.channel.load() < 0 || p.channel.load() > 16 || p.outChannel.load() < 1 || p.outChannel.load() > 16)
         problems.add ("MIDI settings");
-    for (int slot = 0; slot < kMidiMapSlots; ++slot)
-        if (const auto t = p.midiMap->targetOfSlot (slot); t < -1 || (t >= kNumLearnTargets && t < kActionTargetBase) || t > kActionTargetBase + kMaxActionNumber)
+    for (int slot = 0; slot < midiMapSlots; ++slot)
+        if (const auto t = p.midiMap->targetOfSlot (slot); t < -1 || (t >= numLearnTargets && t < actionTargetBase) || t > actionTargetBase + maxActionNumber)
             problems.add ("MIDI link " + juce::String (slot) + " -> " + juce::String (t));
     if (p.held.program < 0 || p.held.program >= juce::jmax (1, p.getNumPrograms()) || p.shownPage < -1 || p.shownPage > 3
         || p.focusLayer < 0 || p.focusLayer > 3)
@@ -366,7 +366,7 @@ void giveItASound (VyraCorvessaProcessor& p)
     {
         Shore s;
         s.name = "SHORE " + juce::String (k);
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
             s.values[(size_t) i] = fromNormalised (i, random.nextFloat());
         shores[(size_t) k] = s;
     }
@@ -379,7 +379,7 @@ void giveItASound (VyraCorvessaProcessor& p)
     p.thru.store (true);
     p.outChannel.store (7);
     p.midiMap->links[(size_t) midiMapSlot (2, 10)].store (pidx::cutoff + 1);
-    p.midiMap->links[(size_t) midiMapSlot (5, 64)].store (kActionTargetBase + 3 + 1);
+    p.midiMap->links[(size_t) midiMapSlot (5, 64)].store (actionTargetBase + 3 + 1);
 }
 
 juce::MidiBuffer chord (bool on)
@@ -469,7 +469,7 @@ public:
             const auto file = folder.getChildFile ("case.corvessa");
             file.replaceWithText (text);
             if (const auto values = VyraCorvessaProcessor::readPresetValues (file))
-                for (int i = 0; i < kNumParams; ++i)
+                for (int i = 0; i < numParams; ++i)
                     if (! std::isfinite ((*values)[(size_t) i]))
                         failures.add ("preset " + name + ": value " + juce::String (i) + " not finite");
         }

@@ -75,7 +75,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     for (const int k : { 1, 4 })
     {
         Variation v { a.presetSteps.currentValues(), tessarin::resetWindPatches() };
-        for (int i = pidx::kWindBase; i < kNumParams; ++i)
+        for (int i = pidx::firstWindRow; i < numParams; ++i)
             v.values[(size_t) i] = fromNormalised (i, std::fmod (0.37f * (float) (i + k), 1.0f));
         v.rack.patches[(size_t) k % 4].modules[1].values[0] = (float) k;
         a.presetSteps.variations[(size_t) k] = v;
@@ -88,7 +88,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     {
         Shore s;
         s.name = k == 2 ? juce::String ("B & <C> \"D\"") : juce::String::fromUTF8 ("ORILLA \xc3\x91");
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
             s.values[(size_t) i] = fromNormalised (i, std::fmod (0.61f * (float) (i + 3 * k), 1.0f));
         shores[(size_t) k] = s;
     }
@@ -102,7 +102,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     a.thru.store (true);
     a.outChannel.store (4);
     a.midiMap->links[(size_t) midiMapSlot (4, 33)].store (pidx::resonance + 1);
-    a.midiMap->links[(size_t) midiMapSlot (16, 127)].store (kActionTargetBase + 6 + 1);
+    a.midiMap->links[(size_t) midiMapSlot (16, 127)].store (actionTargetBase + 6 + 1);
     a.midiMap->links[(size_t) midiMapSlot (1, 0)].store (pidx::padZ + 1);
     a.padEngine->setPadProperty ("size", 0.3f);
     a.padEngine->setPadProperty ("t2", paramTable()[pidx::heat].id);
@@ -113,7 +113,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     VyraCorvessaProcessor b;
     restore (b, first);
 
-    for (int i = 0; i < kNumHostParams; ++i)
+    for (int i = 0; i < numHostParams; ++i)
     {
         auto* pa = dynamic_cast<juce::RangedAudioParameter*> (a.getParameters()[i]);
         auto* pb = dynamic_cast<juce::RangedAudioParameter*> (b.getParameters()[i]);
@@ -127,7 +127,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     EXPECT_EQ (b.rack, rack);
 
     EXPECT_EQ (b.presetSteps.currentVariation, 4);
-    for (int k = 0; k < kNumVariations; ++k)
+    for (int k = 0; k < numVariations; ++k)
     {
         ASSERT_EQ (b.presetSteps.variations[(size_t) k].has_value(), k == 1 || k == 4) << k;
         if (k != 1 && k != 4)
@@ -135,8 +135,8 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
         const auto& stored = *a.presetSteps.variations[(size_t) k];
         const auto& restored = *b.presetSteps.variations[(size_t) k];
         EXPECT_EQ (restored.rack, stored.rack);
-        for (int i = 0; i < kNumParams; ++i) // only the winds, macros and morph sources are kept
-            expectClose (restored.values[(size_t) i], i >= pidx::kWindBase ? stored.values[(size_t) i] : plainOf (b, i),
+        for (int i = 0; i < numParams; ++i) // only the winds, macros and morph sources are kept
+            expectClose (restored.values[(size_t) i], i >= pidx::firstWindRow ? stored.values[(size_t) i] : plainOf (b, i),
                          "variation " + juce::String (k) + " value " + juce::String (i));
     }
 
@@ -144,18 +144,18 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     EXPECT_FALSE (b.programChange.load());
     EXPECT_TRUE (b.thru.load());
     EXPECT_EQ (b.outChannel.load(), 4);
-    for (int slot = 0; slot < kMidiMapSlots; ++slot)
+    for (int slot = 0; slot < midiMapSlots; ++slot)
         EXPECT_EQ (b.midiMap->targetOfSlot (slot), a.midiMap->targetOfSlot (slot)) << slot;
 
-    std::array<float, kNumParams> defaults {};
+    std::array<float, numParams> defaults {};
     copyParamDefaults (defaults.data());
-    for (int k = 0; k < kNumShores; ++k)
+    for (int k = 0; k < numShores; ++k)
     {
         ASSERT_EQ (b.shores[(size_t) k].has_value(), k == 2 || k == 6) << k;
         if (k != 2 && k != 6)
             continue;
         EXPECT_EQ (b.shores[(size_t) k]->name, shores[(size_t) k]->name);
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
             expectClose (b.shores[(size_t) k]->values[(size_t) i], neverInAShore (i) ? defaults[(size_t) i] : shores[(size_t) k]->values[(size_t) i],
                          "shore " + juce::String (k) + " value " + juce::String (i));
     }
@@ -183,7 +183,7 @@ TEST_F (ProcessorTest, RandomHostValuesComeBackInAFreshInstance)
 
         VyraCorvessaProcessor b;
         restore (b, first);
-        for (int n = 0; n < kNumHostParams; ++n)
+        for (int n = 0; n < numHostParams; ++n)
         {
             auto* pa = dynamic_cast<juce::RangedAudioParameter*> (a.getParameters()[n]);
             auto* pb = dynamic_cast<juce::RangedAudioParameter*> (b.getParameters()[n]);
@@ -221,7 +221,7 @@ TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
 
     const auto& slots = processor->presetSteps.variations;
     EXPECT_EQ (processor->presetSteps.currentVariation, 7);
-    for (int k = 0; k < kNumVariations; ++k)
+    for (int k = 0; k < numVariations; ++k)
         EXPECT_EQ (slots[(size_t) k].has_value(), k == 3 || k == 5) << k;
 
     // The later slot 3 wins: no rack of its own, the shared CUTOFF not taken, and entries that

@@ -64,7 +64,7 @@ TEST_F (ProcessorTest, StateBytesAreTheTaggedXmlText)
     int params = 0;
     for (const auto& child : tree)
         params += child.hasType ("PARAM") ? 1 : 0;
-    EXPECT_EQ (params, kNumHostParams);
+    EXPECT_EQ (params, numHostParams);
     for (const char* child : { "RACK", "MIDI_MAP", "MIDI_SETTINGS" })
         EXPECT_TRUE (tree.getChildWithName (child).isValid()) << child;
 
@@ -76,7 +76,7 @@ TEST_F (ProcessorTest, StateBytesAreTheTaggedXmlText)
 TEST_F (ProcessorTest, StateSavedByOneInstanceRestoresIntoAnother)
 {
     // Move a spread of parameters of every kind away from their defaults.
-    for (int i = 0; i < kNumHostParams; i += 7)
+    for (int i = 0; i < numHostParams; i += 7)
     {
         auto* parameter = processor->getParameters()[i];
         parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.1f : 0.9f);

@@ -10,7 +10,7 @@ namespace
 {
 int destParam (int lane) { return pidx::laneRow (lane + 1, pidx::lane::dest); }
 int amountParam (int lane) { return pidx::laneRow (lane + 1, pidx::lane::amount); }
-int stepParam (int lane, int step) { return pidx::kStepValueBase + 32 * lane + step; }
+int stepParam (int lane, int step) { return pidx::firstStepValueRow + 32 * lane + step; }
 
 class VetaRecTest : public ProcessorTest
 {

@@ -48,7 +48,7 @@ public:
     double rate() const noexcept { return engine->rate; }
 
     /** Row r of wind w; takes effect at the next compile() or refresh(). */
-    void setRow (int w, int r, float value) noexcept { rows[(size_t) (pidx::kWindRows * w + r)] = value; }
+    void setRow (int w, int r, float value) noexcept { rows[(size_t) (pidx::rowsPerWind * w + r)] = value; }
     void setTempo (double bpm) noexcept
     {
         rows[(size_t) WindRows::tempo] = (float) bpm;

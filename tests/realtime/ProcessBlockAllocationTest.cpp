@@ -93,10 +93,10 @@ TEST (Realtime, ProcessBlockNeverAllocates)
 
     // Shores to cross between, changed by the message thread as the test plays.
     vyra::ShoreSlots shores;
-    for (int k = 1; k < vyra::kNumShores; ++k)
+    for (int k = 1; k < vyra::numShores; ++k)
     {
         vyra::Shore shore;
-        for (int i = 0; i < vyra::kNumParams; ++i)
+        for (int i = 0; i < vyra::numParams; ++i)
             shore.values[(size_t) i] = p.rawValues[(size_t) i]->load();
         shore.values[cutoff] = 200.0f * (float) k;
         shore.values[poles] = (float) (k % 2);

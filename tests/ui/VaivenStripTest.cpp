@@ -84,7 +84,7 @@ protected:
 
     void SetUp() override
     {
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
         {
             auto& p = param (i);
             p.setValueNotifyingHost (p.getDefaultValue());
@@ -561,7 +561,7 @@ TEST_F (VaivenStripTest, EachAnswerMakesAtMostOneStepAndSaysWhatTheShoreHolds)
     {
         SCOPED_TRACE (c.what);
         vyra::ShoreSlots before;
-        if (c.filled && c.shore < vyra::kNumShores)
+        if (c.filled && c.shore < vyra::numShores)
             before[(size_t) c.shore] = vyra::Shore { "Old", {} };
         before[6] = vyra::Shore { "Neighbour", {} };
         processor->setShores (before);
@@ -574,7 +574,7 @@ TEST_F (VaivenStripTest, EachAnswerMakesAtMostOneStepAndSaysWhatTheShoreHolds)
 
         EXPECT_EQ (labels, c.label == nullptr ? juce::StringArray() : juce::StringArray (juce::String (c.label)));
         EXPECT_EQ (statuses, c.status == nullptr ? juce::StringArray() : juce::StringArray (juce::String (c.status)));
-        if (c.shore < vyra::kNumShores)
+        if (c.shore < vyra::numShores)
         {
             const auto& slot = processor->shores[(size_t) c.shore];
             EXPECT_EQ (slot.has_value(), c.name != nullptr);
@@ -618,7 +618,7 @@ TEST_F (VaivenStripTest, AUserPresetsValuesAreRefusedWhenNotNumbersAndClampedToT
         { pidx::voiceMode, 99.0f, table[pidx::voiceMode].maximum },
         { pidx::vaivenPos, -0.5f, 0.0f },
         { pidx::talvenKeyHigh, 200.0f, 127.0f },
-        { pidx::kNumParams - 1, std::numeric_limits<float>::max(), table[pidx::kNumParams - 1].maximum },
+        { pidx::numParams - 1, std::numeric_limits<float>::max(), table[pidx::numParams - 1].maximum },
     };
 
     ShoreValues given {};

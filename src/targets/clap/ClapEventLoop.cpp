@@ -111,8 +111,8 @@ HostEventLoop::HostEventLoop (const clap_host* hostIn)
 
     if (host != nullptr && host->get_extension != nullptr)
     {
-        timers = static_cast<const clap_host_timer_support*> (host->get_extension (host, kClapExtTimerSupport));
-        fds = static_cast<const clap_host_posix_fd_support*> (host->get_extension (host, kClapExtPosixFdSupport));
+        timers = static_cast<const clap_host_timer_support*> (host->get_extension (host, clapExtTimerSupport));
+        fds = static_cast<const clap_host_posix_fd_support*> (host->get_extension (host, clapExtPosixFdSupport));
     }
 
     hostDriven = timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr
@@ -133,10 +133,10 @@ HostEventLoop::~HostEventLoop()
 void HostEventLoop::registerWithHost()
 {
     for (const int fd : SharedLoop::get().registeredFds)
-        fds->register_fd (host, fd, kClapPosixFdRead);
+        fds->register_fd (host, fd, clapPosixFdRead);
 
     if (! timers->register_timer (host, timerPeriodMs, &timerId))
-        timerId = kClapInvalidId;
+        timerId = clapInvalidId;
 }
 
 void HostEventLoop::unregisterFromHost()
@@ -144,14 +144,14 @@ void HostEventLoop::unregisterFromHost()
     for (const int fd : SharedLoop::get().registeredFds)
         fds->unregister_fd (host, fd);
 
-    if (timerId != kClapInvalidId)
+    if (timerId != clapInvalidId)
         timers->unregister_timer (host, timerId);
-    timerId = kClapInvalidId;
+    timerId = clapInvalidId;
 }
 
 void HostEventLoop::onTimer (clap_id id)
 {
-    if (! hostDriven || id != timerId || id == kClapInvalidId)
+    if (! hostDriven || id != timerId || id == clapInvalidId)
         return;
 
     for (int round = 0; round < maxDispatchRounds; ++round)

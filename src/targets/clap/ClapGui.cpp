@@ -21,7 +21,7 @@ int toPixels (std::uint32_t physical)
 
 bool Plugin::guiIsApiSupported (const char* api, bool isFloating) const
 {
-    return sameId (api, kClapWindowApiX11) && ! isFloating;
+    return sameId (api, clapWindowApiX11) && ! isFloating;
 }
 
 bool Plugin::guiCreate (const char* api, bool isFloating)
@@ -131,7 +131,7 @@ bool Plugin::guiSetSize (std::uint32_t width, std::uint32_t height)
 
 bool Plugin::guiSetParent (const clap_window* window)
 {
-    if (editor == nullptr || window == nullptr || ! sameId (window->api, kClapWindowApiX11) || window->x11 == 0)
+    if (editor == nullptr || window == nullptr || ! sameId (window->api, clapWindowApiX11) || window->x11 == 0)
         return false;
 
     const juce::MessageManagerLock lock;

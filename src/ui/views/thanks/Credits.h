@@ -10,7 +10,7 @@ namespace vyra::thanks
 
 struct Credit
 {
-    enum Kind
+    enum Kind : int
     {
         heading,
         name,

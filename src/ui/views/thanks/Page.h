@@ -23,7 +23,7 @@ class Page : public juce::Component,
              private juce::Timer
 {
 public:
-    enum class Style
+    enum class Style : int
     {
         bright, // the featured name, the first closing line
         mid,    // the product line, the featured and closing second lines

@@ -296,7 +296,7 @@ VaivenStrip::ShoreMenu VaivenStrip::buildShoreMenu (int shore) const
     }
 
     menu.addSeparator();
-    const bool exists = shore >= 0 && shore < kNumShores && processor.shores[(size_t) shore].has_value();
+    const bool exists = shore >= 0 && shore < numShores && processor.shores[(size_t) shore].has_value();
     menu.addItem (2, "EMPTY", exists);
     return result;
 }
@@ -328,7 +328,7 @@ void VaivenStrip::applyShoreChoice (int shore, const juce::Array<juce::File>& fi
         return;
 
     const auto letter = shoreLetter (shore);
-    const bool writable = shore >= 1 && shore < kNumShores;
+    const bool writable = shore >= 1 && shore < numShores;
     juce::String failure;
     bool stepMade = false;
 
@@ -349,7 +349,7 @@ void VaivenStrip::applyShoreChoice (int shore, const juce::Array<juce::File>& fi
     {
         Shore knobs;
         knobs.name = processor.held.name;
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
         {
             const auto* parameter = processor.parameters[(size_t) i];
             knobs.values[(size_t) i] = parameter->convertFrom0to1 (parameter->getValue());
@@ -386,7 +386,7 @@ void VaivenStrip::applyShoreChoice (int shore, const juce::Array<juce::File>& fi
     }
 
     // Read after the change, so the text names what the shore holds now.
-    const bool exists = shore >= 0 && shore < kNumShores && processor.shores[(size_t) shore].has_value();
+    const bool exists = shore >= 0 && shore < numShores && processor.shores[(size_t) shore].has_value();
     const auto topic = "SHORE " + letter + statusSeparator;
     if (failure.isNotEmpty())
         status (topic + failure + statusSeparator + "NOTHING CHANGED");

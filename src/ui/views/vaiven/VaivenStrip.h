@@ -71,7 +71,7 @@ public:
     /** What a press at a point takes, in the layout PAD selects now. */
     struct Hit
     {
-        enum Part
+        enum Part : int
         {
             nothing,
             ferry,    // route mode, below the keys
