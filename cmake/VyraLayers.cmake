@@ -10,8 +10,8 @@
 #                                                            audio_processors audio_devices audio_utils
 #   editor     vyra_editor   ui assets, and every folder's `ui/` subfolder
 #
-# On top sit the deliverables (src/targets): the standalone and the VST3 (and the CLAP plug-in),
-# each its format's wrapper over the editor layer and the one function that creates the processor.
+# On top sit the deliverables (src/targets): the standalone, the VST3 and the CLAP plug-in, each its
+# format's wrapper over the editor layer and the one function that creates the processor.
 #
 # The rule for a new file: a folder's CMakeLists.txt calls vyra_add_folder_sources(), and its files
 # go to the layer that VYRA_LAYER_FOLDERS_<layer> below names for the folder, except files in a
