@@ -79,6 +79,13 @@ public:
 
     void timerCallback() override;
 
+    /** Makes the editor createEditor returns. The editor sits in a layer above the processor,
+        so the entry that creates the processor for a wrapper installs it; without one (a
+        program that links the processor alone) createEditor gives the framework's generic
+        editor. */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (VyraCorvessaProcessor&);
+    static std::atomic<EditorFactory> editorFactory;
+
     /** The state tree a user preset holds: the parameters with the held preset's name and
         program, the version, and the rack. Message thread. */
     juce::ValueTree buildStateTree();
