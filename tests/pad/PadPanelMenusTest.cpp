@@ -59,9 +59,9 @@ TEST (PadPanelTargetMenu, AxesMenuHasItsHintMidiLearnNothingAndSeventeenSections
         ASSERT_GE (items.size(), 4u);
         EXPECT_TRUE (items[0].isSectionHeader);
         EXPECT_EQ (items[0].text, headers[i]);
-        EXPECT_EQ (items[1].itemID, Panel::kMidiLearnId);
+        EXPECT_EQ (items[1].itemID, Panel::midiLearnId);
         EXPECT_EQ (items[1].text, juce::String ("MIDI LEARN ") + "XYZW"[i] + "  -  right-click the pad for all four");
-        EXPECT_EQ (items[2].itemID, Panel::kNothingId);
+        EXPECT_EQ (items[2].itemID, Panel::nothingId);
         EXPECT_EQ (items[2].text, "NOTHING");
         EXPECT_TRUE (items[3].isSeparator);
     }
@@ -91,7 +91,7 @@ TEST (PadPanelTargetMenu, AxesMenuHasItsHintMidiLearnNothingAndSeventeenSections
         }
     }
     rig.store ("t2", "noSuchParameter");
-    EXPECT_EQ (tickedIds (p.buildTargetMenu (2)), std::vector<int> { Panel::kNothingId });
+    EXPECT_EQ (tickedIds (p.buildTargetMenu (2)), std::vector<int> { Panel::nothingId });
 }
 
 TEST (PadPanelTargetMenu, CornersMenuNamesTheCornerAndOffersNoMidiLearn)
@@ -103,9 +103,9 @@ TEST (PadPanelTargetMenu, CornersMenuNamesTheCornerAndOffersNoMidiLearn)
     {
         const auto items = menuItems (rig.panel->buildTargetMenu (i));
         EXPECT_EQ (items[0].text, corners[i]);
-        EXPECT_EQ (items[1].itemID, Panel::kNothingId);
+        EXPECT_EQ (items[1].itemID, Panel::nothingId);
         for (const auto& item : menuItems (rig.panel->buildTargetMenu (i), true))
-            EXPECT_NE (item.itemID, Panel::kMidiLearnId);
+            EXPECT_NE (item.itemID, Panel::midiLearnId);
     }
 }
 
@@ -152,7 +152,7 @@ TEST (PadPanelTargetMenu, AChoiceWritesTheModesTargetAndClearsTheTemplate)
     };
     const Case cases[] = {
         { "HEAT on Y", false, 1, heat + 1, "t1", "heat" },
-        { "NOTHING on W", false, 3, Panel::kNothingId, "t3", "" },
+        { "NOTHING on W", false, 3, Panel::nothingId, "t3", "" },
         { "the same again", false, 1, heat + 1, "t1", "heat" },
         { "corner Z", true, 3, heat + 1, "c3", "heat" },
         { "beyond the list", true, 0, 100000, "c0", "" },
@@ -180,7 +180,7 @@ TEST (PadPanelTargetMenu, MidiLearnAsksForThatAxisAndDismissalsOrClosedPanelsDoN
     const juce::Component::SafePointer<Panel> alive (rig.panel.get());
     const auto before = rig.pad().createCopy();
 
-    Panel::targetMenuResult (alive, 2, Panel::kMidiLearnId);
+    Panel::targetMenuResult (alive, 2, Panel::midiLearnId);
     ASSERT_EQ (rig.midiCalls.size(), 1u);
     EXPECT_EQ (rig.midiCalls[0].axes, std::vector<int> { 2 });
     EXPECT_EQ (rig.midiCalls[0].title, "PAD Z");
@@ -189,7 +189,7 @@ TEST (PadPanelTargetMenu, MidiLearnAsksForThatAxisAndDismissalsOrClosedPanelsDoN
     Panel::targetMenuResult (alive, 1, 0);
     Panel::targetMenuResult (alive, 1, -1);
     rig.panel.reset();
-    Panel::targetMenuResult (alive, 1, Panel::kNothingId);
+    Panel::targetMenuResult (alive, 1, Panel::nothingId);
     EXPECT_TRUE (rig.pad().isEquivalentTo (before));
     EXPECT_EQ (rig.midiCalls.size(), 1u);
 }

@@ -94,7 +94,7 @@ Panel::Panel (Engine& engineToUse, Style styleToUse, MidiMenu midiMenuToUse, Sta
 
     setWantsKeyboardFocus (true);
     refreshPadPanel();
-    startTimer (kTimerIntervalMs);
+    startTimer (timerIntervalMs);
 }
 
 Panel::~Panel()

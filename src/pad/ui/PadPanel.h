@@ -39,7 +39,7 @@ public:
     using MidiMenu = std::function<void (std::vector<int> axes, const juce::String& title, juce::Component* target)>;
     using Status = std::function<void (const juce::String&)>;
 
-    static constexpr int kTimerIntervalMs = 33;
+    static constexpr int timerIntervalMs = 33;
 
     /** One remembered dot position: normalised X and Y, and its age from 0 (new) to 1 (gone). */
     struct TrailPoint
@@ -56,7 +56,7 @@ public:
         static constexpr int applyFirst = 1 << 28, deleteFirst = 2 << 28, rangeSize = 1 << 28;
     };
 
-    static constexpr int kMidiLearnId = 90000, kNothingId = 90001;
+    static constexpr int midiLearnId = 90000, nothingId = 90001;
 
     /** The panel over `engine` (which outlives it), with its look and the editor's MIDI learn
         menu and status line. Starts its own timer; the owner sets the bounds and onClose. */
