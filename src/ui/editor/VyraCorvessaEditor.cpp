@@ -35,8 +35,10 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
               7),
       vaivenStrip (p),
       rackView (p),
+      talvenPage (p, content),
       bindings (p.parameterState, content),
-      docks (p, dockHost())
+      docks (p, dockHost()),
+      presetTools (p, presetToolsHost())
 {
     // The editor's look is every child's, and the process default while the editor lives, so
     // menus, tooltips and dialogs opened from anywhere wear it too.
@@ -52,6 +54,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     p.onShowLane = [this] (int lane) { selectLane (lane); };
 
     installTopBarClicks();
+    installTools();
 
     settings = std::make_unique<juce::PropertiesFile> (editorSettingsOptions());
     vyra::corvessa::currentSkin = readSkinSetting (settings.get());
@@ -86,6 +89,9 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
             floor->repaint();
         content.repaint();
     };
+
+    // THE TALVEN page: its views, controls, module menus and its parts of layout and timer.
+    talvenPage.build (*this);
 
     selectLane (0);
     selectPage (p.shownPage);
@@ -341,10 +347,35 @@ vyra::corvessa::ui::DockOpener::Host VyraCorvessaEditor::dockHost()
     host.resetKey = &resetKey;
     host.settings = [this] { return settings.get(); };
     host.currentPage = [this] { return currentPage; };
-    host.closePadPanel = [this] { if (padPanel != nullptr) toggleVyraPad(); };
+    host.closePadPanel = [this] { padOpener->closeIfOpen(); };
     host.layoutContent = [this] { layoutContent(); };
     host.repaintStrip = [this] { vaivenStrip.repaint(); };
     return host;
+}
+
+std::unique_ptr<vyra::pad::PanelOpener> VyraCorvessaEditor::makePadOpener()
+{
+    vyra::pad::PanelOpener::Host host;
+    host.content = &content;
+    host.padKey = &padKey;
+    host.layoutContent = [this] { layoutContent(); };
+    host.randomDockOpen = [this] { return docks.getRandomDock() != nullptr; };
+    host.resetDockOpen = [this] { return docks.getResetDock() != nullptr; };
+    host.toggleRandomDock = [this] { docks.toggleRandomDock(); };
+    host.toggleResetPanel = [this] { docks.toggleResetPanel(); };
+    host.midiMenu = [this] (std::vector<int> axes, const juce::String& title, juce::Component* source) {
+        if (! tools.showMidiMenuFor)
+            return;
+        // The pad's axes X, Y, Z and W are the learn targets that follow the sound's parameters.
+        std::vector<int> targets;
+        for (const int axis : axes)
+            if (axis >= 0 && axis < 4)
+                targets.push_back (vyra::pidx::padX + axis);
+        tools.showMidiMenuFor (std::move (targets), title, source);
+    };
+    host.status = statusTextHandler();
+    host.pressStarts = [this] { beginPressStep(); };
+    return std::make_unique<vyra::pad::PanelOpener> (*processorRef.padEngine, std::move (host));
 }
 
 void VyraCorvessaEditor::closePanel (std::unique_ptr<juce::Component>& panel, juce::Button* key)
@@ -384,22 +415,7 @@ void VyraCorvessaEditor::toggleHistory()
         openPanel (historyPanel, &historyKey, tools.makeHistoryPanel);
 }
 
-void VyraCorvessaEditor::toggleVyraPad()
-{
-    if (padPanel != nullptr)
-    {
-        closePanel (padPanel, &padKey);
-        return;
-    }
-    if (tools.makePadPanel == nullptr)
-        return;
-    // The pad panel and the docks share the lower half: opening the pad closes the docks.
-    if (docks.getRandomDock() != nullptr)
-        toggleRandomDock();
-    if (docks.getResetDock() != nullptr)
-        toggleResetPanel();
-    openPanel (padPanel, &padKey, tools.makePadPanel);
-}
+void VyraCorvessaEditor::toggleVyraPad() { padOpener->toggleVyraPad(); }
 
 void VyraCorvessaEditor::repaintContentArea (juce::Rectangle<int> area)
 {
