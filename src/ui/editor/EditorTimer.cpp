@@ -42,6 +42,13 @@ VyraCorvessaEditor::SwitchMask layerSwitches (const VyraCorvessaProcessor& p)
     return mask;
 }
 
+bool sameDisplay (const vyra::WindsDisplay& a, const vyra::WindsDisplay& b)
+{
+    return a.scope == b.scope && a.voices == b.voices && a.held == b.held && a.level == b.level && a.morph == b.morph
+           && a.moduleIds == b.moduleIds && a.stepOutputs == b.stepOutputs && a.stepCounts == b.stepCounts && a.peak == b.peak
+           && a.hold == b.hold && a.bpm == b.bpm && a.noteEvents == b.noteEvents;
+}
+
 const juce::Identifier& heardProperty()
 {
     static const juce::Identifier id ("heard");
@@ -69,7 +76,8 @@ void VyraCorvessaEditor::timerCallback()
     talvenClock.tick (clock.highResolutionMs(), showsInEditor (talvenView));
     if (pages.talvenFrame)
         pages.talvenFrame();
-    vaivenStrip.repaint();
+    if (vaivenStrip.shownChanged())
+        vaivenStrip.repaint();
 
     if (above (p, vyra::pidx::vaivenPad) != padLaidOut)
     {
@@ -103,8 +111,10 @@ void VyraCorvessaEditor::timerCallback()
 
     markHeard (nowMs);
 
+    const auto shownDisplay = windsDisplay;
     p.copyWindsDisplay (windsDisplay);
-    repaintContentArea (layout.tabStrip.expanded (2));
+    if (! sameDisplay (shownDisplay, windsDisplay))
+        repaintContentArea (layout.tabStrip.expanded (2));
 
     if (currentPage >= 0)
     {
