@@ -150,6 +150,14 @@ juce::Rectangle<int> CorvessaView::meltBounds() const noexcept
     return geometry().melt().getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
 }
 
+juce::Rectangle<int> CorvessaView::meltInterior() const noexcept
+{
+    const auto melt = geometry().melt();
+    const int left = (int) std::ceil (melt.getX()), top = (int) std::ceil (melt.getY());
+    const int right = (int) std::floor (melt.getRight()), bottom = (int) std::floor (melt.getBottom());
+    return { left, top, std::max (0, right - left), std::max (0, bottom - top) };
+}
+
 bool CorvessaView::lanesChanged()
 {
     const bool live = audioIsLive();

@@ -128,6 +128,9 @@ public:
 
     /** THE MELT grown to whole pixels: the part of the view that moves every tick. */
     juce::Rectangle<int> meltBounds() const noexcept;
+    /** The whole pixels inside THE MELT, which the view fills opaquely before drawing on it:
+        whatever lies under them is never seen, so painters below may leave them out. */
+    juce::Rectangle<int> meltInterior() const noexcept;
     /** True when anything the lanes show (parameters as shown, the snapshot's lane fields, the
         selected lane, the skin) differs from the previous call; the editor's timer asks once a
         tick and repaints the lanes only then. */
