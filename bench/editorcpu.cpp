@@ -1,15 +1,18 @@
 // What the open editor costs in CPU time: the real editor in a window on a display (run it under
 // `xvfb-run -a`), the JUCE message loop running for real, THE TALVEN's page showing, and an audio
-// thread of this program's own calling processBlock in real time at 48 kHz / 512 samples. Two
+// thread of this program's own calling processBlock in real time at 48 kHz / 512 samples. Three
 // scenarios, each in a process of its own:
 //   idle    the audio runs but nothing plays
 //   voices  THE TALVEN's 32 voices with everything on (bench/BenchSupport.h), the lanes running
+//   bare    the same 32 voices and message loop without an editor
 // After a second of warming up, the program reads over `seconds` of wall time the CPU time of
-// the whole process, of the message thread (the editor's share: its timer, its painting and
-// the window's blits) and of the audio thread, and prints each as a percentage of one core.
-// Other jobs share the machine, so each scenario runs `repeats` times and the best run is kept.
+// the whole process, of the message thread (the editor's timer, its painting and the window's
+// blits) and of the audio thread, and prints each as a percentage of one core. The editor's
+// share while the voices play is the process's time with the editor minus the same run
+// without it. Other jobs share the machine, so each scenario runs `repeats` times and the run
+// with the least process time is kept.
 //
-//   bench_editorcpu [seconds [repeats [scenario [skin]]]]   (default 10 s, best of 3, both, VYRA)
+//   bench_editorcpu [seconds [repeats [scenario [skin]]]]   (default 10 s, best of 3, all, VYRA)
 
 #include "BenchSupport.h"
 
@@ -23,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <iterator>
 #include <pthread.h>
 #include <string>
 #include <sys/resource.h>
@@ -123,7 +127,7 @@ struct Reading
 };
 
 /** One scenario in this process: prints "process message audio late" as percentages of a core. */
-int runScenario (bool playing, double seconds, int skin)
+int runScenario (bool playing, bool withEditor, double seconds, int skin)
 {
     ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI gui;
@@ -137,14 +141,18 @@ int runScenario (bool playing, double seconds, int skin)
         }
     processor.prepareToPlay (48000.0, 512);
 
-    auto editor = std::make_unique<VyraCorvessaEditor> (processor);
-    editor->settings.reset(); // a benchmark stores no settings
-    editor->applySkin (skin);
-    editor->selectPage (-1);
-    editor->setSize (juce::roundToInt (1200 * 0.85), juce::roundToInt (1124 * 0.85));
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-    editor->setVisible (true);
+    std::unique_ptr<VyraCorvessaEditor> editor;
+    if (withEditor)
+    {
+        editor = std::make_unique<VyraCorvessaEditor> (processor);
+        editor->settings.reset(); // a benchmark stores no settings
+        editor->applySkin (skin);
+        editor->selectPage (-1);
+        editor->setSize (juce::roundToInt (1200 * 0.85), juce::roundToInt (1124 * 0.85));
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor->setVisible (true);
+    }
 
     AudioThread audio (processor, playing);
 
@@ -170,7 +178,8 @@ int runScenario (bool playing, double seconds, int skin)
                  audio.lateBlocks.load() - lateAtStart);
     std::fflush (stdout);
 
-    editor->removeFromDesktop();
+    if (editor != nullptr)
+        editor->removeFromDesktop();
     editor.reset();
     processor.releaseResources();
     return 0;
@@ -208,7 +217,10 @@ bool runChild (const char* self, const char* scenario, double seconds, int skin,
 int main (int argc, char** argv)
 {
     if (argc == 5 && std::strcmp (argv[1], "--child") == 0)
-        return runScenario (std::strcmp (argv[2], "voices") == 0, std::atof (argv[3]), std::atoi (argv[4]));
+    {
+        const std::string scenario = argv[2];
+        return runScenario (scenario != "idle", scenario != "bare", std::atof (argv[3]), std::atoi (argv[4]));
+    }
 
     const double seconds = argc > 1 ? std::atof (argv[1]) : 10.0;
     const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
@@ -221,15 +233,18 @@ int main (int argc, char** argv)
     }
 
     std::printf ("the editor at 1020 x 955 on THE TALVEN's page, %.0f s per run, best of %d (%% of one core)\n", seconds, repeats);
-    std::printf ("%-34s %9s %9s %9s %6s\n", "scenario", "process", "message", "audio", "late");
+    std::printf ("%-38s %9s %9s %9s %6s\n", "scenario", "process", "message", "audio", "late");
     const struct
     {
         const char* id;
         const char* title;
     } scenarios[] = { { "idle", "idle (audio running, nothing plays)" },
-                      { "voices", "32 voices, everything on" } };
-    for (const auto& s : scenarios)
+                      { "voices", "32 voices, everything on" },
+                      { "bare", "32 voices, everything on, no editor" } };
+    double process[3] = { -1.0, -1.0, -1.0 };
+    for (size_t k = 0; k < std::size (scenarios); ++k)
     {
+        const auto& s = scenarios[k];
         if (! only.empty() && only != s.id)
             continue;
         double best[3] = { 1.0e9, 1.0e9, 1.0e9 };
@@ -243,13 +258,19 @@ int main (int argc, char** argv)
                 std::fprintf (stderr, "the %s run failed\n", s.id);
                 return 1;
             }
-            if (out[1] < best[1])
+            if (out[0] < best[0])
             {
                 std::copy (std::begin (out), std::end (out), std::begin (best));
                 bestLate = late;
             }
         }
-        std::printf ("%-34s %8.2f%% %8.2f%% %8.2f%% %6d\n", s.title, best[0], best[1], best[2], bestLate);
+        process[k] = best[0];
+        std::printf ("%-38s %8.2f%% %8.2f%% %8.2f%% %6d\n", s.title, best[0], best[1], best[2], bestLate);
     }
+
+    if (process[0] >= 0.0)
+        std::printf ("idle: the whole process %.2f %% of one core (goal: under 3 %%)\n", process[0]);
+    if (process[1] >= 0.0 && process[2] >= 0.0)
+        std::printf ("32 voices: the editor's share %.2f %% of one core, with minus without (goal: under 10 %%)\n", process[1] - process[2]);
     return 0;
 }
