@@ -79,6 +79,8 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
         content.repaint();
     };
 
+    layers.build();
+
     selectLane (0);
     selectPage (p.shownPage);
 

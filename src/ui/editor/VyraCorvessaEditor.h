@@ -37,6 +37,7 @@
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/FrameClock.h"
+#include "ui/editor/LayerPages.h"
 #include "ui/tools/DockOpener.h"
 #include "ui/views/look/IconKey.h"
 #include "ui/views/look/Learnable.h"
@@ -221,6 +222,7 @@ public:
     vyra::WindsDisplay windsDisplay;
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
+    vyra::corvessa::editor::LayerPages layers { *this, processorRef };   // the page tabs and the four winds' pages
 
     // The views handed in, by slot (never owned here).
     std::array<juce::Component*, 10> views {};
