@@ -214,3 +214,28 @@ TEST_F (EditorTest, TheVaivenStripSitsInItsSectionOnEveryPageAndTalksToTheStatus
     e.timerCallback();
     EXPECT_EQ (e.vaivenStrip.getBounds(), juce::Rectangle<int> (852, 754, 310, 132));
 }
+
+TEST_F (EditorTest, TabShowsTheWindsFloorAndItsStatusLine)
+{
+    auto& e = open();
+    e.keyPressed (juce::KeyPress ('3', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_FALSE (e.floorViewport.isVisible());
+    e.keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_TRUE (e.floorViewport.isVisible());
+    EXPECT_EQ (e.floorViewport.getViewedComponent(), &e.rackView);
+    EXPECT_EQ (e.floorViewport.getBounds(), juce::Rectangle<int> (24, 144, 1152, 540));
+    EXPECT_EQ (e.rackView.wind, 2);
+    EXPECT_EQ (e.statusText, "EL HIELO  |  ORIENTE  |  RIGHT-CLICK THE FLOOR TO ADD A MODULE, DRAG AN OUTPUT TO AN INPUT");
+
+    // The floor has its own menus: a right click there opens none of the editor's.
+    int menus = 0;
+    e.tools.showMidiMenu = [&] (int, juce::Component*) { ++menus; };
+    const juce::Point<float> at (300.0f, 200.0f);
+    e.mouseDown (mouseAt (e.rackView, at, at, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (menus, 0);
+
+    e.keyPressed (juce::KeyPress ('0', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_FALSE (e.floorViewport.isVisible());
+    EXPECT_EQ (processor.shownPage, -1);
+    EXPECT_EQ (processor.focusLayer, 2);
+}

@@ -109,7 +109,12 @@ void VyraCorvessaEditor::timerCallback()
     if (currentPage >= 0)
     {
         const auto* front = views[(size_t) ViewSlot::layerFront];
-        if (! floorShown)
+        if (floorShown)
+        {
+            rackView.display = windsDisplay;
+            rackView.repaint();
+        }
+        else
             layerClock.tick (clock.highResolutionMs(), showsInEditor (front));
         if (pages.layerFrame)
             pages.layerFrame();

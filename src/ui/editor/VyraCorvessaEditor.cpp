@@ -33,6 +33,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
       padKey ("WXYZ: the VYRA PAD. X, Y, Z and W each move a control of CORVESSA (or four corners blend), with TEMPLATES, "
               "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores", 7),
       vaivenStrip (p),
+      rackView (p),
       bindings (p.parameterState, content),
       docks (p, dockHost())
 {
@@ -69,9 +70,17 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     vaivenStrip.onStatus = [this] (const juce::String& text) { showHint (text); };
     plugView (ViewSlot::vaivenStrip, vaivenStrip);
 
-    // The layer pages: the floor's viewport and the rack-changed callback.
+    // The layer pages: the floor in its viewport, its callbacks, and the rack-changed callback.
     floorViewport.setScrollBarsShown (false, false, true, true);
     floorViewport.setScrollBarThickness (8);
+    rackView.onStatus = [this] (const juce::String& text) { showHint (text); };
+    rackView.morphEditGroup = [this] { return morphEditOn ? morphGroup : -1; };
+    rackView.showMidiMenu = [this] (int index, juce::Component& near, std::function<void (const juce::String&)>)
+    {
+        if (tools.showMidiMenu)
+            tools.showMidiMenu (index, &near);
+    };
+    plugView (ViewSlot::floor, rackView);
     p.onRackChanged = [this]
     {
         if (auto* floor = views[(size_t) ViewSlot::floor])
@@ -280,6 +289,8 @@ void VyraCorvessaEditor::selectPage (int page)
             front->setVisible (! floorShown);
         if (views[(size_t) ViewSlot::floor] != nullptr)
             floorViewport.setVisible (floorShown);
+        rackView.wind = shown;
+        rackView.repaint();
     }
 
     if (pages.pageShown)

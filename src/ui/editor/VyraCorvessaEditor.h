@@ -39,6 +39,7 @@
 #include "ui/editor/FrameClock.h"
 #include "ui/editor/LayerPages.h"
 #include "ui/tools/DockOpener.h"
+#include "ui/views/floor/RackView.h"
 #include "ui/views/look/IconKey.h"
 #include "ui/views/look/Learnable.h"
 #include "ui/views/look/LookAndFeel.h"
@@ -202,6 +203,7 @@ public:
     int currentPage = -1;
     bool floorShown = false;
     std::vector<juce::Component*> talvenPageComponents, layerPageComponents;
+    vyra::tessarin::ui::RackView rackView;            // EL HIELO, the wind's floor (in floorViewport)
     juce::Viewport floorViewport;
     int morphGroup = 0;
     bool morphEditOn = false;
