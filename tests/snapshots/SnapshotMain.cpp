@@ -5,7 +5,8 @@
 // rack floor (floor-<skin>-*.png) and of the pad panel (pad-<skin>-axes / -corners / -off, also
 // at twice the size), then the editor's window in each skin (editor-<skin>.png at design size,
 // editor-<skin>-topbar-x2.png, editor-<skin>-lower-right-x2.png) and a few of its states in ACERO
-// (editor-acero-pad-rec.png, editor-acero-random-dock.png).
+// (editor-acero-pad-rec.png, editor-acero-random-dock.png), and the winds' pages in each skin,
+// front and floor (winds-<skin>-<wind>-front / -floor, the front also at twice the size).
 // Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
@@ -14,6 +15,7 @@
 #include "LookGallery.h"
 #include "PadSnapshots.h"
 #include "VaivenSheets.h"
+#include "WindSnapshots.h"
 
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/Skin.h"
@@ -91,5 +93,6 @@ int main (int argc, char** argv)
     }
 
     failures += vyra::snapshots::writeEditorSnapshots (folder, writePng);
+    failures += vyra::snapshots::writeWindSnapshots (folder, writePng);
     return failures == 0 ? 0 : 1;
 }

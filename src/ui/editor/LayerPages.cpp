@@ -460,7 +460,15 @@ void LayerPages::layerFrame()
 
     const int current = currentVariation (processor);
     for (int k = 0; k < 8; ++k)
-        variationKeys[(size_t) k].setToggleState (k == current, juce::dontSendNotification);
+    {
+        auto& key = variationKeys[(size_t) k];
+        key.setToggleState (k == current, juce::dontSendNotification);
+        if (const bool marked = k != current && processor.presetSteps.variations[(size_t) k].has_value(); marked != key.marked)
+        {
+            key.marked = marked;
+            key.repaint();
+        }
+    }
     refreshMorphRings();
 }
 

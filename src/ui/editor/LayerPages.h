@@ -11,6 +11,7 @@
 // painting. Every change of the rack is one named undo step through the processor's rack
 // operations; a variation switch is the processor's own step. Message thread only.
 
+#include "ui/editor/LayerControls.h"
 #include "ui/views/front/TessarinView.h"
 #include "ui/views/keys/KeysStrip.h"
 #include "ui/views/look/Learnable.h"
@@ -50,9 +51,9 @@ struct WindPlaceKnobs
 struct WindControls
 {
     juce::ComboBox oscMode, wave, filterType, voice, lfoWave, lfoSync, lfoDest, arpMode, arpRate;
-    LearnableKnob pitch, fine, shape, detune, mod, level, noise, colour, cutoff, res, drive, env, key, vel,
-                  voices, unison, spread, glide, bend, filterA, filterD, filterS, filterR,
-                  ampA, ampD, ampS, ampR, ampVel, rate, amount, octaves, gate;
+    MorphKnob pitch, fine, shape, detune, mod, level, noise, colour, cutoff, res, drive, env, key, vel,
+              voices, unison, spread, glide, bend, filterA, filterD, filterS, filterR,
+              ampA, ampD, ampS, ampR, ampVel, rate, amount, octaves, gate;
     LearnableKey arp { "ARP" };
     juce::TextButton load { "LOAD" }, snow { "SNOW" };
     int lastOscMode = -1;
@@ -122,7 +123,7 @@ public:
     std::array<juce::ComboBox, 8> morphSourceBoxes;
     juce::TextButton morphEditKey { "EDIT" }, morphClearKey { "CLEAR" };
     std::array<LearnableKnob, 2> macroKnobs;
-    std::array<LearnableKey, 8> variationKeys;
+    std::array<VariationKey, 8> variationKeys;
 
 private:
     void buildTabs();

@@ -108,8 +108,8 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
     const auto& L = layout.layerFrames;
     const auto text14 = plainFont (14.0f, 0.06f);
     const auto caption = ensureContrast (c (7), c (1), 5.0f);
-    const bool windOn = rawValue (processor, row (on)) > 0.5f;
-    const bool arpOn = rawValue (processor, row (arpOn)) > 0.5f;
+    const bool windOn = rawValue (processor, row (pidx::wind::on)) > 0.5f;
+    const bool arpIsOn = rawValue (processor, row (pidx::wind::arpOn)) > 0.5f;
 
     // 3. The header line; 4. the warning beside it.
     g.setFont (text14);
@@ -137,7 +137,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
         juce::String line;
         line << voices << (voices == 1 ? " VOICE" : " VOICES") << "   KEYS " << noteName (rawValue (processor, row (keyLow)))
              << " .. " << noteName (rawValue (processor, row (keyHigh)));
-        if (arpOn)
+        if (arpIsOn)
             line << "   ARP";
         g.setFont (plainFont (10.0f, 0.04f));
         g.setColour (caption);
@@ -157,7 +157,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
         };
         for (const auto& s : sections)
         {
-            const bool lit = s.role == -1 ? true : s.role == -2 ? arpOn : hasRole (s.role);
+            const bool lit = s.role == -1 ? true : s.role == -2 ? arpIsOn : hasRole (s.role);
             drawSkinChip (g, toFloat (L[(size_t) s.frame]), s.title, lit);
         }
 
@@ -298,15 +298,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
     g.drawText ("GROUP " + juce::String (group + 1) + " HOLDS " + juce::String (held) + (held == 1 ? " KNOB" : " KNOBS"),
                 juce::Rectangle<float> (L10.getX() + 14.0f, L10.getY() + 190.0f, 200.0f, 14.0f), juce::Justification::centredLeft, true);
 
-    const auto& steps = processor.presetSteps;
-    g.setColour (c (10));
-    for (int v = 0; v < 8; ++v)
-    {
-        if (v == steps.currentVariation || ! steps.variations[(size_t) v].has_value())
-            continue;
-        const auto K = variationKeys[(size_t) v].getBounds().toFloat();
-        g.fillEllipse (K.getRight() - 10.0f, K.getY() + 5.0f, 5.0f, 5.0f);
-    }
+    // The VARIATION keys draw their own dots (VariationKey), over their look.
 }
 
 void LayerPages::paintEnvelope (juce::Graphics& g, juce::Rectangle<int> frame, int wind, const std::array<int, 4>& rows, bool active)
