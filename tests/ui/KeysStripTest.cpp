@@ -119,6 +119,15 @@ TEST_F (KeysStripTest, RowsByHeightAndPressesOutsideTheRowsDoNothing)
         dragTo (900.0f, at.y, at);
         EXPECT_TRUE (statuses.isEmpty());
     }
+    // A right click moves nothing either.
+    for (const auto& at : { juce::Point<float> (500.0f, 15.0f) })
+    {
+        statuses.clear();
+        strip.mouseDown (mouseAt (strip, at, at, juce::ModifierKeys::rightButtonModifier));
+        EXPECT_EQ (strip.dragRow, -1);
+        dragTo (900.0f, at.y, at);
+        EXPECT_TRUE (statuses.isEmpty());
+    }
     processor.parameterState.copyState();
     EXPECT_EQ (processor.undoManager.getUndoDescriptions(), before);
     for (int row = 0; row < 5; ++row)

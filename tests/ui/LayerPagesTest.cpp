@@ -613,3 +613,27 @@ TEST_F (LayerPagesTest, AKnobTheEditedGroupReachesShowsAnArcOfItsReach)
     EXPECT_GT (channelDistance (reached.getPixelAt (top.x, top.y), plainKnob.getPixelAt (top.x, top.y)), 40);
     EXPECT_LT (channelDistance (reached.getPixelAt (top.x, top.y), pal.colour (10)), channelDistance (plainKnob.getPixelAt (top.x, top.y), pal.colour (10)));
 }
+
+TEST_F (LayerPagesTest, TheLfoScopesSitInTheirColumnsAndTakeOneValueATick)
+{
+    auto& e = open();
+    auto& scopes = e.lfoScopes.scopes;
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (scopes[(size_t) k].getBounds(), e.layout.talven.lfos[(size_t) k].scope);
+        EXPECT_EQ (scopes[(size_t) k].getBounds().getWidth(), 70);
+        EXPECT_EQ (scopes[(size_t) k].lfoIndex, k);
+    }
+    EXPECT_EQ (scopes[0].getBounds().getPosition(), juce::Point<int> (190, 984));
+
+    // Fed on every page, LFO off or on; shown with THE TALVEN page only.
+    processor.lfos.lfoValues[1].store (0.7f);
+    const int head = scopes[1].ringHead;
+    e.selectPage (2);
+    e.timerCallback();
+    EXPECT_FLOAT_EQ (scopes[1].ring[(size_t) head], 0.7f);
+    EXPECT_EQ (scopes[1].ringHead, (head + 1) % 60);
+    EXPECT_FALSE (scopes[1].isVisible());
+    e.selectPage (-1);
+    EXPECT_TRUE (scopes[1].isVisible());
+}

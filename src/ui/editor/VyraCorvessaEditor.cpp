@@ -89,6 +89,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     };
 
     layers.build();
+    lfoScopes.build();
 
     selectLane (0);
     selectPage (p.shownPage);

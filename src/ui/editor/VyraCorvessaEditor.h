@@ -38,6 +38,7 @@
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/FrameClock.h"
 #include "ui/editor/LayerPages.h"
+#include "ui/editor/LfoScopes.h"
 #include "ui/tools/DockOpener.h"
 #include "ui/views/floor/RackView.h"
 #include "ui/views/look/IconKey.h"
@@ -225,6 +226,7 @@ public:
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
     vyra::corvessa::editor::LayerPages layers { *this, processorRef };   // the page tabs and the four winds' pages
+    vyra::corvessa::editor::LfoScopes lfoScopes { *this, processorRef }; // THE TALVEN page's four LFO scopes
 
     // The views handed in, by slot (never owned here).
     std::array<juce::Component*, 10> views {};

@@ -111,7 +111,8 @@ void KeysStrip::mouseDown (const juce::MouseEvent& e)
 {
     dragRow = -1;
     const auto p = e.position;
-    if (p.y > 50.0f || p.x < keyboardLeft)
+    // A right click never moves a control (the editor keeps that button for its menus).
+    if (e.mods.isRightButtonDown() || p.y > 50.0f || p.x < keyboardLeft)
         return;
 
     const int row = clampRow ((int) ((p.y - 1.0f) / 10.0f));
