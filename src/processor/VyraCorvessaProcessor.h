@@ -104,6 +104,8 @@ public:
 
     /** Loads factory preset `index` (the program list's entry) as one undo step. */
     void loadFactoryPreset (int index)                     { presetSteps.loadFactoryPreset (index); }
+    /** Loads a user preset file as one undo step; false (nothing changed) for no readable preset. */
+    bool loadPresetFile (const juce::File& file)           { return presetSteps.loadPresetFile (file); }
     /** Switches to variation `index` (0..7) as one undo step. */
     void selectVariation (int index)                       { presetSteps.selectVariation (index); }
     /** Switches HOLD as one undo step. */

@@ -1,6 +1,7 @@
 // The editor in each skin on THE TALVEN page (with a status text and the warning line), the top
 // bar and the lower right corner (THE MIXER, VAIVÉN, ACERO's edge) at twice the design size; and
-// ACERO with VAIVÉN's pad laid out and VETA REC's ring, and with the RANDOM dock open.
+// ACERO with VAIVÉN's pad laid out and VETA REC's ring, with the RANDOM dock open and with the
+// HISTORY panel open.
 // The editor's settings are never written: the settings object is dropped before a skin is set.
 #include "EditorSnapshots.h"
 
@@ -69,6 +70,18 @@ int writeEditorSnapshots (const juce::File& folder, const std::function<bool (co
         editor.timerCallback();
         save (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f), "editor-acero-random-dock.png");
         editor.toggleRandomDock();
+
+        // The HISTORY panel open at its place (its key lit) over a few steps, one of them undone.
+        processor.parameterState.copyState();   // the settings above stay out of the history
+        processor.undoManager.clearUndoHistory();
+        processor.loadFactoryPreset (5);
+        processor.selectVariation (2);
+        processor.toggleHold();
+        processor.undoManager.undo();
+        editor.toggleHistory();
+        editor.timerCallback();
+        save (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f), "editor-acero-history.png");
+        editor.toggleHistory();
     }
     return failures;
 }

@@ -35,7 +35,8 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
       vaivenStrip (p),
       rackView (p),
       bindings (p.parameterState, content),
-      docks (p, dockHost())
+      docks (p, dockHost()),
+      presetTools (p, presetToolsHost())
 {
     // The editor's look is every child's, and the process default while the editor lives, so
     // menus, tooltips and dialogs opened from anywhere wear it too.
@@ -51,6 +52,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     p.onShowLane = [this] (int lane) { selectLane (lane); };
 
     installTopBarClicks();
+    installTools();
 
     settings = std::make_unique<juce::PropertiesFile> (editorSettingsOptions());
     vyra::corvessa::currentSkin = readSkinSetting (settings.get());

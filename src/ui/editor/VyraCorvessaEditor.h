@@ -29,6 +29,7 @@
 //   variation menus) are reached through `tools`: the top-bar keys and right-clicks call them,
 //   and the HISTORY and pad panels open through the factories there. The RANDOM and RESET
 //   docks are the DockOpener's (`docks`), which the editor asks to open, close, place and tick.
+//   EditorTools.cpp fills `tools` with the preset tools, the MIDI menus and the HISTORY panel.
 
 #include "engine/EngineSnapshot.h"
 #include "processor/WindsDisplay.h"
@@ -39,6 +40,7 @@
 #include "ui/editor/FrameClock.h"
 #include "ui/editor/LayerPages.h"
 #include "ui/editor/LfoScopes.h"
+#include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
 #include "ui/views/floor/RackView.h"
 #include "ui/views/look/IconKey.h"
@@ -159,6 +161,9 @@ public:
     void toggleResetPanel();
     void toggleHistory();
     void toggleVyraPad();
+    /** The HISTORY panel's close (its CLOSE key, its Escape): closes it a message-loop turn
+        later, when the editor and the panel are still there. */
+    void closeHistoryLater();
 
     // The top-bar keys' click handlers.
     void onPreviousPresetKey();
@@ -241,6 +246,7 @@ public:
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::FileChooser> presetChooser;
     vyra::corvessa::ui::DockOpener docks;             // the RANDOM and RESET docks (gone before the settings)
+    vyra::corvessa::ui::PresetTools presetTools;      // SAVE, the preset menu and the arrows (uses presetChooser)
 
     std::array<float, 615> gestureSnapshot {};
     int gestureCount = 0;
@@ -287,6 +293,11 @@ private:
                     const std::function<std::unique_ptr<juce::Component>()>& make);
     void repaintContentArea (juce::Rectangle<int> area);
     vyra::corvessa::ui::DockOpener::Host dockHost();
+    vyra::corvessa::ui::PresetTools::Host presetToolsHost();
+    /** Fills `tools` with the editor's tools: presets, the MIDI menus, HISTORY. */
+    void installTools();
+    /** A status callback for menus and panels: the text goes to showHint while the editor lives. */
+    std::function<void (const juce::String&)> statusTextHandler();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaEditor)
 };
