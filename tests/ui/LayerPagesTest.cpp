@@ -637,3 +637,34 @@ TEST_F (LayerPagesTest, TheLfoScopesSitInTheirColumnsAndTakeOneValueATick)
     e.selectPage (-1);
     EXPECT_TRUE (scopes[1].isVisible());
 }
+
+TEST_F (LayerPagesTest, WithEditOnAPressOnAWindKnobIsAReachDragOfOneNamedRackStep)
+{
+    auto& e = open();
+    e.selectPage (0);
+    e.timerCallback();
+    auto& layers = pages();
+    auto& cutoff = layers.windControls[0].cutoff;
+    const int index = pidx::windRow (0, row::cutoff);
+    layers.morphEditKey.setToggleState (true, juce::sendNotification);
+
+    // The knob lets the press through to the Content, whose handler draws the reach.
+    const auto centre = cutoff.getBounds().getCentre();
+    EXPECT_EQ (e.content.getComponentAt (centre), &e.content);
+    const auto history = steps();
+    const juce::Point<float> down = centre.toFloat(), to = down - juce::Point<float> (0.0f, 40.0f);
+    e.mouseDown (mouseAt (e.content, down, down));
+    e.mouseDrag (mouseAt (e.content, to, down));
+    EXPECT_EQ (e.statusText, "MORPH 1  |  NORTE CUTOFF  |  REACH +25% OF THE KNOB");
+    EXPECT_NEAR ((double) cutoff.getProperties()["morph"], 0.25, 1.0e-6);
+    e.mouseUp (mouseAt (e.content, to, down));
+    EXPECT_EQ (steps().size(), history.size() + 1);
+    EXPECT_EQ (lastStep (processor), "MORPH 1  NORTE CUTOFF");
+    EXPECT_NEAR (processor.morphRangeForHostParam (index, 0), 0.25f, 1.0e-6f);
+    e.timerCallback();
+    EXPECT_TRUE (layers.morphKeys[0].getToggleState());
+
+    // EDIT off: the knob takes its own presses again.
+    layers.morphEditKey.setToggleState (false, juce::sendNotification);
+    EXPECT_EQ (e.content.getComponentAt (centre), &cutoff);
+}
