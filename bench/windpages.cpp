@@ -46,7 +46,7 @@ int main (int argc, char** argv)
     processor.windsDisplay.level = { 0.25f, 0.2f, 0.15f, 0.3f };
 
     VyraCorvessaEditor editor (processor);
-    editor.settings.reset();   // a benchmark stores no settings
+    editor.settings.reset(); // a benchmark stores no settings
     editor.setSize (1200, 1124);
     editor.selectPage (0);
     double ms = 1000.0;

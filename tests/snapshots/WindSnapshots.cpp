@@ -77,8 +77,7 @@ void prepareSound (VyraCorvessaProcessor& p)
 int writeWindSnapshots (const juce::File& folder, const std::function<bool (const juce::Image&, const juce::File&)>& write)
 {
     int failures = 0;
-    const auto save = [&] (const juce::Image& image, const juce::String& name)
-    {
+    const auto save = [&] (const juce::Image& image, const juce::String& name) {
         const auto file = folder.getChildFile (name);
         if (write (image, file))
             std::cout << file.getFullPathName() << "\n";

@@ -27,7 +27,7 @@ class KeysStripTest : public ::testing::Test
 protected:
     KeysStripTest()
     {
-        strip.setSize (1124, 68);   // its place in the editor: K = 1052 pixels of keyboard
+        strip.setSize (1124, 68); // its place in the editor: K = 1052 pixels of keyboard
         strip.onStatus = [this] (const juce::String& text) { statuses.add (text); };
     }
 
@@ -63,9 +63,9 @@ TEST_F (KeysStripTest, APressTakesTheNearerHandleAndSetsItAtOnce)
     struct Case
     {
         int row;
-        float low, high;           // the row's range before the press
+        float low, high; // the row's range before the press
         float x;
-        bool takesHigh;            // KEY HIGH taken
+        bool takesHigh; // KEY HIGH taken
         float expectedKey;
     };
     const Case cases[] = {
@@ -206,8 +206,8 @@ TEST (LfoScopeTest, TheRingKeepsTheLast60ValuesOldestFirstAndTakesNoClicks)
     for (int i = 0; i < 75; ++i)
         scope.push ((float) i);
     EXPECT_EQ (scope.ringHead, 15);
-    EXPECT_EQ (scope.ring[(size_t) scope.ringHead], 15.0f);                 // the oldest kept
-    EXPECT_EQ (scope.ring[(size_t) ((scope.ringHead + 59) % 60)], 74.0f);   // the newest
+    EXPECT_EQ (scope.ring[(size_t) scope.ringHead], 15.0f);               // the oldest kept
+    EXPECT_EQ (scope.ring[(size_t) ((scope.ringHead + 59) % 60)], 74.0f); // the newest
 
     processor.lfos.lfoValues[2].store (-0.5f);
     scope.pushPublishedValue();
@@ -225,8 +225,7 @@ TEST (LfoScopeTest, PlusOneReachesTheTopOfThePlotAndAnLfoThatIsOffIsDrawnQuiet)
     for (int i = 0; i < 60; ++i)
         scope.push (1.0f);
 
-    const auto paintedWith = [&] (float on)
-    {
+    const auto paintedWith = [&] (float on) {
         auto* parameter = processor.parameters[(size_t) pidx::lfoBase (1)];
         parameter->setValueNotifyingHost (on);
         return vyra::test::paintComponent (scope, pal.colour (0));
@@ -234,15 +233,13 @@ TEST (LfoScopeTest, PlusOneReachesTheTopOfThePlotAndAnLfoThatIsOffIsDrawnQuiet)
 
     // Plot 60 x 14 centred at y 11: +1 lies at y 4 all along, drawn in the trace's colour over
     // the panel (the line covers a pixel only partly, so the pixel lies between the two).
-    const auto towards = [] (juce::Colour pixel, juce::Colour ground, juce::Colour ink)
-    {
+    const auto towards = [] (juce::Colour pixel, juce::Colour ground, juce::Colour ink) {
         int best = 1000;
         for (int k = 0; k <= 100; ++k)
             best = std::min (best, vyra::test::channelDistance (pixel, ground.interpolatedWith (ink, (float) k / 100.0f)));
         return best;
     };
-    const auto traceAt = [&] (const juce::Image& image, int x)
-    {
+    const auto traceAt = [&] (const juce::Image& image, int x) {
         int bestRow = -1, best = -1;
         for (int y = 2; y < 20; ++y)
             if (const int d = vyra::test::channelDistance (image.getPixelAt (x, y), image.getPixelAt (x, 7)); d > best)

@@ -31,12 +31,11 @@ class LayerFrontTest : public ::testing::Test
 protected:
     LayerFrontTest()
     {
-        view.setSize (800, 168);   // W 798, H 166, horizon 107.24
+        view.setSize (800, 168); // W 798, H 166, horizon 107.24
         view.milliseconds = [this] { return nowMs; };
         view.onStatus = [this] (const juce::String& text) { statuses.add (text); };
         view.onOpenFloor = [this] { ++floorsOpened; };
-        view.onMidiMenu = [this] (int index, juce::Component* near)
-        {
+        view.onMidiMenu = [this] (int index, juce::Component* near) {
             menuIndex = index;
             menuNear = near;
         };
@@ -176,15 +175,14 @@ TEST_F (LayerFrontTest, DotDragsSetLevelAndPanFromTheKnobsOwnValuesAsOneNamedSte
     EXPECT_FLOAT_EQ (plain (pan), 0.0f);
     EXPECT_FLOAT_EQ (plain (level), 1.0f);
 
-    const std::pair<float, const char*> pans[] = { { 0.0199f, "CENTRE" }, { -0.0199f, "CENTRE" }, { 0.02f, "2% R" },
-                                                   { -0.35f, "35% L" }, { 0.35f, "35% R" }, { -1.0f, "100% L" } };
+    const std::pair<float, const char*> pans[] = { { 0.0199f, "CENTRE" }, { -0.0199f, "CENTRE" }, { 0.02f, "2% R" }, { -0.35f, "35% L" }, { 0.35f, "35% R" }, { -1.0f, "100% L" } };
     for (const auto& [value, text] : pans)
         EXPECT_EQ (TessarinView::panText (value), text) << value;
 }
 
 TEST_F (LayerFrontTest, TheSunMovesTheShownWindsCutoffUpAndResSideways)
 {
-    view.selectedWind = 9;   // clamped: PONIENTE
+    view.selectedWind = 9; // clamped: PONIENTE
     EXPECT_EQ (view.shownWind(), 3);
     const int cutoff = pidx::windRow (3, row::cutoff), res = pidx::windRow (3, row::res);
     setPlain (cutoff, vyra::fromNormalised (cutoff, 0.25f));
@@ -222,7 +220,7 @@ TEST_F (LayerFrontTest, DoubleClickHoldsAndRightClickOpensTheMidiMenuOfTheUpPara
     view.mouseDoubleClick (mouseAt (view, sun, sun, left, 2));
     EXPECT_LT (plain (pidx::hold), 0.5f);
     EXPECT_EQ (statuses.strings.getLast(), "HOLD OFF  |  THE NOTES LET GO");
-    view.mouseDoubleClick (mouseAt (view, { 100.0f, 30.0f }, { 100.0f, 30.0f }, left, 2));   // the sky
+    view.mouseDoubleClick (mouseAt (view, { 100.0f, 30.0f }, { 100.0f, 30.0f }, left, 2)); // the sky
     EXPECT_LT (plain (pidx::hold), 0.5f);
 
     const struct
@@ -264,8 +262,7 @@ TEST_F (LayerFrontTest, AClickOnACrackOpensTheFloorUnlessItMovedOrWasNotAPlainCl
     ASSERT_FALSE (crack.isOrigin());
     EXPECT_LE (view.distanceToCrack (crack), 0.01f);
 
-    const auto click = [&] (juce::Point<float> to, juce::ModifierKeys mods, int clicks)
-    {
+    const auto click = [&] (juce::Point<float> to, juce::ModifierKeys mods, int clicks) {
         floorsOpened = 0;
         view.mouseDown (mouseAt (view, crack, crack, mods, clicks));
         if (to != crack)
@@ -275,10 +272,10 @@ TEST_F (LayerFrontTest, AClickOnACrackOpensTheFloorUnlessItMovedOrWasNotAPlainCl
     };
     EXPECT_EQ (click (crack, left, 1), 1);
     EXPECT_EQ (click (crack + juce::Point<float> (4.4f, 0.0f), left, 1), 1);
-    EXPECT_EQ (click (crack + juce::Point<float> (4.6f, 0.0f), left, 1), 0);   // 5 pixels, rounded
+    EXPECT_EQ (click (crack + juce::Point<float> (4.6f, 0.0f), left, 1), 0); // 5 pixels, rounded
     EXPECT_EQ (click (crack, right, 1), 0);
     EXPECT_EQ (click (crack, left, 2), 0);
-    EXPECT_EQ (click ({ 60.0f, 20.0f }, left, 1), 0);   // pressed on the crack, let go in the sky: it moved
+    EXPECT_EQ (click ({ 60.0f, 20.0f }, left, 1), 0); // pressed on the crack, let go in the sky: it moved
 
     // A press off every crack opens nothing.
     floorsOpened = 0;
@@ -300,7 +297,7 @@ TEST_F (LayerFrontTest, AWheelStepIsAnUpDragOfItsOwnAndAlwaysSaysSomething)
     const auto dot = view.windDotPosition (0);
 
     juce::MouseWheelDetails wheel {};
-    wheel.deltaY = 0.5f;   // 30 pixels up
+    wheel.deltaY = 0.5f; // 30 pixels up
     statuses.clear();
     view.mouseWheelMove (mouseAt (view, dot, dot, juce::ModifierKeys()), wheel);
     processor.parameterState.copyState();
@@ -327,9 +324,9 @@ TEST_F (LayerFrontTest, TheEditorsTickAdvancesTheClockOnlyWhileTheFrontShows)
     EXPECT_EQ (view.glitch.tick, 1);
     EXPECT_FLOAT_EQ (view.display.level[0], 0.1f);
 
-    view.takeTick (display, 1500.0, true);           // a stall: at most 0.2 s
+    view.takeTick (display, 1500.0, true); // a stall: at most 0.2 s
     EXPECT_FLOAT_EQ (view.tickSeconds, 0.2f);
-    view.takeTick (display, 1533.0, false);          // hidden: nothing runs
+    view.takeTick (display, 1533.0, false); // hidden: nothing runs
     EXPECT_FLOAT_EQ (view.tickSeconds, 0.0f);
     EXPECT_NEAR (view.clock, 1.0 / 30.0 + 0.2, 1.0e-6);
     EXPECT_EQ (view.glitch.tick, 2);
@@ -358,15 +355,13 @@ TEST (LayerFrontPaint, ColoursTimeCodeAndTopLeftText)
     EXPECT_EQ (vyra::corvessa::ui::frontColours (light)[4], juce::Colour (0xFFFF3A4A));
     EXPECT_EQ (vyra::corvessa::ui::frontColours (light)[5], juce::Colour (0xFF3AE6FF));
 
-    const std::pair<double, const char*> times[] = { { 0.0, "00:00:00" }, { 61.5, "01:01:15" }, { 3600.0, "60:00:00" },
-                                                     { 3725.25, "62:05:07" } };
+    const std::pair<double, const char*> times[] = { { 0.0, "00:00:00" }, { 61.5, "01:01:15" }, { 3600.0, "60:00:00" }, { 3725.25, "62:05:07" } };
     for (const auto& [seconds, text] : times)
         EXPECT_EQ (vyra::corvessa::ui::frontTimeCode (seconds), text) << seconds;
 
     VyraCorvessaProcessor processor;
     TessarinView view (processor);
-    const auto set = [&] (int index, float plain)
-    {
+    const auto set = [&] (int index, float plain) {
         auto* parameter = processor.parameters[(size_t) index];
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     };
@@ -449,8 +444,7 @@ TEST (LayerFrontPaint, AWindThatIsOnDrawsItsLinesIntoItsDot)
     for (int w = 1; w < 4; ++w)
         processor.parameters[(size_t) pidx::windRow (w, row::on)]->setValueNotifyingHost (0.0f);
 
-    const auto brightnessAbove = [&] (bool on)
-    {
+    const auto brightnessAbove = [&] (bool on) {
         northOn->setValueNotifyingHost (on ? 1.0f : 0.0f);
         const auto image = vyra::test::paintComponent (view, juce::Colours::black);
         const auto dot = view.windDotPosition (0);

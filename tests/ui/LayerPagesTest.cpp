@@ -94,8 +94,7 @@ TEST_F (LayerPagesTest, EachPageAndFaceShowsItsOwnControls)
 {
     auto& e = open();
     auto& layers = pages();
-    const auto visibleCount = [] (const std::vector<juce::Component*>& list)
-    {
+    const auto visibleCount = [] (const std::vector<juce::Component*>& list) {
         return (int) std::count_if (list.begin(), list.end(), [] (auto* c) { return c->isVisible(); });
     };
 
@@ -153,8 +152,7 @@ TEST_F (LayerPagesTest, OscModeRelabelsTheWaveItemsAndKnobsWithinOneTick)
     auto& e = open();
     e.selectPage (1);
     auto& block = pages().windControls[1];
-    const auto captionOf = [&] (juce::Slider* knob)
-    {
+    const auto captionOf = [&] (juce::Slider* knob) {
         for (const auto& label : e.bindings.knobLabels)
             if (label.knob == knob)
                 return label.label;
@@ -168,7 +166,7 @@ TEST_F (LayerPagesTest, OscModeRelabelsTheWaveItemsAndKnobsWithinOneTick)
     {
         float mode;
         const char* firstWave;
-        const char* shownWave;   // the name at WAVE 3
+        const char* shownWave; // the name at WAVE 3
         const char* shape;
         const char* mod;
     };
@@ -180,7 +178,7 @@ TEST_F (LayerPagesTest, OscModeRelabelsTheWaveItemsAndKnobsWithinOneTick)
     };
     for (const auto& c : cases)
     {
-        setPlain (pidx::windRow (1, row::oscMode), c.mode);   // as automation would
+        setPlain (pidx::windRow (1, row::oscMode), c.mode); // as automation would
         e.timerCallback();
         EXPECT_EQ (block.wave.getItemText (0), c.firstWave) << c.mode;
         EXPECT_EQ (block.wave.getText(), c.shownWave) << c.mode;
@@ -233,8 +231,7 @@ TEST_F (LayerPagesTest, TheFrontsControlsFollowTheModulesOfThePatch)
     auto& block = pages().windControls[0];
     auto rack = processor.rack;
     auto& modules = rack.patches[0].modules;
-    modules.erase (std::remove_if (modules.begin(), modules.end(), [] (const auto& m)
-                                   { return m.role == tessarin::ModuleRole::filter || m.role == tessarin::ModuleRole::lfo; }),
+    modules.erase (std::remove_if (modules.begin(), modules.end(), [] (const auto& m) { return m.role == tessarin::ModuleRole::filter || m.role == tessarin::ModuleRole::lfo; }),
                    modules.end());
     rack.patches[0].cables.clear();
     processor.setRack (rack);
@@ -264,11 +261,11 @@ TEST_F (LayerPagesTest, MorphEditMarksTheEditedGroupsReachesAndLetsGoWhenItEnds)
     auto rack = processor.rack;
     const auto* filter = rack.patches[0].findModuleWithRole (tessarin::ModuleRole::filter);
     const auto* osc = rack.patches[1].findModuleWithRole (tessarin::ModuleRole::osc);
-    tessarin::setMorphLink (rack, 0, filter->id, 1, 2, 0.5f);      // NORTE CUTOFF, group 3
-    tessarin::setMorphLink (rack, 1, osc->id, 4, 2, 0.0009f * 10.0f);   // SUR SHAPE, group 3, 0.009
-    rack.morphLinks.push_back ({ 1, osc->id, 3, 4, 0.0008f });         // SUR DETUNE, group 5, too small to mark
+    tessarin::setMorphLink (rack, 0, filter->id, 1, 2, 0.5f);         // NORTE CUTOFF, group 3
+    tessarin::setMorphLink (rack, 1, osc->id, 4, 2, 0.0009f * 10.0f); // SUR SHAPE, group 3, 0.009
+    rack.morphLinks.push_back ({ 1, osc->id, 3, 4, 0.0008f });        // SUR DETUNE, group 5, too small to mark
     const auto* southFilter = rack.patches[1].findModuleWithRole (tessarin::ModuleRole::filter);
-    tessarin::setMorphLink (rack, 1, southFilter->id, 2, 4, 0.7f);  // SUR RES, group 5: its module goes below
+    tessarin::setMorphLink (rack, 1, southFilter->id, 2, 4, 0.7f); // SUR RES, group 5: its module goes below
     auto& southModules = rack.patches[1].modules;
     southModules.erase (std::remove_if (southModules.begin(), southModules.end(),
                                         [] (const auto& m) { return m.role == tessarin::ModuleRole::filter; }),
@@ -279,9 +276,9 @@ TEST_F (LayerPagesTest, MorphEditMarksTheEditedGroupsReachesAndLetsGoWhenItEnds)
     layers.morphKeys[2].onClick();
     EXPECT_EQ (e.morphGroup, 2);
     e.timerCallback();
-    EXPECT_FALSE (north.cutoff.getProperties().contains ("morph"));   // EDIT is off
+    EXPECT_FALSE (north.cutoff.getProperties().contains ("morph")); // EDIT is off
     EXPECT_TRUE (layers.morphKeys[2].getToggleState());
-    EXPECT_TRUE (layers.morphKeys[4].getToggleState());               // a reach of 0.0008 still lights its group
+    EXPECT_TRUE (layers.morphKeys[4].getToggleState()); // a reach of 0.0008 still lights its group
     EXPECT_FALSE (layers.morphKeys[0].getToggleState());
 
     layers.morphEditKey.setToggleState (true, juce::sendNotification);
@@ -297,8 +294,8 @@ TEST_F (LayerPagesTest, MorphEditMarksTheEditedGroupsReachesAndLetsGoWhenItEnds)
     // Group 5: the marks move, the keys' lit states stay.
     layers.morphKeys[4].onClick();
     EXPECT_FALSE (north.cutoff.getProperties().contains ("morph"));
-    EXPECT_FALSE (south.detune.getProperties().contains ("morph"));   // 0.0008: no mark
-    EXPECT_FALSE (south.res.getProperties().contains ("morph"));      // no FILTER module in SUR
+    EXPECT_FALSE (south.detune.getProperties().contains ("morph")); // 0.0008: no mark
+    EXPECT_FALSE (south.res.getProperties().contains ("morph"));    // no FILTER module in SUR
     EXPECT_TRUE (layers.morphKeys[2].getToggleState());
     EXPECT_TRUE (layers.morphKeys[4].getToggleState());
 
@@ -322,8 +319,8 @@ TEST_F (LayerPagesTest, ClearLetsTheGroupGoInEveryWindAsOneStep)
     for (int w = 0; w < 4; ++w)
     {
         const auto* osc = rack.patches[(size_t) w].findModuleWithRole (tessarin::ModuleRole::osc);
-        tessarin::setMorphLink (rack, w, osc->id, 2, 1, 0.3f);   // group 2 everywhere
-        tessarin::setMorphLink (rack, w, osc->id, 3, 6, -0.2f);  // group 7
+        tessarin::setMorphLink (rack, w, osc->id, 2, 1, 0.3f);  // group 2 everywhere
+        tessarin::setMorphLink (rack, w, osc->id, 3, 6, -0.2f); // group 7
     }
     processor.setRack (rack);
     const auto before = processor.rack.morphLinks;
@@ -360,12 +357,12 @@ TEST_F (LayerPagesTest, VariationKeysSwitchTakesAndARightClickOnlyOpensTheirMenu
     e.timerCallback();
     EXPECT_TRUE (key.getToggleState());
     EXPECT_FALSE (pages().variationKeys[0].getToggleState());
-    EXPECT_TRUE (pages().variationKeys[0].marked);   // slot 1 now keeps the take that was left
+    EXPECT_TRUE (pages().variationKeys[0].marked); // slot 1 now keeps the take that was left
     EXPECT_FALSE (key.marked);
 
     const auto history = steps();
     e.showHint ({});
-    key.onClick();   // the variation in use: no step, the status all the same
+    key.onClick(); // the variation in use: no step, the status all the same
     EXPECT_EQ (steps(), history);
     EXPECT_EQ (e.statusText, "VARIATION 3  |  UNDO TAKES YOU BACK");
 
@@ -389,9 +386,8 @@ TEST_F (LayerPagesTest, TheVariationMenuCopiesAndEmptiesAndSaysWhyWhenItCannot)
     e.selectPage (0);
     auto& layers = pages();
     auto& steps = processor.presetSteps;
-    processor.selectVariation (2);   // variation 3 in use, slot 1 filled
-    const auto rowsOf = [] (const juce::PopupMenu& menu)
-    {
+    processor.selectVariation (2); // variation 3 in use, slot 1 filled
+    const auto rowsOf = [] (const juce::PopupMenu& menu) {
         juce::StringArray rows;
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         {
@@ -442,7 +438,7 @@ TEST_F (LayerPagesTest, TheVariationMenuCopiesAndEmptiesAndSaysWhyWhenItCannot)
     }
     const auto history = this->steps();
     e.showHint ("KEPT");
-    layers.variationMenuResult (4, 0);   // dismissed
+    layers.variationMenuResult (4, 0); // dismissed
     EXPECT_EQ (e.statusText, "KEPT");
     EXPECT_EQ (this->steps(), history);
 
@@ -473,8 +469,7 @@ TEST_F (LayerPagesTest, LoadReadsAFileIntoAWindAndSnowTakesItBack)
     // LOAD opens the chooser through the launcher, kept in the editor's one chooser slot.
     int launched = 0, launchedFlags = 0;
     std::function<void (const juce::FileChooser&)> done;
-    layers.launchChooser = [&] (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> callback)
-    {
+    layers.launchChooser = [&] (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> callback) {
         ++launched;
         launchedFlags = flags;
         done = std::move (callback);

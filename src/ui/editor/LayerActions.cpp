@@ -144,8 +144,7 @@ void LayerPages::chooseLayerSample (int wind)
                                                                 "*.wav;*.aif;*.aiff;*.flac");
     juce::Component::SafePointer<VyraCorvessaEditor> safe (&editor);
     launchChooser (*editor.presetChooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                   [this, safe, w] (const juce::FileChooser& chooser)
-                   {
+                   [this, safe, w] (const juce::FileChooser& chooser) {
                        if (safe != nullptr)
                            loadChosenSample (w, chooser.getResult());
                    });
@@ -170,7 +169,7 @@ void LayerPages::loadChosenSample (int wind, const juce::File& chosen)
     auto rack = processor.rack;
     rack.patches[(size_t) w].sample = path;
     if (rack == processor.rack)
-        processor.compileRack();   // the same file read again: play what it holds now
+        processor.compileRack(); // the same file read again: play what it holds now
     else
         processor.applyRackAsStep (rack, windName (w) + "  SAMPLE  " + name);
     editor.showHint ("SAMPLE  |  " + windName (w) + "  |  " + name);
@@ -196,8 +195,7 @@ void LayerPages::showVariationMenu (int slot)
     const int k = juce::jlimit (0, 7, slot);
     juce::Component::SafePointer<VyraCorvessaEditor> safe (&editor);
     variationMenu (k).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&variationKeys[(size_t) k]),
-                                     [this, safe, k] (int id)
-                                     {
+                                     [this, safe, k] (int id) {
                                          if (safe != nullptr)
                                              variationMenuResult (k, id);
                                      });

@@ -36,8 +36,7 @@ void addWaveItems (juce::ComboBox& box, int mode)
 LayerPages::LayerPages (VyraCorvessaEditor& e, VyraCorvessaProcessor& p)
     : editor (e), processor (p), tessarinView (p), keysStrip (p)
 {
-    launchChooser = [] (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> done)
-    {
+    launchChooser = [] (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> done) {
         chooser.launchAsync (flags, std::move (done));
     };
 }
@@ -64,8 +63,7 @@ void LayerPages::build()
     frontKey.setTooltip ("FRONT: the wind's panel (Tab: EL HIELO)");
     floorKey.setTooltip ("EL HIELO: the same wind as a patch. The front's knobs are its standard modules' knobs; add modules, "
                          "pull and plug cables (Tab: FRONT)");
-    frontKey.onClick = [this]
-    {
+    frontKey.onClick = [this] {
         editor.floorShown = false;
         editor.selectPage (editor.currentPage);
     };
@@ -73,8 +71,7 @@ void LayerPages::build()
 
     tessarinView.onStatus = [this] (const juce::String& text) { editor.showHint (text); };
     tessarinView.onOpenFloor = [this] { editor.showFloor (true); };
-    tessarinView.onMidiMenu = [this] (int index, juce::Component* near)
-    {
+    tessarinView.onMidiMenu = [this] (int index, juce::Component* near) {
         if (editor.tools.showMidiMenu)
             editor.tools.showMidiMenu (index, near);
     };
@@ -121,20 +118,17 @@ void LayerPages::build()
     // The editor's hooks; each keeps whatever another page hooked in before.
     auto& pages = editor.pages;
     pages.layouts.push_back ([this] (const EditorLayout&) { layOut(); });
-    pages.pageShown = [this, before = pages.pageShown] (int page)
-    {
+    pages.pageShown = [this, before = pages.pageShown] (int page) {
         if (before)
             before (page);
         pageShown (page);
     };
-    pages.layerFrame = [this, before = pages.layerFrame]
-    {
+    pages.layerFrame = [this, before = pages.layerFrame] {
         if (before)
             before();
         layerFrame();
     };
-    pages.paintLayerInfo = [this, before = pages.paintLayerInfo] (juce::Graphics& g)
-    {
+    pages.paintLayerInfo = [this, before = pages.paintLayerInfo] (juce::Graphics& g) {
         if (before)
             before (g);
         paintLayerInfo (g);
@@ -174,13 +168,11 @@ void LayerPages::buildTabs()
 void LayerPages::buildWind (int w)
 {
     auto& b = windControls[(size_t) w];
-    const auto bind = [&] (juce::Slider& knob, int row, const char* label, const juce::String& tooltip)
-    {
+    const auto bind = [&] (juce::Slider& knob, int row, const char* label, const juce::String& tooltip) {
         editor.attachSlider (knob, windParam (w, row), label, tooltip, "text");
         b.rows.push_back ({ &knob, row });
     };
-    const auto box = [&] (juce::ComboBox& combo, int row, const juce::String& tooltip)
-    {
+    const auto box = [&] (juce::ComboBox& combo, int row, const juce::String& tooltip) {
         editor.attachCombo (combo, windParam (w, row), tooltip);
         b.rows.push_back ({ &combo, row });
     };
@@ -267,12 +259,12 @@ void LayerPages::buildShared()
         setStyle (key, "light");
         key.setClickingTogglesState (false);
         key.setTooltip ("MORPH " + juce::String (n) + ": pick this group. With EDIT on, turn any wind knob (here or in EL HIELO) "
-                        "to set how far its SOURCE moves it");
+                                                      "to set how far its SOURCE moves it");
         key.onClick = [this, n] { pickMorphGroup (n - 1); };
         editor.content.addAndMakeVisible (key);
         editor.attachCombo (morphSourceBoxes[(size_t) (n - 1)], vyra::pidx::morphSource (n),
                             "MORPH " + juce::String (n) + " SOURCE: what moves the group (WHEEL, VELOCITY, PRESSURE, EXPRESSION, "
-                            "MACRO 1, MACRO 2, KEY, SUSTAIN)");
+                                                          "MACRO 1, MACRO 2, KEY, SUSTAIN)");
     }
 
     setStyle (morphEditKey, "light");
@@ -299,7 +291,7 @@ void LayerPages::buildShared()
         setStyle (key, "light");
         key.setClickingTogglesState (false);
         key.setTooltip ("VARIATION " + juce::String (n) + ": the winds' knobs and patches as another take (the talven stays). "
-                        "Click: go there (this one is kept); an empty one starts as a copy. Right-click: COPY HERE, EMPTY");
+                                                          "Click: go there (this one is kept); an empty one starts as a copy. Right-click: COPY HERE, EMPTY");
         key.onClick = [this, n] { pickVariation (n - 1); };
         key.getProperties().set ("midiTarget", 100005);
         editor.content.addAndMakeVisible (key);

@@ -52,12 +52,12 @@ struct WindControls
 {
     juce::ComboBox oscMode, wave, filterType, voice, lfoWave, lfoSync, lfoDest, arpMode, arpRate;
     MorphKnob pitch, fine, shape, detune, mod, level, noise, colour, cutoff, res, drive, env, key, vel,
-              voices, unison, spread, glide, bend, filterA, filterD, filterS, filterR,
-              ampA, ampD, ampS, ampR, ampVel, rate, amount, octaves, gate;
+        voices, unison, spread, glide, bend, filterA, filterD, filterS, filterR,
+        ampA, ampD, ampS, ampR, ampVel, rate, amount, octaves, gate;
     LearnableKey arp { "ARP" };
     juce::TextButton load { "LOAD" }, snow { "SNOW" };
     int lastOscMode = -1;
-    std::vector<juce::Component*> controls;          // the 44 controls in their fixed order
+    std::vector<juce::Component*> controls; // the 44 controls in their fixed order
 
     /** Each bound control with its wind row (0..47), for enabling by module role. */
     struct Row
@@ -135,7 +135,7 @@ private:
     bool shownInEditor (const juce::Component& c) const;
     void paintEnvelope (juce::Graphics& g, juce::Rectangle<int> frame, int wind, const std::array<int, 4>& rows, bool active);
 
-    juce::Path scratch;   // the painters' path, refilled on each use
+    juce::Path scratch; // the painters' path, refilled on each use
 };
 
 /** A layer page's header line for wind `wind`: its name, whether it is off, its sample in

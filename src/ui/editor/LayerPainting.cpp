@@ -88,8 +88,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
             g.setColour (accent.withAlpha ((juce::uint8) 0xD9));
             g.drawRoundedRectangle (T.getX() + 1.0f, T.getY() + 1.0f, T.getWidth() - 2.0f, T.getHeight() - 2.0f, 4.0f, 1.6f);
         }
-        const float level = juce::jlimit (0.0f, 1.0f, t == 0 ? editor.engineSnapshot.outputPeak * 1.6f
-                                                             : editor.windsDisplay.level[(size_t) (t - 1)] * 2.0f);
+        const float level = juce::jlimit (0.0f, 1.0f, t == 0 ? editor.engineSnapshot.outputPeak * 1.6f : editor.windsDisplay.level[(size_t) (t - 1)] * 2.0f);
         const float meterHeight = T.getHeight() - 12.0f;
         const float bottom = T.getY() + T.getHeight() - 6.0f;
         g.setColour (c (3));
@@ -148,16 +147,21 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
         {
             int frame;
             const char* title;
-            int role;      // -1: always lit; -2: lit by ARP
+            int role; // -1: always lit; -2: lit by ARP
         };
         static const Section sections[] = {
-            { 3, "OSC", Role::ModuleRole::osc },   { 4, "FILTER", Role::ModuleRole::filter },
-            { 5, "VOICE", -1 },                    { 6, "FILTER ENV", Role::ModuleRole::filterEnv },
-            { 7, "AMP ENV", Role::ModuleRole::ampEnv }, { 8, "LFO", Role::ModuleRole::lfo }, { 9, "ARP", -2 },
+            { 3, "OSC", Role::ModuleRole::osc },
+            { 4, "FILTER", Role::ModuleRole::filter },
+            { 5, "VOICE", -1 },
+            { 6, "FILTER ENV", Role::ModuleRole::filterEnv },
+            { 7, "AMP ENV", Role::ModuleRole::ampEnv },
+            { 8, "LFO", Role::ModuleRole::lfo },
+            { 9, "ARP", -2 },
         };
         for (const auto& s : sections)
         {
-            const bool lit = s.role == -1 ? true : s.role == -2 ? arpIsOn : hasRole (s.role);
+            const bool lit = s.role == -1 ? true : s.role == -2 ? arpIsOn
+                                                                : hasRole (s.role);
             drawSkinChip (g, toFloat (L[(size_t) s.frame]), s.title, lit);
         }
 
@@ -254,7 +258,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
                     scratch.lineTo (point);
             }
             const bool moving = hasRole (Role::ModuleRole::lfo) && heard (row (lfoAmount)) > 0.0f
-                             && juce::roundToInt (heard (row (lfoDest))) != 0;
+                                && juce::roundToInt (heard (row (lfoDest))) != 0;
             g.setColour (moving ? accent.withAlpha ((juce::uint8) 0xE6) : c (7).withAlpha ((juce::uint8) 0x66));
             g.strokePath (scratch, stroke);
         }

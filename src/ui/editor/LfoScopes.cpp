@@ -15,8 +15,7 @@ void LfoScopes::build()
     for (int k = 0; k < 4; ++k)
         editor.plugView ((VyraCorvessaEditor::ViewSlot) ((int) VyraCorvessaEditor::ViewSlot::lfoScope1 + k), scopes[(size_t) k]);
 
-    editor.pages.lfoFrame = [this, before = editor.pages.lfoFrame]
-    {
+    editor.pages.lfoFrame = [this, before = editor.pages.lfoFrame] {
         if (before)
             before();
         feed();

@@ -21,8 +21,7 @@ float valueNoise (float x, float y, float z) noexcept
     const float sx = smooth (x - fx0), sy = smooth (y - fy0), sz = smooth (z - fz0);
     const auto lerp = [] (float a, float b, float t) { return a + (b - a) * t; };
 
-    const auto plane = [&] (int zz)
-    {
+    const auto plane = [&] (int zz) {
         const float a = lerp (latticeValue (ix, iy, zz), latticeValue (ix + 1, iy, zz), sx);
         const float b = lerp (latticeValue (ix, iy + 1, zz), latticeValue (ix + 1, iy + 1, zz), sx);
         return lerp (a, b, sy);

@@ -174,15 +174,13 @@ void TessarinView::buildZones()
         zone.twoAxes = true;
         zone.cursor = juce::MouseCursor::DraggingHandCursor;
         zone.hitTest = [this, w] (juce::Point<float> p) { return partAt (p) == w; };
-        zone.onPress = [this, w] (juce::Point<float>)
-        {
+        zone.onPress = [this, w] (juce::Point<float>) {
             pressedWind = w;
             dragStart = { rawValue (paramOf (w, pidx::wind::level)), rawValue (paramOf (w, pidx::wind::pan)) };
             if (onWindPressed)
                 onWindPressed (w);
         };
-        zone.onDrag = [this, w] (const anima::Drag& drag, anima::Touch& t)
-        {
+        zone.onDrag = [this, w] (const anima::Drag& drag, anima::Touch& t) {
             const auto box = innerBox();
             if (drag.axis == 2)
             {
@@ -197,12 +195,10 @@ void TessarinView::buildZones()
                 t.readout = windName (w) + "  LEVEL  " + juce::String (juce::roundToInt (level * 100.0f)) + "%";
             }
         };
-        zone.stepName = [w] (int axis)
-        {
+        zone.stepName = [w] (int axis) {
             return makeHistoryStepName (windName (w) + (axis == 2 ? "  PAN" : "  LEVEL") + "  (LA TESSARIN)");
         };
-        zone.parameter = [this, w] (int axis)
-        {
+        zone.parameter = [this, w] (int axis) {
             return parameterAt (paramOf (w, axis == 2 ? pidx::wind::pan : pidx::wind::level));
         };
         touch.addZone (std::move (zone));
@@ -214,14 +210,12 @@ void TessarinView::buildZones()
     sun.twoAxes = true;
     sun.cursor = juce::MouseCursor::DraggingHandCursor;
     sun.hitTest = [this] (juce::Point<float> p) { return partAt (p) == 4; };
-    sun.onPress = [this] (juce::Point<float>)
-    {
+    sun.onPress = [this] (juce::Point<float>) {
         const int s = shownWind();
         const int cutoff = paramOf (s, pidx::wind::cutoff);
         dragStart = { toNormalised (cutoff, rawValue (cutoff)), rawValue (paramOf (s, pidx::wind::res)) };
     };
-    sun.onDrag = [this] (const anima::Drag& drag, anima::Touch& t)
-    {
+    sun.onDrag = [this] (const anima::Drag& drag, anima::Touch& t) {
         const int s = shownWind();
         const auto box = innerBox();
         if (drag.axis == 2)
@@ -239,12 +233,10 @@ void TessarinView::buildZones()
             t.readout = windName (s) + "  CUTOFF  " + cutoff->getCurrentValueAsText();
         }
     };
-    sun.stepName = [this] (int axis)
-    {
+    sun.stepName = [this] (int axis) {
         return makeHistoryStepName (windName (shownWind()) + (axis == 2 ? "  RES" : "  CUTOFF") + "  (THE SUN)");
     };
-    sun.parameter = [this] (int axis)
-    {
+    sun.parameter = [this] (int axis) {
         return parameterAt (paramOf (shownWind(), axis == 2 ? pidx::wind::res : pidx::wind::cutoff));
     };
     touch.addZone (std::move (sun));

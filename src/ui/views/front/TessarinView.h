@@ -58,12 +58,12 @@ public:
     std::function<void (int, juce::Component*)> onMidiMenu;
 
     VyraCorvessaProcessor& processor;
-    vyra::WindsDisplay display;           // the editor's last copy of the winds' display data
-    int selectedWind = 0;                 // the wind of the page shown (written by the editor)
+    vyra::WindsDisplay display; // the editor's last copy of the winds' display data
+    int selectedWind = 0;       // the wind of the page shown (written by the editor)
     anima::Touch touch;
     GlitchBurst glitch;
-    double lastTick = 0.0;                // ms of the editor's last tick; 0 = none yet
-    double clock = 0.0;                   // seconds of animation while showing
+    double lastTick = 0.0; // ms of the editor's last tick; 0 = none yet
+    double clock = 0.0;    // seconds of animation while showing
     float tickSeconds = 0.0f;
     TraceCanvas trace;
     std::vector<float> columnLimits;
@@ -71,8 +71,8 @@ public:
     {
         float x0, y0, x1, y1;
     };
-    std::vector<Segment> cracks;          // THE ICE's cracks as the last paint drew them
-    juce::Point<float> dragStart;         // LEVEL and PAN, or THE SUN's CUTOFF position and RES
+    std::vector<Segment> cracks;  // THE ICE's cracks as the last paint drew them
+    juce::Point<float> dragStart; // LEVEL and PAN, or THE SUN's CUTOFF position and RES
     int pressedWind = -1;
     bool crackPressed = false;
 

@@ -136,8 +136,7 @@ void TessarinView::paint (juce::Graphics& g)
     trace.glowStrength = 0.5f;
     const float scale = trace.begin (g.getInternalContext(), box);
     const float shiftHeight = std::max (1.0f, H);
-    const auto traceLine = [&] (juce::Point<float> a, juce::Point<float> b, juce::Colour colour, float alpha)
-    {
+    const auto traceLine = [&] (juce::Point<float> a, juce::Point<float> b, juce::Colour colour, float alpha) {
         const float shift = glitch.rowShift (a.y - 1.0f, shiftHeight);
         trace.line ((a.x - 1.0f + shift) * scale, (a.y - 1.0f) * scale, (b.x - 1.0f + shift) * scale, (b.y - 1.0f) * scale,
                     colour.getFloatRed() * alpha, colour.getFloatGreen() * alpha, colour.getFloatBlue() * alpha, alpha);
@@ -240,9 +239,9 @@ void TessarinView::paint (juce::Graphics& g)
         const int count = 4 + juce::roundToInt (16.0f * lv);
         const float spread = 4.0f + 12.0f * lv + 8.0f * peak[(size_t) w];
         const auto D = dots[(size_t) w];
-        const auto colour = w == 0 ? colours[1]
-                          : w == 1 ? colours[2].interpolatedWith (colours[1], 0.5f)
-                                   : colours[1].interpolatedWith (colours[3], 0.25f);
+        const auto colour = w == 0   ? colours[1]
+                            : w == 1 ? colours[2].interpolatedWith (colours[1], 0.5f)
+                                     : colours[1].interpolatedWith (colours[3], 0.25f);
         const float baseAlpha = (0.16f + 0.4f * lv) * (w == selectedWind || w == pressedWind ? 1.2f : 0.85f);
         const float psi = -(0.8f + lv) * time;
 

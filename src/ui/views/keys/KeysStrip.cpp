@@ -22,7 +22,11 @@ bool isBlackKey (int n)
 {
     switch (n % 12)
     {
-        case 1: case 3: case 6: case 8: case 10: return true;
+        case 1:
+        case 3:
+        case 6:
+        case 8:
+        case 10: return true;
         default: return false;
     }
 }

@@ -28,8 +28,8 @@ public:
     std::function<void (const juce::String&)> onStatus;
 
     VyraCorvessaProcessor& processor;
-    int dragRow = -1;          // 0 THE TALVEN, 1..4 the winds; -1 while no handle is dragged
-    int dragParam = 0;         // the KEY LOW or KEY HIGH parameter the drag sets
+    int dragRow = -1;  // 0 THE TALVEN, 1..4 the winds; -1 while no handle is dragged
+    int dragParam = 0; // the KEY LOW or KEY HIGH parameter the drag sets
     bool dragHigh = false;
 
     //==============================================================================

@@ -37,7 +37,7 @@ public:
     int ringHead = 0;
 
 private:
-    juce::Path trace;   // refilled on each paint; kept so a paint allocates nothing once grown
+    juce::Path trace; // refilled on each paint; kept so a paint allocates nothing once grown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoScope)
 };
