@@ -162,7 +162,7 @@ TEST_F (LayerFrontTest, DotDragsSetLevelAndPanFromTheKnobsOwnValuesAsOneNamedSte
     // Sideways by 0.38 W pixels moves PAN by 1, clamped; the start is the raw value even while
     // something else is heard.
     processor.lastCallbackMs.store (nowMs);
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    for (int i = 0; i < pidx::numParams; ++i)
         processor.heardValues[(size_t) i].store (plain (i));
     processor.heardValues[(size_t) pan].store (0.9f);
     dragFrom (view.windDotPosition (0), view.windDotPosition (0) - juce::Point<float> (100.0f, 0.0f));

@@ -6,9 +6,9 @@
 #include "EditorTestSupport.h"
 
 #include "params/WindParamTable.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/SampleData.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 #include "ui/editor/LayerPages.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -72,7 +72,7 @@ TEST_F (LayerPagesTest, EveryWindMacroAndMorphParameterHasExactlyOneControl)
 {
     auto& e = open();
     const auto targets = targetsOf (e.content);
-    for (int index = pidx::kWindBase; index < pidx::kNumParams; ++index)
+    for (int index = pidx::firstWindRow; index < pidx::numParams; ++index)
     {
         const auto found = targets.find (index);
         EXPECT_TRUE (found != targets.end() && found->second == 1) << index;
@@ -193,7 +193,7 @@ TEST_F (LayerPagesTest, OscModeRelabelsTheWaveItemsAndKnobsWithinOneTick)
     // mode's name, tick after tick.
     setPlain (pidx::windRow (1, row::oscMode), 1.0f);
     audioPlayed();
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    for (int i = 0; i < pidx::numParams; ++i)
         processor.heardValues[(size_t) i].store (processor.rawValues[(size_t) i]->load());
     processor.heardValues[(size_t) pidx::windRow (1, row::oscWave)].store (5.0f);
     for (int tick = 0; tick < 3; ++tick)

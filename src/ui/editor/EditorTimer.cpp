@@ -147,9 +147,9 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
     auto& p = processorRef;
     const auto& heardId = heardProperty();
     const bool live = audioIsLive (p, nowMs);
-    const auto parameterOf = [&p] (int index) { return p.parameters[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)]; };
+    const auto parameterOf = [&p] (int index) { return p.parameters[(size_t) juce::jlimit (0, vyra::numParams - 1, index)]; };
     const auto heardOf = [&p] (int index) {
-        return p.heardValues[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)].load (std::memory_order_relaxed);
+        return p.heardValues[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].load (std::memory_order_relaxed);
     };
 
     for (const auto& [knob, index] : bindings.heardKnobs)
@@ -211,7 +211,7 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
         const int shown = heard ? heardIndex : setIndex;
         // The box's own item: the parameter's choice name, or for a box that names its items
         // itself (a wind's WAVE, named by its OSC MODE) the name it shows now.
-        const auto& choices = table[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)].choices;
+        const auto& choices = table[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].choices;
         const auto text = (shown >= 0 && shown < box->getNumItems()) ? box->getItemText (shown)
                           : (shown >= 0 && shown < choices.size())   ? choices[shown]
                                                                      : juce::String();

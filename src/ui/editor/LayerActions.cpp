@@ -84,10 +84,10 @@ void LayerPages::refreshMorphRings()
     {
         bool has = false;
         float reach = 0.0f;
-        if (editor.morphEditOn && p >= vyra::pidx::kWindBase && p < vyra::pidx::macro1)
+        if (editor.morphEditOn && p >= vyra::pidx::firstWindRow && p < vyra::pidx::macro1)
         {
-            const int w = (p - vyra::pidx::kWindBase) / vyra::pidx::kWindRows;
-            const int r = (p - vyra::pidx::kWindBase) - vyra::pidx::kWindRows * w;
+            const int w = (p - vyra::pidx::firstWindRow) / vyra::pidx::rowsPerWind;
+            const int r = (p - vyra::pidx::firstWindRow) - vyra::pidx::rowsPerWind * w;
             const auto binding = vyra::windKnobBinding (r);
             if (binding.role >= 0)
             {

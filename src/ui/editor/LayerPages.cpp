@@ -4,7 +4,7 @@
 #include "params/ParamIndex.h"
 #include "params/WindParamTable.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/editor/ProcessorLink.h"
 #include "ui/editor/VyraCorvessaEditor.h"
 
@@ -108,9 +108,9 @@ void LayerPages::build()
 
     for (const auto& [knob, index] : editor.bindings.heardKnobs)
     {
-        if (index < vyra::pidx::kWindBase || index >= vyra::pidx::macro1)
+        if (index < vyra::pidx::firstWindRow || index >= vyra::pidx::macro1)
             continue;
-        const int row = (index - vyra::pidx::kWindBase) % vyra::pidx::kWindRows;
+        const int row = (index - vyra::pidx::firstWindRow) % vyra::pidx::rowsPerWind;
         if ((row >= oscMode && row <= lfoSync) || row == lfoAmount)
             editor.morphKnobs.push_back ({ knob, index });
     }

@@ -35,7 +35,7 @@
 #include "engine/EngineSnapshot.h"
 #include "pad/ui/PadPanelOpener.h"
 #include "processor/WindsDisplay.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 #include "ui/editor/ContentPainter.h"
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
@@ -80,7 +80,7 @@ public:
     };
 
     /** Where a page's views go; see plugView. */
-    enum class ViewSlot
+    enum class ViewSlot : int
     {
         talvenView, // CorvessaView
         stepKeys,

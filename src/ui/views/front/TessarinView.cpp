@@ -75,12 +75,12 @@ juce::Point<float> TessarinView::anchor (int wind) const noexcept
 
 float TessarinView::rawValue (int index) const
 {
-    return processor.rawValues[(size_t) juce::jlimit (0, pidx::kNumParams - 1, index)]->load();
+    return processor.rawValues[(size_t) juce::jlimit (0, pidx::numParams - 1, index)]->load();
 }
 
 float TessarinView::shownValue (int index) const
 {
-    const int i = juce::jlimit (0, pidx::kNumParams - 1, index);
+    const int i = juce::jlimit (0, pidx::numParams - 1, index);
     const auto last = processor.lastCallbackMs.load (std::memory_order_relaxed);
     if ((juce::uint32) (milliseconds() - last) <= 399u)
         return processor.heardValues[(size_t) i].load (std::memory_order_relaxed);
@@ -159,7 +159,7 @@ juce::String TessarinView::panText (float pan)
 
 juce::RangedAudioParameter* TessarinView::parameterAt (int index) const
 {
-    return processor.parameters[(size_t) juce::jlimit (0, pidx::kNumParams - 1, index)];
+    return processor.parameters[(size_t) juce::jlimit (0, pidx::numParams - 1, index)];
 }
 
 //==============================================================================
@@ -271,7 +271,7 @@ void TessarinView::frontRightClick (juce::RangedAudioParameter* parameter, const
 {
     if (parameter == nullptr || ! onMidiMenu)
         return;
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    for (int i = 0; i < pidx::numParams; ++i)
     {
         if (processor.parameters[(size_t) i] == parameter)
         {

@@ -10,7 +10,7 @@ namespace vyra::corvessa::ui
 {
 
 LfoScope::LfoScope (VyraCorvessaProcessor& p, int index)
-    : processor (&p), lfoIndex (juce::jlimit (0, pidx::kNumLfos - 1, index))
+    : processor (&p), lfoIndex (juce::jlimit (0, pidx::numLfos - 1, index))
 {
     setInterceptsMouseClicks (false, false);
     trace.preallocateSpace (3 * ringSize + 8);
