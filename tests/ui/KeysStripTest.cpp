@@ -7,8 +7,8 @@
 #include "params/ParamIndex.h"
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "ui/views/keys/KeysStrip.h"
-#include "ui/views/keys/LfoScope.h"
+#include "ui/views/vaiven/KeysStrip.h"
+#include "ui/views/vaiven/LfoScope.h"
 #include "ui/views/look/Contrast.h"
 #include "ui/views/look/Skin.h"
 

@@ -378,6 +378,12 @@ TEST_F (LayerPagesTest, VariationKeysSwitchTakesAndARightClickOnlyOpensTheirMenu
     e.mouseUp (mouseAt (fifth, at, at, rightButton));
     EXPECT_EQ (menuSlot, 4);
     EXPECT_EQ (processor.presetSteps.currentVariation, 2);
+
+    // So the menu's COPY HERE, chosen next, really copies the take in use into slot 5.
+    ASSERT_TRUE (pages().variationMenu (menuSlot).containsAnyActiveItems());
+    pages().variationMenuResult (menuSlot, 1);
+    EXPECT_TRUE (processor.presetSteps.variations[4].has_value());
+    EXPECT_EQ (lastStep (processor), "VARIATION 3  >  5");
 }
 
 TEST_F (LayerPagesTest, TheVariationMenuCopiesAndEmptiesAndSaysWhyWhenItCannot)

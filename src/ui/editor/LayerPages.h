@@ -13,7 +13,7 @@
 
 #include "ui/editor/LayerControls.h"
 #include "ui/views/front/TessarinView.h"
-#include "ui/views/keys/KeysStrip.h"
+#include "ui/views/vaiven/KeysStrip.h"
 #include "ui/views/look/Learnable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 // the editor's scope slots (which place them and show them with the page), and fed one value a
 // tick from what the processor publishes of each LFO. Message thread only.
 
-#include "ui/views/keys/LfoScope.h"
+#include "ui/views/vaiven/LfoScope.h"
 
 #include <array>
 

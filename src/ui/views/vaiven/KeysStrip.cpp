@@ -1,5 +1,5 @@
 // THE KEYS: rows, handles, the drag and the painting.
-#include "ui/views/keys/KeysStrip.h"
+#include "ui/views/vaiven/KeysStrip.h"
 
 #include "params/ParamIndex.h"
 #include "processor/ParamSetting.h"

@@ -1,5 +1,5 @@
 // One LFO's ring of values and its trace.
-#include "ui/views/keys/LfoScope.h"
+#include "ui/views/vaiven/LfoScope.h"
 
 #include "params/ParamIndex.h"
 #include "processor/VyraCorvessaProcessor.h"
