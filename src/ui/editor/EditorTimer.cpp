@@ -42,13 +42,6 @@ VyraCorvessaEditor::SwitchMask layerSwitches (const VyraCorvessaProcessor& p)
     return mask;
 }
 
-bool sameDisplay (const vyra::WindsDisplay& a, const vyra::WindsDisplay& b)
-{
-    return a.scope == b.scope && a.voices == b.voices && a.held == b.held && a.level == b.level && a.morph == b.morph
-           && a.moduleIds == b.moduleIds && a.stepOutputs == b.stepOutputs && a.stepCounts == b.stepCounts && a.peak == b.peak
-           && a.hold == b.hold && a.bpm == b.bpm && a.noteEvents == b.noteEvents;
-}
-
 const juce::Identifier& heardProperty()
 {
     static const juce::Identifier id ("heard");
@@ -111,9 +104,8 @@ void VyraCorvessaEditor::timerCallback()
 
     markHeard (nowMs);
 
-    const auto shownDisplay = windsDisplay;
     p.copyWindsDisplay (windsDisplay);
-    if (! sameDisplay (shownDisplay, windsDisplay))
+    if (tabsChanged())
         repaintContentArea (layout.tabStrip.expanded (2));
 
     if (currentPage >= 0)
@@ -150,6 +142,21 @@ void VyraCorvessaEditor::timerCallback()
         statusText.clear();
         repaintContentArea ({ 240, 48, 720, 15 });
     }
+}
+
+bool VyraCorvessaEditor::tabsChanged()
+{
+    // What the page tabs show: each one's on switch and its level meter (THE TALVEN's output
+    // peak, each wind's level), as the tabs' painter scales them.
+    tabInputs.begin();
+    tabInputs.add ((float) vyra::corvessa::currentSkin);
+    tabInputs.add ((float) currentPage);
+    for (int t = 0; t < 5; ++t)
+    {
+        tabInputs.add (above (processorRef, t == 0 ? vyra::pidx::talvenOn : vyra::pidx::windRow (t - 1, vyra::pidx::wind::on)) ? 1.0f : 0.0f);
+        tabInputs.add (juce::jlimit (0.0f, 1.0f, t == 0 ? engineSnapshot.outputPeak * 1.6f : windsDisplay.level[(size_t) (t - 1)] * 2.0f));
+    }
+    return tabInputs.changed();
 }
 
 void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
