@@ -158,6 +158,13 @@ juce::Rectangle<int> CorvessaView::meltInterior() const noexcept
     return { left, top, std::max (0, right - left), std::max (0, bottom - top) };
 }
 
+juce::Rectangle<int> CorvessaView::opaqueInterior() const noexcept
+{
+    if (! currentPalette().colour (3).isOpaque())
+        return meltInterior();
+    return getLocalBounds().reduced (4);
+}
+
 bool CorvessaView::lanesChanged()
 {
     const bool live = audioIsLive();

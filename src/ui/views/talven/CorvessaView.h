@@ -131,6 +131,9 @@ public:
     /** The whole pixels inside THE MELT, which the view fills opaquely before drawing on it:
         whatever lies under them is never seen, so painters below may leave them out. */
     juce::Rectangle<int> meltInterior() const noexcept;
+    /** The whole pixels the view's paint covers opaquely: inside its frame when the skin's
+        frame fill is opaque (the frame's rounded corners left out), else THE MELT's. */
+    juce::Rectangle<int> opaqueInterior() const noexcept;
     /** True when anything the lanes show (parameters as shown, the snapshot's lane fields, the
         selected lane, the skin) differs from the previous call; the editor's timer asks once a
         tick and repaints the lanes only then. */
