@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vyra::corvessa::ui
 {
@@ -21,12 +22,47 @@ juce::uint8 toByte (float v) noexcept
 {
     return (juce::uint8) std::clamp ((int) (v * 255.0f), 0, 255);
 }
+
+/** The software renderer keeps its transform to the device's pixels to itself; a class derived
+    from it may name the saved-state stack, and a member pointer formed here reads it from any
+    renderer. Never instantiated. */
+struct RendererTransform : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static std::optional<juce::AffineTransform> of (juce::LowLevelGraphicsContext& context)
+    {
+        auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context);
+        if (renderer == nullptr)
+            return std::nullopt;
+        auto& states = renderer->*(&RendererTransform::stack);
+        return states->transform.getTransform();
+    }
+};
+
+constexpr float minScale = 0.5f, maxScale = 2.0f;
 } // namespace
 
 float TraceCanvas::begin (juce::LowLevelGraphicsContext& context, juce::Rectangle<float> newArea)
 {
-    const float scale = std::clamp (context.getPhysicalPixelScaleFactor(), 1.0f, 2.0f);
+    const float deviceScale = context.getPhysicalPixelScaleFactor();
+    const float scale = std::clamp (deviceScale, minScale, maxScale);
     area = newArea;
+    lightWeight = std::min (1.0f, scale);
+
+    // Laid on the device's pixels when the paint only scales (equally both ways) and moves: the
+    // canvas's corner is the device pixel nearest the area's, so traces may sit up to half a
+    // device pixel off where a resampled image would put them.
+    devicePlaced = false;
+    if (const auto toDevice = RendererTransform::of (context); toDevice.has_value() && scale == deviceScale)
+        if (toDevice->mat01 == 0.0f && toDevice->mat10 == 0.0f && std::abs (toDevice->mat00 - toDevice->mat11) < 1.0e-4f * toDevice->mat00)
+        {
+            const auto corner = newArea.getTopLeft().transformedBy (*toDevice);
+            if (std::isfinite (corner.x) && std::isfinite (corner.y) && std::abs (corner.x) < 1.0e6f && std::abs (corner.y) < 1.0e6f)
+            {
+                deviceCorner = { std::round (corner.x), std::round (corner.y) };
+                deviceToView = toDevice->inverted();
+                devicePlaced = true;
+            }
+        }
     const int w = std::max (1, juce::roundToInt (newArea.getWidth() * scale));
     const int h = std::max (1, juce::roundToInt (newArea.getHeight() * scale));
 
@@ -88,6 +124,10 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
 {
     if (! (std::isfinite (x0) && std::isfinite (y0) && std::isfinite (x1) && std::isfinite (y1)))
         return;
+    r *= lightWeight;
+    g *= lightWeight;
+    b *= lightWeight;
+    a *= lightWeight;
 
     const float dx = x1 - x0, dy = y1 - y0;
     if (std::abs (dx) >= std::abs (dy))
@@ -270,6 +310,13 @@ void TraceCanvas::writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bo
     }
 }
 
+juce::AffineTransform TraceCanvas::imageTransform() const noexcept
+{
+    if (devicePlaced)
+        return juce::AffineTransform::translation (deviceCorner).followedBy (deviceToView);
+    return juce::AffineTransform::scale (area.getWidth() / (float) width, area.getHeight() / (float) height).translated (area.getX(), area.getY());
+}
+
 void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, bool lightBackground)
 {
     if (! image.isValid())
@@ -288,20 +335,22 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
     }
 
     // A tile shows something only where light was added or the glow reaches; every other pixel
-    // converts to transparent, so such a tile is cleared once and then left alone. The image is
-    // drawn only over the bands of tile rows that show, as a transparent pixel leaves what lies
-    // under it as it is. Each band spans the whole width, so every row the image is drawn on is
-    // one span as without the clip (the resampling steps along a span, and a split span would
-    // step differently); the band's soft edges lie wider of its tiles than the resampling
-    // reaches, where the image is transparent.
+    // converts to transparent, so such a tile is cleared once and then left alone, and the image
+    // is drawn only where tiles show, as a transparent pixel leaves what lies under it as it is.
+    // On the device's pixels each row of tiles is copied from its first to its last showing tile.
+    // Resampled, the image is drawn over bands of tile rows that show, each band the whole width,
+    // so every row the image is drawn on is one span as without the clip (the resampling steps
+    // along a span, and a split span would step differently); the band's soft edges lie wider of
+    // its tiles than the resampling reaches, where the image is transparent.
     const float toAreaX = area.getWidth() / (float) width, toAreaY = area.getHeight() / (float) height;
     shownArea.clear();
+    shownRows.clear();
     {
         juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
         int bandStart = -1;
         for (int ty = 0; ty <= tilesY; ++ty)
         {
-            bool bandLive = false;
+            int firstLive = tilesX, lastLive = -1;
             for (int tx = 0; ty < tilesY && tx < tilesX; ++tx)
             {
                 const auto t = (size_t) (ty * tilesX + tx);
@@ -310,8 +359,16 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
                 if (live || writtenTiles[t] != 0)
                     writeTile (pixels, tx, ty, live, glow, first, last, tint, monochrome, lightBackground);
                 writtenTiles[t] = live ? 1 : 0;
-                bandLive = bandLive || live;
+                if (live)
+                {
+                    firstLive = std::min (firstLive, tx);
+                    lastLive = tx;
+                }
             }
+            const bool bandLive = lastLive >= 0;
+            if (bandLive && devicePlaced)
+                shownRows.push_back (juce::Rectangle<int> (firstLive * tileSize, ty * tileSize, (lastLive + 1 - firstLive) * tileSize, tileSize)
+                                         .getIntersection ({ 0, 0, width, height }));
             if (bandLive && bandStart < 0)
                 bandStart = ty;
             if (! bandLive && bandStart >= 0)
@@ -330,10 +387,18 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
     if (shownArea.isEmpty() || g.getClipBounds().isEmpty())
         return;
     const juce::Graphics::ScopedSaveState clipped (g);
+    if (devicePlaced)
+    {
+        // Pure whole-pixel moves: the renderer copies, and the low quality rounds away the
+        // float noise of going to the view and back.
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        const auto placed = imageTransform();
+        for (const auto& row : shownRows)
+            g.drawImageTransformed (image.getClippedImage (row), juce::AffineTransform::translation (row.getPosition().toFloat()).followedBy (placed));
+        return;
+    }
     if (g.reduceClipRegion (shownArea))
-        g.drawImageTransformed (image,
-                                juce::AffineTransform::scale (area.getWidth() / (float) width, area.getHeight() / (float) height)
-                                    .translated (area.getX(), area.getY()));
+        g.drawImageTransformed (image, imageTransform());
 }
 
 } // namespace vyra::corvessa::ui
