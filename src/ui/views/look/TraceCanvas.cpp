@@ -179,17 +179,35 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
 
 void TraceCanvas::makeGlow()
 {
-    glowW = (width + 3) / 4;
-    glowH = (height + 3) / 4;
-    const auto cells = (size_t) (glowW * glowH * 4);
-    glowGrid.assign (cells, 0.0f);
-    blurGrid.resize (cells);
+    const int newW = (width + 3) / 4, newH = (height + 3) / 4;
+    const auto cells = (size_t) (newW * newH * 4);
+    if (newW != glowW || newH != glowH || glowGrid.size() != cells)
+    {
+        glowW = newW;
+        glowH = newH;
+        glowGrid.assign (cells, 0.0f);
+        blurGrid.assign (cells, 0.0f);
+        glowPixels.assign ((size_t) (glowW * glowH), juce::PixelARGB (0, 0, 0, 0));
+        glowFirst = 0;
+        glowLast = -1;
+    }
+    const auto rowFloats = (size_t) glowW * 4;
+
+    // Only cell rows with light, and the two either side the blur reaches, hold anything: the
+    // rest of the grid stays zero, so the last frame's rows are cleared and only these worked.
+    if (glowLast >= glowFirst)
+        std::fill (glowGrid.begin() + (std::ptrdiff_t) ((size_t) glowFirst * rowFloats),
+                   glowGrid.begin() + (std::ptrdiff_t) ((size_t) (glowLast + 1) * rowFloats), 0.0f);
+    glowFirst = std::max (0, touchedFirst / 4 - 2);
+    glowLast = std::min (glowH - 1, touchedLast / 4 + 2);
+    if (glowLast < glowFirst)
+        return;
 
     // Untouched tiles hold no light; within a cell the sum still runs row by row, left to right.
     for (int y = touchedFirst; y <= touchedLast; ++y)
     {
         const float* row = buffer.data() + (size_t) y * (size_t) width * 4;
-        float* cellRow = glowGrid.data() + (size_t) (y / 4) * (size_t) glowW * 4;
+        float* cellRow = glowGrid.data() + (size_t) (y / 4) * rowFloats;
         const auto* tiles = touchedTiles.data() + (size_t) ((y >> tileShift) * tilesX);
         for (int x = 0; x < width; ++x)
         {
@@ -209,24 +227,43 @@ void TraceCanvas::makeGlow()
             }
         }
     }
-    for (auto& v : glowGrid)
-        v *= 1.0f / 16.0f;
+    for (auto v = glowGrid.begin() + (std::ptrdiff_t) ((size_t) glowFirst * rowFloats),
+              end = glowGrid.begin() + (std::ptrdiff_t) ((size_t) (glowLast + 1) * rowFloats);
+         v != end; ++v)
+        *v *= 1.0f / 16.0f;
 
-    const auto at = [this] (std::vector<float>& grid, int cx, int cy, int ch) -> float& {
-        return grid[(size_t) ((cy * glowW + cx) * 4 + ch)];
-    };
+    // Two passes of a 1-2-1 blur across, then down. A row above or below the worked ones holds
+    // zero; the grid's own edges repeat their last row or column.
+    const int lastColumn = glowW - 1;
     for (int pass = 0; pass < 2; ++pass)
     {
-        for (int cy = 0; cy < glowH; ++cy)
+        for (int cy = glowFirst; cy <= glowLast; ++cy)
+        {
+            const float* in = glowGrid.data() + (size_t) cy * rowFloats;
+            float* out = blurGrid.data() + (size_t) cy * rowFloats;
             for (int cx = 0; cx < glowW; ++cx)
+            {
+                const float* left = in + (size_t) std::max (cx - 1, 0) * 4;
+                const float* right = in + (size_t) std::min (cx + 1, lastColumn) * 4;
                 for (int ch = 0; ch < 4; ++ch)
-                    at (blurGrid, cx, cy, ch) = (2.0f * at (glowGrid, cx, cy, ch) + at (glowGrid, std::max (cx - 1, 0), cy, ch)
-                                                 + at (glowGrid, std::min (cx + 1, glowW - 1), cy, ch))
-                                                / 4.0f;
-        for (int cy = 0; cy < glowH; ++cy)
+                    out[cx * 4 + ch] = (2.0f * in[cx * 4 + ch] + left[ch] + right[ch]) / 4.0f;
+            }
+        }
+        static const float zeros[4] = {};
+        for (int cy = glowFirst; cy <= glowLast; ++cy)
+        {
+            const float* in = blurGrid.data() + (size_t) cy * rowFloats;
+            const float* up = cy == 0 ? in : (cy - 1 >= glowFirst ? in - rowFloats : nullptr);
+            const float* down = cy == glowH - 1 ? in : (cy + 1 <= glowLast ? in + rowFloats : nullptr);
+            float* out = glowGrid.data() + (size_t) cy * rowFloats;
             for (int cx = 0; cx < glowW; ++cx)
+            {
+                const float* u = up != nullptr ? up + cx * 4 : zeros;
+                const float* d = down != nullptr ? down + cx * 4 : zeros;
                 for (int ch = 0; ch < 4; ++ch)
-                    at (glowGrid, cx, cy, ch) = 1.6f * (2.0f * at (blurGrid, cx, cy, ch) + at (blurGrid, cx, std::max (cy - 1, 0), ch) + at (blurGrid, cx, std::min (cy + 1, glowH - 1), ch)) / 4.0f;
+                    out[cx * 4 + ch] = 1.6f * (2.0f * in[cx * 4 + ch] + u[ch] + d[ch]) / 4.0f;
+            }
+        }
     }
 }
 
@@ -240,72 +277,72 @@ bool TraceCanvas::tileGlows (int tx, int ty) const noexcept
     return false;
 }
 
+juce::PixelARGB TraceCanvas::convert (const float* s, const float* cell, juce::Colour tint, bool monochrome, bool lightBackground) const noexcept
+{
+    const bool glow = cell != nullptr;
+    const float gr = glow ? cell[0] : 0.0f, gg = glow ? cell[1] : 0.0f;
+    const float gb = glow ? cell[2] : 0.0f, ga = glow ? cell[3] : 0.0f;
+    const juce::PixelARGB clear (0, 0, 0, 0);
+
+    if (s[3] <= 0.002f && (! glow || ga <= 0.004f))
+        return clear;
+
+    const float tintR = tint.getFloatRed(), tintG = tint.getFloatGreen(), tintB = tint.getFloatBlue();
+    if (! lightBackground)
+    {
+        const float r = std::min (1.0f, s[0] + glowStrength * gr);
+        const float gn = std::min (1.0f, s[1] + glowStrength * gg);
+        const float b = std::min (1.0f, s[2] + glowStrength * gb);
+        const float v = std::max ({ r, gn, b });
+        if (v <= 0.002f)
+            return clear;
+        if (monochrome)
+            return { toByte (v), toByte (tintR * v), toByte (tintG * v), toByte (tintB * v) };
+        return { toByte (v), toByte (r), toByte (gn), toByte (b) };
+    }
+
+    if (monochrome)
+    {
+        const float a = std::min (1.0f, s[3] + glowStrength * ga);
+        if (a <= 0.002f)
+            return clear;
+        return { toByte (a), toByte (tintR * a), toByte (tintG * a), toByte (tintB * a) };
+    }
+
+    const float qr = s[0] + glowStrength * gr, qg = s[1] + glowStrength * gg;
+    const float qb = s[2] + glowStrength * gb, qa = s[3] + glowStrength * ga;
+    const float a = std::min (1.0f, qa);
+    if (a <= 0.002f)
+        return clear;
+    const float inverse = 1.0f / std::max (qa, 0.0001f);
+    return { toByte (a), toByte (std::min (1.0f, qr * inverse) * a), toByte (std::min (1.0f, qg * inverse) * a),
+             toByte (std::min (1.0f, qb * inverse) * a) };
+}
+
 void TraceCanvas::writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bool live, bool glow, int first, int last, juce::Colour tint,
                              bool monochrome, bool lightBackground) noexcept
 {
+    // A pixel without light takes its glow cell's colour alone, the same for every such pixel
+    // of the cell: glowPixels holds it, made once per frame.
     const int x0 = tx * tileSize, x1 = std::min (width, x0 + tileSize);
-    const float tintR = tint.getFloatRed(), tintG = tint.getFloatGreen(), tintB = tint.getFloatBlue();
     for (int y = ty * tileSize; y < std::min (height, (ty + 1) * tileSize); ++y)
     {
+        auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x0, y));
         if (! live || y < first || y > last)
         {
-            for (int x = x0; x < x1; ++x)
-                reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))->setARGB (0, 0, 0, 0);
+            std::fill (out, out + (x1 - x0), juce::PixelARGB (0, 0, 0, 0));
             continue;
         }
 
-        const float* row = buffer.data() + (size_t) y * (size_t) width * 4;
+        const float* s = buffer.data() + ((size_t) y * (size_t) width + (size_t) x0) * 4;
         const float* glowRow = glow ? glowGrid.data() + (size_t) (y / 4) * (size_t) glowW * 4 : nullptr;
-        for (int x = x0; x < x1; ++x)
+        const auto* glowOnly = glow ? glowPixels.data() + (size_t) (y / 4) * (size_t) glowW : nullptr;
+        for (int x = x0; x < x1; ++x, ++out, s += 4)
         {
-            auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
-            const float* s = row + (size_t) x * 4;
-            const float* cell = glow ? glowRow + (size_t) (x / 4) * 4 : nullptr;
-            const float gr = cell != nullptr ? cell[0] : 0.0f, gg = cell != nullptr ? cell[1] : 0.0f;
-            const float gb = cell != nullptr ? cell[2] : 0.0f, ga = cell != nullptr ? cell[3] : 0.0f;
-
-            if (s[3] <= 0.002f && (! glow || ga <= 0.004f))
-            {
-                out->setARGB (0, 0, 0, 0);
-                continue;
-            }
-
-            if (! lightBackground)
-            {
-                const float r = std::min (1.0f, s[0] + glowStrength * gr);
-                const float gn = std::min (1.0f, s[1] + glowStrength * gg);
-                const float b = std::min (1.0f, s[2] + glowStrength * gb);
-                const float v = std::max ({ r, gn, b });
-                if (v <= 0.002f)
-                    out->setARGB (0, 0, 0, 0);
-                else if (monochrome)
-                    out->setARGB (toByte (v), toByte (tintR * v), toByte (tintG * v), toByte (tintB * v));
-                else
-                    out->setARGB (toByte (v), toByte (r), toByte (gn), toByte (b));
-                continue;
-            }
-
-            if (monochrome)
-            {
-                const float a = std::min (1.0f, s[3] + glowStrength * ga);
-                if (a <= 0.002f)
-                    out->setARGB (0, 0, 0, 0);
-                else
-                    out->setARGB (toByte (a), toByte (tintR * a), toByte (tintG * a), toByte (tintB * a));
-                continue;
-            }
-
-            const float qr = s[0] + glowStrength * gr, qg = s[1] + glowStrength * gg;
-            const float qb = s[2] + glowStrength * gb, qa = s[3] + glowStrength * ga;
-            const float a = std::min (1.0f, qa);
-            if (a <= 0.002f)
-            {
-                out->setARGB (0, 0, 0, 0);
-                continue;
-            }
-            const float inverse = 1.0f / std::max (qa, 0.0001f);
-            out->setARGB (toByte (a), toByte (std::min (1.0f, qr * inverse) * a), toByte (std::min (1.0f, qg * inverse) * a),
-                          toByte (std::min (1.0f, qb * inverse) * a));
+            if (s[3] == 0.0f && s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f)
+                *out = glow ? glowOnly[x / 4] : juce::PixelARGB (0, 0, 0, 0);
+            else
+                *out = convert (s, glow ? glowRow + (size_t) (x / 4) * 4 : nullptr, tint, monochrome, lightBackground);
         }
     }
 }
@@ -323,15 +360,20 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
         return;
 
     const bool glow = glowStrength > 0.001f && touchedLast >= touchedFirst;
-    if (glow)
-        makeGlow();
-
     const int margin = glow ? 12 : 0;
     int first = height, last = -1;
     if (touchedLast >= touchedFirst)
     {
         first = std::max (0, touchedFirst - margin);
         last = std::min (height - 1, touchedLast + margin);
+    }
+    if (glow)
+    {
+        makeGlow();
+        static const float dark[4] = {};
+        for (int cy = first / 4; cy <= last / 4; ++cy)
+            for (int cx = 0; cx < glowW; ++cx)
+                glowPixels[(size_t) (cy * glowW + cx)] = convert (dark, glowGrid.data() + (size_t) ((cy * glowW + cx) * 4), tint, monochrome, lightBackground);
     }
 
     // A tile shows something only where light was added or the glow reaches; every other pixel

@@ -71,6 +71,8 @@ private:
     void makeGlow();
     /** Whether any glow cell of tile (tx, ty) is bright enough to show. */
     bool tileGlows (int tx, int ty) const noexcept;
+    /** One pixel's light `s` (four floats) with its glow cell (null without glow) as it shows. */
+    juce::PixelARGB convert (const float* s, const float* cell, juce::Colour tint, bool monochrome, bool lightBackground) const noexcept;
     /** Converts (or, when `live` is false, clears) the pixels of one tile of the image. */
     void writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bool live, bool glow, int first, int last, juce::Colour tint,
                     bool monochrome, bool lightBackground) noexcept;
@@ -87,6 +89,8 @@ private:
     int writtenFirst = 0, writtenLast = -1;
     int glowW = 0, glowH = 0;
     std::vector<float> glowGrid, blurGrid;
+    int glowFirst = 0, glowLast = -1;        // the cell rows the glow worked (all others zero)
+    std::vector<juce::PixelARGB> glowPixels; // per cell: a pixel without light, glow only
     int tilesX = 0, tilesY = 0;
     std::vector<juce::uint8> touchedTiles;       // light was added into the tile this frame
     std::vector<juce::uint8> writtenTiles;       // the image may hold visible pixels in the tile
