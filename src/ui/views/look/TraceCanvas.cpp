@@ -277,7 +277,7 @@ bool TraceCanvas::tileGlows (int tx, int ty) const noexcept
     return false;
 }
 
-juce::PixelARGB TraceCanvas::convert (const float* s, const float* cell, juce::Colour tint, bool monochrome, bool lightBackground) const noexcept
+juce::PixelARGB TraceCanvas::convert (const float* s, const float* cell, const float* ink, bool monochrome, bool lightBackground) const noexcept
 {
     const bool glow = cell != nullptr;
     const float gr = glow ? cell[0] : 0.0f, gg = glow ? cell[1] : 0.0f;
@@ -287,7 +287,7 @@ juce::PixelARGB TraceCanvas::convert (const float* s, const float* cell, juce::C
     if (s[3] <= 0.002f && (! glow || ga <= 0.004f))
         return clear;
 
-    const float tintR = tint.getFloatRed(), tintG = tint.getFloatGreen(), tintB = tint.getFloatBlue();
+    const float tintR = ink[0], tintG = ink[1], tintB = ink[2];
     if (! lightBackground)
     {
         const float r = std::min (1.0f, s[0] + glowStrength * gr);
@@ -325,6 +325,7 @@ void TraceCanvas::writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bo
     // A pixel without light takes its glow cell's colour alone, the same for every such pixel
     // of the cell: glowPixels holds it, made once per frame.
     const int x0 = tx * tileSize, x1 = std::min (width, x0 + tileSize);
+    const float ink[3] = { tint.getFloatRed(), tint.getFloatGreen(), tint.getFloatBlue() };
     for (int y = ty * tileSize; y < std::min (height, (ty + 1) * tileSize); ++y)
     {
         auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x0, y));
@@ -342,7 +343,7 @@ void TraceCanvas::writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bo
             if (s[3] == 0.0f && s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f)
                 *out = glow ? glowOnly[x / 4] : juce::PixelARGB (0, 0, 0, 0);
             else
-                *out = convert (s, glow ? glowRow + (size_t) (x / 4) * 4 : nullptr, tint, monochrome, lightBackground);
+                *out = convert (s, glow ? glowRow + (size_t) (x / 4) * 4 : nullptr, ink, monochrome, lightBackground);
         }
     }
 }
@@ -371,9 +372,10 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
     {
         makeGlow();
         static const float dark[4] = {};
+        const float ink[3] = { tint.getFloatRed(), tint.getFloatGreen(), tint.getFloatBlue() };
         for (int cy = first / 4; cy <= last / 4; ++cy)
             for (int cx = 0; cx < glowW; ++cx)
-                glowPixels[(size_t) (cy * glowW + cx)] = convert (dark, glowGrid.data() + (size_t) ((cy * glowW + cx) * 4), tint, monochrome, lightBackground);
+                glowPixels[(size_t) (cy * glowW + cx)] = convert (dark, glowGrid.data() + (size_t) ((cy * glowW + cx) * 4), ink, monochrome, lightBackground);
     }
 
     // A tile shows something only where light was added or the glow reaches; every other pixel

@@ -71,8 +71,9 @@ private:
     void makeGlow();
     /** Whether any glow cell of tile (tx, ty) is bright enough to show. */
     bool tileGlows (int tx, int ty) const noexcept;
-    /** One pixel's light `s` (four floats) with its glow cell (null without glow) as it shows. */
-    juce::PixelARGB convert (const float* s, const float* cell, juce::Colour tint, bool monochrome, bool lightBackground) const noexcept;
+    /** One pixel's light `s` (four floats) with its glow cell (null without glow) as it shows;
+        `ink` is the tint's red, green and blue. */
+    juce::PixelARGB convert (const float* s, const float* cell, const float* ink, bool monochrome, bool lightBackground) const noexcept;
     /** Converts (or, when `live` is false, clears) the pixels of one tile of the image. */
     void writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bool live, bool glow, int first, int last, juce::Colour tint,
                     bool monochrome, bool lightBackground) noexcept;
