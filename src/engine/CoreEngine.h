@@ -100,8 +100,9 @@ public:
     /** The one-voice sample loop: the reference that the voice kernel matches. */
     void renderVoiceSamples (CoreVoice& voice, const VoiceChunk& chunk, int count) noexcept;
 
-    /** Up to eight voices at a time, giving exactly the samples renderVoiceSamples gives. */
-    void renderVoiceBatch (CoreVoice* const* batch, const VoiceChunk* chunks, int voiceCount, int count) noexcept;
+    /** Every voice of a chunk through the voice kernel (up to 32), giving exactly the samples
+        renderVoiceSamples gives. */
+    void renderVoiceGroup (CoreVoice* const* voicesToRender, const VoiceChunk* chunks, int voiceCount, int count) noexcept;
 
     /** Ends a voice's chunk: clears a state that is no longer finite, frees a voice whose release ended. */
     void finishVoiceChunk (CoreVoice& voice) noexcept;
@@ -225,6 +226,7 @@ private:
         float octaves = 0.0f;
     } cutoffCache;
     CoreVoice* chunkVoices[numVoices] {};
+    VoiceKernelScratch kernelScratch {};
 
 public:
     /** Voices render in batches; tests switch to the one-voice reference loop to compare. */

@@ -234,9 +234,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
 
     if (useVoiceKernel)
     {
-        for (int first = 0; first < sounding; first += VoiceBatch::maxVoices)
-            renderVoiceBatch (chunkVoices + first, voiceChunks + first, std::min (VoiceBatch::maxVoices, sounding - first),
-                              oversampledCount);
+        renderVoiceGroup (chunkVoices, voiceChunks, sounding, oversampledCount);
     }
     else
     {

@@ -4,11 +4,13 @@
 // and eight as two interleaved halves) and VoiceKernelAvx2.cpp (eight lanes in AVX2 where
 // the processor has it); everything here is local to the including file.
 //
-// How it is laid out: the noise of each voice and the reads of its FEEDBACK lines run first
-// as short per-voice loops into chunk-long columns; then the oscillators, wavetables,
-// envelopes, the mix, the feedback saturation and the two filter paths run in vectors over
-// the batch; the outputs are added into the render buffers in voice order, as the one-voice
-// loop adds them. The kernel touches only plain data (VoiceBatch), no library code.
+// How it is laid out: per batch of voices, the noise of each voice and the reads of its
+// FEEDBACK lines run first as short per-voice loops into chunk-long columns; then the
+// oscillators, wavetables, envelopes, the mix and the feedback comb run in vectors over the
+// batch into a column per filter path. The filter paths of all batches then run together,
+// step by step, so that their long dependency chains overlap; last, the outputs are added into
+// the render buffers in voice order, as the one-voice loop adds them. The kernel touches only
+// plain data (VoiceGroup), no library code.
 #pragma once
 
 #include "engine/SimdLanes.h"
@@ -239,36 +241,34 @@ namespace
                                               simd::select (releaseDone, F::set (static_cast<float> (envIdle)), stage)));
     }
 
+    //==============================================================================
+    /** One filter path of one batch through a chunk: its ten states, its coefficients and the
+        column that holds its input and then its output. */
     template <typename F>
-    inline F runFilter (F z, F* s, bool fourPole, F g, F damping, F ladderK) noexcept
+    struct PathLanes
     {
-        if (! fourPole)
-        {
-            const auto t = saturate (z);
-            const auto bp = (s[8] + g * (t - s[9])) / (F::set (1.0f) + g * (g + damping));
-            const auto lp = s[9] + g * bp;
-            s[8] = F::set (1.6f) * saturate ((F::set (2.0f) * bp - s[8]) / F::set (1.6f));
-            s[9] = F::set (2.0f) * lp - s[9];
-            return lp;
-        }
+        F s[10];
+        F g, damping, ladderK, outputGain;
+        F svfDenominator; ///< 1 + g (g + k) of the 2-pole form
+        float (*column)[VoiceBatch::maxVoices];
+    };
 
-        const auto u = z - ladderK * (s[3] - F::set (0.32f) * z);
-        const auto t = saturate (u);
-        s[0] = s[0] + g * (t - s[4]);
-        s[4] = saturate (s[0]);
-        s[1] = s[1] + g * (s[4] - s[5]);
-        s[5] = saturate (s[1]);
-        s[2] = s[2] + g * (s[5] - s[6]);
-        s[6] = saturate (s[2]);
-        s[3] = s[3] + g * (s[6] - s[7]);
-        s[7] = saturate (s[3]);
-        return s[3];
-    }
+    /** What a batch leaves for the filter and mix stages after its sources have run. */
+    template <typename F>
+    struct BatchPaths
+    {
+        PathLanes<F> path[2];
+        F outLeft, outRight;
+    };
 
     //==============================================================================
-    /** Renders up to F::lanes voices for count oversampled samples into the render buffers. */
+    /** Everything of a batch up to the filters: noise, oscillators, wavetables with RING, the
+        envelopes, the mix of the two path inputs and the FEEDBACK comb (which feeds on its own
+        input, not on the filter). Leaves each path's drive-scaled filter input and ENV 2 in the
+        columns, and the batch's filter states and coefficients in out. */
     template <typename F>
-    void renderLanes (VoiceBatch& batch) noexcept
+    void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::maxVoices],
+                        float (*ampColumn)[VoiceBatch::maxVoices], BatchPaths<F>& out) noexcept
     {
         using D = typename simd::DoubleOf<F>::type;
         constexpr int L = F::lanes;
@@ -279,8 +279,6 @@ namespace
         const auto count = batch.count;
         const auto* chunks = batch.chunks;
         auto* lanes = batch.lanes;
-        auto* renderLeft = batch.renderLeft;
-        auto* renderRight = batch.renderRight;
 
         // Lanes past voiceCount compute with the first voice's numbers and write nothing back.
         const VoiceChunk* c[arrayLanes];
@@ -291,7 +289,6 @@ namespace
         const auto& first = *c[0];
         const bool wavesOn = first.wavesOn;
         const bool syncOn = first.syncOn;
-        const bool fourPole = first.fourPole;
         const bool feedbackOn = first.feedbackOn;
 
         // Noise, from each voice's own generator (the voices' chains interleave).
@@ -409,7 +406,7 @@ namespace
             }
         }
 
-        // Oscillator, filter and feedback state into lanes.
+        // Oscillator and feedback state into lanes.
         D phase[4], inc[4], invInc[2];
 
         for (int k = 0; k < 4; ++k)
@@ -421,16 +418,10 @@ namespace
         for (int k = 0; k < 2; ++k)
             invInc[k] = perLane<D> ([&] (int l) { return c[l]->inverseIncrement[k]; });
 
-        F filter[2][10];
         F feedbackDamp[2];
 
         for (int p = 0; p < 2; ++p)
-        {
-            for (int s = 0; s < 10; ++s)
-                filter[p][s] = perLane<F> ([&] (int l) { return l < voiceCount ? lanes[l].filterState[p][s] : 0.0f; });
-
             feedbackDamp[p] = perLane<F> ([&] (int l) { return l < voiceCount ? lanes[l].feedbackDamp[p] : 0.0f; });
-        }
 
         const auto incFloor = simd::max (inc[0], D::set (1.0e-9));
         const auto plan1 = planShape<D> (c, 0);
@@ -446,19 +437,11 @@ namespace
             level[k] = perLane<F> ([&] (int l) { return c[l]->level[k]; });
 
         const auto q = perLane<F> ([&] (int l) { return c[l]->crossMix; });
-        const F g[2] = { perLane<F> ([&] (int l) { return c[l]->g[0]; }), perLane<F> ([&] (int l) { return c[l]->g[1]; }) };
-        const auto damping = perLane<F> ([&] (int l) { return c[l]->damping; });
-        const auto ladderK = perLane<F> ([&] (int l) { return c[l]->ladderFeedback; });
         const auto inputGain = perLane<F> ([&] (int l) { return c[l]->inputGain; });
-        const auto outputGain = perLane<F> ([&] (int l) { return c[l]->outputGain; });
         const auto feedbackGain = perLane<F> ([&] (int l) { return c[l]->feedbackGain; });
         const auto dampCoefficient = perLane<F> ([&] (int l) { return c[l]->dampCoefficient; });
         const auto combFraction = perLane<F> ([&] (int l) { return c[l]->combFraction; });
-        const auto outLeft = perLane<F> ([&] (int l) { return c[l]->outLeft; });
-        const auto outRight = perLane<F> ([&] (int l) { return c[l]->outRight; });
         const auto one = D::set (1.0);
-
-        Columns<F> heardLeft, heardRight;
 
         for (int j = 0; j < count; ++j)
         {
@@ -503,7 +486,6 @@ namespace
 
             const F z[2] = { level[0] * o1 + q * level[1] * o2 + level[2] * w3 + q * level[3] * w4 + n,
                              q * level[0] * o1 + level[1] * o2 + q * level[2] * w3 + level[3] * w4 + n };
-            F y[2];
 
             for (int p = 0; p < 2; ++p)
             {
@@ -554,33 +536,34 @@ namespace
                     }
                 }
 
-                y[p] = runFilter (input * inputGain, filter[p], fourPole, g[p], damping, ladderK) * outputGain;
+                (input * inputGain).store (pathColumn[p][j]);
             }
 
-            const auto e2 = env[1].level;
-            heardLeft.put (j, y[0] * e2 * outLeft);
-            heardRight.put (j, y[1] * e2 * outRight);
+            env[1].level.store (ampColumn[j]);
         }
 
-        // Outputs into the render buffers in voice order.
-        for (int j = 0; j < count; ++j)
+        // Filter states and coefficients for the filter stage.
+        for (int p = 0; p < 2; ++p)
         {
-            auto sumLeft = renderLeft[j];
-            auto sumRight = renderRight[j];
+            auto& path = out.path[p];
 
-            for (int l = 0; l < voiceCount; ++l)
-            {
-                sumLeft += heardLeft.v[j][l];
-                sumRight += heardRight.v[j][l];
-            }
+            for (int s = 0; s < 10; ++s)
+                path.s[s] = perLane<F> ([&] (int l) { return l < voiceCount ? lanes[l].filterState[p][s] : 0.0f; });
 
-            renderLeft[j] = sumLeft;
-            renderRight[j] = sumRight;
+            path.g = perLane<F> ([&] (int l) { return c[l]->g[p]; });
+            path.damping = perLane<F> ([&] (int l) { return c[l]->damping; });
+            path.ladderK = perLane<F> ([&] (int l) { return c[l]->ladderFeedback; });
+            path.outputGain = perLane<F> ([&] (int l) { return c[l]->outputGain; });
+            path.svfDenominator = F::set (1.0f) + path.g * (path.g + path.damping);
+            path.column = pathColumn[p];
         }
+
+        out.outLeft = perLane<F> ([&] (int l) { return c[l]->outLeft; });
+        out.outRight = perLane<F> ([&] (int l) { return c[l]->outRight; });
 
         // Lanes back into the voices.
         alignas (16) double ph[4][arrayLanes];
-        alignas (16) float fs[2][10][arrayLanes], fd[2][arrayLanes], lv[3][arrayLanes], st[3][arrayLanes];
+        alignas (16) float fd[2][arrayLanes], lv[3][arrayLanes], st[3][arrayLanes];
 
         for (int k = 0; k < 4; ++k)
             phase[k].store (ph[k]);
@@ -592,12 +575,7 @@ namespace
         }
 
         for (int p = 0; p < 2; ++p)
-        {
-            for (int s = 0; s < 10; ++s)
-                filter[p][s].store (fs[p][s]);
-
             feedbackDamp[p].store (fd[p]);
-        }
 
         for (int l = 0; l < voiceCount; ++l)
         {
@@ -611,9 +589,6 @@ namespace
 
             for (int p = 0; p < 2; ++p)
             {
-                for (int s = 0; s < 10; ++s)
-                    voice.filterState[p][s] = fs[p][s][l];
-
                 voice.feedbackDamp[p] = fd[p][l];
 
                 if (feedbackOn && combsReachBack)
@@ -639,6 +614,155 @@ namespace
 
             if (feedbackOn)
                 *voice.feedbackWrite = (*voice.feedbackWrite + count) % lineLength;
+        }
+    }
+
+    //==============================================================================
+    /** Every path of every batch through its filter, sample by sample. Each filter is one long
+        chain of dependent steps per sample; the paths are independent, so each step is taken for
+        all paths before the next, and the chains of different voices overlap in the processor.
+        The arithmetic per path is runFilter's, operation for operation. */
+    template <typename F>
+    void runFilters (PathLanes<F>* const* paths, int pathCount, int count, bool fourPole) noexcept
+    {
+        const auto sat = [] (F v) { return saturate (v); };
+
+        if (! fourPole)
+        {
+            F bandPass[2 * VoiceKernelScratch::maxBatches];
+
+            for (int j = 0; j < count; ++j)
+            {
+                for (int i = 0; i < pathCount; ++i)
+                {
+                    auto& a = *paths[i];
+                    auto* s = a.s;
+                    const auto t = sat (F::load (a.column[j]));
+                    const auto bp = (s[8] + a.g * (t - s[9])) / a.svfDenominator;
+                    const auto lp = s[9] + a.g * bp;
+                    s[9] = F::set (2.0f) * lp - s[9];
+                    (lp * a.outputGain).store (a.column[j]);
+                    bandPass[i] = bp;
+                }
+
+                for (int i = 0; i < pathCount; ++i)
+                {
+                    auto* s = paths[i]->s;
+                    s[8] = F::set (1.6f) * sat ((F::set (2.0f) * bandPass[i] - s[8]) / F::set (1.6f));
+                }
+            }
+
+            return;
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            for (int i = 0; i < pathCount; ++i)
+            {
+                auto& a = *paths[i];
+                auto* s = a.s;
+                const auto z = F::load (a.column[j]);
+                const auto u = z - a.ladderK * (s[3] - F::set (0.32f) * z);
+                s[0] = s[0] + a.g * (sat (u) - s[4]);
+            }
+
+            for (int i = 0; i < pathCount; ++i)
+            {
+                auto& a = *paths[i];
+                auto* s = a.s;
+                s[4] = sat (s[0]);
+                s[1] = s[1] + a.g * (s[4] - s[5]);
+            }
+
+            for (int i = 0; i < pathCount; ++i)
+            {
+                auto& a = *paths[i];
+                auto* s = a.s;
+                s[5] = sat (s[1]);
+                s[2] = s[2] + a.g * (s[5] - s[6]);
+            }
+
+            for (int i = 0; i < pathCount; ++i)
+            {
+                auto& a = *paths[i];
+                auto* s = a.s;
+                s[6] = sat (s[2]);
+                s[3] = s[3] + a.g * (s[6] - s[7]);
+            }
+
+            for (int i = 0; i < pathCount; ++i)
+            {
+                auto& a = *paths[i];
+                auto* s = a.s;
+                s[7] = sat (s[3]);
+                (s[3] * a.outputGain).store (a.column[j]);
+            }
+        }
+    }
+
+    //==============================================================================
+    /** Renders every batch of a group: sources batch by batch, the filters of all batches
+        together, then each voice's output, scaled by ENV 2, velocity, gain and pan, added into
+        the render buffers in voice order as the one-voice loop adds it. */
+    template <typename F>
+    void renderLanes (VoiceGroup& group) noexcept
+    {
+        constexpr int maxBatches = VoiceKernelScratch::maxBatches;
+        auto& scratch = *group.scratch;
+        const auto batchCount = group.batchCount < maxBatches ? group.batchCount : maxBatches;
+
+        if (batchCount <= 0)
+            return;
+
+        BatchPaths<F> batches[maxBatches];
+        PathLanes<F>* paths[2 * maxBatches];
+
+        for (int b = 0; b < batchCount; ++b)
+        {
+            float (*const columns[2])[VoiceBatch::maxVoices] = { scratch.path[b][0], scratch.path[b][1] };
+            renderSources<F> (group.batches[b], columns, scratch.ampEnvelope[b], batches[b]);
+            paths[2 * b] = &batches[b].path[0];
+            paths[2 * b + 1] = &batches[b].path[1];
+        }
+
+        const auto count = group.batches[0].count;
+        runFilters<F> (paths, 2 * batchCount, count, group.batches[0].chunks[0].fourPole);
+
+        for (int b = 0; b < batchCount; ++b)
+        {
+            auto& batch = group.batches[b];
+            const auto& paths2 = batches[b];
+            alignas (32) float heardLeft[F::lanes], heardRight[F::lanes];
+
+            for (int j = 0; j < count; ++j)
+            {
+                const auto e2 = F::load (scratch.ampEnvelope[b][j]);
+                (F::load (paths2.path[0].column[j]) * e2 * paths2.outLeft).store (heardLeft);
+                (F::load (paths2.path[1].column[j]) * e2 * paths2.outRight).store (heardRight);
+                auto sumLeft = batch.renderLeft[j];
+                auto sumRight = batch.renderRight[j];
+
+                for (int l = 0; l < batch.voiceCount; ++l)
+                {
+                    sumLeft += heardLeft[l];
+                    sumRight += heardRight[l];
+                }
+
+                batch.renderLeft[j] = sumLeft;
+                batch.renderRight[j] = sumRight;
+            }
+
+            // Filter states back into the voices.
+            alignas (32) float fs[2][10][F::lanes];
+
+            for (int p = 0; p < 2; ++p)
+                for (int s = 0; s < 10; ++s)
+                    paths2.path[p].s[s].store (fs[p][s]);
+
+            for (int l = 0; l < batch.voiceCount; ++l)
+                for (int p = 0; p < 2; ++p)
+                    for (int s = 0; s < 10; ++s)
+                        batch.lanes[l].filterState[p][s] = fs[p][s][l];
         }
     }
 }
