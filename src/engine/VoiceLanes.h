@@ -52,6 +52,36 @@ namespace
         return V::load (values);
     }
 
+    /** out[j * stride + l] = rows[l][j] for j < count and every lane. */
+    template <typename F>
+    inline void rowsToColumns (const float* const* rows, int count, float* out, int stride) noexcept
+    {
+        constexpr int block = simd::transposeSamples<F>;
+        int j = 0;
+
+        for (; j + block <= count; j += block)
+            simd::toColumns (F {}, rows, j, out + j * stride, stride);
+
+        for (; j < count; ++j)
+            for (int l = 0; l < F::lanes; ++l)
+                out[j * stride + l] = rows[l][j];
+    }
+
+    /** rows[l][j] = in[j * stride + l] for j < count and every lane. */
+    template <typename F>
+    inline void columnsToRows (const float* in, int stride, int count, float* const* rows) noexcept
+    {
+        constexpr int block = simd::transposeSamples<F>;
+        int j = 0;
+
+        for (; j + block <= count; j += block)
+            simd::toRows (F {}, in + j * stride, stride, rows, j);
+
+        for (; j < count; ++j)
+            for (int l = 0; l < F::lanes; ++l)
+                rows[l][j] = in[j * stride + l];
+    }
+
     template <typename F>
     inline F saturate (F v) noexcept
     {
@@ -368,15 +398,20 @@ namespace
 
             if (combsReachBack)
             {
+                // Each lane's count + 1 samples from its read position, turned into columns: a lane
+                // whose read wraps round the line's end is copied out straight first.
+                float wrapped[arrayLanes][maxSamples + 1];
+
                 for (int p = 0; p < 2; ++p)
                 {
+                    const float* now[arrayLanes];
+                    const float* next[arrayLanes];
+
                     for (int l = 0; l < L; ++l)
                     {
                         if (l >= voiceCount)
                         {
-                            for (int j = 0; j < count; ++j)
-                                delayedNow[p].v[j][l] = delayedNext[p].v[j][l] = 0.0f;
-
+                            now[l] = now[0]; // lanes past the voices read what the first reads
                             continue;
                         }
 
@@ -385,23 +420,24 @@ namespace
 
                         if (i0 + count < lineLength)
                         {
-                            for (int j = 0; j < count; ++j)
-                            {
-                                delayedNow[p].v[j][l] = line[i0 + j];
-                                delayedNext[p].v[j][l] = line[i0 + j + 1];
-                            }
-
+                            now[l] = line + i0;
                             continue;
                         }
 
-                        for (int j = 0; j < count; ++j)
+                        for (int j = 0; j <= count; ++j)
                         {
-                            const auto i1 = i0 + 1 < lineLength ? i0 + 1 : 0;
-                            delayedNow[p].v[j][l] = line[i0];
-                            delayedNext[p].v[j][l] = line[i1];
-                            i0 = i1;
+                            wrapped[l][j] = line[i0];
+                            i0 = i0 + 1 < lineLength ? i0 + 1 : 0;
                         }
+
+                        now[l] = wrapped[l];
                     }
+
+                    for (int l = 0; l < L; ++l)
+                        next[l] = now[l] + 1;
+
+                    rowsToColumns<F> (now, count, delayedNow[p].v[0], L);
+                    rowsToColumns<F> (next, count, delayedNext[p].v[0], L);
                 }
             }
         }
@@ -588,33 +624,46 @@ namespace
                 voice.env[e] = { static_cast<int> (st[e][l]), lv[e][l] };
 
             for (int p = 0; p < 2; ++p)
-            {
                 voice.feedbackDamp[p] = fd[p][l];
+        }
 
-                if (feedbackOn && combsReachBack)
+        if (feedbackOn && combsReachBack)
+        {
+            // The chunk's comb inputs back into the lines, as rows; a lane whose writes wrap round
+            // the line's end, and every lane past the voices, goes through a spare row.
+            float spare[arrayLanes][maxSamples];
+
+            for (int p = 0; p < 2; ++p)
+            {
+                float* rows[arrayLanes];
+
+                for (int l = 0; l < L; ++l)
+                    rows[l] = l < voiceCount && *lanes[l].feedbackWrite + count <= lineLength
+                                ? lanes[l].feedbackLine[p] + *lanes[l].feedbackWrite
+                                : spare[l];
+
+                columnsToRows<F> (written[p].v[0], L, count, rows);
+
+                for (int l = 0; l < voiceCount; ++l)
                 {
-                    auto* line = voice.feedbackLine[p];
-                    auto w = *voice.feedbackWrite;
+                    if (rows[l] != spare[l])
+                        continue;
 
-                    if (w + count <= lineLength)
+                    auto* line = lanes[l].feedbackLine[p];
+                    auto w = *lanes[l].feedbackWrite;
+
+                    for (int j = 0; j < count; ++j)
                     {
-                        for (int j = 0; j < count; ++j)
-                            line[w + j] = written[p].v[j][l];
-                    }
-                    else
-                    {
-                        for (int j = 0; j < count; ++j)
-                        {
-                            line[w] = written[p].v[j][l];
-                            w = w + 1 < lineLength ? w + 1 : 0;
-                        }
+                        line[w] = spare[l][j];
+                        w = w + 1 < lineLength ? w + 1 : 0;
                     }
                 }
             }
-
-            if (feedbackOn)
-                *voice.feedbackWrite = (*voice.feedbackWrite + count) % lineLength;
         }
+
+        if (feedbackOn)
+            for (int l = 0; l < voiceCount; ++l)
+                *lanes[l].feedbackWrite = (*lanes[l].feedbackWrite + count) % lineLength;
     }
 
     //==============================================================================
@@ -732,24 +781,31 @@ namespace
         {
             auto& batch = group.batches[b];
             const auto& paths2 = batches[b];
-            alignas (32) float heardLeft[F::lanes], heardRight[F::lanes];
+            Columns<F> heard[2];
 
             for (int j = 0; j < count; ++j)
             {
                 const auto e2 = F::load (scratch.ampEnvelope[b][j]);
-                (F::load (paths2.path[0].column[j]) * e2 * paths2.outLeft).store (heardLeft);
-                (F::load (paths2.path[1].column[j]) * e2 * paths2.outRight).store (heardRight);
-                auto sumLeft = batch.renderLeft[j];
-                auto sumRight = batch.renderRight[j];
+                heard[0].put (j, F::load (paths2.path[0].column[j]) * e2 * paths2.outLeft);
+                heard[1].put (j, F::load (paths2.path[1].column[j]) * e2 * paths2.outRight);
+            }
+
+            // Each voice's samples as a row, added voice after voice (the one-voice loop's order).
+            float rowStore[2][F::lanes][maxSamples];
+
+            for (int c = 0; c < 2; ++c)
+            {
+                float* channelRows[F::lanes];
+
+                for (int l = 0; l < F::lanes; ++l)
+                    channelRows[l] = rowStore[c][l];
+
+                columnsToRows<F> (heard[c].v[0], F::lanes, count, channelRows);
+                auto* render = c == 0 ? batch.renderLeft : batch.renderRight;
 
                 for (int l = 0; l < batch.voiceCount; ++l)
-                {
-                    sumLeft += heardLeft[l];
-                    sumRight += heardRight[l];
-                }
-
-                batch.renderLeft[j] = sumLeft;
-                batch.renderRight[j] = sumRight;
+                    for (int j = 0; j < count; ++j)
+                        render[j] += rowStore[c][l][j];
             }
 
             // Filter states back into the voices.
