@@ -236,39 +236,66 @@ namespace
         D attack, decay, release, sustainD;
         F sustain;
         F level, stage;
+
+        // Worked out from the stages (plan), again whenever a lane changes stage: each lane's
+        // target and coefficient, the lanes that are not idle, and which stage ends to look for.
+        D target, coefficient;
+        F live, isAttack, isDecay, isRelease;
+        bool anyAttack, anyDecay, anyRelease;
     };
 
-    /** One envelope step of every lane, as voicedsp::advanceEnvelope steps one voice. */
+    template <typename F, typename D>
+    inline void planEnvelope (EnvLanes<F, D>& e) noexcept
+    {
+        e.isAttack = e.stage == F::set (static_cast<float> (envAttack));
+        e.isDecay = e.stage == F::set (static_cast<float> (envDecay));
+        e.isRelease = e.stage == F::set (static_cast<float> (envRelease));
+        const auto following = e.isDecay | (e.stage == F::set (static_cast<float> (envSustain)));
+        e.live = e.isAttack | following | e.isRelease;
+        e.anyAttack = simd::any (e.isAttack);
+        e.anyDecay = simd::any (e.isDecay);
+        e.anyRelease = simd::any (e.isRelease);
+
+        const auto attackD = simd::widenMask (e.isAttack);
+        const auto followingD = simd::widenMask (following);
+        const auto releaseD = simd::widenMask (e.isRelease);
+        const auto zero = D::zero();
+        e.target = simd::select (attackD, D::set (1.6), simd::select (followingD, e.sustainD, zero));
+        e.coefficient = simd::select (attackD, e.attack, simd::select (followingD, e.decay, simd::select (releaseD, e.release, zero)));
+    }
+
+    /** One envelope step of every lane, as voicedsp::advanceEnvelope steps one voice: attack
+        rises towards 1.6 and turns to decay at 1; decay and sustain follow SUSTAIN, decay turning
+        to sustain once within 0.0001 of it; release falls towards 0 and turns idle below 0.00001;
+        idle holds 0. */
     template <typename F, typename D>
     inline void advanceEnvelope (EnvLanes<F, D>& e) noexcept
     {
-        const auto stage = e.stage;
-        const auto isAttack = stage == F::set (static_cast<float> (envAttack));
-        const auto isDecay = stage == F::set (static_cast<float> (envDecay));
-        const auto isSustain = stage == F::set (static_cast<float> (envSustain));
-        const auto isRelease = stage == F::set (static_cast<float> (envRelease));
-        const auto following = isDecay | isSustain;
-
-        const auto attackD = simd::widenMask (isAttack);
-        const auto followingD = simd::widenMask (following);
-        const auto releaseD = simd::widenMask (isRelease);
-        const auto zero = D::zero();
-
-        const auto target = simd::select (attackD, D::set (1.6), simd::select (followingD, e.sustainD, zero));
-        const auto coefficient = simd::select (attackD, e.attack,
-                                               simd::select (followingD, e.decay, simd::select (releaseD, e.release, zero)));
         const auto level = simd::toDouble (e.level);
-        auto next = simd::toFloat (level + (target - level) * coefficient);
-        next = simd::select (isAttack | following | isRelease, next, F::zero()); // idle holds 0
+        const auto next = simd::select (e.live, simd::toFloat (level + (e.target - level) * e.coefficient), F::zero());
 
-        const auto attackDone = isAttack & (next >= F::set (1.0f));
-        const auto decayDone = isDecay & (simd::abs (next - e.sustain) < F::set (0.0001f));
-        const auto releaseDone = isRelease & (next < F::set (0.00001f));
+        auto attackDone = F::zero(), decayDone = F::zero(), releaseDone = F::zero();
+
+        if (e.anyAttack)
+            attackDone = e.isAttack & (next >= F::set (1.0f));
+
+        if (e.anyDecay)
+            decayDone = e.isDecay & (simd::abs (next - e.sustain) < F::set (0.0001f));
+
+        if (e.anyRelease)
+            releaseDone = e.isRelease & (next < F::set (0.00001f));
+
+        if (! simd::any (attackDone | decayDone | releaseDone))
+        {
+            e.level = next;
+            return;
+        }
 
         e.level = simd::select (attackDone, F::set (1.0f), simd::select (releaseDone, F::zero(), next));
         e.stage = simd::select (attackDone, F::set (static_cast<float> (envDecay)),
                                 simd::select (decayDone, F::set (static_cast<float> (envSustain)),
-                                              simd::select (releaseDone, F::set (static_cast<float> (envIdle)), stage)));
+                                              simd::select (releaseDone, F::set (static_cast<float> (envIdle)), e.stage)));
+        planEnvelope (e);
     }
 
     //==============================================================================
@@ -373,6 +400,7 @@ namespace
             env[e].release = perLane<D> ([&] (int l) { return c[l]->release[e]; });
             env[e].sustain = perLane<F> ([&] (int l) { return c[l]->sustain[e]; });
             env[e].sustainD = simd::toDouble (env[e].sustain);
+            planEnvelope (env[e]);
         }
 
         // FEEDBACK: when every comb reaches back further than this chunk, its reads are all of
