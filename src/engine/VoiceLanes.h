@@ -690,8 +690,26 @@ namespace
         }
 
         if (feedbackOn)
+        {
             for (int l = 0; l < voiceCount; ++l)
-                *lanes[l].feedbackWrite = (*lanes[l].feedbackWrite + count) % lineLength;
+            {
+                const auto w = (*lanes[l].feedbackWrite + count) % lineLength;
+                *lanes[l].feedbackWrite = w;
+
+                // The next chunk writes here: a line is touched once a chunk, too seldom for the
+                // processor to see a stream, so its next stretch is asked for now.
+                if (w + count <= lineLength)
+                {
+                    for (int p = 0; p < 2; ++p)
+                    {
+                        for (int j = 0; j < count; j += 16)
+                            _mm_prefetch (reinterpret_cast<const char*> (lanes[l].feedbackLine[p] + w + j), _MM_HINT_T0);
+
+                        _mm_prefetch (reinterpret_cast<const char*> (lanes[l].feedbackLine[p] + w + count - 1), _MM_HINT_T0);
+                    }
+                }
+            }
+        }
     }
 
     //==============================================================================
