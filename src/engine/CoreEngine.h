@@ -96,6 +96,8 @@ public:
     /** Moves the voice's glide and drift on by one chunk and works out its coefficients. */
     VoiceChunk beginVoiceChunk (CoreVoice& voice, const float* frame, const float* pitchOffsets, float ampGain,
                                 float pan, int count) noexcept;
+    void beginVoiceChunk (CoreVoice& voice, VoiceChunk& chunk, const float* frame, const float* pitchOffsets,
+                          float ampGain, float pan, int count) noexcept;
 
     /** The one-voice sample loop: the reference that the voice kernel matches. */
     void renderVoiceSamples (CoreVoice& voice, const VoiceChunk& chunk, int count) noexcept;

@@ -195,7 +195,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
 
         if (! env3Active)
         {
-            chunk = beginVoiceChunk (voice, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
+            beginVoiceChunk (voice, chunk, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
             continue;
         }
 
@@ -215,7 +215,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
                 workFrame[pidx::tap3Level] = fromNormalised (pidx::tap3Level, modulation.normalised[pidx::tap3Level] + moved);
             }
 
-            chunk = beginVoiceChunk (voice, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
+            beginVoiceChunk (voice, chunk, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
 
             workFrame[p] = saved[0];
             workFrame[pidx::tap2Level] = saved[1];
@@ -225,7 +225,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
         {
             auto own = shared;
             applyVoiceModulation (own, env3Destination, env3Amount, envLevel);
-            chunk = beginVoiceChunk (voice, workFrame, own.pitchOffsets, own.ampGain, own.pan, oversampledCount);
+            beginVoiceChunk (voice, chunk, workFrame, own.pitchOffsets, own.ampGain, own.pan, oversampledCount);
         }
     }
 
