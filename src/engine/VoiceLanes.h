@@ -57,12 +57,12 @@ namespace
     inline void rowsToColumns (const float* const* rows, int count, float* out, int stride) noexcept
     {
         constexpr int block = simd::transposeSamples<F>;
-        int j = 0;
+        const auto whole = count - count % block;
 
-        for (; j + block <= count; j += block)
+        for (int j = 0; j < whole; j += block)
             simd::toColumns (F {}, rows, j, out + j * stride, stride);
 
-        for (; j < count; ++j)
+        for (int j = whole; j < count; ++j)
             for (int l = 0; l < F::lanes; ++l)
                 out[j * stride + l] = rows[l][j];
     }
@@ -72,12 +72,12 @@ namespace
     inline void columnsToRows (const float* in, int stride, int count, float* const* rows) noexcept
     {
         constexpr int block = simd::transposeSamples<F>;
-        int j = 0;
+        const auto whole = count - count % block;
 
-        for (; j + block <= count; j += block)
+        for (int j = 0; j < whole; j += block)
             simd::toRows (F {}, in + j * stride, stride, rows, j);
 
-        for (; j < count; ++j)
+        for (int j = whole; j < count; ++j)
             for (int l = 0; l < F::lanes; ++l)
                 rows[l][j] = in[j * stride + l];
     }
@@ -606,13 +606,24 @@ namespace
             env[1].level.store (ampColumn[j]);
         }
 
-        // Filter states and coefficients for the filter stage.
+        // Filter states (each voice's twenty in a row, turned into columns) and coefficients for
+        // the filter stage.
+        constexpr int stateCount = 2 * 10;
+        const float noState[stateCount] = {};
+        const float* stateRows[arrayLanes];
+        alignas (32) float states[stateCount][arrayLanes];
+
+        for (int l = 0; l < L; ++l)
+            stateRows[l] = l < voiceCount ? lanes[l].filterState[0] : noState;
+
+        rowsToColumns<F> (stateRows, stateCount, states[0], L);
+
         for (int p = 0; p < 2; ++p)
         {
             auto& path = out.path[p];
 
             for (int s = 0; s < 10; ++s)
-                path.s[s] = perLane<F> ([&] (int l) { return l < voiceCount ? lanes[l].filterState[p][s] : 0.0f; });
+                path.s[s] = F::load (states[10 * p + s]);
 
             path.g = perLane<F> ([&] (int l) { return c[l]->g[p]; });
             path.damping = perLane<F> ([&] (int l) { return c[l]->damping; });
@@ -854,17 +865,19 @@ namespace
                         render[j] += rowStore[c][l][j];
             }
 
-            // Filter states back into the voices.
-            alignas (32) float fs[2][10][F::lanes];
+            // Filter states back into the voices (lanes past the voices into a spare row).
+            alignas (32) float states[2 * 10][F::lanes];
+            float spare[2 * 10];
+            float* stateRows[F::lanes];
 
             for (int p = 0; p < 2; ++p)
                 for (int s = 0; s < 10; ++s)
-                    paths2.path[p].s[s].store (fs[p][s]);
+                    paths2.path[p].s[s].store (states[10 * p + s]);
 
-            for (int l = 0; l < batch.voiceCount; ++l)
-                for (int p = 0; p < 2; ++p)
-                    for (int s = 0; s < 10; ++s)
-                        batch.lanes[l].filterState[p][s] = fs[p][s][l];
+            for (int l = 0; l < F::lanes; ++l)
+                stateRows[l] = l < batch.voiceCount ? batch.lanes[l].filterState[0] : spare;
+
+            columnsToRows<F> (states[0], F::lanes, 2 * 10, stateRows);
         }
     }
 }
