@@ -49,6 +49,7 @@ inline F4 operator< (F4 a, F4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; 
 inline F4 operator> (F4 a, F4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
 inline F4 operator>= (F4 a, F4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
 inline F4 operator== (F4 a, F4 b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
+inline F4 operator!= (F4 a, F4 b) noexcept { return { _mm_cmpneq_ps (a.v, b.v) }; } // true where either is NaN
 inline F4 operator| (F4 a, F4 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
 inline F4 operator& (F4 a, F4 b) noexcept { return { _mm_and_ps (a.v, b.v) }; }
 
@@ -206,6 +207,7 @@ template <typename V> Pair<V> operator< (Pair<V> x, Pair<V> y) noexcept { return
 template <typename V> Pair<V> operator> (Pair<V> x, Pair<V> y) noexcept { return { x.a > y.a, x.b > y.b }; }
 template <typename V> Pair<V> operator>= (Pair<V> x, Pair<V> y) noexcept { return { x.a >= y.a, x.b >= y.b }; }
 template <typename V> Pair<V> operator== (Pair<V> x, Pair<V> y) noexcept { return { x.a == y.a, x.b == y.b }; }
+template <typename V> Pair<V> operator!= (Pair<V> x, Pair<V> y) noexcept { return { x.a != y.a, x.b != y.b }; }
 template <typename V> Pair<V> operator| (Pair<V> x, Pair<V> y) noexcept { return { x.a | y.a, x.b | y.b }; }
 template <typename V> Pair<V> operator& (Pair<V> x, Pair<V> y) noexcept { return { x.a & y.a, x.b & y.b }; }
 template <typename V> Pair<V> select (Pair<V> m, Pair<V> x, Pair<V> y) noexcept { return { select (m.a, x.a, y.a), select (m.b, x.b, y.b) }; }
@@ -273,6 +275,7 @@ inline F8 operator< (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _C
 inline F8 operator> (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_GT_OQ) }; }
 inline F8 operator>= (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_GE_OQ) }; }
 inline F8 operator== (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_EQ_OQ) }; }
+inline F8 operator!= (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_NEQ_UQ) }; }
 inline F8 operator| (F8 a, F8 b) noexcept { return { _mm256_or_ps (a.v, b.v) }; }
 inline F8 operator& (F8 a, F8 b) noexcept { return { _mm256_and_ps (a.v, b.v) }; }
 inline F8 select (F8 mask, F8 a, F8 b) noexcept { return { _mm256_blendv_ps (b.v, a.v, mask.v) }; }

@@ -386,13 +386,6 @@ namespace
 
         for (int e = 0; e < 3; ++e)
         {
-            for (int l = 0; l < voiceCount; ++l)
-            {
-                auto probe = lanes[l].env[e];
-                voicedsp::advanceEnvelope (probe, c[l]->attack[e], c[l]->decay[e], c[l]->release[e], c[l]->sustain[e]);
-                envMoves[e] = envMoves[e] || probe.stage != lanes[l].env[e].stage || probe.level != lanes[l].env[e].level;
-            }
-
             env[e].level = perLane<F> ([&] (int l) { return l < voiceCount ? lanes[l].env[e].level : 0.0f; });
             env[e].stage = perLane<F> ([&] (int l) { return l < voiceCount ? static_cast<float> (lanes[l].env[e].stage) : 0.0f; });
             env[e].attack = perLane<D> ([&] (int l) { return c[l]->attack[e]; });
@@ -401,6 +394,10 @@ namespace
             env[e].sustain = perLane<F> ([&] (int l) { return c[l]->sustain[e]; });
             env[e].sustainD = simd::toDouble (env[e].sustain);
             planEnvelope (env[e]);
+
+            auto probe = env[e];
+            advanceEnvelope (probe);
+            envMoves[e] = simd::any ((probe.level != env[e].level) | (probe.stage != env[e].stage));
         }
 
         // FEEDBACK: when every comb reaches back further than this chunk, its reads are all of
