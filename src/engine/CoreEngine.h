@@ -212,6 +212,7 @@ private:
     float baseNormalised[numParams] = {};
     float workFrame[numParams] = {};
     ModulationFrame modulation {};
+    float lastNormalised[numParams] = {}, lastPlain[numParams] = {}; // the last conversion of each modulated value
     VoiceChunk voiceChunks[numVoices] {};
 
     // Coefficients that every voice of a chunk shares, kept while their inputs stay the same.

@@ -166,7 +166,14 @@ void CoreEngine::modulateChunk (const float* frame, std::span<const int> modulat
 
     for (const auto i : modulatable)
     {
-        workFrame[i] = fromNormalised (i, modulation.normalised[i]);
+        // Most values are where they were last chunk: their conversion is kept.
+        if (modulation.normalised[i] != lastNormalised[i])
+        {
+            lastNormalised[i] = modulation.normalised[i];
+            lastPlain[i] = fromNormalised (i, modulation.normalised[i]);
+        }
+
+        workFrame[i] = lastPlain[i];
 
         if (i >= pidx::kWindBase)
             modulationOffset[i] = modulation.normalised[i] - baseNormalised[i];
