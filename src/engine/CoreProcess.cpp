@@ -260,18 +260,15 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
     // Back to the host rate, then the output chain on the chunk's place in the buffer.
     chunkOffset = chunkStart;
 
-    auto decimated = [this] (HalfBandFir& decimator, const std::array<float, 2 * chunkLength>& rendered, int n)
-    { return decimator.decimate (rendered[(size_t) (2 * n)], rendered[(size_t) (2 * n + 1)]); };
-
     if (chunkRight == nullptr)
     {
         // One channel: the chain runs in stereo on the mean, and the channel gets the mean of its output.
+        float right[chunkLength];
+        decimatorLeft.decimateBlock (renderLeft.data(), count, monoScratchLeft.data());
+        decimatorRight.decimateBlock (renderRight.data(), count, right);
+
         for (int n = 0; n < count; ++n)
-        {
-            const auto l = decimated (decimatorLeft, renderLeft, n);
-            const auto r = decimated (decimatorRight, renderRight, n);
-            monoScratchLeft[(size_t) n] = monoScratchRight[(size_t) n] = (l + r) / 2.0f;
-        }
+            monoScratchLeft[(size_t) n] = monoScratchRight[(size_t) n] = (monoScratchLeft[(size_t) n] + right[n]) / 2.0f;
 
         processOutputChain (workFrame, monoScratchLeft.data(), monoScratchRight.data(), count, tempo);
 
@@ -280,12 +277,8 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
     }
     else
     {
-        for (int n = 0; n < count; ++n)
-        {
-            chunkLeft[n] = decimated (decimatorLeft, renderLeft, n);
-            chunkRight[n] = decimated (decimatorRight, renderRight, n);
-        }
-
+        decimatorLeft.decimateBlock (renderLeft.data(), count, chunkLeft);
+        decimatorRight.decimateBlock (renderRight.data(), count, chunkRight);
         processOutputChain (workFrame, chunkLeft, chunkRight, count, tempo);
     }
 

@@ -138,3 +138,34 @@ TEST (HalfBandFir, RecoversFromANonFiniteSample)
 
     EXPECT_NEAR (y, 0.25f, 1.0e-6f);
 }
+
+TEST (HalfBandFir, BlocksGiveExactlyWhatSingleCallsGive)
+{
+    // Block lengths around the four-output step and past the sixteen pairs done at once; between
+    // blocks single calls go on, so the ring a block leaves is checked as well as its outputs.
+    for (int pairs : { 1, 3, 4, 7, 16, 21, 40 })
+    {
+        HalfBandFir single, block;
+        std::vector<float> in (2 * (size_t) pairs), expected ((size_t) pairs), got ((size_t) pairs);
+        unsigned seed = 12345u + (unsigned) pairs;
+
+        for (int round = 0; round < 5; ++round)
+        {
+            for (auto& x : in)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                x = (float) (seed >> 8) / 8388608.0f - 1.0f;
+            }
+
+            for (int n = 0; n < pairs; ++n)
+                expected[(size_t) n] = single.decimate (in[2 * (size_t) n], in[2 * (size_t) n + 1]);
+
+            block.decimateBlock (in.data(), pairs, got.data());
+
+            for (int n = 0; n < pairs; ++n)
+                ASSERT_EQ (got[(size_t) n], expected[(size_t) n]) << pairs << " pairs, round " << round << ", output " << n;
+
+            ASSERT_EQ (single.decimate (0.5f, -0.25f), block.decimate (0.5f, -0.25f)) << pairs << " pairs, round " << round;
+        }
+    }
+}
