@@ -87,18 +87,23 @@ void HalfBandFir::decimateBlock (const float* in, int pairs, float* out) noexcep
     int n = 0;
 
    #if VYRA_HAVE_SSE2
-    for (; n + 4 <= pairs; n += 4)
+    // Up to four groups of four outputs side by side, each its own sum in tap order.
+    const auto groups = pairs / 4;
+    __m128 sums[maxPairs / 4] = {};
+
+    for (int k = 0; k < numTaps; ++k)
     {
-        auto sum = _mm_setzero_ps();
+        const auto tap = _mm_set1_ps (taps[k]);
+        const auto* from = (k % 2 == 0 ? even : odd) + 1 + k / 2;
 
-        for (int k = 0; k < numTaps; ++k)
-        {
-            const auto* from = (k % 2 == 0 ? even : odd) + n + 1 + k / 2;
-            sum = _mm_add_ps (sum, _mm_mul_ps (_mm_set1_ps (taps[k]), _mm_loadu_ps (from)));
-        }
-
-        _mm_storeu_ps (out + n, sum);
+        for (int g = 0; g < groups; ++g)
+            sums[g] = _mm_add_ps (sums[g], _mm_mul_ps (tap, _mm_loadu_ps (from + 4 * g)));
     }
+
+    for (int g = 0; g < groups; ++g)
+        _mm_storeu_ps (out + 4 * g, sums[g]);
+
+    n = 4 * groups;
    #endif
 
     for (; n < pairs; ++n)
