@@ -33,7 +33,7 @@ namespace
     template <typename F>
     struct alignas (16) Columns
     {
-        float v[maxSamples][F::lanes];
+        float v[maxSamples + 1][F::lanes]; // one row spare: a comb's reads need count + 1
 
         F at (int j) const noexcept { return F::load (v[j]); }
         void put (int j, F x) noexcept { x.store (v[j]); }
@@ -408,7 +408,7 @@ namespace
         for (int l = 0; l < voiceCount; ++l)
             combsReachBack = combsReachBack && c[l]->combDelayWhole > count;
 
-        Columns<F> delayedNow[2], delayedNext[2], written[2];
+        Columns<F> lineReads[2], written[2];
         int readStart[arrayLanes] = {};
 
         if (feedbackOn)
@@ -430,7 +430,6 @@ namespace
                 for (int p = 0; p < 2; ++p)
                 {
                     const float* now[arrayLanes];
-                    const float* next[arrayLanes];
 
                     for (int l = 0; l < L; ++l)
                     {
@@ -458,11 +457,8 @@ namespace
                         now[l] = wrapped[l];
                     }
 
-                    for (int l = 0; l < L; ++l)
-                        next[l] = now[l] + 1;
-
-                    rowsToColumns<F> (now, count, delayedNow[p].v[0], L);
-                    rowsToColumns<F> (next, count, delayedNext[p].v[0], L);
+                    // Sample j is interpolated between rows j and j + 1.
+                    rowsToColumns<F> (now, count + 1, lineReads[p].v[0], L);
                 }
             }
         }
@@ -558,8 +554,8 @@ namespace
 
                     if (combsReachBack)
                     {
-                        now = delayedNow[p].at (j);
-                        next = delayedNext[p].at (j);
+                        now = lineReads[p].at (j);
+                        next = lineReads[p].at (j + 1);
                     }
                     else
                     {
