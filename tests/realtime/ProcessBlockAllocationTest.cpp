@@ -106,10 +106,12 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     p.setShores (shores);
 
     // Two racks to switch between: the starting one, and one whose NORTE filter follows the
-    // key through a morph link and whose SUR oscillator plays another wave.
+    // key through a morph link and feeds its oscillator back (a loop that runs a sample at a
+    // time), and whose SUR oscillator plays another wave.
     const auto startingRack = vyra::tessarin::resetWindPatches();
     auto otherRack = startingRack;
     otherRack.morphLinks.push_back ({ 0, otherRack.patches[0].modules[5].id, 1, 0, 0.5f });
+    otherRack.patches[0].cables.push_back ({ otherRack.patches[0].modules[5].id, 0, otherRack.patches[0].modules[2].id, 1, 0.5f, false, -1 });
     otherRack.patches[1].modules[2].values[1] = 2.0f;
     int programSwitches = 0;
     int windVoicesSeen = 0;
