@@ -39,6 +39,10 @@ struct F4
     static F4 set (float x) noexcept { return { _mm_set1_ps (x) }; }
     static F4 zero() noexcept { return { _mm_setzero_ps() }; }
     void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
+
+    /** Lane l gets get (l), put together in registers (a store-and-load round trip stalls). */
+    template <typename Get>
+    static F4 gather (Get get) noexcept { return { _mm_setr_ps (get (0), get (1), get (2), get (3)) }; }
 };
 
 inline F4 operator+ (F4 a, F4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
@@ -74,6 +78,9 @@ struct D4
     static D4 load (const double* p) noexcept { return { _mm_loadu_pd (p), _mm_loadu_pd (p + 2) }; }
     static D4 set (double x) noexcept { return { _mm_set1_pd (x), _mm_set1_pd (x) }; }
     static D4 zero() noexcept { return { _mm_setzero_pd(), _mm_setzero_pd() }; }
+
+    template <typename Get>
+    static D4 gather (Get get) noexcept { return { _mm_setr_pd (get (0), get (1)), _mm_setr_pd (get (2), get (3)) }; }
     void store (double* p) const noexcept
     {
         _mm_storeu_pd (p, lo);
@@ -191,6 +198,12 @@ struct Pair
 
     static Pair zero() noexcept { return { V::zero(), V::zero() }; }
 
+    template <typename Get>
+    static Pair gather (Get get) noexcept
+    {
+        return { V::gather ([&] (int l) { return get (l); }), V::gather ([&] (int l) { return get (l + V::lanes); }) };
+    }
+
     template <typename T>
     void store (T* p) const noexcept
     {
@@ -265,6 +278,12 @@ struct F8
     static F8 set (float x) noexcept { return { _mm256_set1_ps (x) }; }
     static F8 zero() noexcept { return { _mm256_setzero_ps() }; }
     void store (float* p) const noexcept { _mm256_storeu_ps (p, v); }
+
+    template <typename Get>
+    static F8 gather (Get get) noexcept
+    {
+        return { _mm256_setr_ps (get (0), get (1), get (2), get (3), get (4), get (5), get (6), get (7)) };
+    }
 };
 
 inline F8 operator+ (F8 a, F8 b) noexcept { return { _mm256_add_ps (a.v, b.v) }; }
@@ -294,6 +313,12 @@ struct D8
     static D8 load (const double* p) noexcept { return { _mm256_loadu_pd (p), _mm256_loadu_pd (p + 4) }; }
     static D8 set (double x) noexcept { return { _mm256_set1_pd (x), _mm256_set1_pd (x) }; }
     static D8 zero() noexcept { return { _mm256_setzero_pd(), _mm256_setzero_pd() }; }
+
+    template <typename Get>
+    static D8 gather (Get get) noexcept
+    {
+        return { _mm256_setr_pd (get (0), get (1), get (2), get (3)), _mm256_setr_pd (get (4), get (5), get (6), get (7)) };
+    }
     void store (double* p) const noexcept
     {
         _mm256_storeu_pd (p, lo);

@@ -43,13 +43,7 @@ namespace
     template <typename V, typename Get>
     inline V perLane (Get get) noexcept
     {
-        using T = decltype (get (0));
-        alignas (16) T values[V::lanes];
-
-        for (int l = 0; l < V::lanes; ++l)
-            values[l] = get (l);
-
-        return V::load (values);
+        return V::gather (get);
     }
 
     /** out[j * stride + l] = rows[l][j] for j < count and every lane. */
