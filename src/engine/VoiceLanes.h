@@ -148,12 +148,12 @@ namespace
             }
         }
 
-        const auto cases = D::load (shapeCase);
+        const auto cases = perLane<D> ([&] (int l) { return shapeCase[l]; });
         plan.isSaw = cases == D::set (0.0);
         plan.isSawTriangle = cases == D::set (1.0);
         plan.isTrianglePulse = cases == D::set (2.0);
-        plan.weight = D::load (weight);
-        plan.width = D::load (width);
+        plan.weight = perLane<D> ([&] (int l) { return weight[l]; });
+        plan.width = perLane<D> ([&] (int l) { return width[l]; });
         return plan;
     }
 
@@ -565,8 +565,8 @@ namespace
                             b[l] = line[i1];
                         }
 
-                        now = F::load (a);
-                        next = F::load (b);
+                        now = perLane<F> ([&] (int l) { return a[l]; });
+                        next = perLane<F> ([&] (int l) { return b[l]; });
                     }
 
                     const auto delayed = now + (next - now) * combFraction;
