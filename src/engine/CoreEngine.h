@@ -107,14 +107,14 @@ public:
         float slop, slopWave, slopPitchOffset, slopCutoffOffset; ///< SLOP, and times 0.3, 0.06, 0.08
         float detune, detunePan;                                 ///< DETUNE, and times 0.85
         float bendSemitones;
-        float coarse[4], fine[4];                                ///< OSC 1, OSC 2, WAVE 3, WAVE 4
+        float coarse[4], fine[4]; ///< OSC 1, OSC 2, WAVE 3, WAVE 4
         int table[2], frame[2];
         float frameFraction[2];
         float level[4], ring, noise, wave[2], pulseWidth[2];
         double attack[3], decay[3], release[3];
         float sustain[3];
         float velocity;
-        float cutoffOctaves, envAmount, keyTrack, splitHalf;     ///< envAmount: ENV AMOUNT times 7
+        float cutoffOctaves, envAmount, keyTrack, splitHalf; ///< envAmount: ENV AMOUNT times 7
         float damping, ladderFeedback, inputGain, outputGain;
         float fbTuneSemitones, feedbackGain, dampCoefficient;
         float modeGain, crossMix;

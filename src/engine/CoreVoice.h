@@ -21,8 +21,8 @@ struct VoiceSetUpMemo
     static constexpr float unset = std::numeric_limits<float>::quiet_NaN(); // equals nothing
 
     double rate = 0.0;
-    float combPitch = unset;   ///< semitones the comb is tuned to ...
-    float combHz = 0.0f;       ///< ... and their frequency, before clamping
+    float combPitch = unset; ///< semitones the comb is tuned to ...
+    float combHz = 0.0f;     ///< ... and their frequency, before clamping
     float cutoffOctaves = unset, splitHalf = unset;
     bool fourPole = false;
     float cutoffHz[2] = {};

@@ -28,37 +28,37 @@ using enginemath::truncated;
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
-    constexpr double pi = 3.141592653589793;
+constexpr double twoPi = 6.283185307179586;
+constexpr double pi = 3.141592653589793;
 
-    float noteToHz (float semitones) noexcept
-    {
-        return 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
-    }
-
-    /** Phase increment for a frequency, held to 0..0.45 (a value that is not a number gives 0). */
-    double phaseIncrement (float hz, double rate) noexcept
-    {
-        const auto inc = static_cast<double> (hz) / rate;
-        return inc > 0.0 ? std::min (inc, 0.45) : 0.0;
-    }
-
-    double envelopeCoefficient (float ms, double timeConstants, double rate) noexcept
-    {
-        return 1.0 - std::exp (-1.0 / (std::max (static_cast<double> (ms), 0.05) * 0.001 / timeConstants * rate));
-    }
-
-    bool soundStateIsFinite (const CoreVoice& voice) noexcept
-    {
-        float sum = voice.feedbackDamp[0] + voice.feedbackDamp[1] + voice.noiseState;
-
-        for (const auto& path : voice.filterState)
-            for (const auto s : path)
-                sum += s;
-
-        return std::isfinite (sum);
-    }
+float noteToHz (float semitones) noexcept
+{
+    return 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
 }
+
+/** Phase increment for a frequency, held to 0..0.45 (a value that is not a number gives 0). */
+double phaseIncrement (float hz, double rate) noexcept
+{
+    const auto inc = static_cast<double> (hz) / rate;
+    return inc > 0.0 ? std::min (inc, 0.45) : 0.0;
+}
+
+double envelopeCoefficient (float ms, double timeConstants, double rate) noexcept
+{
+    return 1.0 - std::exp (-1.0 / (std::max (static_cast<double> (ms), 0.05) * 0.001 / timeConstants * rate));
+}
+
+bool soundStateIsFinite (const CoreVoice& voice) noexcept
+{
+    float sum = voice.feedbackDamp[0] + voice.feedbackDamp[1] + voice.noiseState;
+
+    for (const auto& path : voice.filterState)
+        for (const auto s : path)
+            sum += s;
+
+    return std::isfinite (sum);
+}
+} // namespace
 
 int CoreEngine::wavetableLevelFor (float hz, double rate) noexcept
 {
@@ -99,55 +99,98 @@ void CoreEngine::beginVoiceChunk (CoreVoice& voice, VoiceChunk& c, const float* 
 
 namespace
 {
-    // The groups of voice settings and the parameters each is read from.
-    enum SettingGroup
+// The groups of voice settings and the parameters each is read from.
+enum SettingGroup
+{
+    pitchGroup = 1,
+    sourceGroup = 2,
+    envelopeGroup = 4,
+    filterGroup = 8,
+    mixGroup = 16,
+    wave3TableGroup = 32,
+    wave4TableGroup = 64,
+    allGroups = 127
+};
+
+int settingGroupsOf (int index) noexcept
+{
+    using namespace pidx;
+
+    switch (index)
     {
-        pitchGroup = 1,
-        sourceGroup = 2,
-        envelopeGroup = 4,
-        filterGroup = 8,
-        mixGroup = 16,
-        wave3TableGroup = 32,
-        wave4TableGroup = 64,
-        allGroups = 127
-    };
+        case osc1Pitch:
+        case osc1Fine:
+        case osc2Pitch:
+        case osc2Fine:
+        case wave3Pitch:
+        case wave3Fine:
+        case wave4Pitch:
+        case wave4Fine:
+        case slop:
+        case detune:
+        case glide:
+        case bend:
+            return pitchGroup;
 
-    int settingGroupsOf (int index) noexcept
-    {
-        using namespace pidx;
+        case osc1Wave:
+        case osc1Pw:
+        case osc1Level:
+        case osc2Wave:
+        case osc2Pw:
+        case osc2Level:
+        case sync:
+        case noise:
+        case wavesOn:
+        case wave3Level:
+        case wave4Level:
+        case ring:
+            return sourceGroup;
 
-        switch (index)
-        {
-            case osc1Pitch: case osc1Fine: case osc2Pitch: case osc2Fine: case wave3Pitch: case wave3Fine:
-            case wave4Pitch: case wave4Fine: case slop: case detune: case glide: case bend:
-                return pitchGroup;
+        case wave3Table:
+        case wave3Scan:
+            return wave3TableGroup;
 
-            case osc1Wave: case osc1Pw: case osc1Level: case osc2Wave: case osc2Pw: case osc2Level: case sync:
-            case noise: case wavesOn: case wave3Level: case wave4Level: case ring:
-                return sourceGroup;
+        case wave4Table:
+        case wave4Scan:
+            return wave4TableGroup;
 
-            case wave3Table: case wave3Scan:
-                return wave3TableGroup;
+        case env1Attack:
+        case env1Decay:
+        case env1Sustain:
+        case env1Release:
+        case env2Attack:
+        case env2Decay:
+        case env2Sustain:
+        case env2Release:
+        case env3Attack:
+        case env3Decay:
+        case env3Sustain:
+        case env3Release:
+            return envelopeGroup;
 
-            case wave4Table: case wave4Scan:
-                return wave4TableGroup;
+        case cutoff:
+        case resonance:
+        case poles:
+        case filterDrive:
+        case envAmount:
+        case keyTrack:
+        case split:
+        case velocity:
+            return filterGroup;
 
-            case env1Attack: case env1Decay: case env1Sustain: case env1Release: case env2Attack: case env2Decay:
-            case env2Sustain: case env2Release: case env3Attack: case env3Decay: case env3Sustain: case env3Release:
-                return envelopeGroup;
+        case fbOn:
+        case fbTune:
+        case fbAmount:
+        case fbDamp:
+        case voiceMode:
+        case spread:
+            return mixGroup;
 
-            case cutoff: case resonance: case poles: case filterDrive: case envAmount: case keyTrack: case split:
-            case velocity:
-                return filterGroup;
-
-            case fbOn: case fbTune: case fbAmount: case fbDamp: case voiceMode: case spread:
-                return mixGroup;
-
-            default:
-                return 0; // not read by the voices
-        }
+        default:
+            return 0; // not read by the voices
     }
 }
+} // namespace
 
 void CoreEngine::readVoiceSettings (const float* f, VoiceFrameSettings& s) noexcept
 {
@@ -316,8 +359,7 @@ void CoreEngine::setUpVoiceChunk (CoreVoice& voice, VoiceChunk& c, const VoiceFr
     const auto glideMs = s.glideMs;
 
     if (glideMs >= 0.5f)
-        voice.pitch = static_cast<float> (voice.pitch + (voice.note - voice.pitch)
-                                                            * (1.0 - std::exp (-3.0 * count / (glideMs * 0.001 * R))));
+        voice.pitch = static_cast<float> (voice.pitch + (voice.note - voice.pitch) * (1.0 - std::exp (-3.0 * count / (glideMs * 0.001 * R))));
     else
         voice.pitch = static_cast<float> (voice.note);
 
@@ -333,7 +375,7 @@ void CoreEngine::setUpVoiceChunk (CoreVoice& voice, VoiceChunk& c, const VoiceFr
         voice.drift[k] += (voice.driftTarget[k] - voice.drift[k]) * 0.02f;
 
     const auto basePitch = voice.pitch + pitchBend * s.bendSemitones
-                         + s.detune * c.spread * 0.32f + s.slopPitchOffset * voice.pitchOffset;
+                           + s.detune * c.spread * 0.32f + s.slopPitchOffset * voice.pitchOffset;
 
     c.pitch[0] = basePitch + s.coarse[0] + s.fine[0] + s.slop * voice.drift[0] + pitchOffsets[0];
     c.pitch[1] = basePitch + s.coarse[1] + s.fine[1] + s.slop * voice.drift[1] + pitchOffsets[1];
@@ -384,9 +426,9 @@ void CoreEngine::setUpVoiceChunk (CoreVoice& voice, VoiceChunk& c, const VoiceFr
 
     // Filter: cutoff in octaves, with ENV 1 sampled at the chunk's start; SPLIT moves the paths apart.
     const auto cutoffOctaves = s.cutoffOctaves
-                             + s.envAmount * voice.env[0].level * c.velocityGain
-                             + static_cast<float> (voice.note - 60) / 12.0f * s.keyTrack
-                             + s.slopCutoffOffset * voice.cutoffOffset;
+                               + s.envAmount * voice.env[0].level * c.velocityGain
+                               + static_cast<float> (voice.note - 60) / 12.0f * s.keyTrack
+                               + s.slopCutoffOffset * voice.cutoffOffset;
     const auto splitHalf = s.splitHalf;
 
     if (cutoffOctaves != memo.cutoffOctaves || splitHalf != memo.splitHalf || c.fourPole != memo.fourPole)

@@ -11,27 +11,27 @@ namespace vyra
 
 namespace
 {
-    std::array<float, HalfBandFir::numTaps> designHalfBand()
+std::array<float, HalfBandFir::numTaps> designHalfBand()
+{
+    std::array<float, HalfBandFir::numTaps> taps {};
+    double sum = 0.0;
+
+    for (int n = 0; n < HalfBandFir::numTaps; ++n)
     {
-        std::array<float, HalfBandFir::numTaps> taps {};
-        double sum = 0.0;
-
-        for (int n = 0; n < HalfBandFir::numTaps; ++n)
-        {
-            const double m = n - 15;
-            const double x = m * std::numbers::pi / 2.0;
-            const double sinc = m == 0 ? 1.0 : std::sin (x) / x;
-            const double window = 0.42 - 0.5 * std::cos (2.0 * std::numbers::pi * n / 30.0)
-                                + 0.08 * std::cos (4.0 * std::numbers::pi * n / 30.0);
-            taps[(size_t) n] = (float) (window * sinc);
-            sum += (double) taps[(size_t) n];
-        }
-
-        for (auto& t : taps)
-            t = (float) ((double) t / sum);
-
-        return taps;
+        const double m = n - 15;
+        const double x = m * std::numbers::pi / 2.0;
+        const double sinc = m == 0 ? 1.0 : std::sin (x) / x;
+        const double window = 0.42 - 0.5 * std::cos (2.0 * std::numbers::pi * n / 30.0)
+                              + 0.08 * std::cos (4.0 * std::numbers::pi * n / 30.0);
+        taps[(size_t) n] = (float) (window * sinc);
+        sum += (double) taps[(size_t) n];
     }
+
+    for (auto& t : taps)
+        t = (float) ((double) t / sum);
+
+    return taps;
+}
 } // namespace
 
 const std::array<float, 31>& halfBandTaps()
@@ -86,7 +86,7 @@ void HalfBandFir::decimateBlock (const float* in, int pairs, float* out) noexcep
 
     int n = 0;
 
-   #if VYRA_HAVE_SSE2
+#if VYRA_HAVE_SSE2
     // Up to four groups of four outputs side by side, each its own sum in tap order.
     const auto groups = pairs / 4;
     __m128 sums[maxPairs / 4] = {};
@@ -104,7 +104,7 @@ void HalfBandFir::decimateBlock (const float* in, int pairs, float* out) noexcep
         _mm_storeu_ps (out + 4 * g, sums[g]);
 
     n = 4 * groups;
-   #endif
+#endif
 
     for (; n < pairs; ++n)
     {

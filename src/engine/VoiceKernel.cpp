@@ -51,9 +51,7 @@ void CoreEngine::renderVoiceGroup (CoreVoice* const* voicesToRender, const Voice
         for (int l = 0; l < batch.voiceCount; ++l)
         {
             auto& voice = *voicesToRender[first + l];
-            batch.lanes[l] = { voice.phase, voice.env, voice.filterState, voice.feedbackDamp,
-                               { voice.feedbackLine[0].data(), voice.feedbackLine[1].data() },
-                               &voice.feedbackWrite, &voice.noiseState, voice.random.getSeed() };
+            batch.lanes[l] = { voice.phase, voice.env, voice.filterState, voice.feedbackDamp, { voice.feedbackLine[0].data(), voice.feedbackLine[1].data() }, &voice.feedbackWrite, &voice.noiseState, voice.random.getSeed() };
         }
     }
 
