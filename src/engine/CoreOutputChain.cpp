@@ -24,42 +24,42 @@ using enginemath::isOn;
 
 namespace
 {
-    constexpr double pi = 3.141592653589793;
+constexpr double pi = 3.141592653589793;
 
-    /** Two-pole state-variable section; returns band-pass and low-pass and updates its states. */
-    struct SvfOut
-    {
-        float bp, lp;
-    };
+/** Two-pole state-variable section; returns band-pass and low-pass and updates its states. */
+struct SvfOut
+{
+    float bp, lp;
+};
 
-    inline SvfOut runSvf (float x, float* s, float g, float k) noexcept
-    {
-        const auto bp = (s[0] + g * (x - s[1])) / (1.0f + g * (g + k));
-        const auto lp = s[1] + g * bp;
-        s[0] = 2.0f * bp - s[0];
-        s[1] = 2.0f * lp - s[1];
-        return { bp, lp };
-    }
-
-    float tapRead (const std::vector<float>& line, double position) noexcept
-    {
-        const auto n = static_cast<int> (line.size());
-        const auto i0 = static_cast<int> (position);
-        const auto i1 = i0 + 1 < n ? i0 + 1 : 0;
-        const auto frac = static_cast<float> (position - i0);
-        return line[(size_t) i0] + (line[(size_t) i1] - line[(size_t) i0]) * frac;
-    }
-
-    float softClip (float y) noexcept
-    {
-        const auto magnitude = std::abs (y);
-
-        if (magnitude <= 0.9f)
-            return y;
-
-        return std::copysign (0.9f + 0.1f * std::tanh ((magnitude - 0.9f) * 10.0f), y);
-    }
+inline SvfOut runSvf (float x, float* s, float g, float k) noexcept
+{
+    const auto bp = (s[0] + g * (x - s[1])) / (1.0f + g * (g + k));
+    const auto lp = s[1] + g * bp;
+    s[0] = 2.0f * bp - s[0];
+    s[1] = 2.0f * lp - s[1];
+    return { bp, lp };
 }
+
+float tapRead (const std::vector<float>& line, double position) noexcept
+{
+    const auto n = static_cast<int> (line.size());
+    const auto i0 = static_cast<int> (position);
+    const auto i1 = i0 + 1 < n ? i0 + 1 : 0;
+    const auto frac = static_cast<float> (position - i0);
+    return line[(size_t) i0] + (line[(size_t) i1] - line[(size_t) i0]) * frac;
+}
+
+float softClip (float y) noexcept
+{
+    const auto magnitude = std::abs (y);
+
+    if (magnitude <= 0.9f)
+        return y;
+
+    return std::copysign (0.9f + 0.1f * std::tanh ((magnitude - 0.9f) * 10.0f), y);
+}
+} // namespace
 
 void CoreEngine::processOutputChain (const float* f, float* left, float* right, int count, double tempo) noexcept
 {

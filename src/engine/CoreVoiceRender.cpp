@@ -100,7 +100,7 @@ void CoreEngine::beginVoiceChunk (CoreVoice& voice, VoiceChunk& c, const float* 
 namespace
 {
 // The groups of voice settings and the parameters each is read from.
-enum SettingGroup
+enum SettingGroup : int
 {
     pitchGroup = 1,
     sourceGroup = 2,

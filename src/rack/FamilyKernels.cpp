@@ -1,6 +1,6 @@
 #include "rack/FamilyKernels.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 namespace vyra::tessarin
 {
@@ -21,30 +21,30 @@ ModuleKernel familyModuleKernel (int type) noexcept
 {
     switch (type)
     {
-        case ModuleType::ad:         return adModule;
-        case ModuleType::lfo:        return lfoModule;
-        case ModuleType::random:     return randomModule;
+        case ModuleType::ad: return adModule;
+        case ModuleType::lfo: return lfoModule;
+        case ModuleType::random: return randomModule;
         case ModuleType::sampleHold: return sampleHoldModule;
-        case ModuleType::slew:       return slewModule;
-        case ModuleType::clock:      return clockModule;
-        case ModuleType::steps:      return stepsModule;
-        case ModuleType::comb:       return combModule;
-        case ModuleType::vowel:      return vowelModule;
-        case ModuleType::mix:        return mixModule;
-        case ModuleType::xfade:      return xfadeModule;
-        case ModuleType::ring:       return ringModule;
-        case ModuleType::fold:       return foldModule;
-        case ModuleType::drive:      return driveModule;
-        case ModuleType::bits:       return bitsModule;
-        case ModuleType::scale:      return scaleModule;
-        case ModuleType::math:       return mathModule;
-        case ModuleType::quantize:   return quantizeModule;
-        case ModuleType::compare:    return compareModule;
-        case ModuleType::logic:      return logicModule;
-        case ModuleType::divide:     return divideModule;
-        case ModuleType::follow:     return followModule;
-        case ModuleType::delay:      return delayModule;
-        default:                     return nullptr;
+        case ModuleType::slew: return slewModule;
+        case ModuleType::clock: return clockModule;
+        case ModuleType::steps: return stepsModule;
+        case ModuleType::comb: return combModule;
+        case ModuleType::vowel: return vowelModule;
+        case ModuleType::mix: return mixModule;
+        case ModuleType::xfade: return xfadeModule;
+        case ModuleType::ring: return ringModule;
+        case ModuleType::fold: return foldModule;
+        case ModuleType::drive: return driveModule;
+        case ModuleType::bits: return bitsModule;
+        case ModuleType::scale: return scaleModule;
+        case ModuleType::math: return mathModule;
+        case ModuleType::quantize: return quantizeModule;
+        case ModuleType::compare: return compareModule;
+        case ModuleType::logic: return logicModule;
+        case ModuleType::divide: return divideModule;
+        case ModuleType::follow: return followModule;
+        case ModuleType::delay: return delayModule;
+        default: return nullptr;
     }
 }
 

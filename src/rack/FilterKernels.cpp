@@ -16,80 +16,80 @@ namespace vyra::tessarin
 {
 namespace
 {
-    constexpr int lineLength = WindsEngine::delayLineLength;
-    constexpr int lineMask = lineLength - 1;
-    static_assert ((lineLength & lineMask) == 0, "the delay line positions wrap with a mask");
+constexpr int lineLength = WindsEngine::delayLineLength;
+constexpr int lineMask = lineLength - 1;
+static_assert ((lineLength & lineMask) == 0, "the delay line positions wrap with a mask");
 
-    constexpr double pi = 3.141592653589793238463;
+constexpr double pi = 3.141592653589793238463;
 
-    /** The step's delay line and its write position, or nulls for a step without one. */
-    struct DelayLine
-    {
-        float* samples = nullptr;
-        int32_t* write = nullptr;
-    };
+/** The step's delay line and its write position, or nulls for a step without one. */
+struct DelayLine
+{
+    float* samples = nullptr;
+    int32_t* write = nullptr;
+};
 
-    /** The step's delay line (the compiler gives the first two COMB or DELAY steps one each);
+/** The step's delay line (the compiler gives the first two COMB or DELAY steps one each);
         a step without one copies IN to OUT and gets none. */
-    inline DelayLine delayLineOrPassThrough (const ModuleContext& c, const float* in, float* out) noexcept
+inline DelayLine delayLineOrPassThrough (const ModuleContext& c, const float* in, float* out) noexcept
+{
+    const int slot = c.step->delaySlot;
+
+    if (slot < 0 || slot > 1)
     {
-        const int slot = c.step->delaySlot;
-
-        if (slot < 0 || slot > 1)
-        {
-            std::copy (in, in + c.count, out);
-            return {};
-        }
-
-        return { c.voice.delayLines[(size_t) slot], &c.voice.delayWrite[(size_t) slot] };
+        std::copy (in, in + c.count, out);
+        return {};
     }
 
-    /** The sample `delay` samples before the write position, read with linear interpolation. */
-    inline float readDelayLine (const DelayLine& line, float delay) noexcept
-    {
-        double q = (double) (*line.write & lineMask) - (double) delay;
+    return { c.voice.delayLines[(size_t) slot], &c.voice.delayWrite[(size_t) slot] };
+}
 
-        if (q < 0.0)
-            q += lineLength;
+/** The sample `delay` samples before the write position, read with linear interpolation. */
+inline float readDelayLine (const DelayLine& line, float delay) noexcept
+{
+    double q = (double) (*line.write & lineMask) - (double) delay;
 
-        const auto i = (int) q & lineMask;
-        const auto f = (float) (q - (double) (int) q);
-        const float a = line.samples[i];
-        return a + f * (line.samples[(i + 1) & lineMask] - a);
-    }
+    if (q < 0.0)
+        q += lineLength;
 
-    /** Writes the module's new value, soft clipped, and moves the write position on. */
-    inline void writeDelayLine (const DelayLine& line, float value) noexcept
-    {
-        const int w = *line.write & lineMask;
-        line.samples[w] = softClip3 (value);
-        *line.write = (w + 1) & lineMask;
-    }
+    const auto i = (int) q & lineMask;
+    const auto f = (float) (q - (double) (int) q);
+    const float a = line.samples[i];
+    return a + f * (line.samples[(i + 1) & lineMask] - a);
+}
 
-    inline float clampDelay (float samples, float lowest) noexcept
-    {
-        const float highest = (float) (lineLength - 4);
-        return samples > lowest ? (samples < highest ? samples : highest) : lowest;
-    }
+/** Writes the module's new value, soft clipped, and moves the write position on. */
+inline void writeDelayLine (const DelayLine& line, float value) noexcept
+{
+    const int w = *line.write & lineMask;
+    line.samples[w] = softClip3 (value);
+    *line.write = (w + 1) & lineMask;
+}
 
-    /** The vowel formant table (Hz): rows A, E, I, O, U; columns formants 1, 2, 3. */
-    constexpr float vowelFormants[5][3] = {
-        { 730.0f, 1090.0f, 2440.0f },
-        { 530.0f, 1840.0f, 2480.0f },
-        { 270.0f, 2290.0f, 3010.0f },
-        { 570.0f, 840.0f, 2410.0f },
-        { 300.0f, 870.0f, 2240.0f },
-    };
+inline float clampDelay (float samples, float lowest) noexcept
+{
+    const float highest = (float) (lineLength - 4);
+    return samples > lowest ? (samples < highest ? samples : highest) : lowest;
+}
 
-    /** One step of the trapezoidal state-variable filter; returns the band-pass (unscaled). */
-    inline float stateVariableBand (float x, float g, float k, float& a, float& b) noexcept
-    {
-        const float band = (g * (x - b) + a) / (1.0f + g * (g + k));
-        const float low = b + g * band;
-        a = 2.0f * band - a;
-        b = 2.0f * low - b;
-        return band;
-    }
+/** The vowel formant table (Hz): rows A, E, I, O, U; columns formants 1, 2, 3. */
+constexpr float vowelFormants[5][3] = {
+    { 730.0f, 1090.0f, 2440.0f },
+    { 530.0f, 1840.0f, 2480.0f },
+    { 270.0f, 2290.0f, 3010.0f },
+    { 570.0f, 840.0f, 2410.0f },
+    { 300.0f, 870.0f, 2240.0f },
+};
+
+/** One step of the trapezoidal state-variable filter; returns the band-pass (unscaled). */
+inline float stateVariableBand (float x, float g, float k, float& a, float& b) noexcept
+{
+    const float band = (g * (x - b) + a) / (1.0f + g * (g + k));
+    const float low = b + g * band;
+    a = 2.0f * band - a;
+    b = 2.0f * low - b;
+    return band;
+}
 } // namespace
 
 //==============================================================================

@@ -26,9 +26,9 @@ void envModule (ModuleContext& c, ModuleState& s) noexcept
         const bool high = gateIn != nullptr ? gateIn[i] > 0.5f : c.voice.gate;
 
         if (high && ! wasHigh)
-            stage = 1;                    // a new attack from wherever the level is
+            stage = 1; // a new attack from wherever the level is
         else if (! high && wasHigh && stage != 0)
-            stage = 4;                    // release from wherever the level is
+            stage = 4; // release from wherever the level is
 
         wasHigh = high;
 

@@ -1,7 +1,7 @@
 #include "rack/ModuleKernels.h"
 
 #include "rack/FamilyKernels.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/RackVoiceRenderer.h"
 
 namespace vyra::tessarin
@@ -19,16 +19,16 @@ ModuleKernel moduleKernelFor (int type) noexcept
 {
     switch (type)
     {
-        case ModuleType::osc:       return oscModule;
-        case ModuleType::noise:     return noiseModule;
-        case ModuleType::sine:      return sineModule;
-        case ModuleType::keyboard:  return keyboardModule;
-        case ModuleType::controls:  return controlsModule;
-        case ModuleType::constant:  return constantModule;
-        case ModuleType::env:       return envModule;
-        case ModuleType::filter:    return filterModule;
-        case ModuleType::vca:       return vcaModule;
-        case ModuleType::out:       return outModule;
+        case ModuleType::osc: return oscModule;
+        case ModuleType::noise: return noiseModule;
+        case ModuleType::sine: return sineModule;
+        case ModuleType::keyboard: return keyboardModule;
+        case ModuleType::controls: return controlsModule;
+        case ModuleType::constant: return constantModule;
+        case ModuleType::env: return envModule;
+        case ModuleType::filter: return filterModule;
+        case ModuleType::vca: return vcaModule;
+        case ModuleType::out: return outModule;
         default: break;
     }
 

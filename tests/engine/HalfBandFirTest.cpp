@@ -12,6 +12,7 @@ using vyra::HalfBandFir;
 TEST (HalfBandFir, TapsMatchTheDesignAndAddUpToOne)
 {
     // Taps at odd distance from the centre; the ones at even distance (other than the centre) vanish.
+    // clang-format off
     const std::vector<std::pair<int, float>> expected {
         { 15, 0.5000046f },
         { 14, 0.3126333f },
@@ -23,6 +24,7 @@ TEST (HalfBandFir, TapsMatchTheDesignAndAddUpToOne)
         { 2, 0.0004103f },
         { 0, 0.0f },
     };
+    // clang-format on
 
     const auto& taps = vyra::halfBandTaps();
 

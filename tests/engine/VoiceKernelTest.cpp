@@ -69,19 +69,27 @@ TEST_P (VoiceKernelMatchesReference, BitForBit)
 
 INSTANTIATE_TEST_SUITE_P (
     Paths, VoiceKernelMatchesReference,
+    // clang-format off
     ::testing::Values (
         KernelCase { "defaults", {}, 5 },
-        KernelCase { "everything", { { pidx::fbOn, 1 }, { pidx::wavesOn, 1 }, { pidx::ring, 0.4f }, { pidx::noise, 0.3f }, { pidx::env3On, 1 }, { pidx::sync, 1 }, { pidx::osc2Pitch, 7 } }, 11 },
-        KernelCase { "twoPoleShapes", { { pidx::poles, 0 }, { pidx::osc1Wave, 0.5f }, { pidx::osc2Wave, 1.5f }, { pidx::osc2Pw, 0.3f }, { pidx::resonance, 0.9f } }, 6 },
-        KernelCase { "blendAndShortComb", { { pidx::osc1Wave, 2.6f }, { pidx::osc2Wave, 3.0f }, { pidx::fbOn, 1 }, { pidx::fbTune, 24 } }, 9 },
-        KernelCase { "unisonGroups", { { pidx::voiceMode, 4 }, { pidx::unison, 3 }, { pidx::detune, 1 }, { pidx::env3On, 1 }, { pidx::env3Dest, 30 } }, 7 },
+        KernelCase { "everything", { { pidx::fbOn, 1 }, { pidx::wavesOn, 1 }, { pidx::ring, 0.4f }, { pidx::noise, 0.3f },
+                                     { pidx::env3On, 1 }, { pidx::sync, 1 }, { pidx::osc2Pitch, 7 } }, 11 },
+        KernelCase { "twoPoleShapes", { { pidx::poles, 0 }, { pidx::osc1Wave, 0.5f }, { pidx::osc2Wave, 1.5f },
+                                        { pidx::osc2Pw, 0.3f }, { pidx::resonance, 0.9f } }, 6 },
+        KernelCase { "blendAndShortComb", { { pidx::osc1Wave, 2.6f }, { pidx::osc2Wave, 3.0f }, { pidx::fbOn, 1 },
+                                            { pidx::fbTune, 24 } }, 9 },
+        KernelCase { "unisonGroups", { { pidx::voiceMode, 4 }, { pidx::unison, 3 }, { pidx::detune, 1 },
+                                       { pidx::env3On, 1 }, { pidx::env3Dest, 30 } }, 7 },
         KernelCase { "highNotesSync", { { pidx::sync, 1 }, { pidx::osc2Pitch, 19 }, { pidx::osc1Wave, 1 }, { pidx::slop, 1 } }, 13 },
         // Four full batches, the filters of all of them stepping together.
-        KernelCase { "fullChord", { { pidx::fbOn, 1 }, { pidx::fbAmount, 0.6f }, { pidx::wavesOn, 1 }, { pidx::ring, 0.3f }, { pidx::env3On, 1 }, { pidx::noise, 0.2f } }, 32, 64, 28, 3 },
-        KernelCase { "twoPoleChord", { { pidx::poles, 0 }, { pidx::resonance, 0.7f }, { pidx::fbOn, 1 }, { pidx::filterDrive, 0.8f } }, 20, 64, 30, 4 },
+        KernelCase { "fullChord", { { pidx::fbOn, 1 }, { pidx::fbAmount, 0.6f }, { pidx::wavesOn, 1 }, { pidx::ring, 0.3f },
+                                    { pidx::env3On, 1 }, { pidx::noise, 0.2f } }, 32, 64, 28, 3 },
+        KernelCase { "twoPoleChord", { { pidx::poles, 0 }, { pidx::resonance, 0.7f }, { pidx::fbOn, 1 },
+                                       { pidx::filterDrive, 0.8f } }, 20, 64, 30, 4 },
         // Chunks of 10 and 6 oversampled samples: the transposes' leftover samples.
         KernelCase { "oddBlocks", { { pidx::fbOn, 1 }, { pidx::wavesOn, 1 }, { pidx::noise, 0.3f } }, 13, 37 },
         KernelCase { "oddBlocksFewVoices", { { pidx::fbOn, 1 }, { pidx::poles, 0 } }, 3, 19 }),
+    // clang-format on
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 } // namespace vyra::test

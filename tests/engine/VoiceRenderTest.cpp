@@ -179,7 +179,7 @@ TEST (VoiceRender, AVoiceViewDifferingInOneParameterRereadsWhatDependsOnIt)
     CoreEngine::VoiceFrameSettings chunk;
     rig.engine->readVoiceSettings (rig.frame.data(), chunk);
 
-    for (int p = 0; p < pidx::kNumParams; ++p)
+    for (int p = 0; p < pidx::numParams; ++p)
     {
         for (const float moved : { 0.13f, 0.87f })
         {

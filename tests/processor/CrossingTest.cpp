@@ -12,11 +12,12 @@ using namespace vyra;
 TEST (CrossModes, CountsAndChosenEntries)
 {
     const auto modes = buildCrossModes();
-    ASSERT_EQ (modes.size(), (size_t) kNumParams);
+    ASSERT_EQ (modes.size(), (size_t) numParams);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), notCrossed), 77);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), crossedSmoothly), 319);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), switched), 219);
 
+    // clang-format off
     const struct
     {
         int index, mode;
@@ -29,26 +30,27 @@ TEST (CrossModes, CountsAndChosenEntries)
         { 410, 1 }, { 414, 1 }, { 436, 1 }, { 33, 1 }, { 160, 1 }, { 314, 1 },
         { 416, 2 }, { 161, 2 }, { 288, 2 }, { 316, 2 }, { 0, 2 },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (modes[(size_t) c.index], c.mode) << "parameter " << c.index;
 }
 
 namespace
 {
-std::vector<float> shoreOf (float value) { return std::vector<float> ((size_t) kNumParams, value); }
-}
+std::vector<float> shoreOf (float value) { return std::vector<float> ((size_t) numParams, value); }
+} // namespace
 
 TEST (ShoreExchange, StartsSizedEmptyAndAtVersionZero)
 {
     ShoreExchange exchange;
-    EXPECT_EQ (exchange.handOverSize, kNumParams);
+    EXPECT_EQ (exchange.handOverSize, numParams);
     for (const auto* side : { &exchange.handOver, &exchange.audioHandOver })
     {
         EXPECT_EQ (side->version, 0);
-        for (int k = 0; k < kNumShores; ++k)
+        for (int k = 0; k < numShores; ++k)
         {
             EXPECT_FALSE (side->present[(size_t) k]);
-            ASSERT_EQ (side->values[(size_t) k].size(), (size_t) kNumParams);
+            ASSERT_EQ (side->values[(size_t) k].size(), (size_t) numParams);
         }
     }
     EXPECT_FALSE (exchange.takeLatest());
@@ -59,7 +61,7 @@ TEST (ShoreExchange, EveryWriteCountsAndSlotZeroIsNeverHandedOver)
     ShoreExchange exchange;
     const auto three = shoreOf (0.3f);
     // A full hand-over of slots 1..7 with only slot 3 holding a shore.
-    for (int k = 1; k < kNumShores; ++k)
+    for (int k = 1; k < numShores; ++k)
         exchange.publishShore (k, k == 3 ? three.data() : nullptr);
     exchange.publishShore (0, three.data());
     exchange.publishShore (8, three.data());
@@ -73,7 +75,7 @@ TEST (ShoreExchange, EveryWriteCountsAndSlotZeroIsNeverHandedOver)
     EXPECT_EQ (exchange.audioHandOver.present, expected);
     EXPECT_EQ (exchange.audioHandOver.values[3], three);
     EXPECT_EQ (exchange.audioHandOver.version, 7);
-    EXPECT_FALSE (exchange.takeLatest());   // nothing new: only a look at the version
+    EXPECT_FALSE (exchange.takeLatest()); // nothing new: only a look at the version
 }
 
 TEST (ShoreExchange, BusyLockKeepsTheStaleCopyWithoutWaiting)
@@ -86,13 +88,13 @@ TEST (ShoreExchange, BusyLockKeepsTheStaleCopyWithoutWaiting)
     {
         const juce::SpinLock::ScopedLockType heldByTheMessageThread (exchange.shoreLock);
         std::thread audio ([&] { copied = exchange.takeLatest(); });
-        audio.join();   // returns although the lock stays held
+        audio.join(); // returns although the lock stays held
     }
     EXPECT_FALSE (copied);
     EXPECT_FALSE (exchange.audioHandOver.present[1]);
     EXPECT_EQ (exchange.audioHandOver.version, 0);
 
-    EXPECT_TRUE (exchange.takeLatest());   // the next block gets it
+    EXPECT_TRUE (exchange.takeLatest()); // the next block gets it
     EXPECT_TRUE (exchange.audioHandOver.present[1]);
 }
 

@@ -34,13 +34,15 @@ TEST_F (ProcessorTest, ShoresSurviveSavingAndRestoring)
     for (int k : { 2, 5 })
     {
         Shore shore;
-        shore.name = k == 2 ? juce::String::fromUTF8 ("TIERRA \xc3\x91" "AND\xc3\x9a") : juce::String ("B & <C>");
-        for (int i = 0; i < kNumParams; ++i)
+        shore.name = k == 2 ? juce::String::fromUTF8 ("TIERRA \xc3\x91"
+                                                      "AND\xc3\x9a")
+                            : juce::String ("B & <C>");
+        for (int i = 0; i < numParams; ++i)
         {
             const auto& row = table[(size_t) i];
             shore.values[(size_t) i] = row.kind == ParamKind::Float
-                                         ? row.minimum + (row.maximum - row.minimum) * (0.1f * k + 0.013f)
-                                         : std::floor (row.minimum + (row.maximum - row.minimum) * 0.5f);
+                                           ? row.minimum + (row.maximum - row.minimum) * (0.1f * k + 0.013f)
+                                           : std::floor (row.minimum + (row.maximum - row.minimum) * 0.5f);
         }
         slots[(size_t) k] = shore;
     }
@@ -52,16 +54,16 @@ TEST_F (ProcessorTest, ShoresSurviveSavingAndRestoring)
     const auto versionBefore = second.vaiven.shoreExchange.handOver.version;
     second.setStateInformation (block.getData(), (int) block.getSize());
 
-    std::vector<float> defaults ((size_t) kNumParams);
+    std::vector<float> defaults ((size_t) numParams);
     copyParamDefaults (defaults.data());
-    for (int k = 0; k < kNumShores; ++k)
+    for (int k = 0; k < numShores; ++k)
     {
         ASSERT_EQ (second.shores[(size_t) k].has_value(), k == 2 || k == 5) << k;
         if (! second.shores[(size_t) k].has_value())
             continue;
         const auto& restored = *second.shores[(size_t) k];
         EXPECT_EQ (restored.name, slots[(size_t) k]->name);
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
         {
             const float expected = neverStored (i) ? defaults[(size_t) i] : slots[(size_t) k]->values[(size_t) i];
             EXPECT_NEAR (restored.values[(size_t) i], expected, std::abs (expected) * 1e-5f + 1e-6f) << k << " " << table[(size_t) i].id;
@@ -93,31 +95,31 @@ TEST_F (ProcessorTest, StoredShoresAreReadWithCare)
                          "<SHORE index=\"3\" values=\"resonance=0.5 resonance=0.25 poles=abc cutoff=99999\"/>"
                          "</VAIVEN></VYRA_CORVESSA>");
 
-    std::vector<float> defaults ((size_t) kNumParams);
+    std::vector<float> defaults ((size_t) numParams);
     copyParamDefaults (defaults.data());
     const auto& s = processor->shores;
     for (int k : { 0, 2, 4, 5, 6, 7 })
         EXPECT_FALSE (s[(size_t) k].has_value()) << k;
 
     ASSERT_TRUE (s[1].has_value());
-    EXPECT_EQ (s[1]->name, "later");                       // a later child takes the slot
-    EXPECT_EQ (s[1]->values[pidx::cutoff], 20.0f);         // the id alone reads as 0, clamped up
-    EXPECT_EQ (s[1]->values[pidx::resonance], 0.0f);       // clamped into the range
+    EXPECT_EQ (s[1]->name, "later");                 // a later child takes the slot
+    EXPECT_EQ (s[1]->values[pidx::cutoff], 20.0f);   // the id alone reads as 0, clamped up
+    EXPECT_EQ (s[1]->values[pidx::resonance], 0.0f); // clamped into the range
     EXPECT_EQ (s[1]->values[pidx::osc1Pitch], 7.0f);
-    EXPECT_EQ (s[1]->values[pidx::hold], 1.0f);             // read, though never written
+    EXPECT_EQ (s[1]->values[pidx::hold], 1.0f); // read, though never written
     EXPECT_EQ (s[1]->values[pidx::spread], defaults[pidx::spread]);
 
     ASSERT_TRUE (s[3].has_value());
     EXPECT_EQ (s[3]->name, "");
-    EXPECT_EQ (s[3]->values[pidx::resonance], 0.25f);      // the later entry wins
-    EXPECT_EQ (s[3]->values[pidx::poles], 0.0f);           // no number reads as 0
-    EXPECT_EQ (s[3]->values[pidx::cutoff], 16000.0f);      // clamped to the maximum
+    EXPECT_EQ (s[3]->values[pidx::resonance], 0.25f); // the later entry wins
+    EXPECT_EQ (s[3]->values[pidx::poles], 0.0f);      // no number reads as 0
+    EXPECT_EQ (s[3]->values[pidx::cutoff], 16000.0f); // clamped to the maximum
 }
 
 TEST (ShoreTree, WritesTheStoredParametersOfFilledSlotsInOrder)
 {
     ShoreSlots slots;
-    slots[0] = Shore { "knobs", {} };   // slot 0 is never stored
+    slots[0] = Shore { "knobs", {} }; // slot 0 is never stored
     Shore shore { "X", {} };
     copyParamDefaults (shore.values.data());
     shore.values[pidx::cutoff] = 1000.0f;

@@ -27,6 +27,7 @@ constexpr float infinite = std::numeric_limits<float>::infinity();
 
 TEST (WindsBus, BlocksDcAndClipsSoftly)
 {
+    // clang-format off
     const struct
     {
         const char* what;
@@ -41,6 +42,7 @@ TEST (WindsBus, BlocksDcAndClipsSoftly)
         { "an infinite sample leaves as 0 and clears the blocker", { 0.5f, infinite, 0.25f }, { 0.0f, 0.0f, 0.0f },
           { 0.5f, 0.0f, 0.25f }, { 0.0f, 0.0f, 0.0f } },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         WindsBus bus;
@@ -69,12 +71,12 @@ TEST (WindsBus, ASteadyOffsetSettlesToNothingAndTheClipHoldsWithinOne)
 TEST (WindsBus, KeepsAScopeAndAPeakOfBothSides)
 {
     WindsBus bus;
-    bus.scopeWrite = WindsBus::scopeLength - 1;   // the ring wraps
+    bus.scopeWrite = WindsBus::scopeLength - 1; // the ring wraps
     auto out = through (bus, { 0.2f, 0.0f }, { 0.0f, -0.6f });
     EXPECT_EQ (bus.scopeWrite, 1);
     EXPECT_FLOAT_EQ (bus.scope[WindsBus::scopeLength - 1], 0.5f * (out.left[0] + out.right[0]));
     EXPECT_FLOAT_EQ (bus.scope[0], 0.5f * (out.left[1] + out.right[1]));
-    EXPECT_FLOAT_EQ (bus.peak, std::abs (out.right[1]));   // a wind panned right shows too
+    EXPECT_FLOAT_EQ (bus.peak, std::abs (out.right[1])); // a wind panned right shows too
 
     bus.reset();
     EXPECT_EQ (bus.peak, 0.0f);
