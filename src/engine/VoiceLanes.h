@@ -157,8 +157,10 @@ ShapePlan<D> planShape (const VoiceChunk* const* c, int osc) noexcept
     return plan;
 }
 
+// Always inlined: called as a function, its eight-lane arguments went through the stack and
+// their reloads waited on the stores, each sample, twice.
 template <typename F, typename D>
-inline F shape (D t, D dt, D invDt, const ShapePlan<D>& plan) noexcept
+[[gnu::always_inline]] inline F shape (D t, D dt, D invDt, const ShapePlan<D>& plan) noexcept
 {
     const auto one = D::set (1.0);
     const auto zero = D::zero();
