@@ -209,8 +209,12 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
         const int setIndex = juce::roundToInt (rawValue (p, index));
         const bool heard = live && heardIndex != setIndex;
         const int shown = heard ? heardIndex : setIndex;
+        // The box's own item: the parameter's choice name, or for a box that names its items
+        // itself (a wind's WAVE, named by its OSC MODE) the name it shows now.
         const auto& choices = table[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].choices;
-        const auto text = (shown >= 0 && shown < choices.size()) ? choices[shown] : juce::String();
+        const auto text = (shown >= 0 && shown < box->getNumItems()) ? box->getItemText (shown)
+                          : (shown >= 0 && shown < choices.size())   ? choices[shown]
+                                                                     : juce::String();
 
         juce::Label* label = nullptr;
         for (auto* child : box->getChildren())

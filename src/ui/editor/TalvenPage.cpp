@@ -285,6 +285,9 @@ void TalvenPage::buildVaiven (VyraCorvessaEditor& e)
     padX.setSliderStyle (juce::Slider::LinearHorizontal);
     e.attachSlider (padY, pidx::vaivenPadY, {}, "PAD Y: the puck toward Y (and Z)", "text");
     padY.setSliderStyle (juce::Slider::LinearVertical);
+    // PAD X and PAD Y jump to the click: the press's step must be open before they move.
+    padX.onPressStarts = [&e] { e.beginPressStep(); };
+    padY.onPressStarts = [&e] { e.beginPressStep(); };
     e.attachSlider (position, pidx::vaivenPos, "FERRY", word + ": where the ferry goes, from shore A to the last shore of the route", "roll");
 
     keepKey.getProperties().set ("style", "pill");

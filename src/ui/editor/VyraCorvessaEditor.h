@@ -40,6 +40,8 @@
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/FrameClock.h"
+#include "ui/editor/LayerPages.h"
+#include "ui/editor/LfoScopes.h"
 #include "ui/editor/TalvenPage.h"
 #include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
@@ -240,6 +242,8 @@ public:
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
     vyra::corvessa::editor::TalvenPage talvenPage;
+    vyra::corvessa::editor::LayerPages layers { *this, processorRef };   // the page tabs and the four winds' pages
+    vyra::corvessa::editor::LfoScopes lfoScopes { *this, processorRef }; // THE TALVEN page's four LFO scopes
 
     // The views handed in, by slot (never owned here).
     std::array<juce::Component*, 10> views {};
