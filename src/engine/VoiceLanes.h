@@ -148,12 +148,12 @@ ShapePlan<D> planShape (const VoiceChunk* const* c, int osc) noexcept
         }
     }
 
-    const auto cases = perLane<D> ([&] (int l) { return shapeCase[l]; });
+    const auto cases = D::load (shapeCase);
     plan.isSaw = cases == D::set (0.0);
     plan.isSawTriangle = cases == D::set (1.0);
     plan.isTrianglePulse = cases == D::set (2.0);
-    plan.weight = perLane<D> ([&] (int l) { return weight[l]; });
-    plan.width = perLane<D> ([&] (int l) { return width[l]; });
+    plan.weight = D::load (weight);
+    plan.width = D::load (width);
     return plan;
 }
 
@@ -567,8 +567,8 @@ void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::
                         b[l] = line[i1];
                     }
 
-                    now = perLane<F> ([&] (int l) { return a[l]; });
-                    next = perLane<F> ([&] (int l) { return b[l]; });
+                    now = F::load (a);
+                    next = F::load (b);
                 }
 
                 const auto delayed = now + (next - now) * combFraction;
