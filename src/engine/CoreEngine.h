@@ -99,39 +99,6 @@ public:
     void beginVoiceChunk (CoreVoice& voice, VoiceChunk& chunk, const float* frame, const float* pitchOffsets,
                           float ampGain, float pan, int count) noexcept;
 
-    /** What every voice of a chunk reads from the frame, read once for all of them. */
-    struct VoiceFrameSettings
-    {
-        bool wavesOn, syncOn, fourPole, feedbackOn;
-        float glideMs;
-        float slop, slopWave, slopPitchOffset, slopCutoffOffset; ///< SLOP, and times 0.3, 0.06, 0.08
-        float detune, detunePan;                                 ///< DETUNE, and times 0.85
-        float bendSemitones;
-        float coarse[4], fine[4]; ///< OSC 1, OSC 2, WAVE 3, WAVE 4
-        int table[2], frame[2];
-        float frameFraction[2];
-        float level[4], ring, noise, wave[2], pulseWidth[2];
-        double attack[3], decay[3], release[3];
-        float sustain[3];
-        float velocity;
-        float cutoffOctaves, envAmount, keyTrack, splitHalf; ///< envAmount: ENV AMOUNT times 7
-        float damping, ladderFeedback, inputGain, outputGain;
-        float fbTuneSemitones, feedbackGain, dampCoefficient;
-        float modeGain, crossMix;
-
-        bool operator== (const VoiceFrameSettings&) const = default;
-    };
-
-    void readVoiceSettings (const float* frame, VoiceFrameSettings& settings) noexcept;
-
-    /** Brings settings read from one frame up to date for a frame that differs from it in the
-        parameter changedIndex only (a voice's own ENV 3 view of the chunk's frame). */
-    void readVoiceSettings (const float* frame, VoiceFrameSettings& settings, int changedIndex) noexcept;
-
-    /** beginVoiceChunk with the frame already read. */
-    void setUpVoiceChunk (CoreVoice& voice, VoiceChunk& chunk, const VoiceFrameSettings& settings,
-                          const float* pitchOffsets, float ampGain, float pan, int count) noexcept;
-
     /** The one-voice sample loop: the reference that the voice kernel matches. */
     void renderVoiceSamples (CoreVoice& voice, const VoiceChunk& chunk, int count) noexcept;
 
@@ -234,7 +201,6 @@ private:
     static void applyModulation (ModulationFrame& frame, int destination, float amount, float value) noexcept;
     static void applyVoiceModulation (VoiceOffsets& offsets, int destination, float amount, float value) noexcept;
     void clearVoiceSoundState (CoreVoice& voice) noexcept;
-    void readVoiceSettingGroups (const float* frame, VoiceFrameSettings& settings, int groups) noexcept;
     void clearChainAfterNonFinite() noexcept;
     void modulateChunk (const float* frame, std::span<const int> modulatable) noexcept;
     void renderChunkVoices (const float* frame, int oversampledCount) noexcept;

@@ -191,10 +191,6 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
     const auto& shared = modulation.offsets;
     int sounding = 0;
 
-    // The frame every voice without its own ENV 3 view reads, read once.
-    VoiceFrameSettings settings;
-    readVoiceSettings (workFrame, settings);
-
     for (auto& voice : voices)
     {
         if (! voice.active)
@@ -206,7 +202,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
 
         if (! env3Active)
         {
-            setUpVoiceChunk (voice, chunk, settings, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
+            beginVoiceChunk (voice, chunk, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
             continue;
         }
 
@@ -226,9 +222,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
                 workFrame[pidx::tap3Level] = fromNormalised (pidx::tap3Level, modulation.normalised[pidx::tap3Level] + moved);
             }
 
-            auto own = settings;
-            readVoiceSettings (workFrame, own, p);
-            setUpVoiceChunk (voice, chunk, own, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
+            beginVoiceChunk (voice, chunk, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
 
             workFrame[p] = saved[0];
             workFrame[pidx::tap2Level] = saved[1];
@@ -238,7 +232,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
         {
             auto own = shared;
             applyVoiceModulation (own, env3Destination, env3Amount, envLevel);
-            setUpVoiceChunk (voice, chunk, settings, own.pitchOffsets, own.ampGain, own.pan, oversampledCount);
+            beginVoiceChunk (voice, chunk, workFrame, own.pitchOffsets, own.ampGain, own.pan, oversampledCount);
         }
     }
 

@@ -92,249 +92,6 @@ VoiceChunk CoreEngine::beginVoiceChunk (CoreVoice& voice, const float* f, const 
 void CoreEngine::beginVoiceChunk (CoreVoice& voice, VoiceChunk& c, const float* f, const float* pitchOffsets,
                                   float ampGain, float panOffset, int count) noexcept
 {
-    VoiceFrameSettings settings;
-    readVoiceSettings (f, settings);
-    setUpVoiceChunk (voice, c, settings, pitchOffsets, ampGain, panOffset, count);
-}
-
-namespace
-{
-// The groups of voice settings and the parameters each is read from.
-enum SettingGroup : int
-{
-    pitchGroup = 1,
-    sourceGroup = 2,
-    envelopeGroup = 4,
-    filterGroup = 8,
-    mixGroup = 16,
-    wave3TableGroup = 32,
-    wave4TableGroup = 64,
-    allGroups = 127
-};
-
-int settingGroupsOf (int index) noexcept
-{
-    using namespace pidx;
-
-    switch (index)
-    {
-        case osc1Pitch:
-        case osc1Fine:
-        case osc2Pitch:
-        case osc2Fine:
-        case wave3Pitch:
-        case wave3Fine:
-        case wave4Pitch:
-        case wave4Fine:
-        case slop:
-        case detune:
-        case glide:
-        case bend:
-            return pitchGroup;
-
-        case osc1Wave:
-        case osc1Pw:
-        case osc1Level:
-        case osc2Wave:
-        case osc2Pw:
-        case osc2Level:
-        case sync:
-        case noise:
-        case wavesOn:
-        case wave3Level:
-        case wave4Level:
-        case ring:
-            return sourceGroup;
-
-        case wave3Table:
-        case wave3Scan:
-            return wave3TableGroup;
-
-        case wave4Table:
-        case wave4Scan:
-            return wave4TableGroup;
-
-        case env1Attack:
-        case env1Decay:
-        case env1Sustain:
-        case env1Release:
-        case env2Attack:
-        case env2Decay:
-        case env2Sustain:
-        case env2Release:
-        case env3Attack:
-        case env3Decay:
-        case env3Sustain:
-        case env3Release:
-            return envelopeGroup;
-
-        case cutoff:
-        case resonance:
-        case poles:
-        case filterDrive:
-        case envAmount:
-        case keyTrack:
-        case split:
-        case velocity:
-            return filterGroup;
-
-        case fbOn:
-        case fbTune:
-        case fbAmount:
-        case fbDamp:
-        case voiceMode:
-        case spread:
-            return mixGroup;
-
-        default:
-            return 0; // not read by the voices
-    }
-}
-} // namespace
-
-void CoreEngine::readVoiceSettings (const float* f, VoiceFrameSettings& s) noexcept
-{
-    readVoiceSettingGroups (f, s, allGroups);
-}
-
-void CoreEngine::readVoiceSettings (const float* f, VoiceFrameSettings& s, int changedIndex) noexcept
-{
-    // A frame that differs from the one s was read from in changedIndex only: the groups that read it.
-    readVoiceSettingGroups (f, s, settingGroupsOf (changedIndex));
-}
-
-void CoreEngine::readVoiceSettingGroups (const float* f, VoiceFrameSettings& s, int groups) noexcept
-{
-    const auto R = oversampledRate;
-
-    if ((groups & pitchGroup) != 0)
-    {
-        s.glideMs = f[pidx::glide];
-        const auto slop = f[pidx::slop];
-        s.slop = slop;
-        s.slopWave = 0.3f * slop;
-        s.slopPitchOffset = slop * 0.06f;
-        s.slopCutoffOffset = 0.08f * slop;
-        s.detune = f[pidx::detune];
-        s.detunePan = 0.85f * s.detune;
-        s.bendSemitones = static_cast<float> (truncated (f[pidx::bend]));
-
-        const int coarse[4] = { pidx::osc1Pitch, pidx::osc2Pitch, pidx::wave3Pitch, pidx::wave4Pitch };
-        const int fine[4] = { pidx::osc1Fine, pidx::osc2Fine, pidx::wave3Fine, pidx::wave4Fine };
-
-        for (int k = 0; k < 4; ++k)
-        {
-            s.coarse[k] = static_cast<float> (truncated (f[coarse[k]]));
-            s.fine[k] = f[fine[k]];
-        }
-    }
-
-    if ((groups & sourceGroup) != 0)
-    {
-        s.wavesOn = isOn (f[pidx::wavesOn]);
-        s.syncOn = isOn (f[pidx::sync]);
-        s.level[0] = f[pidx::osc1Level];
-        s.level[1] = f[pidx::osc2Level];
-        s.level[2] = s.wavesOn ? f[pidx::wave3Level] : 0.0f;
-        s.level[3] = s.wavesOn ? f[pidx::wave4Level] : 0.0f;
-        s.ring = s.wavesOn ? f[pidx::ring] : 0.0f;
-        s.noise = f[pidx::noise];
-        s.wave[0] = f[pidx::osc1Wave];
-        s.wave[1] = f[pidx::osc2Wave];
-        s.pulseWidth[0] = f[pidx::osc1Pw];
-        s.pulseWidth[1] = f[pidx::osc2Pw];
-    }
-
-    const int tableParam[2] = { pidx::wave3Table, pidx::wave4Table };
-    const int scanParam[2] = { pidx::wave3Scan, pidx::wave4Scan };
-    const int tableGroup[2] = { wave3TableGroup, wave4TableGroup };
-
-    for (int w = 0; w < 2; ++w)
-    {
-        if ((groups & tableGroup[w]) != 0)
-        {
-            s.table[w] = choiceIn (f[tableParam[w]], 0, WavetableBank::numTables - 1);
-            const auto position = std::clamp (f[scanParam[w]] * 7.0f, 0.0f, 7.0f);
-            s.frame[w] = std::min (static_cast<int> (position), 6);
-            s.frameFraction[w] = position - static_cast<float> (s.frame[w]);
-        }
-    }
-
-    if ((groups & envelopeGroup) != 0)
-    {
-        // Envelope times are the same for every voice of a chunk: their coefficients are kept
-        // until a time or the rate changes.
-        const int envFirst[3] = { pidx::env1Attack, pidx::env2Attack, pidx::env3Attack };
-        auto& cache = envelopeCache;
-        bool cacheHolds = cache.rate == R;
-
-        for (int e = 0; e < 3 && cacheHolds; ++e)
-            for (int t = 0; t < 3; ++t)
-                cacheHolds = cacheHolds && cache.times[e][t] == f[envFirst[e] + (t == 2 ? 3 : t)];
-
-        if (! cacheHolds)
-        {
-            cache.rate = R;
-
-            for (int e = 0; e < 3; ++e)
-            {
-                cache.times[e][0] = f[envFirst[e]];
-                cache.times[e][1] = f[envFirst[e] + 1];
-                cache.times[e][2] = f[envFirst[e] + 3];
-                cache.attack[e] = envelopeCoefficient (f[envFirst[e]], 0.98, R);
-                cache.decay[e] = envelopeCoefficient (f[envFirst[e] + 1], 6.0, R);
-                cache.release[e] = envelopeCoefficient (f[envFirst[e] + 3], 6.0, R);
-            }
-        }
-
-        for (int e = 0; e < 3; ++e)
-        {
-            s.attack[e] = cache.attack[e];
-            s.decay[e] = cache.decay[e];
-            s.sustain[e] = f[envFirst[e] + 2];
-            s.release[e] = cache.release[e];
-        }
-    }
-
-    if ((groups & filterGroup) != 0)
-    {
-        s.fourPole = choiceIn (f[pidx::poles], 0, 1) == 1;
-        s.velocity = f[pidx::velocity];
-
-        if (f[pidx::cutoff] != cutoffCache.hz)
-            cutoffCache = { f[pidx::cutoff], std::log2 (std::max (f[pidx::cutoff], 20.0f)) };
-
-        s.cutoffOctaves = cutoffCache.octaves;
-        s.envAmount = f[pidx::envAmount] * 7.0f;
-        s.keyTrack = f[pidx::keyTrack];
-        s.splitHalf = f[pidx::split] / 2.0f;
-
-        const auto resonance = f[pidx::resonance];
-        s.damping = 2.0f - 1.94f * resonance;
-        s.ladderFeedback = 4.16f * resonance;
-
-        const auto drive = f[pidx::filterDrive];
-        const auto driveTerm = 1.0f + 5.0f * drive * drive;
-        s.inputGain = 0.55f * driveTerm;
-        s.outputGain = (s.fourPole ? 1.0f + 0.9f * resonance : 1.0f) / (0.55f + 0.45f * std::sqrt (driveTerm));
-    }
-
-    if ((groups & mixGroup) != 0)
-    {
-        s.feedbackOn = isOn (f[pidx::fbOn]);
-        s.fbTuneSemitones = static_cast<float> (truncated (f[pidx::fbTune]));
-        s.feedbackGain = 0.97f * f[pidx::fbAmount];
-        s.dampCoefficient = 1.0f - 0.92f * f[pidx::fbDamp];
-
-        const auto mode = choiceIn (f[pidx::voiceMode], 0, 7);
-        s.modeGain = mode >= 2 && mode <= 6 ? 0.5f : 1.0f;
-        s.crossMix = 1.0f - 0.75f * clampSetting (f[pidx::spread], 0.0f, 1.0f); // a NaN reads 0
-    }
-}
-
-void CoreEngine::setUpVoiceChunk (CoreVoice& voice, VoiceChunk& c, const VoiceFrameSettings& s, const float* pitchOffsets,
-                                  float ampGain, float panOffset, int count) noexcept
-{
     // Every field of c is written below.
     const auto R = oversampledRate;
     const auto Rf = static_cast<float> (R);
@@ -345,10 +102,10 @@ void CoreEngine::setUpVoiceChunk (CoreVoice& voice, VoiceChunk& c, const VoiceFr
 
     memo.rate = R;
 
-    c.wavesOn = s.wavesOn;
-    c.syncOn = s.syncOn;
-    c.fourPole = s.fourPole;
-    c.feedbackOn = s.feedbackOn && voice.feedbackLine[0].size() > 8;
+    c.wavesOn = isOn (f[pidx::wavesOn]);
+    c.syncOn = isOn (f[pidx::sync]);
+    c.fourPole = choiceIn (f[pidx::poles], 0, 1) == 1;
+    c.feedbackOn = isOn (f[pidx::fbOn]) && voice.feedbackLine[0].size() > 8;
 
     // Unison position: -1 for the first voice of a group to +1 for the last.
     const auto groupSize = voice.unisonCount;
@@ -356,7 +113,7 @@ void CoreEngine::setUpVoiceChunk (CoreVoice& voice, VoiceChunk& c, const VoiceFr
     c.spread = groupSize >= 2 ? (static_cast<float> (voice.unisonIndex) - half) / half : 0.0f;
 
     // Glide covers about 95 % of the way in the GLIDE time.
-    const auto glideMs = s.glideMs;
+    const auto glideMs = f[pidx::glide];
 
     if (glideMs >= 0.5f)
         voice.pitch = static_cast<float> (voice.pitch + (voice.note - voice.pitch) * (1.0 - std::exp (-3.0 * count / (glideMs * 0.001 * R))));
@@ -374,13 +131,15 @@ void CoreEngine::setUpVoiceChunk (CoreVoice& voice, VoiceChunk& c, const VoiceFr
     for (int k = 0; k < 4; ++k)
         voice.drift[k] += (voice.driftTarget[k] - voice.drift[k]) * 0.02f;
 
-    const auto basePitch = voice.pitch + pitchBend * s.bendSemitones
-                           + s.detune * c.spread * 0.32f + s.slopPitchOffset * voice.pitchOffset;
+    const auto slop = f[pidx::slop];
+    const auto detune = f[pidx::detune];
+    const auto basePitch = voice.pitch + pitchBend * static_cast<float> (truncated (f[pidx::bend]))
+                           + detune * c.spread * 0.32f + slop * 0.06f * voice.pitchOffset;
 
-    c.pitch[0] = basePitch + s.coarse[0] + s.fine[0] + s.slop * voice.drift[0] + pitchOffsets[0];
-    c.pitch[1] = basePitch + s.coarse[1] + s.fine[1] + s.slop * voice.drift[1] + pitchOffsets[1];
-    c.pitch[2] = basePitch + s.coarse[2] + s.fine[2] + s.slopWave * voice.drift[2] + pitchOffsets[2];
-    c.pitch[3] = basePitch + s.coarse[3] + s.fine[3] + s.slopWave * voice.drift[3] + pitchOffsets[3];
+    c.pitch[0] = basePitch + static_cast<float> (truncated (f[pidx::osc1Pitch])) + f[pidx::osc1Fine] + slop * voice.drift[0] + pitchOffsets[0];
+    c.pitch[1] = basePitch + static_cast<float> (truncated (f[pidx::osc2Pitch])) + f[pidx::osc2Fine] + slop * voice.drift[1] + pitchOffsets[1];
+    c.pitch[2] = basePitch + static_cast<float> (truncated (f[pidx::wave3Pitch])) + f[pidx::wave3Fine] + 0.3f * slop * voice.drift[2] + pitchOffsets[2];
+    c.pitch[3] = basePitch + static_cast<float> (truncated (f[pidx::wave4Pitch])) + f[pidx::wave4Fine] + 0.3f * slop * voice.drift[3] + pitchOffsets[3];
 
     for (int k = 0; k < 4; ++k)
     {
@@ -393,43 +152,75 @@ void CoreEngine::setUpVoiceChunk (CoreVoice& voice, VoiceChunk& c, const VoiceFr
 
     // Wavetables: the fullest level that does not alias, two neighbouring frames by SCAN.
     const auto& bank = wavetableBank();
+    const int tableParam[2] = { pidx::wave3Table, pidx::wave4Table };
+    const int scanParam[2] = { pidx::wave3Scan, pidx::wave4Scan };
 
     for (int w = 0; w < 2; ++w)
     {
         c.tableLevel[w] = wavetableLevelFor (c.hz[2 + w], R);
-        c.tableFrameA[w] = bank.level (s.table[w], s.frame[w], c.tableLevel[w]);
-        c.tableFrameB[w] = bank.level (s.table[w], s.frame[w] + 1, c.tableLevel[w]);
-        c.tableFrameFraction[w] = s.frameFraction[w];
+        const auto table = choiceIn (f[tableParam[w]], 0, WavetableBank::numTables - 1);
+        const auto position = std::clamp (f[scanParam[w]] * 7.0f, 0.0f, 7.0f);
+        const auto frame = std::min (static_cast<int> (position), 6);
+        c.tableFrameA[w] = bank.level (table, frame, c.tableLevel[w]);
+        c.tableFrameB[w] = bank.level (table, frame + 1, c.tableLevel[w]);
+        c.tableFrameFraction[w] = position - static_cast<float> (frame);
     }
 
-    for (int k = 0; k < 4; ++k)
-        c.level[k] = s.level[k];
+    c.level[0] = f[pidx::osc1Level];
+    c.level[1] = f[pidx::osc2Level];
+    c.level[2] = c.wavesOn ? f[pidx::wave3Level] : 0.0f;
+    c.level[3] = c.wavesOn ? f[pidx::wave4Level] : 0.0f;
+    c.ring = c.wavesOn ? f[pidx::ring] : 0.0f;
+    c.noise = f[pidx::noise];
+    c.wave[0] = f[pidx::osc1Wave];
+    c.wave[1] = f[pidx::osc2Wave];
+    c.pulseWidth[0] = f[pidx::osc1Pw];
+    c.pulseWidth[1] = f[pidx::osc2Pw];
 
-    c.ring = s.ring;
-    c.noise = s.noise;
+    // Envelope times are the same for every voice of a chunk: their coefficients are kept
+    // until a time or the rate changes.
+    const int envFirst[3] = { pidx::env1Attack, pidx::env2Attack, pidx::env3Attack };
+    auto& cache = envelopeCache;
+    bool cacheHolds = cache.rate == R;
 
-    for (int k = 0; k < 2; ++k)
+    for (int e = 0; e < 3 && cacheHolds; ++e)
+        for (int t = 0; t < 3; ++t)
+            cacheHolds = cacheHolds && cache.times[e][t] == f[envFirst[e] + (t == 2 ? 3 : t)];
+
+    if (! cacheHolds)
     {
-        c.wave[k] = s.wave[k];
-        c.pulseWidth[k] = s.pulseWidth[k];
+        cache.rate = R;
+
+        for (int e = 0; e < 3; ++e)
+        {
+            cache.times[e][0] = f[envFirst[e]];
+            cache.times[e][1] = f[envFirst[e] + 1];
+            cache.times[e][2] = f[envFirst[e] + 3];
+            cache.attack[e] = envelopeCoefficient (f[envFirst[e]], 0.98, R);
+            cache.decay[e] = envelopeCoefficient (f[envFirst[e] + 1], 6.0, R);
+            cache.release[e] = envelopeCoefficient (f[envFirst[e] + 3], 6.0, R);
+        }
     }
 
     for (int e = 0; e < 3; ++e)
     {
-        c.attack[e] = s.attack[e];
-        c.decay[e] = s.decay[e];
-        c.sustain[e] = s.sustain[e];
-        c.release[e] = s.release[e];
+        c.attack[e] = cache.attack[e];
+        c.decay[e] = cache.decay[e];
+        c.sustain[e] = f[envFirst[e] + 2];
+        c.release[e] = cache.release[e];
     }
 
-    c.velocityGain = 1.0f - (1.0f - voice.velocity) * s.velocity;
+    c.velocityGain = 1.0f - (1.0f - voice.velocity) * f[pidx::velocity];
 
     // Filter: cutoff in octaves, with ENV 1 sampled at the chunk's start; SPLIT moves the paths apart.
-    const auto cutoffOctaves = s.cutoffOctaves
-                               + s.envAmount * voice.env[0].level * c.velocityGain
-                               + static_cast<float> (voice.note - 60) / 12.0f * s.keyTrack
-                               + s.slopCutoffOffset * voice.cutoffOffset;
-    const auto splitHalf = s.splitHalf;
+    if (f[pidx::cutoff] != cutoffCache.hz)
+        cutoffCache = { f[pidx::cutoff], std::log2 (std::max (f[pidx::cutoff], 20.0f)) };
+
+    const auto cutoffOctaves = cutoffCache.octaves
+                               + f[pidx::envAmount] * 7.0f * voice.env[0].level * c.velocityGain
+                               + static_cast<float> (voice.note - 60) / 12.0f * f[pidx::keyTrack]
+                               + 0.08f * slop * voice.cutoffOffset;
+    const auto splitHalf = f[pidx::split] / 2.0f;
 
     if (cutoffOctaves != memo.cutoffOctaves || splitHalf != memo.splitHalf || c.fourPole != memo.fourPole)
     {
@@ -453,14 +244,18 @@ void CoreEngine::setUpVoiceChunk (CoreVoice& voice, VoiceChunk& c, const VoiceFr
         c.g[p] = memo.g[p];
     }
 
-    c.damping = s.damping;
-    c.ladderFeedback = s.ladderFeedback;
-    c.inputGain = s.inputGain;
-    c.outputGain = s.outputGain;
+    const auto resonance = f[pidx::resonance];
+    c.damping = 2.0f - 1.94f * resonance;
+    c.ladderFeedback = 4.16f * resonance;
+
+    const auto drive = f[pidx::filterDrive];
+    const auto driveTerm = 1.0f + 5.0f * drive * drive;
+    c.inputGain = 0.55f * driveTerm;
+    c.outputGain = (c.fourPole ? 1.0f + 0.9f * resonance : 1.0f) / (0.55f + 0.45f * std::sqrt (driveTerm));
 
     // FEEDBACK: a comb tuned to the voice's pitch plus FB TUNE.
     const auto lineLength = static_cast<double> (voice.feedbackLine[0].size());
-    const auto combPitch = basePitch + s.fbTuneSemitones;
+    const auto combPitch = basePitch + static_cast<float> (truncated (f[pidx::fbTune]));
 
     if (combPitch != memo.combPitch)
     {
@@ -472,16 +267,17 @@ void CoreEngine::setUpVoiceChunk (CoreVoice& voice, VoiceChunk& c, const VoiceFr
     c.combDelay = std::clamp (R / combHz, 2.0, std::max (lineLength - 4.0, 2.0));
     c.combDelayWhole = static_cast<int> (std::ceil (c.combDelay));
     c.combFraction = static_cast<float> (c.combDelayWhole - c.combDelay);
-    c.feedbackGain = s.feedbackGain;
-    c.dampCoefficient = s.dampCoefficient;
+    c.feedbackGain = 0.97f * f[pidx::fbAmount];
+    c.dampCoefficient = 1.0f - 0.92f * f[pidx::fbDamp];
 
-    c.pan = std::clamp (panOffset + s.detunePan * c.spread, -1.0f, 1.0f);
+    c.pan = std::clamp (panOffset + 0.85f * detune * c.spread, -1.0f, 1.0f);
     const auto gainLeft = std::sqrt ((1.0f - c.pan) / 2.0f);
     const auto gainRight = std::sqrt ((1.0f + c.pan) / 2.0f);
 
+    const auto mode = choiceIn (f[pidx::voiceMode], 0, 7);
     const auto groupForGain = static_cast<float> (std::max (groupSize, 1));
-    c.voiceGain = ampGain * s.modeGain * 0.5f / std::sqrt (groupForGain);
-    c.crossMix = s.crossMix;
+    c.voiceGain = ampGain * (mode >= 2 && mode <= 6 ? 0.5f : 1.0f) * 0.5f / std::sqrt (groupForGain);
+    c.crossMix = 1.0f - 0.75f * clampSetting (f[pidx::spread], 0.0f, 1.0f); // a NaN reads 0
     c.outLeft = c.velocityGain * c.voiceGain * gainLeft * 1.4142f;
     c.outRight = c.velocityGain * c.voiceGain * gainRight * 1.4142f;
 }

@@ -170,31 +170,6 @@ TEST (VoiceRender, FilterCoefficientsFollowResonanceAndCutoff)
     EXPECT_NEAR (c.g[1], std::tan (juce::MathConstants<double>::pi * 0.24), 1.0e-6);
 }
 
-TEST (VoiceRender, AVoiceViewDifferingInOneParameterRereadsWhatDependsOnIt)
-{
-    // A voice's own ENV 3 view of the chunk's frame differs from it in one parameter: the chunk's
-    // settings brought up to date for that parameter must equal a whole reading of the view, for
-    // every parameter moved either way.
-    EngineRig rig;
-    CoreEngine::VoiceFrameSettings chunk;
-    rig.engine->readVoiceSettings (rig.frame.data(), chunk);
-
-    for (int p = 0; p < pidx::numParams; ++p)
-    {
-        for (const float moved : { 0.13f, 0.87f })
-        {
-            auto view = rig.frame;
-            view[(size_t) p] = fromNormalised (p, moved);
-
-            auto updated = chunk;
-            rig.engine->readVoiceSettings (view.data(), updated, p);
-            CoreEngine::VoiceFrameSettings whole;
-            rig.engine->readVoiceSettings (view.data(), whole);
-            EXPECT_TRUE (updated == whole) << "parameter " << p << " at " << moved;
-        }
-    }
-}
-
 TEST (VoiceRender, ShapesMorphFromSawToBlend)
 {
     struct Case
