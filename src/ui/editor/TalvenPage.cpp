@@ -475,11 +475,15 @@ void TalvenPage::frame()
     corvessaView.tickSeconds = clock.frameTime;
     corvessaView.clock = clock.runningTime;
     corvessaView.glitch.update (std::clamp (snapshot.outputPeak * 1.4f, 0.0f, 1.0f), clock.frameTime);
+    // THE MELT moves every tick (its traces wobble and its time code runs even in silence); the
+    // lanes and the keys change only with what they show.
+    const bool lanesMoved = corvessaView.lanesChanged();
     if (viewShows())
-        corvessaView.repaint();
+        corvessaView.repaint (lanesMoved ? corvessaView.getLocalBounds() : corvessaView.meltBounds());
 
     stepKeys.snapshot = snapshot;
-    stepKeys.repaint();
+    if (stepKeys.shownChanged())
+        stepKeys.repaint();
 }
 
 juce::String TalvenPage::filterReadoutText() const

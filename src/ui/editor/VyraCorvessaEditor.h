@@ -48,6 +48,7 @@
 #include "ui/views/floor/RackView.h"
 #include "ui/views/look/IconKey.h"
 #include "ui/views/look/Learnable.h"
+#include "ui/views/look/ShownInputs.h"
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/SkinButton.h"
 #include "ui/views/thanks/NameSpot.h"
@@ -239,6 +240,7 @@ public:
     };
     ReachDrag reachDrag;
     vyra::WindsDisplay windsDisplay;
+    vyra::corvessa::ui::ShownInputs<16> tabInputs; // what the page tabs showed at the last tick
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
     vyra::corvessa::editor::TalvenPage talvenPage;
@@ -302,6 +304,8 @@ private:
     bool liesInside (const juce::Component* hit, const juce::Component* view) const;
     void escapeChain();
     void markHeard (juce::uint32 nowMs);
+    /** True when what the page tabs show differs from the last tick's (the tick repaints them then). */
+    bool tabsChanged();
     void closePanel (std::unique_ptr<juce::Component>& panel, juce::Button* key);
     bool openPanel (std::unique_ptr<juce::Component>& panel, juce::Button* key,
                     const std::function<std::unique_ptr<juce::Component>()>& make);

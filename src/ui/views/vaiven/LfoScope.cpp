@@ -6,6 +6,8 @@
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/Skin.h"
 
+#include <algorithm>
+
 namespace vyra::corvessa::ui
 {
 
@@ -18,10 +20,22 @@ LfoScope::LfoScope (VyraCorvessaProcessor& p, int index)
 
 LfoScope::~LfoScope() = default;
 
+bool LfoScope::lfoOn() const
+{
+    return processor->rawValues[(size_t) pidx::lfoBase (lfoIndex + 1)]->load() > 0.5f;
+}
+
 void LfoScope::push (float value)
 {
+    // The trace shows the ring oldest first: a ring of equal values looks the same however far
+    // it has turned.
+    const bool flat = std::all_of (ring.begin(), ring.end(), [value] (float v) { return v == value; });
     ring[(size_t) ringHead] = value;
     ringHead = (ringHead + 1) % ringSize;
+    const int on = lfoOn() ? 1 : 0;
+    if (flat && on == shownOn)
+        return;
+    shownOn = on;
     repaint();
 }
 
@@ -45,7 +59,7 @@ void LfoScope::paint (juce::Graphics& g)
         g.fillRect (5.0f, (float) juce::roundToInt (e), c, 1.0f);
     }
 
-    const bool on = processor->rawValues[(size_t) pidx::lfoBase (lfoIndex + 1)]->load() > 0.5f;
+    const bool on = lfoOn();
     const auto colour = on ? pal.colour (9).withAlpha ((juce::uint8) 0xE6) : pal.colour (7).withAlpha ((juce::uint8) 0x73);
 
     trace.clear();

@@ -23,7 +23,8 @@ public:
     ~LfoScope() override;
 
     /** One tick's value: written at `ringHead`, which then moves on (and so points at the
-        oldest value again); then a repaint. */
+        oldest value again); then a repaint, unless the trace is unchanged (every value of the
+        ring already equal to this one, and the LFO's on switch as at the last repaint). */
     void push (float value);
 
     /** Feeds the processor's published value of this scope's LFO (the editor's tick). */
@@ -38,6 +39,8 @@ public:
 
 private:
     juce::Path trace; // refilled on each paint; kept so a paint allocates nothing once grown
+    bool lfoOn() const;
+    int shownOn = -1; // the on switch at the last repaint the scope asked for (-1 before any)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoScope)
 };
