@@ -1,11 +1,9 @@
 #include "engine/SpaceEffect.h"
 
-#include "engine/FloatShortcuts.h"
 #include "engine/SampleGuard.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace vyra
@@ -149,8 +147,6 @@ void spaceProcess (SpaceEffect& s,
     double gainDelay[SpaceEffect::numLines];
     float gain[SpaceEffect::numLines];
     std::fill (std::begin (gainDelay), std::end (gainDelay), -1.0);
-    double baseX[SpaceEffect::numLines], baseExp[SpaceEffect::numLines];
-    std::fill (std::begin (baseX), std::end (baseX), std::numeric_limits<double>::quiet_NaN()); // none yet
     const int shimmerLength = (int) s.shimmerLine.size();
 
     // The tank's lines, positions and damping states, held locally through the call.
@@ -246,8 +242,8 @@ void spaceProcess (SpaceEffect& s,
             x = y;
         }
 
-        const float m1 = floatshortcuts::sineAsFloat (twoPi * s.lfoPhase);
-        const float m2 = floatshortcuts::sineAsFloat (twoPi * 1.53 * s.lfoPhase + 1.1);
+        const float m1 = (float) std::sin (twoPi * s.lfoPhase);
+        const float m2 = (float) std::sin (twoPi * 1.53 * s.lfoPhase + 1.1);
         s.lfoPhase += lfoStep;
         s.lfoPhase -= std::floor (s.lfoPhase);
 
@@ -279,7 +275,7 @@ void spaceProcess (SpaceEffect& s,
             if (d != gainDelay[k])
             {
                 gainDelay[k] = d;
-                gain[k] = floatshortcuts::expAsFloat (decayRate * d, baseX[k], baseExp[k]);
+                gain[k] = (float) std::exp (decayRate * d);
             }
 
             a[k] = tankDamp[k] * gain[k];
