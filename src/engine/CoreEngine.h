@@ -11,12 +11,11 @@
 #pragma once
 
 #include "engine/CoreVoice.h"
-#include "engine/EchoEffect.h"
 #include "engine/EngineSnapshot.h"
 #include "engine/HalfBandFir.h"
 #include "engine/LaneState.h"
+#include "engine/OutputStages.h"
 #include "engine/PlayInfo.h"
-#include "engine/SpaceEffect.h"
 #include "engine/VoiceChunk.h"
 #include "params/ParamIndex.h"
 
@@ -48,6 +47,7 @@ public:
     static constexpr int chunkLength = 16;
     static constexpr int scopeLength = 4096;
     static constexpr int captureCapacity = 64;
+    static_assert (chunkLength <= chainChunkLength);
 
     /** Modulation that acts on the voices directly rather than through a parameter. */
     struct VoiceOffsets
@@ -160,32 +160,27 @@ public:
     CapturedStep captureSteps[captureCapacity] = {};
     std::array<float, 2 * chunkLength> renderLeft {}, renderRight {};
     HalfBandFir decimatorLeft, decimatorRight;
-    float highPassLeft[2] = {}, highPassRight[2] = {};
-    float heatToneLeft[2] = {}, heatToneRight[2] = {};
-    float dcBlockIn[2] = {}, dcBlockOut[2] = {};
-    float escoriaCount = 0.0f;
-    float escoriaHeld[2] = {};
-    std::vector<float> tapsLineLeft, tapsLineRight;
-    int tapsWrite = 0;
-    float tapDelay[3] = {};
-    float tapsToneState[2] = {};
-    EchoEffect echo;
-    SpaceEffect space;
+
+    // The output chain's stages, in the order processOutputChain runs them; the winds join
+    // after the level stage (windsLeft and windsRight, set by the caller, from chunkOffset on).
+    HighPassStage highPass;
+    HeatStage heat;
+    TapsStage taps;
+    TalvenLevelStage talven;
+    const float* windsLeft = nullptr;
+    const float* windsRight = nullptr;
+    int chunkOffset = 0;
+    EchoStage echo;
+    SpaceStage space;
+    OutStage out;
+
     std::array<float, chunkLength> monoScratchLeft {}, monoScratchRight {};
-    std::array<float, chunkLength> effectDryLeft {}, effectDryRight {};
     float scopeRing[scopeLength] = {};
     int scopeWrite = 0;
     float outputPeak = 0.0f;
     float heatGlow = 0.0f;
     int laneLengthShown[numLanes] = { 16, 16, 16, 16 };
     bool holdShown = false;
-    float talvenPeak = 0.0f;
-    float heatMix = 0.0f;
-    float outGain = 1.0f;
-    float talvenGain = -1.0f;
-    const float* windsLeft = nullptr;
-    const float* windsRight = nullptr;
-    int chunkOffset = 0;
     float modulationOffset[numParams] = {};
 
 private:

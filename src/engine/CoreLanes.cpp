@@ -2,6 +2,7 @@
 // beat clock, with swing, directions, MUTATE, step acts, CHANCE and envelope retriggers.
 #include "engine/CoreEngine.h"
 
+#include "dsp/Truncation.h"
 #include "engine/CounterHash.h"
 #include "engine/EngineMath.h"
 #include "params/ModDestinations.h"
@@ -12,9 +13,9 @@
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
+using dsp::truncated;
 using enginemath::isOn;
-using enginemath::truncated;
 
 void CoreEngine::restartGatedEnvelopes() noexcept
 {

@@ -2,6 +2,7 @@
 // back to earlier held notes, how POLY modes steal, and the VETA REC capture of played notes.
 #include "engine/CoreEngine.h"
 
+#include "dsp/Truncation.h"
 #include "engine/EngineMath.h"
 #include "params/ModDestinations.h"
 
@@ -10,9 +11,9 @@
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
+using dsp::truncated;
 using enginemath::isOn;
-using enginemath::truncated;
 
 namespace
 {

@@ -4,8 +4,9 @@
 // output chain, scope and meter.
 #include "engine/CoreEngine.h"
 
+#include "dsp/Truncation.h"
 #include "engine/EngineMath.h"
-#include "engine/WavetableBank.h"
+#include "engine/ModulatableParams.h"
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
 
@@ -15,9 +16,9 @@
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
+using dsp::truncated;
 using enginemath::isOn;
-using enginemath::truncated;
 
 namespace
 {

@@ -39,7 +39,7 @@ void CoreEngine::fillSnapshot (EngineSnapshot& snapshot) const noexcept
 
     snapshot.outputPeak = outputPeak;
     snapshot.heatGlow = heatGlow;
-    snapshot.talvenPeak = talvenPeak;
+    snapshot.talvenPeak = talven.peak;
     snapshot.soundingVoices = soundingVoices;
 
     int gated = 0;

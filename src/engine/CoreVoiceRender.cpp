@@ -8,10 +8,11 @@
 // voices at a time with the same arithmetic and gives the same samples.
 #include "engine/CoreEngine.h"
 
+#include "dsp/Truncation.h"
+#include "dsp/WavetableBank.h"
+#include "engine/CoreVoice.h"
 #include "engine/EngineMath.h"
 #include "engine/VoiceDsp.h"
-#include "engine/CoreVoice.h"
-#include "engine/WavetableBank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,9 @@
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
+using dsp::truncated;
 using enginemath::isOn;
-using enginemath::truncated;
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "rack/ModuleKernels.h"
 #include "rack/RackVoiceRenderer.h"
 
-#include "engine/WavetableBank.h"
+#include "dsp/WavetableBank.h"
 
 #include <algorithm>
 #include <cmath>

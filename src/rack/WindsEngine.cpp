@@ -4,7 +4,7 @@
 
 #include "rack/RackVoiceRenderer.h"
 
-#include "engine/WavetableBank.h"
+#include "dsp/WavetableBank.h"
 
 #include <algorithm>
 

@@ -25,8 +25,8 @@
 #include "rack/ProgramHandOver.h"
 #include "rack/RackProgram.h"
 
-#include "engine/EchoEffect.h"
-#include "engine/SpaceEffect.h"
+#include "dsp/EchoEffect.h"
+#include "dsp/SpaceEffect.h"
 #include "params/ParamIndex.h"
 #include "params/WindParamTable.h"
 

@@ -50,7 +50,7 @@ TEST (WindsBus, BlocksDcAndClipsSoftly)
             EXPECT_FLOAT_EQ (out.left[i], c.expectedLeft[i]) << c.what << ", left " << i;
             EXPECT_FLOAT_EQ (out.right[i], c.expectedRight[i]) << c.what << ", right " << i;
         }
-        for (float s : { bus.dcIn[0], bus.dcIn[1], bus.dcOut[0], bus.dcOut[1] })
+        for (float s : { bus.dcBlock[0].in, bus.dcBlock[1].in, bus.dcBlock[0].out, bus.dcBlock[1].out })
             EXPECT_TRUE (std::isfinite (s)) << c.what;
     }
 }

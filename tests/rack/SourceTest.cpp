@@ -5,7 +5,7 @@
 
 #include "rack/SourceModules.h"
 
-#include "engine/WavetableBank.h"
+#include "dsp/WavetableBank.h"
 
 #include <gtest/gtest.h>
 

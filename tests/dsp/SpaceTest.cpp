@@ -1,6 +1,6 @@
-#include "engine/SpaceEffect.h"
+#include "dsp/SpaceEffect.h"
 
-#include "engine/EffectTestSignals.h"
+#include "dsp/EffectTestSignals.h"
 
 #include <gtest/gtest.h>
 
