@@ -113,8 +113,10 @@ void CoreEngine::reset() noexcept
     out.reset();
 
     std::fill (std::begin (scopeRing), std::end (scopeRing), 0.0f);
+    scopeWritten += scopeLength;
     outputPeak = 0.0f;
     heatGlow = 0.0f;
+    publishDisplay();
 }
 
 } // namespace vyra

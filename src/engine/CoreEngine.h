@@ -6,10 +6,12 @@
 // the sub-block in chunks of 16 host samples: it takes the chunk's MIDI, advances the lanes,
 // builds the chunk's modulated parameter frame, renders every active voice at twice the host
 // rate, decimates, and runs the output chain (HIGH PASS, HEAT, TAPS, level, winds, ECHO,
-// SPACE, WIDTH, OUT). Nothing on the audio path allocates, locks or waits. The message thread
-// reads the display fields through fillSnapshot, without a lock.
+// SPACE, WIDTH, OUT). Nothing on the audio path allocates, locks or waits. At the end of each
+// process call the audio thread publishes what the editor shows (publishDisplay, a double
+// buffer whose flip it only tries); the message thread reads that through fillSnapshot.
 #pragma once
 
+#include "dsp/HandOver.h"
 #include "engine/CoreVoice.h"
 #include "engine/EngineSnapshot.h"
 #include "engine/HalfBandFir.h"
@@ -48,6 +50,7 @@ public:
     static constexpr int scopeLength = 4096;
     static constexpr int captureCapacity = 64;
     static_assert (chunkLength <= chainChunkLength);
+    static_assert (scopeLength == EngineDisplay::scopeLength);
 
     /** Modulation that acts on the voices directly rather than through a parameter. */
     struct VoiceOffsets
@@ -120,8 +123,14 @@ public:
     void process (const float* frame, juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
                   const PlayInfo& playInfo) noexcept;
 
-    /** Copies what the editor shows; message thread, no lock. */
+    /** Copies what the editor shows, as the audio thread last published it. Message thread: it may
+        wait for a moment while the audio thread flips the published record. */
     void fillSnapshot (EngineSnapshot& snapshot) const noexcept;
+
+    /** Publishes the display state for fillSnapshot: fills the back copy (the scope samples new
+        to it, the lanes, levels, counts and flags) and tries once to flip it to the front. Audio
+        thread, at the end of every process call (and of reset). */
+    void publishDisplay() noexcept;
 
     /** The modulation the last chunk applied (lanes, WHEEL; ENV 3 is per voice). Audio thread. */
     const ModulationFrame& chunkModulation() const noexcept { return modulation; }
@@ -177,10 +186,12 @@ public:
     std::array<float, chunkLength> monoScratchLeft {}, monoScratchRight {};
     float scopeRing[scopeLength] = {};
     int scopeWrite = 0;
+    std::int64_t scopeWritten = 0;   // samples the ring has taken; a cleared ring counts as a whole ring
     float outputPeak = 0.0f;
     float heatGlow = 0.0f;
     int laneLengthShown[numLanes] = { 16, 16, 16, 16 };
     bool holdShown = false;
+    DoubleBuffer<EngineDisplay> display;   // what fillSnapshot reads
     float modulationOffset[numParams] = {};
 
 private:

@@ -296,6 +296,8 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
         peak = std::max (peak, std::abs (m));
     }
 
+    scopeWritten += count;
+
     outputPeak = std::max (outputPeak * 0.995f, peak);
 }
 
@@ -386,6 +388,7 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
         laneLengthShown[l] = choiceIn (frame[pidx::laneRow (l + 1, pidx::lane::length)], 1, 32);
 
     holdShown = hold;
+    publishDisplay();
 }
 
 } // namespace vyra

@@ -1,5 +1,8 @@
-// The editor's view of an engine, copied without a lock on the message thread.
+// The editor's view of an engine: the audio thread publishes it at the end of each process call,
+// the message thread copies the published record and picks a steady scope window from it.
 #include "engine/CoreEngine.h"
+
+#include <algorithm>
 
 namespace vyra
 {
@@ -21,26 +24,35 @@ int findScopeStart (const float* ring, int writePosition) noexcept
     return wrap (writePosition - 1025);
 }
 
-void CoreEngine::fillSnapshot (EngineSnapshot& snapshot) const noexcept
+void CoreEngine::publishDisplay() noexcept
 {
-    const auto start = findScopeStart (scopeRing, scopeWrite);
+    auto& shown = display.back();
 
-    for (int k = 0; k < 1024; ++k)
-        snapshot.scope[k] = scopeRing[(start + k) % scopeLength];
+    // The scope samples this copy has not seen yet: those written since it was last filled (the
+    // whole ring when that is more than the ring holds), in at most two runs.
+    const auto fresh = static_cast<int> (std::min<std::int64_t> (scopeWritten - shown.scopeWritten, scopeLength));
+    const auto first = ((scopeWrite - fresh) % scopeLength + scopeLength) % scopeLength;
+    const auto run = std::min (fresh, scopeLength - first);
+    std::copy (scopeRing + first, scopeRing + first + run, shown.scopeRing + first);
+    std::copy (scopeRing, scopeRing + (fresh - run), shown.scopeRing);
+    shown.scopeWrite = scopeWrite;
+    shown.scopeWritten = scopeWritten;
+
+    auto& v = shown.values;
 
     for (int l = 0; l < numLanes; ++l)
     {
-        snapshot.laneStep[l] = lanes[l].stepIndex;
-        snapshot.laneLength[l] = laneLengthShown[l];
-        std::copy (std::begin (lanes[l].mutation), std::end (lanes[l].mutation), snapshot.laneMutation[l]);
-        snapshot.laneValue[l] = lanes[l].output;
-        snapshot.laneFlash[l] = lanes[l].flash;
+        v.laneStep[l] = lanes[l].stepIndex;
+        v.laneLength[l] = laneLengthShown[l];
+        std::copy (std::begin (lanes[l].mutation), std::end (lanes[l].mutation), v.laneMutation[l]);
+        v.laneValue[l] = lanes[l].output;
+        v.laneFlash[l] = lanes[l].flash;
     }
 
-    snapshot.outputPeak = outputPeak;
-    snapshot.heatGlow = heatGlow;
-    snapshot.talvenPeak = talven.peak;
-    snapshot.soundingVoices = soundingVoices;
+    v.outputPeak = outputPeak;
+    v.heatGlow = heatGlow;
+    v.talvenPeak = talven.peak;
+    v.soundingVoices = soundingVoices;
 
     int gated = 0;
 
@@ -48,9 +60,24 @@ void CoreEngine::fillSnapshot (EngineSnapshot& snapshot) const noexcept
         if (voice.isHeld())
             ++gated;
 
-    snapshot.gatedVoices = gated;
-    snapshot.lanesRunning = lanesRunning;
-    snapshot.hold = holdShown;
+    v.gatedVoices = gated;
+    v.lanesRunning = lanesRunning;
+    v.hold = holdShown;
+
+    display.tryFlip();
+}
+
+void CoreEngine::fillSnapshot (EngineSnapshot& snapshot) const noexcept
+{
+    display.read ([&snapshot] (const EngineDisplay& shown)
+    {
+        snapshot = shown.values;
+        const auto start = findScopeStart (shown.scopeRing, shown.scopeWrite);
+
+        for (int k = 0; k < 1024; ++k)
+            snapshot.scope[k] = shown.scopeRing[(start + k) % scopeLength];
+    });
+
     snapshot.noteEvents = noteEventCount.load();
 }
 

@@ -1,6 +1,7 @@
 // What the message thread sees of a THE TALVEN engine: a steady scope window, the
-// lanes, display levels and voice counts. Filled by CoreEngine::fillSnapshot on the
-// message thread without a lock.
+// lanes, display levels and voice counts. CoreEngine::fillSnapshot fills it on the message
+// thread from the EngineDisplay the audio thread published last (a double buffer: the
+// audio thread never waits for a reader, and a reader never sees a half-written record).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,19 @@ struct EngineSnapshot
     bool lanesRunning = false;
     bool hold = false;
     std::int64_t noteEvents = 0;
+};
+
+/** What one process call leaves for the message thread: the snapshot's values (its scope window
+    aside, and the note count, which is an atomic read when the snapshot is taken) and the whole
+    scope ring, from which fillSnapshot picks its window. */
+struct EngineDisplay
+{
+    static constexpr int scopeLength = 4096;
+
+    EngineSnapshot values;
+    float scopeRing[scopeLength] = {};
+    int scopeWrite = 0;
+    std::int64_t scopeWritten = 0;   // how many samples the engine's ring had taken when this copy was filled
 };
 
 /** Start index in a 4096-sample ring of a 1024-sample window that begins at a rising

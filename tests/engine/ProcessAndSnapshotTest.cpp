@@ -187,6 +187,17 @@ TEST (EngineProcess, Env3MovesEachVoiceOnItsOwn)
 }
 
 //==============================================================================
+namespace
+{
+    /** Publishes a scope ring written by hand, as if the audio thread had played all of it. */
+    void publishRing (CoreEngine& e, int write)
+    {
+        e.scopeWrite = write;
+        e.scopeWritten += CoreEngine::scopeLength;
+        e.publishDisplay();
+    }
+}
+
 TEST (EngineSnapshot, ScopeStartsAtARisingZeroCrossing)
 {
     EngineRig rig;
@@ -198,7 +209,7 @@ TEST (EngineSnapshot, ScopeStartsAtARisingZeroCrossing)
 
     for (const int write : { 0, 1000, 2047, 4095 })
     {
-        e.scopeWrite = write;
+        publishRing (e, write);
         EngineSnapshot snap;
         e.fillSnapshot (snap);
         const auto start = findScopeStart (e.scopeRing, write);
@@ -224,13 +235,14 @@ TEST (EngineSnapshot, FallbackWindowEndsTwoBeforeTheNewest)
     for (const int write : { 0, 5, 1025, 3000 })
     {
         EXPECT_EQ (findScopeStart (e.scopeRing, write), ((write - 1025) % 4096 + 4096) % 4096);
-        e.scopeWrite = write;
+        publishRing (e, write);
         EngineSnapshot snap;
         e.fillSnapshot (snap);
         EXPECT_EQ (snap.scope[1023], e.scopeRing[((write - 2) % 4096 + 4096) % 4096]);
     }
 
     std::fill (std::begin (e.scopeRing), std::end (e.scopeRing), 0.0f);
+    publishRing (e, e.scopeWrite);
     EngineSnapshot silent;
     e.fillSnapshot (silent);
     EXPECT_TRUE (std::all_of (std::begin (silent.scope), std::end (silent.scope), [] (float x) { return x == 0.0f; }));
