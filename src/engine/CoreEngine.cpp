@@ -95,6 +95,7 @@ void CoreEngine::reset() noexcept
         lane.sliding = false;
     }
 
+    ++mutationChanges;
     freeBeats = 0.0;
     lastBeats = -1.0;
     lanesRunning = false;

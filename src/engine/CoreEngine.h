@@ -160,6 +160,7 @@ public:
     const float* params = nullptr;
     float lastNote = 60.0f;
     LaneState lanes[numLanes];
+    std::uint32_t mutationChanges = 0;   // counts every change of the lanes' MUTATE offsets
     double freeBeats = 0.0;
     double lastBeats = -1.0;
     bool lanesRunning = false;

@@ -69,6 +69,8 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
             std::fill (std::begin (lane.mutation), std::end (lane.mutation), 0.0f);
             lane.lastStep = laneStepNone;
         }
+
+        ++mutationChanges;
     }
 
     lastBeats = beats;
@@ -123,6 +125,8 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
                     const auto u = lane.random.nextFloat();
                     m = std::clamp (0.88f * m + (u - 0.5f) * mutate * 0.32f, -0.5f, 0.5f);
                 }
+
+                ++mutationChanges;
             }
 
             lane.lastCycle = cycleIndex;

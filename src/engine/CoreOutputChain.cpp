@@ -1,7 +1,8 @@
 // The output chain, once per 16-sample chunk, in place: HIGH PASS, HEAT with ESCORIA and
 // BITS, TAPS, THE TALVEN's on switch and level, the winds added, ECHO, SPACE, then WIDTH,
-// OUT, a DC blocker and a soft clip. Each stage works out its coefficients once per call;
-// the per-sample loops use multiply-adds (and HEAT's tanh).
+// OUT, a DC blocker and a soft clip. Each stage is a step function over its own state
+// (OutputStages.h), called once per chunk in that order; each works out its coefficients
+// once per call, and the per-sample loops use multiply-adds (and HEAT's tanh).
 //
 // Non-finite samples: the voices' sum and the winds' samples are cleaned on the way in, so
 // no delay line or filter state takes a NaN from them; should a non-finite value still
@@ -52,107 +53,279 @@ namespace
         return line[(size_t) i0] + (line[(size_t) i1] - line[(size_t) i0]) * frac;
     }
 
-    /** Delay lines and filters must never take a NaN or an infinity from their input. */
-    void cleanInput (float* left, float* right, int count) noexcept
+    //==============================================================================
+    // The step of each stage, in the order the chain runs them.
+
+    /** Delay lines and filters must never take a NaN or an infinity from the voices' sum. */
+    void cleanInputStep (float* l, float* r, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
         {
-            left[i] = finiteOrZero (left[i]);
-            right[i] = finiteOrZero (right[i]);
+            l[i] = finiteOrZero (l[i]);
+            r[i] = finiteOrZero (r[i]);
+        }
+    }
+
+    void highPassStep (HighPassStage& s, const float* f, float* l, float* r, int count, double rate) noexcept
+    {
+        if (f[pidx::highPass] <= 21.0f)
+            return;
+
+        const auto fc = std::min (f[pidx::highPass], 0.45f * static_cast<float> (rate));
+        const auto g = static_cast<float> (std::tan (pi * fc / rate));
+        constexpr float k = 1.41f;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto a = runSvf (l[i], s.left, g, k);
+            l[i] = l[i] - k * a.bp - a.lp;
+            const auto b = runSvf (r[i], s.right, g, k);
+            r[i] = r[i] - k * b.bp - b.lp;
+        }
+    }
+
+    void heatStep (HeatStage& s, const float* f, float* l, float* r, int count, double rate) noexcept
+    {
+        // HEAT fades in and out with its mix, so switching it off does not cut.
+        const bool heatOn = isOn (f[pidx::heatOn]);
+        const auto target = heatOn ? f[pidx::heat] : 0.0f;
+
+        if (! (target > 0.0f || s.mix > 0.001f))
+            return;
+
+        const auto fc = std::min (f[pidx::heatTone], 0.45f * static_cast<float> (rate));
+        const auto g = static_cast<float> (std::tan (pi * fc / rate));
+
+        for (int i = 0; i < count; ++i)
+        {
+            s.mix += (target - s.mix) * 0.01f;
+            const auto drive = 1.0f + 36.0f * s.mix * s.mix;
+            const auto bias = 0.22f * s.mix;
+            const auto norm = 1.0f / (0.65f * std::sqrt (drive) + 0.35f);
+            const auto biasTanh = std::tanh (bias);
+            const auto wet = std::min (6.0f * s.mix, 1.0f);
+
+            const auto yl = (std::tanh (l[i] * drive + bias) - biasTanh) * norm * 1.3f;
+            l[i] = l[i] + (runSvf (yl, s.toneLeft, g, 1.0f).lp - l[i]) * wet;
+            const auto yr = (std::tanh (r[i] * drive + bias) - biasTanh) * norm * 1.3f;
+            r[i] = r[i] + (runSvf (yr, s.toneRight, g, 1.0f).lp - r[i]) * wet;
+        }
+
+        // ESCORIA holds a pair for a while, BITS rounds what it takes; only while HEAT is on.
+        const auto escoriaAmount = f[pidx::escoria];
+        const auto bitsAmount = f[pidx::bits];
+
+        if (! heatOn || ! (escoriaAmount > 0.0f || bitsAmount > 0.0f))
+            return;
+
+        const auto hold = 1.0f + 46.0f * escoriaAmount * escoriaAmount;
+        const bool rounding = bitsAmount > 0.0f;
+        const auto steps = std::exp2 (15.0f - 12.0f * bitsAmount);
+
+        for (int i = 0; i < count; ++i)
+        {
+            s.escoriaCount += 1.0f;
+
+            if (s.escoriaCount >= hold)
+            {
+                s.escoriaCount -= hold;
+                s.escoriaHeld[0] = rounding ? std::round (l[i] * steps) / steps : l[i];
+                s.escoriaHeld[1] = rounding ? std::round (r[i] * steps) / steps : r[i];
+            }
+
+            l[i] = s.escoriaHeld[0];
+            r[i] = s.escoriaHeld[1];
+        }
+    }
+
+    void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
+    {
+        // While TAPS is off the lines are neither written nor read and keep their content and position.
+        if (! isOn (f[pidx::tapsOn]) || s.lineLeft.size() <= 16)
+            return;
+
+        const auto n = static_cast<int> (s.lineLeft.size());
+        const auto samplesPerBeat = 60.0 / std::max (tempo, 20.0) * rate;
+
+        for (int t = 0; t < 3; ++t)
+        {
+            auto target = static_cast<float> (noteLengthBeats (choiceIn (f[pidx::tap1Time + t], 0, 12), 4.0) * samplesPerBeat);
+            target = target < 16.0f ? 16.0f : std::min (target, static_cast<float> (n - 8));
+            s.delay[t] = s.delay[t] == 0.0f ? target : s.delay[t] + (target - s.delay[t]) * 0.05f;
+        }
+
+        const float level[3] = { clampSetting (f[pidx::tap1Level], 0.0f, 1.0f), clampSetting (f[pidx::tap2Level], 0.0f, 1.0f),
+                                 clampSetting (f[pidx::tap3Level], 0.0f, 1.0f) };
+        const auto feedback = clampSetting (f[pidx::tapsFeedback], 0.0f, 0.95f);
+        const auto toneCoeff = static_cast<float> (1.0 - std::exp (-2.0 * pi * f[pidx::tapsTone] / rate));
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto w = s.write;
+            float tapL[3], tapR[3];
+
+            for (int t = 0; t < 3; ++t)
+            {
+                auto p = static_cast<double> (w) - s.delay[t];
+
+                while (p < 0.0)
+                    p += n;
+
+                tapL[t] = tapRead (s.lineLeft, p);
+                tapR[t] = tapRead (s.lineRight, p);
+            }
+
+            // Feedback from tap 3 alone, through the tone filter and the saturator.
+            s.toneState[0] += (tapL[2] - s.toneState[0]) * toneCoeff;
+            s.toneState[1] += (tapR[2] - s.toneState[1]) * toneCoeff;
+            s.lineLeft[(size_t) w] = l[i] + dsp::saturate (s.toneState[0]) * feedback;
+            s.lineRight[(size_t) w] = r[i] + dsp::saturate (s.toneState[1]) * feedback;
+
+            l[i] = l[i] + 0.95f * level[0] * tapL[0] + 0.35f * level[1] * tapL[1] + 0.7f * level[2] * tapL[2];
+            r[i] = r[i] + 0.35f * level[0] * tapR[0] + 0.95f * level[1] * tapR[1] + 0.7f * level[2] * tapR[2];
+            s.write = w + 1 < n ? w + 1 : 0;
+        }
+    }
+
+    void talvenLevelStep (TalvenLevelStage& s, const float* f, float* l, float* r, int count) noexcept
+    {
+        const auto target = isOn (f[pidx::talvenOn]) ? f[pidx::talvenLevel] : 0.0f;
+
+        if (s.gain < 0.0f)
+            s.gain = target;
+
+        for (int i = 0; i < count; ++i)
+        {
+            s.gain += (target - s.gain) * 0.004f;
+            l[i] *= s.gain;
+            r[i] *= s.gain;
+            s.peak = std::max ({ std::abs (r[i]), std::abs (l[i]), s.peak * 0.9995f });
         }
     }
 
     /** The winds join THE TALVEN after its level stage, cleaned like the voices' sum. */
-    void addWinds (const float* windsLeft, const float* windsRight, float* left, float* right, int count) noexcept
+    void addWindsStep (const float* windsLeft, const float* windsRight, float* l, float* r, int count) noexcept
     {
         if (windsLeft == nullptr || windsRight == nullptr)
             return;
 
         for (int i = 0; i < count; ++i)
         {
-            left[i] += finiteOrZero (windsLeft[i]);
-            right[i] += finiteOrZero (windsRight[i]);
+            l[i] += finiteOrZero (windsLeft[i]);
+            r[i] += finiteOrZero (windsRight[i]);
         }
+    }
+
+    void echoStep (EchoStage& s, const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
+    {
+        if (! isOn (f[pidx::echoOn]))
+            return;
+
+        std::copy (l, l + count, s.dryLeft.begin());
+        std::copy (r, r + count, s.dryRight.begin());
+
+        auto delay = noteLengthBeats (choiceIn (f[pidx::echoTime], 0, 12), 4.0) * 60.0 / std::max (tempo, 20.0) * rate;
+        delay = delay < 32.0 ? 32.0 : std::min (delay, 3.9 * rate);
+
+        EchoSettings settings;
+        settings.delay = delay;
+        settings.feedback = f[pidx::echoFeedback];
+        settings.tone = 4500.0f;
+        settings.wobble = 0.25f;
+        settings.monoInput = false;
+        settings.level = f[pidx::echoLevel];
+        settings.type = dsp::truncated (f[pidx::echoType]);
+        echoProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
+    }
+
+    void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) noexcept
+    {
+        if (! isOn (f[pidx::spaceOn]))
+            return;
+
+        std::copy (l, l + count, s.dryLeft.begin());
+        std::copy (r, r + count, s.dryRight.begin());
+
+        SpaceSettings settings;
+        settings.size = f[pidx::spaceSize];
+        settings.decaySeconds = f[pidx::spaceDecay];
+        settings.damping = 0.45f;
+        settings.preDelayMs = 18.0f;
+        settings.level = f[pidx::spaceLevel];
+        settings.type = dsp::truncated (f[pidx::spaceType]);
+        spaceProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
+    }
+
+    /** Returns false when a sample was not finite (it left as 0 and its blocker started afresh). */
+    bool outStep (OutStage& s, const float* f, float* l, float* r, int count) noexcept
+    {
+        const auto outDb = f[pidx::output];
+        const auto target = outDb <= -100.0f ? 0.0f : std::pow (10.0f, outDb / 20.0f);
+        const auto width = f[pidx::width];
+        bool allFinite = true;
+
+        for (int i = 0; i < count; ++i)
+        {
+            s.gain += (target - s.gain) * 0.002f;
+            const auto mid = (l[i] + r[i]) / 2.0f;
+            const auto side = (l[i] - r[i]) / 2.0f * width;
+            float y[2] = { (mid + side) * s.gain, (mid - side) * s.gain };
+
+            for (int c = 0; c < 2; ++c)
+            {
+                if (s.dcBlock[c].process (y[c]))
+                    y[c] = dsp::softClip (y[c]);
+                else
+                    allFinite = false;
+            }
+
+            l[i] = y[0];
+            r[i] = y[1];
+        }
+
+        return allFinite;
     }
 } // namespace
 
 //==============================================================================
-void HighPassStage::process (const float* f, float* l, float* r, int count, double rate) noexcept
+void CoreEngine::processOutputChain (const float* f, float* left, float* right, int count, double tempo) noexcept
 {
-    if (f[pidx::highPass] <= 21.0f)
-        return;
+    cleanInputStep (left, right, count);
+    highPassStep (highPass, f, left, right, count, sampleRate);
+    heatStep (heat, f, left, right, count, sampleRate);
+    tapsStep (taps, f, left, right, count, sampleRate, tempo);
+    talvenLevelStep (talven, f, left, right, count);
+    addWindsStep (windsLeft != nullptr ? windsLeft + chunkOffset : nullptr,
+                  windsRight != nullptr ? windsRight + chunkOffset : nullptr, left, right, count);
+    echoStep (echo, f, left, right, count, sampleRate, tempo);
+    spaceStep (space, f, left, right, count);
 
-    const auto fc = std::min (f[pidx::highPass], 0.45f * static_cast<float> (rate));
-    const auto g = static_cast<float> (std::tan (pi * fc / rate));
-    constexpr float k = 1.41f;
+    const bool outFinite = outStep (out, f, left, right, count);
 
-    for (int i = 0; i < count; ++i)
-    {
-        const auto a = runSvf (l[i], left, g, k);
-        l[i] = l[i] - k * a.bp - a.lp;
-        const auto b = runSvf (r[i], right, g, k);
-        r[i] = r[i] - k * b.bp - b.lp;
-    }
+    if (! outFinite || ! std::isfinite (out.gain) || ! std::isfinite (talven.gain) || ! std::isfinite (heat.mix))
+        clearChainAfterNonFinite();
 }
 
-void HighPassStage::reset() noexcept
+void CoreEngine::clearChainAfterNonFinite() noexcept
 {
-    left[0] = left[1] = right[0] = right[1] = 0.0f;
+    highPass.reset();
+    heat.recover();
+    taps.recover();
+    echoReset (echo.effect);
+    spaceReset (space.effect);
+    out.reset();
+
+    if (! std::isfinite (out.gain))
+        out.gain = 1.0f;
+
+    if (! std::isfinite (talven.gain))
+        talven.gain = -1.0f;
 }
 
 //==============================================================================
-void HeatStage::process (const float* f, float* l, float* r, int count, double rate) noexcept
+void HighPassStage::reset() noexcept
 {
-    // HEAT fades in and out with mix, so switching it off does not cut.
-    const bool heatOn = isOn (f[pidx::heatOn]);
-    const auto target = heatOn ? f[pidx::heat] : 0.0f;
-
-    if (! (target > 0.0f || mix > 0.001f))
-        return;
-
-    const auto fc = std::min (f[pidx::heatTone], 0.45f * static_cast<float> (rate));
-    const auto g = static_cast<float> (std::tan (pi * fc / rate));
-
-    for (int i = 0; i < count; ++i)
-    {
-        mix += (target - mix) * 0.01f;
-        const auto drive = 1.0f + 36.0f * mix * mix;
-        const auto bias = 0.22f * mix;
-        const auto norm = 1.0f / (0.65f * std::sqrt (drive) + 0.35f);
-        const auto biasTanh = std::tanh (bias);
-        const auto wet = std::min (6.0f * mix, 1.0f);
-
-        const auto yl = (std::tanh (l[i] * drive + bias) - biasTanh) * norm * 1.3f;
-        l[i] = l[i] + (runSvf (yl, toneLeft, g, 1.0f).lp - l[i]) * wet;
-        const auto yr = (std::tanh (r[i] * drive + bias) - biasTanh) * norm * 1.3f;
-        r[i] = r[i] + (runSvf (yr, toneRight, g, 1.0f).lp - r[i]) * wet;
-    }
-
-    // ESCORIA holds a pair for a while, BITS rounds what it takes; only while HEAT is on.
-    const auto escoriaAmount = f[pidx::escoria];
-    const auto bitsAmount = f[pidx::bits];
-
-    if (! heatOn || ! (escoriaAmount > 0.0f || bitsAmount > 0.0f))
-        return;
-
-    const auto hold = 1.0f + 46.0f * escoriaAmount * escoriaAmount;
-    const bool rounding = bitsAmount > 0.0f;
-    const auto steps = std::exp2 (15.0f - 12.0f * bitsAmount);
-
-    for (int i = 0; i < count; ++i)
-    {
-        escoriaCount += 1.0f;
-
-        if (escoriaCount >= hold)
-        {
-            escoriaCount -= hold;
-            escoriaHeld[0] = rounding ? std::round (l[i] * steps) / steps : l[i];
-            escoriaHeld[1] = rounding ? std::round (r[i] * steps) / steps : r[i];
-        }
-
-        l[i] = escoriaHeld[0];
-        r[i] = escoriaHeld[1];
-    }
+    left[0] = left[1] = right[0] = right[1] = 0.0f;
 }
 
 void HeatStage::reset() noexcept
@@ -172,61 +345,11 @@ void HeatStage::recover() noexcept
         escoriaCount = 0.0f;
 }
 
-//==============================================================================
 void TapsStage::prepare (double rate)
 {
     const auto length = static_cast<std::size_t> (rate * 8.0) + 8;
     lineLeft.assign (length, 0.0f);
     lineRight.assign (length, 0.0f);
-}
-
-void TapsStage::process (const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
-{
-    // While TAPS is off the lines are neither written nor read and keep their content and position.
-    if (! isOn (f[pidx::tapsOn]) || lineLeft.size() <= 16)
-        return;
-
-    const auto n = static_cast<int> (lineLeft.size());
-    const auto samplesPerBeat = 60.0 / std::max (tempo, 20.0) * rate;
-
-    for (int t = 0; t < 3; ++t)
-    {
-        auto target = static_cast<float> (noteLengthBeats (choiceIn (f[pidx::tap1Time + t], 0, 12), 4.0) * samplesPerBeat);
-        target = target < 16.0f ? 16.0f : std::min (target, static_cast<float> (n - 8));
-        delay[t] = delay[t] == 0.0f ? target : delay[t] + (target - delay[t]) * 0.05f;
-    }
-
-    const float level[3] = { clampSetting (f[pidx::tap1Level], 0.0f, 1.0f), clampSetting (f[pidx::tap2Level], 0.0f, 1.0f),
-                             clampSetting (f[pidx::tap3Level], 0.0f, 1.0f) };
-    const auto feedback = clampSetting (f[pidx::tapsFeedback], 0.0f, 0.95f);
-    const auto toneCoeff = static_cast<float> (1.0 - std::exp (-2.0 * pi * f[pidx::tapsTone] / rate));
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto w = write;
-        float tapL[3], tapR[3];
-
-        for (int t = 0; t < 3; ++t)
-        {
-            auto p = static_cast<double> (w) - delay[t];
-
-            while (p < 0.0)
-                p += n;
-
-            tapL[t] = tapRead (lineLeft, p);
-            tapR[t] = tapRead (lineRight, p);
-        }
-
-        // Feedback from tap 3 alone, through the tone filter and the saturator.
-        toneState[0] += (tapL[2] - toneState[0]) * toneCoeff;
-        toneState[1] += (tapR[2] - toneState[1]) * toneCoeff;
-        lineLeft[(size_t) w] = l[i] + dsp::saturate (toneState[0]) * feedback;
-        lineRight[(size_t) w] = r[i] + dsp::saturate (toneState[1]) * feedback;
-
-        l[i] = l[i] + 0.95f * level[0] * tapL[0] + 0.35f * level[1] * tapL[1] + 0.7f * level[2] * tapL[2];
-        r[i] = r[i] + 0.35f * level[0] * tapR[0] + 0.95f * level[1] * tapR[1] + 0.7f * level[2] * tapR[2];
-        write = w + 1 < n ? w + 1 : 0;
-    }
 }
 
 void TapsStage::reset() noexcept
@@ -248,134 +371,10 @@ void TapsStage::recover() noexcept
             d = 0.0f;
 }
 
-//==============================================================================
-void TalvenLevelStage::process (const float* f, float* l, float* r, int count) noexcept
-{
-    const auto target = isOn (f[pidx::talvenOn]) ? f[pidx::talvenLevel] : 0.0f;
-
-    if (gain < 0.0f)
-        gain = target;
-
-    for (int i = 0; i < count; ++i)
-    {
-        gain += (target - gain) * 0.004f;
-        l[i] *= gain;
-        r[i] *= gain;
-        peak = std::max ({ std::abs (r[i]), std::abs (l[i]), peak * 0.9995f });
-    }
-}
-
-//==============================================================================
-void EchoStage::process (const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
-{
-    if (! isOn (f[pidx::echoOn]))
-        return;
-
-    std::copy (l, l + count, dryLeft.begin());
-    std::copy (r, r + count, dryRight.begin());
-
-    auto delay = noteLengthBeats (choiceIn (f[pidx::echoTime], 0, 12), 4.0) * 60.0 / std::max (tempo, 20.0) * rate;
-    delay = delay < 32.0 ? 32.0 : std::min (delay, 3.9 * rate);
-
-    EchoSettings settings;
-    settings.delay = delay;
-    settings.feedback = f[pidx::echoFeedback];
-    settings.tone = 4500.0f;
-    settings.wobble = 0.25f;
-    settings.monoInput = false;
-    settings.level = f[pidx::echoLevel];
-    settings.type = dsp::truncated (f[pidx::echoType]);
-    echoProcess (effect, dryLeft.data(), dryRight.data(), l, r, count, settings);
-}
-
-//==============================================================================
-void SpaceStage::process (const float* f, float* l, float* r, int count) noexcept
-{
-    if (! isOn (f[pidx::spaceOn]))
-        return;
-
-    std::copy (l, l + count, dryLeft.begin());
-    std::copy (r, r + count, dryRight.begin());
-
-    SpaceSettings settings;
-    settings.size = f[pidx::spaceSize];
-    settings.decaySeconds = f[pidx::spaceDecay];
-    settings.damping = 0.45f;
-    settings.preDelayMs = 18.0f;
-    settings.level = f[pidx::spaceLevel];
-    settings.type = dsp::truncated (f[pidx::spaceType]);
-    spaceProcess (effect, dryLeft.data(), dryRight.data(), l, r, count, settings);
-}
-
-//==============================================================================
-bool OutStage::process (const float* f, float* l, float* r, int count) noexcept
-{
-    const auto outDb = f[pidx::output];
-    const auto target = outDb <= -100.0f ? 0.0f : std::pow (10.0f, outDb / 20.0f);
-    const auto width = f[pidx::width];
-    bool allFinite = true;
-
-    for (int i = 0; i < count; ++i)
-    {
-        gain += (target - gain) * 0.002f;
-        const auto mid = (l[i] + r[i]) / 2.0f;
-        const auto side = (l[i] - r[i]) / 2.0f * width;
-        float y[2] = { (mid + side) * gain, (mid - side) * gain };
-
-        for (int c = 0; c < 2; ++c)
-        {
-            if (dcBlock[c].process (y[c]))
-                y[c] = dsp::softClip (y[c]);
-            else
-                allFinite = false;
-        }
-
-        l[i] = y[0];
-        r[i] = y[1];
-    }
-
-    return allFinite;
-}
-
 void OutStage::reset() noexcept
 {
     for (auto& blocker : dcBlock)
         blocker.reset();
-}
-
-//==============================================================================
-void CoreEngine::processOutputChain (const float* f, float* left, float* right, int count, double tempo) noexcept
-{
-    cleanInput (left, right, count);
-    highPass.process (f, left, right, count, sampleRate);
-    heat.process (f, left, right, count, sampleRate);
-    taps.process (f, left, right, count, sampleRate, tempo);
-    talven.process (f, left, right, count);
-    addWinds (windsLeft != nullptr ? windsLeft + chunkOffset : nullptr,
-              windsRight != nullptr ? windsRight + chunkOffset : nullptr, left, right, count);
-    echo.process (f, left, right, count, sampleRate, tempo);
-    space.process (f, left, right, count);
-
-    const bool outFinite = out.process (f, left, right, count);
-
-    if (! outFinite || ! std::isfinite (out.gain) || ! std::isfinite (talven.gain) || ! std::isfinite (heat.mix))
-        clearChainAfterNonFinite();
-}
-
-void CoreEngine::clearChainAfterNonFinite() noexcept
-{
-    highPass.reset();
-    heat.recover();
-    taps.recover();
-    echoReset (echo.effect);
-    spaceReset (space.effect);
-    out.reset();
-
-    if (! std::isfinite (out.gain))
-        out.gain = 1.0f;
-
-    if (! std::isfinite (talven.gain))
-        talven.gain = -1.0f;
 }
 
 } // namespace vyra

@@ -44,9 +44,17 @@ void CoreEngine::publishDisplay() noexcept
     {
         v.laneStep[l] = lanes[l].stepIndex;
         v.laneLength[l] = laneLengthShown[l];
-        std::copy (std::begin (lanes[l].mutation), std::end (lanes[l].mutation), v.laneMutation[l]);
         v.laneValue[l] = lanes[l].output;
         v.laneFlash[l] = lanes[l].flash;
+    }
+
+    // The MUTATE offsets change only when a lane mutates or starts again.
+    if (shown.mutationChanges != mutationChanges)
+    {
+        for (int l = 0; l < numLanes; ++l)
+            std::copy (std::begin (lanes[l].mutation), std::end (lanes[l].mutation), v.laneMutation[l]);
+
+        shown.mutationChanges = mutationChanges;
     }
 
     v.outputPeak = outputPeak;
@@ -54,11 +62,12 @@ void CoreEngine::publishDisplay() noexcept
     v.talvenPeak = talven.peak;
     v.soundingVoices = soundingVoices;
 
+    // A gated voice is active, so it sounded in the last chunk: with none sounding none is gated.
     int gated = 0;
 
-    for (const auto& voice : voices)
-        if (voice.isHeld())
-            ++gated;
+    if (soundingVoices > 0)
+        for (const auto& voice : voices)
+            gated += voice.isHeld() ? 1 : 0;
 
     v.gatedVoices = gated;
     v.lanesRunning = lanesRunning;

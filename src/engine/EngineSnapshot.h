@@ -37,7 +37,8 @@ struct EngineDisplay
     EngineSnapshot values;
     float scopeRing[scopeLength] = {};
     int scopeWrite = 0;
-    std::int64_t scopeWritten = 0;   // how many samples the engine's ring had taken when this copy was filled
+    std::int64_t scopeWritten = 0;         // the engine's count of scope samples when this copy was filled
+    std::uint32_t mutationChanges = 0;     // the engine's count of MUTATE changes when this copy was filled
 };
 
 /** Start index in a 4096-sample ring of a 1024-sample window that begins at a rising

@@ -1,8 +1,8 @@
-// The stages of THE TALVEN's output chain, each a plain record of its own state with the step
-// that runs it over one chunk (at most 16 samples), in place. CoreEngine holds one of each and
-// runs them in this order (CoreOutputChain.cpp): HIGH PASS, HEAT with ESCORIA and BITS, TAPS,
-// THE TALVEN's on switch and level, then, with the winds added, ECHO, SPACE and the OUT stage
-// (WIDTH, OUT, a DC blocker and a soft clip). Audio thread; only TapsStage::prepare allocates.
+// The stages of THE TALVEN's output chain, each a plain record of its own state. CoreEngine holds
+// one of each, and CoreOutputChain.cpp runs each stage's step function over a chunk (at most 16
+// samples, in place) in this order: HIGH PASS, HEAT with ESCORIA and BITS, TAPS, THE TALVEN's on
+// switch and level, then, with the winds added, ECHO, SPACE and the OUT stage (WIDTH, OUT, a DC
+// blocker and a soft clip). Audio thread; only TapsStage::prepare allocates.
 #pragma once
 
 #include "dsp/DcBlocker.h"
@@ -24,7 +24,7 @@ struct HighPassStage
 {
     float left[2] {}, right[2] {};
 
-    void process (const float* frame, float* l, float* r, int count, double rate) noexcept;
+    /** Clears the filter. */
     void reset() noexcept;
 };
 
@@ -37,7 +37,6 @@ struct HeatStage
     float escoriaCount = 0.0f;          // a float, so hold lengths may be fractional
     float escoriaHeld[2] {};            // the held left and right samples
 
-    void process (const float* frame, float* l, float* r, int count, double rate) noexcept;
     /** Clears the tone filter (what an engine reset clears). */
     void reset() noexcept;
     /** After a value that is not finite: the tone filter, the held pair, and any state not finite. */
@@ -54,7 +53,6 @@ struct TapsStage
 
     /** Sizes and clears the lines for the rate. Allocates: call only while audio is stopped. */
     void prepare (double rate);
-    void process (const float* frame, float* l, float* r, int count, double rate, double tempo) noexcept;
     /** Clears the lines, their position and the tone filter; the delays glide on from where they were. */
     void reset() noexcept;
     /** After a value that is not finite: the lines and tone filter, and any delay not finite. */
@@ -66,8 +64,6 @@ struct TalvenLevelStage
 {
     float gain = -1.0f;   // as heard; a negative value jumps to the target
     float peak = 0.0f;
-
-    void process (const float* frame, float* l, float* r, int count) noexcept;
 };
 
 /** ECHO as the chain runs it: on a dry copy of the chunk, its wet signal added. */
@@ -75,8 +71,6 @@ struct EchoStage
 {
     EchoEffect effect;
     std::array<float, chainChunkLength> dryLeft {}, dryRight {};
-
-    void process (const float* frame, float* l, float* r, int count, double rate, double tempo) noexcept;
 };
 
 /** SPACE as the chain runs it: on a dry copy of the chunk (with ECHO), its wet signal added. */
@@ -84,8 +78,6 @@ struct SpaceStage
 {
     SpaceEffect effect;
     std::array<float, chainChunkLength> dryLeft {}, dryRight {};
-
-    void process (const float* frame, float* l, float* r, int count) noexcept;
 };
 
 /** WIDTH, OUT, a DC blocker and the soft clip: the output stays within +-1. */
@@ -94,8 +86,7 @@ struct OutStage
     float gain = 1.0f;   // OUT as heard, smoothed
     dsp::DcBlocker dcBlock[2];
 
-    /** Returns false when a sample was not finite (it left as 0 and its blocker started afresh). */
-    bool process (const float* frame, float* l, float* r, int count) noexcept;
+    /** Clears the DC blockers. */
     void reset() noexcept;
 };
 

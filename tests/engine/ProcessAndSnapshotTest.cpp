@@ -248,6 +248,45 @@ TEST (EngineSnapshot, FallbackWindowEndsTwoBeforeTheNewest)
     EXPECT_TRUE (std::all_of (std::begin (silent.scope), std::end (silent.scope), [] (float x) { return x == 0.0f; }));
 }
 
+TEST (EngineSnapshot, ShowsTheLanesAsTheLastBlockLeftThem)
+{
+    // Lanes that mutate every cycle: the snapshot after each block holds the lanes' state then,
+    // MUTATE offsets included, also after a reset has cleared them.
+    EngineRig rig;
+    rig.set ({ { pidx::seqOn, 1.0f }, { pidx::lane1Mutate, 1.0f }, { pidx::lane1Length, 2.0f }, { pidx::lane1Rate, 0.0f } });
+    rig.noteOn (60);
+    bool mutated = false;
+
+    const auto expectSameLanes = [&] (const char* when)
+    {
+        EngineSnapshot snap;
+        rig.engine->fillSnapshot (snap);
+
+        for (int l = 0; l < CoreEngine::numLanes; ++l)
+        {
+            const auto& lane = rig.engine->lanes[l];
+            ASSERT_EQ (snap.laneStep[l], lane.stepIndex) << when;
+            ASSERT_EQ (snap.laneValue[l], lane.output) << when;
+            ASSERT_EQ (snap.laneFlash[l], lane.flash) << when;
+
+            for (int k = 0; k < 32; ++k)
+                ASSERT_EQ (snap.laneMutation[l][k], lane.mutation[k]) << when << ", lane " << l << ", step " << k;
+        }
+
+        mutated = mutated || snap.laneMutation[0][0] != 0.0f || snap.laneMutation[0][1] != 0.0f;
+    };
+
+    for (int block = 0; block < 400; ++block)
+    {
+        rig.run();
+        expectSameLanes ("while playing");
+    }
+
+    EXPECT_TRUE (mutated);
+    rig.engine->reset();
+    expectSameLanes ("after a reset");
+}
+
 TEST (EngineSnapshot, CountsVoicesAndNotes)
 {
     EngineSnapshot fresh;
