@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Builds the deliverables, installs the plug-ins for this user and starts the standalone.
+# Builds the deliverables, installs the plug-ins (VST3, CLAP) for this user and starts the standalone.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/configure.sh"
-cmake --build "$root/build" --parallel "$(nproc)" --target VyraCorvessa_Standalone VyraCorvessa_VST3
+cmake --build "$root/build" --parallel "$(nproc)" --target VyraCorvessa_Standalone VyraCorvessa_VST3 VyraCorvessa_CLAP
 
 artefacts="$root/build/src/targets/VyraCorvessa_artefacts/Release"
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/VYRA CORVESSA.vst3"
 cp -R "$artefacts/VST3/VYRA CORVESSA.vst3" "$HOME/.vst3/"
 echo "Installed VST3: $HOME/.vst3/VYRA CORVESSA.vst3"
+
+mkdir -p "$HOME/.clap"
+cp "$root/build/src/targets/clap/CLAP/VYRA CORVESSA.clap" "$HOME/.clap/"
+echo "Installed CLAP: $HOME/.clap/VYRA CORVESSA.clap"
 
 app="$artefacts/Standalone/VYRA CORVESSA"
 echo "Starting $app"

@@ -5,6 +5,7 @@
 #include "dsp/Truncation.h"
 #include "engine/CounterHash.h"
 #include "engine/EngineMath.h"
+#include "engine/SampleGuard.h"
 #include "params/ModDestinations.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
             phase = (intoPair - firstBeats) / std::max (pairBeats - firstBeats, 0.000000001);
         }
 
-        phase = std::clamp (phase, 0.0, 0.9999);
+        phase = clampSetting (phase, 0.0, 0.9999); // a SWING that is not a number reads 0
 
         const auto length = choiceIn (f[row (pidx::lane::length)], 1, 32);
         const auto direction = truncated (f[row (pidx::lane::direction)]);
@@ -118,7 +119,8 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
 
             if (lane.lastStep != laneStepNone && cycleIndex != lane.lastCycle)
             {
-                const auto mutate = f[row (pidx::lane::mutate)];
+                // A MUTATE that is not a number mutates nothing (the offsets only fade), so no NaN stays.
+                const auto mutate = finiteOrZero (f[row (pidx::lane::mutate)]);
 
                 for (auto& m : lane.mutation)
                 {
@@ -149,14 +151,15 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
             }
             else
             {
-                lane.heldValue = std::clamp (value, 0.0f, 1.0f);
+                // Step values held to 0..1, a NaN reading 0: the smoothing remembers what it is given.
+                lane.heldValue = clampSetting (value, 0.0f, 1.0f);
                 lane.sliding = act == actSlide;
 
                 if (act == actSlide)
                 {
                     const auto next = std::clamp (laneStepIndex (direction, counter + 1, length, l), 0, 31);
                     lane.slideFrom = lane.heldValue;
-                    lane.slideTo = std::clamp (f[pidx::stepValue (l + 1, next + 1)] + lane.mutation[next], 0.0f, 1.0f);
+                    lane.slideTo = clampSetting (f[pidx::stepValue (l + 1, next + 1)] + lane.mutation[next], 0.0f, 1.0f);
                 }
                 else if (act >= actRepeat2 && act <= actRepeat4)
                 {

@@ -4,6 +4,7 @@
 
 #include "dsp/Truncation.h"
 #include "engine/EngineMath.h"
+#include "engine/SampleGuard.h"
 #include "params/ModDestinations.h"
 
 #include <algorithm>
@@ -216,7 +217,9 @@ void CoreEngine::startVoice (CoreVoice& voice, int note, float velocity, int gro
         voice.active = true;
         voice.pitch = glideFromLast ? lastNote : static_cast<float> (note);
 
-        const auto slop = params != nullptr ? params[pidx::slop] : 0.0f;
+        // SLOP held to its range as the voice's chunks read it: a value that is not a number
+        // must not leave the voice's phases not numbers for its whole life.
+        const auto slop = params != nullptr ? clampSetting (params[pidx::slop], 0.0f, 1.0f) : 0.0f;
         voice.phase[0] = slop * voice.random.nextFloat();
         voice.phase[1] = slop * voice.random.nextFloat();
         voice.phase[2] = voice.phase[3] = 0.0;

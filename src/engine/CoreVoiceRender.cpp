@@ -12,6 +12,7 @@
 #include "dsp/WavetableBank.h"
 #include "engine/CoreVoice.h"
 #include "engine/EngineMath.h"
+#include "engine/SampleGuard.h"
 #include "engine/VoiceDsp.h"
 
 #include <algorithm>
@@ -242,7 +243,7 @@ VoiceChunk CoreEngine::beginVoiceChunk (CoreVoice& voice, const float* f, const 
     const auto mode = choiceIn (f[pidx::voiceMode], 0, 7);
     const auto groupForGain = static_cast<float> (std::max (groupSize, 1));
     c.voiceGain = ampGain * (mode >= 2 && mode <= 6 ? 0.5f : 1.0f) * 0.5f / std::sqrt (groupForGain);
-    c.crossMix = 1.0f - 0.75f * f[pidx::spread];
+    c.crossMix = 1.0f - 0.75f * clampSetting (f[pidx::spread], 0.0f, 1.0f); // a NaN reads 0
     c.outLeft = c.velocityGain * c.voiceGain * gainLeft * 1.4142f;
     c.outRight = c.velocityGain * c.voiceGain * gainRight * 1.4142f;
     return c;

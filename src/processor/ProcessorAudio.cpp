@@ -11,6 +11,7 @@
 // lock or does I/O.
 #include "processor/VyraCorvessaProcessor.h"
 
+#include "pad/PadEngine.h"
 #include "params/ParamTable.h"
 #include "processor/BlockTransport.h"
 #include "processor/MidiInput.h"
@@ -37,7 +38,10 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
 
     const int partnerLength = juce::jmax (1, block);
     if (partnerBuffer.getNumChannels() != 2 || partnerBuffer.getNumSamples() != partnerLength)
+    {
         partnerBuffer.setSize (2, partnerLength);
+        partnerBuffer.clear();   // new memory may still hold what an old buffer played
+    }
 
     // The winds start from silence: no voice, key, pedal or arpeggiator note survives.
     winds.prepare (sampleRate);
@@ -84,6 +88,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     windRows = blockWindRows;
     const double tempo = transport.bpm > 1.0 ? transport.bpm : 120.0;
     const bool followSong = transport.hostKnown && transport.playing && transport.positionKnown;
+    padEngine->setHostTransport (tempo, transport.ppq, followSong);
 
     forEachSubBlock (buffer.getNumSamples(), [&] (int start, int length)
     {

@@ -101,6 +101,10 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
         shownPage = clampToInt (wholeNumberProperty (copy, ids::shownPage, -1), -1, 3);
         focusLayer = clampToInt (wholeNumberProperty (copy, ids::focusLayer, 0), 0, 3);
 
+        // The variations belonged to the sound being replaced.
+        presetSteps.variations = {};
+        presetSteps.currentVariation = 0;
+
         // Every parameter gets a usable value: a missing one its default, and so does one
         // stored as not-a-number, which the parameter would otherwise keep and play.
         std::set<juce::String> stored;

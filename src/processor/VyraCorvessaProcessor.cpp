@@ -1,10 +1,12 @@
 // Construction, destruction and the host's questions. The audio path is in ProcessorAudio.cpp,
-// the winds and the rack programs in ProcessorWinds.cpp, the saved state in ProcessorState.cpp
-// and the timer in ProcessorTimer.cpp.
+// the winds and the rack programs in ProcessorWinds.cpp, the saved state in ProcessorState.cpp,
+// the program list in ProcessorPrograms.cpp and the timer in ProcessorTimer.cpp.
 #include "processor/VyraCorvessaProcessor.h"
 
+#include "pad/PadEngine.h"
 #include "params/HostLayout.h"
 #include "params/ParamTable.h"
+#include "processor/UserFolders.h"
 #include "rack/StartingPatch.h"
 
 VyraCorvessaProcessor::VyraCorvessaProcessor()
@@ -27,9 +29,14 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
     for (int i = 0; i < numParams; ++i)
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
 
+    // The pad applies its default template now and ticks every 16 ms from here on.
+    padEngine = std::make_unique<vyra::pad::Engine> (
+        parameterState,
+        vyra::pad::makePadSetup (parameterState, vyra::getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml")));
+
     std::vector<juce::RangedAudioParameter*> learnTargets (parameters.begin(), parameters.end());
-    for (const auto* id : vyra::padAxisIds)
-        learnTargets.push_back (parameterState.getParameter (id));
+    for (auto* axis : padEngine->axisParam)
+        learnTargets.push_back (axis);
     midiMap = std::make_unique<vyra::MidiMap> (std::move (learnTargets), "VYRA CORVESSA");
     midiMap->readMidiMapFile();
 
@@ -75,21 +82,3 @@ bool VyraCorvessaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     return layouts.getMainInputChannelSet().isDisabled()
         && (output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono());
 }
-
-//==============================================================================
-// The program list is the factory bank; until the bank is built it holds "INIT" alone.
-int VyraCorvessaProcessor::getNumPrograms() { return 1; }
-
-int VyraCorvessaProcessor::getCurrentProgram() { return held.program; }
-
-void VyraCorvessaProcessor::setCurrentProgram (int)
-{
-    // "INIT" is the only program until the factory bank is built, and nothing loads it yet.
-}
-
-const juce::String VyraCorvessaProcessor::getProgramName (int index)
-{
-    return index == 0 ? juce::String ("INIT") : juce::String();
-}
-
-void VyraCorvessaProcessor::changeProgramName (int, const juce::String&) {}

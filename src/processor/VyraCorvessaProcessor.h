@@ -1,8 +1,8 @@
 #pragma once
 // The instrument's audio processor: what every wrapper (standalone, VST3, CLAP) hosts. It owns
 // the parameter state with its undo history, THE TALVEN's two engines, the winds engine with
-// the current rack and its compiled programs, the crossing state, the MIDI map and the MIDI
-// settings.
+// the current rack and its compiled programs, the crossing state, the MIDI map, the MIDI
+// settings and the XYZW pad's engine.
 //
 // Threads: construction, destruction, the host's program, state and editor calls and the
 // 33 ms timer run on the message thread; processBlock alone runs on the audio thread, reading
@@ -15,6 +15,7 @@
 #include "processor/Crossing.h"
 #include "processor/MidiInput.h"
 #include "processor/MidiMap.h"
+#include "processor/PresetSteps.h"
 #include "processor/WindRows.h"
 #include "processor/WindsBus.h"
 #include "processor/WindsDisplay.h"
@@ -30,6 +31,8 @@
 #include <functional>
 #include <memory>
 
+namespace vyra::pad { class Engine; }
+
 class VyraCorvessaProcessor final : public juce::AudioProcessor,
                                     public juce::Timer
 {
@@ -37,11 +40,9 @@ public:
     static constexpr int numParams = vyra::pidx::kNumParams;
 
     /** The sound a preset load last named: its name and factory program index. */
-    struct Held
-    {
-        juce::String name;
-        int program = 0;
-    };
+    using Held = vyra::HeldPreset;
+    /** One of the eight variations of a sound. */
+    using Variation = vyra::Variation;
 
     VyraCorvessaProcessor();
     ~VyraCorvessaProcessor() override;
@@ -78,6 +79,26 @@ public:
     /** Compiles the current rack (reading sample files through the sample cache) and hands the
         program to the winds, which take it at their next sub-block. Message thread. */
     void compileRack();
+
+    //==============================================================================
+    // Whole sounds as undo steps (message thread); presetSteps does the work.
+
+    /** Loads factory preset `index` (the program list's entry) as one undo step. */
+    void loadFactoryPreset (int index)                     { presetSteps.loadFactoryPreset (index); }
+    /** Switches to variation `index` (0..7) as one undo step. */
+    void selectVariation (int index)                       { presetSteps.selectVariation (index); }
+    /** Switches HOLD as one undo step. */
+    void toggleHold()                                      { presetSteps.toggleHold(); }
+    /** Sets every parameter that differs from `values` as one undo step named `name`. */
+    void applyValuesAsStep (const std::array<float, numParams>& values, const juce::String& name)
+    {
+        presetSteps.applyValuesAsStep (values, name);
+    }
+    /** Puts into `values` the current settings a preset load keeps. */
+    void keepGlobalsOnPresetLoad (std::array<float, numParams>& values) const
+    {
+        presetSteps.keepGlobalsOnPresetLoad (values);
+    }
 
     /** Copies what the layer views show of the winds, waiting for the display lock (the audio
         thread holds it only to fill the record). Message thread. */
@@ -155,6 +176,7 @@ public:
 
     //==============================================================================
     Held held { "INIT", 0 };                                 // message thread
+    vyra::PresetSteps presetSteps { *this };                 // the variation slots; whole-sound steps (message thread)
 
     //==============================================================================
     // MIDI: the map (links are atomics), the settings (atomics the audio thread reads once a
@@ -165,6 +187,11 @@ public:
     std::atomic<bool> programChange { true };
     std::atomic<bool> thru { false };
     juce::MidiBuffer midiScratch;
+
+    //==============================================================================
+    // The XYZW pad: its engine ticks on the message thread; the audio callback only hands it
+    // the song's tempo and position once a block. Never empty after construction.
+    std::unique_ptr<vyra::pad::Engine> padEngine;
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();

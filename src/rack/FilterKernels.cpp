@@ -151,7 +151,9 @@ void vowelModule (ModuleContext& c, ModuleState& s) noexcept
         if (s.countdown <= 0)
         {
             s.countdown = 3;
-            const float p = std::clamp (vowel + 0.5f * vowelIn[i], 0.0f, 1.0f) * 4.0f;
+            // Written so that a knob that is not a number reads 0: the position becomes an index.
+            const float target = vowel + 0.5f * vowelIn[i];
+            const float p = (target > 0.0f ? std::min (target, 1.0f) : 0.0f) * 4.0f;
 
             if (p != s.extra[0] || s.extra[1] == 0.0f)
             {

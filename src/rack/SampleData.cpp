@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <sys/stat.h>
+
 namespace vyra::tessarin
 {
 namespace
@@ -102,11 +104,44 @@ namespace
     // Frames decoded per read: keeps the scratch buffer small whatever channel count a file claims.
     constexpr int scratchFloats = 1 << 18;
 
+    // The framework's WAV and AIFF readers decode in passes of this many bytes: a wider frame
+    // reads nothing per pass, forever, and a frame of no bytes (0 bits) divides by zero. So a
+    // file must claim a channel count and sample size that fit well inside one pass.
+    constexpr int readerPassBytes = 5760;
+    constexpr unsigned int maxChannels = 256;
+    static_assert (maxChannels * 4 <= readerPassBytes, "a frame of the widest samples must fit in one pass");
+
+    /** Only a regular file (or a link to one) is opened: a FIFO would block the open until some
+        writer comes, and a device or folder is no sound. */
+    bool isRegularFile (const juce::File& file)
+    {
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    }
+
+    /** What the reader reports, checked before anything is read: 1..256 channels, whole bytes of
+        8 to 32 bits for the plain formats (1 to 32 bits for the codecs), at least 16 frames. */
+    bool readerClaimsAUsableShape (const juce::AudioFormatReader& reader, bool plainFrames)
+    {
+        const auto bits = reader.bitsPerSample;
+        const bool bitsUsable = plainFrames ? (bits == 8 || bits == 16 || bits == 24 || bits == 32)
+                                            : (bits >= 1 && bits <= 32);
+
+        return reader.numChannels >= 1 && reader.numChannels <= maxChannels && bitsUsable
+            && reader.lengthInSamples >= 16;
+    }
+
     SamplePtr readSample (const juce::File& file)
     {
         const SampleFormats known;
         std::unique_ptr<juce::AudioFormatReader> reader;
         int formatIndex = -1;
+
+        const bool claimed = std::any_of (known.formats.begin(), known.formats.end(),
+                                          [&] (auto* format) { return format->canHandleFile (file); });
+
+        if (! claimed || ! isRegularFile (file))
+            return nullptr;
 
         for (int i = 0; i < known.formats.size() && reader == nullptr; ++i)
         {
@@ -124,11 +159,11 @@ namespace
             formatIndex = i;
         }
 
-        if (reader == nullptr || reader->lengthInSamples < 16)
+        if (reader == nullptr || ! readerClaimsAUsableShape (*reader, SampleFormats::storesPlainFrames (formatIndex)))
             return nullptr;
 
-        const int channels = std::max (1, (int) reader->numChannels);
-        const double fileRate = reader->sampleRate;
+        const int channels = (int) reader->numChannels;
+        const double fileRate = std::isfinite (reader->sampleRate) ? reader->sampleRate : 0.0;
         int64_t count = reader->lengthInSamples;
         count = std::min (count, fileRate > 0.0 ? (int64_t) std::floor (60.0 * std::min (fileRate, 1.0e12)) : (int64_t) 0);
 

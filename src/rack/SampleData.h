@@ -51,7 +51,9 @@ SamplePtr snowSample();
     60 seconds, scaled down to peak 1 when louder). Null when no format claims the extension, the
     file will not open or decode, it holds fewer than 16 samples, or memory runs out. Never throws.
     What is read is bounded by the real file size as well as by the header, so a header that lies
-    about its length or rate cannot make it allocate more than the file could hold.
+    about its length or rate cannot make it allocate more than the file could hold. Only regular
+    files are opened (a FIFO would block), and a file claiming more than 256 channels or a sample
+    size the readers cannot decode is refused before anything is read, so no file can hang it.
     Reads at once, on the calling thread (the message thread). */
 SamplePtr loadSampleFile (const juce::File& file);
 

@@ -168,8 +168,9 @@ namespace
     /** Two-frame read of the wavetable bank at position r (0..1). */
     inline float tableRead (const WavetableBank& bank, int table, int frame, float frac, int level, double r) noexcept
     {
+        // Clamped before the cast: a position that is not a number reads the cycle's start.
         const double x = r * WavetableBank::cycleLength;
-        const int i = std::clamp ((int) x, 0, WavetableBank::cycleLength - 1);
+        const int i = x > 0.0 ? (int) std::min (x, (double) (WavetableBank::cycleLength - 1)) : 0;
         const float f = (float) (x - i);
         const float* a = bank.level (table, frame, level);
         const float* b = bank.level (table, frame + 1, level);
@@ -244,9 +245,12 @@ namespace
         return same;
     }
 
+    /** SHAPE with its input, in 0..1; one that is not a number reads 0 (TABLE scans by it and
+        SAMPLE starts from it, both as indices). */
     inline float shapeAt (const OscRun& r, int i) noexcept
     {
-        return std::clamp (r.shapeKnob + 0.5f * r.shapeIn[i], 0.0f, 1.0f);
+        const float x = r.shapeKnob + 0.5f * r.shapeIn[i];
+        return x > 0.0f ? std::min (x, 1.0f) : 0.0f;
     }
 
     template <int Wave>
@@ -426,7 +430,9 @@ namespace
             const double end = std::min (start + std::max ((1.0 - 0.98 * r.modKnob) * (n - 1.0 - start), 64.0), n - 1.0); // LENGTH
             const double length = std::max (end - start, 1.0);
 
-            if (! s.edgeFlags[1] || edge)
+            // A LENGTH that is not a number makes the end and so the position not numbers: such
+            // a position starts over once the knob is a number again.
+            if (! s.edgeFlags[1] || edge || std::isnan (position))
             {
                 s.edgeFlags[1] = true;
                 position = loopMode == 2 ? end - 1.0 : start;
@@ -479,7 +485,8 @@ namespace
             if (s.stage != 1)
             {
                 // Read within the data whatever the position: a fast pendulum may overshoot for a sample.
-                const double p = std::clamp (position, 0.0, n - 1.0);
+                // Written so that a position that is not a number reads the first sample.
+                const double p = position > 0.0 ? std::min (position, n - 1.0) : 0.0;
                 const int k = std::min ((int) p, last);
                 const float f = (float) (p - k);
                 y = data[(size_t) k] + f * (data[(size_t) k + 1] - data[(size_t) k]);

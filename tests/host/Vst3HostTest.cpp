@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -35,8 +38,8 @@ struct LoadedPlugin
 
 bool isWrapperParameter (juce::AudioProcessorParameter& param)
 {
-    // JUCE's VST3 wrapper appends its own MIDI-controller and bypass parameters for hosts.
-    return param.getName (64).startsWith ("MIDI CC ") || param.getName (64) == "Bypass";
+    // JUCE's VST3 wrapper appends its own MIDI-controller, bypass and program parameters for hosts.
+    return param.getName (64).startsWith ("MIDI CC ") || param.getName (64) == "Bypass" || param.getName (64) == "Program";
 }
 
 int countOwnParameters (juce::AudioPluginInstance& p)
@@ -48,11 +51,11 @@ int countOwnParameters (juce::AudioPluginInstance& p)
     return n;
 }
 
-// The id a VST3 host sees for a parameter: the wrapper turns the text id into a number
-// (its hash, kept positive).
-juce::String vst3IdOf (const char* id)
+// The id a VST3 host sees for one of the instrument's parameters: its index. (Ids made from
+// the text ids' hashes collided: "l1a4" and "l2AS" hash alike.)
+juce::String vst3IdOf (int index)
 {
-    return juce::String ((juce::uint32) juce::String (id).hashCode() & 0x7fffffffu);
+    return juce::String (index);
 }
 
 struct Sound
@@ -64,6 +67,36 @@ struct Sound
 
     double rms() const { return samples > 0 ? std::sqrt (sumSquares / (double) samples) : 0.0; }
 };
+
+// The instrument's 619 values once they have held still for 150 ms (at most 5 s): the pad
+// engine applies axis moves on the plug-in's own message thread, so a test that reads right
+// after setting the axes would race it.
+std::vector<float> settledValues (juce::AudioPluginInstance& p)
+{
+    const auto read = [&p]
+    {
+        std::vector<float> values;
+        for (int n = 0; n < 619; ++n)
+            values.push_back (p.getParameters()[n]->getValue());
+        return values;
+    };
+    auto last = read();
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    auto stillSince = juce::Time::getMillisecondCounter();
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        juce::Thread::sleep (10);
+        auto now = read();
+        if (now != last)
+        {
+            last = std::move (now);
+            stillSince = juce::Time::getMillisecondCounter();
+        }
+        else if (juce::Time::getMillisecondCounter() - stillSince >= 150)
+            break;
+    }
+    return last;
+}
 
 Sound playBlocks (juce::AudioPluginInstance& p, int blocks, juce::MidiBuffer firstMidi = {})
 {
@@ -154,7 +187,7 @@ TEST (Vst3Host, SeesTheParametersInIndexOrder)
     {
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[c.index]);
         ASSERT_NE (hosted, nullptr) << c.index;
-        EXPECT_EQ (hosted->getParameterID(), vst3IdOf (c.id)) << c.index << " " << c.id;
+        EXPECT_EQ (hosted->getParameterID(), vst3IdOf (c.index)) << c.index << " " << c.id;
         if (c.name != nullptr)
         {
             EXPECT_EQ (hosted->getName (64), c.name) << c.index;
@@ -162,6 +195,82 @@ TEST (Vst3Host, SeesTheParametersInIndexOrder)
         EXPECT_TRUE (hosted->isAutomatable()) << c.index;
     }
     EXPECT_TRUE (isWrapperParameter (*params[619]));
+}
+
+TEST (Vst3Host, EveryParameterHasAVst3IdOfItsOwn)
+{
+    LoadedPlugin plugin;
+    ASSERT_TRUE (plugin.instance != nullptr) << plugin.error;
+    const auto& params = plugin.instance->getParameters();
+
+    // A host reaches a parameter only by its VST3 id: two parameters sharing one make the
+    // earlier unreachable, and a host writing it moves the other.
+    std::set<juce::String> ids;
+    for (auto* param : params)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (param);
+        ASSERT_NE (hosted, nullptr);
+        EXPECT_TRUE (ids.insert (hosted->getParameterID()).second)
+            << "parameter " << param->getParameterIndex() << " (" << param->getName (64) << ") shares the id " << hosted->getParameterID();
+    }
+    EXPECT_EQ ((int) ids.size(), params.size());
+
+    // The pairs whose text ids hash alike: each keeps its own name.
+    for (const auto& [act, envelope] : { std::pair { 163, 497 }, { 164, 496 }, { 195, 545 }, { 196, 544 }, { 227, 593 }, { 228, 592 } })
+    {
+        EXPECT_TRUE (params[act]->getName (64).startsWith ("LANE ")) << params[act]->getName (64);
+        EXPECT_TRUE (params[envelope]->getName (64).contains (" AMP ")) << params[envelope]->getName (64);
+    }
+}
+
+TEST (Vst3Host, RandomValuesSetThroughTheHostComeBackInAFreshInstance)
+{
+    LoadedPlugin first, second;
+    ASSERT_TRUE (first.instance != nullptr && second.instance != nullptr) << first.error << second.error;
+    auto& a = *first.instance;
+    auto& b = *second.instance;
+    a.prepareToPlay (48000.0, 512);
+    b.prepareToPlay (48000.0, 512);
+
+    // The 615 sound parameters. The pad's four axes stay where they are: an axis move makes
+    // the pad move its targets from the plug-in's own message thread, so what those targets
+    // hold would no longer be what the host sent (the extremes test below covers the axes).
+    const auto& params = a.getParameters();
+    juce::Random random (619);
+    std::vector<float> sent (615);
+    for (int n = 0; n < 615; ++n)
+    {
+        sent[(size_t) n] = random.nextFloat();
+        params[n]->setValueNotifyingHost (sent[(size_t) n]);
+    }
+    playBlocks (a, 1);
+    settledValues (a);
+
+    juce::MemoryBlock state;
+    a.getStateInformation (state);
+    b.setStateInformation (state.getData(), (int) state.getSize());
+    settledValues (b);
+
+    // After a restore the host reads every value back from the instrument, so `b` shows what
+    // the instrument holds. That is the value sent, rounded as the instrument keeps it: a
+    // choice or switch to its step; a float to the nearest value its range holds (on a steep
+    // range near its bottom, a visible step away from the host's unrounded number), so a
+    // float is compared as the instrument shows it.
+    const auto defaultSteps = juce::AudioProcessor::getDefaultNumParameterSteps();
+    for (int n = 0; n < 615; ++n)
+    {
+        auto* restored = b.getParameters()[n];
+        const float value = restored->getValue();
+        const float wanted = sent[(size_t) n];
+        const int steps = restored->getNumSteps();
+        SCOPED_TRACE (juce::String (n) + " " + restored->getName (64));
+
+        if (steps > 1 && steps < defaultSteps)
+        {
+            EXPECT_NEAR (value, std::round (wanted * (float) (steps - 1)) / (float) (steps - 1), 1.0e-6f);
+        }
+        EXPECT_EQ (restored->getText (value, 64), restored->getText (wanted, 64));
+    }
 }
 
 TEST (Vst3Host, ShowsTheInstrumentsValueTexts)
@@ -207,13 +316,17 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresEveryParameterInAnother)
         params[index]->setValueNotifyingHost (value);
     playBlocks (a, 1);   // the changes reach the instrument with the next block, as in a host
 
+    // The pad's axes move their targets from the plug-in's own message thread: save only
+    // once the instrument has stopped changing, as a host saving a project would find it.
+    const auto saved = settledValues (a);
     juce::MemoryBlock state;
     a.getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
     b.setStateInformation (state.getData(), (int) state.getSize());
+    const auto restored = settledValues (b);
 
     for (int n = 0; n < 619; ++n)
-        EXPECT_NEAR (b.getParameters()[n]->getValue(), params[n]->getValue(), 1.0e-6f) << "parameter " << n;
+        EXPECT_NEAR (restored[(size_t) n], saved[(size_t) n], 1.0e-6f) << "parameter " << n;
 }
 
 TEST (Vst3Host, AChordSoundsAndCutoffChangesIt)
@@ -281,4 +394,52 @@ TEST (Vst3Host, PlaysBlocksWithMidi)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
     }
     p.releaseResources();
+}
+
+/** The instrument's own state inside what the host saves: the IComponent chunk holds it. */
+static std::unique_ptr<juce::XmlElement> instrumentState (juce::AudioPluginInstance& p)
+{
+    juce::MemoryBlock hostState;
+    p.getStateInformation (hostState);
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock chunk;
+    if (component == nullptr || ! chunk.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+}
+
+TEST (Vst3Host, SeesTheFactoryProgramsAndLoadsOne)
+{
+    LoadedPlugin plugin;
+    ASSERT_TRUE (plugin.instance != nullptr) << plugin.error;
+    auto& p = *plugin.instance;
+    p.prepareToPlay (48000.0, 512);
+
+    ASSERT_EQ (p.getNumPrograms(), 151);
+    const std::pair<int, const char*> names[] = {
+        { 0, "INIT" }, { 1, "Cave Bass" }, { 10, "Hierro Line" }, { 111, "Static Choir" }, { 112, "Nieve Sobre Volcan" },
+        { 117, "Cueva Del Viento" }, { 150, "Presion" },
+    };
+    for (const auto& [n, name] : names)
+        EXPECT_EQ (p.getProgramName (n), name) << n;
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+
+    // Program 10 is "Hierro Line": LANE 1 on PITCH and the cutoff at 300 Hz.
+    p.setCurrentProgram (10);
+    EXPECT_EQ (p.getCurrentProgram(), 10);
+    const auto state = instrumentState (p);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("presetName"), "Hierro Line");
+    EXPECT_EQ (state->getIntAttribute ("factory"), 10);
+    std::map<juce::String, double> values;
+    for (const auto* param : state->getChildWithTagNameIterator ("PARAM"))
+        values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+    EXPECT_NEAR (values["cutoff"], 300.0, 0.05);
+    EXPECT_EQ (values["lane1Dest"], 1.0);
+    EXPECT_NEAR (values["output"], 2.4, 1.0e-4);
+
+    const auto sound = playBlocks (p, 20, chord());
+    EXPECT_TRUE (sound.finite);
+    EXPECT_GT (sound.peak, 0.01f);
 }

@@ -25,11 +25,16 @@ TEST_F (ProcessorTest, FreshProcessorAnswersTheHost)
     EXPECT_TRUE (p.isTimerRunning());
     EXPECT_EQ (p.getTimerInterval(), 33);
 
-    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getNumPrograms(), 151);
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.getProgramName (0), "INIT");
+    EXPECT_EQ (p.getProgramName (1), "Cave Bass");
+    EXPECT_EQ (p.getProgramName (150), "Presion");
     EXPECT_EQ (p.getProgramName (-1), "");
-    EXPECT_EQ (p.getProgramName (1), "");
+    EXPECT_EQ (p.getProgramName (151), "");
+    EXPECT_EQ (p.presetSteps.currentVariation, 0);
+    for (const auto& slot : p.presetSteps.variations)
+        EXPECT_FALSE (slot.has_value());
     EXPECT_EQ (p.held.name, "INIT");
     EXPECT_EQ (p.held.program, 0);
     EXPECT_EQ (p.shownPage, -1);
@@ -185,11 +190,26 @@ TEST_F (ProcessorTest, PreparingSizesForRateAndBlock)
     };
     for (const auto& c : cases)
     {
+        // What the partner engine last played must not sound again from a resized buffer.
+        const int before = processor->partnerBuffer.getNumSamples();
+        for (int ch = 0; ch < processor->partnerBuffer.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::fill (processor->partnerBuffer.getWritePointer (ch), 0.5f, before);
+
         processor->prepareToPlay (c.rate, c.block);
         EXPECT_EQ (processor->sampleRate, c.expectedRate) << c.rate;
         EXPECT_EQ (processor->partnerBuffer.getNumChannels(), 2);
         EXPECT_EQ (processor->partnerBuffer.getNumSamples(), c.partnerSamples) << c.block;
         EXPECT_EQ (processor->getLatencySamples(), 0);
+
+        if (c.partnerSamples != before)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto range = juce::FloatVectorOperations::findMinAndMax (processor->partnerBuffer.getReadPointer (ch), c.partnerSamples);
+                EXPECT_TRUE (range.getStart() == 0.0f && range.getEnd() == 0.0f)
+                    << c.block << ": " << range.getStart() << " .. " << range.getEnd();
+            }
+        }
     }
 }
 

@@ -186,7 +186,7 @@ TEST_F (ProcessorTest, RestoreClampsAndFillsWhatIsMissing)
                                  "</VYRA_CORVESSA>"));
 
     EXPECT_EQ (processor->held.name, "X");
-    EXPECT_EQ (processor->held.program, 0);
+    EXPECT_EQ (processor->held.program, 150);   // the last of the 151 programs
     EXPECT_EQ (processor->shownPage, -1);
     EXPECT_EQ (processor->focusLayer, 0);
     EXPECT_EQ (processor->channel.load(), 16);

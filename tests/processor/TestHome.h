@@ -13,7 +13,10 @@ public:
     ScopedTestHome()
         : previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
           previousConfig (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})),
-          home (juce::File::getSpecialLocation (juce::File::tempDirectory)
+          // Inside the process's own home (the test main gives each process one), so test
+          // programs running side by side never pick the same folder.
+          home (juce::File (previousHome.isNotEmpty() ? previousHome
+                                                      : juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName())
                     .getNonexistentChildFile ("vyra-test-home", {}, false))
     {
         home.createDirectory();

@@ -1,7 +1,8 @@
 // Random racks: four winds of up to 32 modules of any type with random knobs and random cables
 // (muted, dashed, out of range, feedback loops), played by random MIDI for a few seconds. The
 // output stays finite and bounded, every module output within -64..64, nothing crashes, the
-// render allocates nothing, and the same rack and notes always sound the same.
+// render allocates nothing, and the same rack and notes always sound the same. Knobs that are not
+// numbers (infinite or NaN, as racks built in code may hold) neither crash nor reach the sound.
 
 #include "common/AllocationCounter.h"
 #include "ModulePatchRig.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <utility>
@@ -355,6 +357,83 @@ TEST (RandomRack, WholeStepsSoundAsSampleBySample)
             if (std::abs (whole[i] - single[i]) > 1.0e-4f * (1.0f + std::abs (single[i])))
                 ++differ, first = i;
         EXPECT_EQ (differ, 0u) << "first at " << first << ": " << whole[first] << " against " << single[first];
+    }
+}
+
+/** Every knob of OSC SAMPLE (each loop mode), OSC TABLE and VOWEL that becomes an index or a
+    position, each in a module of its own with that one knob set to `bad`, all cabled to OUT. */
+Patch poisonedPatch (float bad, bool feedVowels)
+{
+    Patch patch;
+    const auto out = newModule (patch, ModuleType::out, 0.0f, 0.0f, ModuleRole::none);
+    patch.modules.push_back (out);
+
+    const auto add = [&] (RackModule module, int knob)
+    {
+        module.values[(size_t) knob] = bad;
+        patch.modules.push_back (module);
+        patch.cables.push_back ({ module.id, 0, out.id, 0, 0.25f, false, -1 });
+        return module.id;
+    };
+
+    enum { mode = 0, wave = 1, pitch = 2, fine = 3, shape = 4, detune = 5, mod = 6, level = 7 };
+
+    for (int loop = 0; loop < 4; ++loop)   // SAMPLE: LOOP, ONE SHOT, REVERSE, PENDULUM
+        for (int knob : { pitch, fine, shape, detune, mod, level })
+        {
+            auto osc = newModule (patch, ModuleType::osc, 0.0f, 0.0f, ModuleRole::none);
+            osc.values[mode] = 2.0f;
+            osc.values[wave] = (float) loop;
+            add (osc, knob);
+        }
+
+    for (int knob : { shape, mod })        // TABLE: SCAN and WARP
+    {
+        auto osc = newModule (patch, ModuleType::osc, 0.0f, 0.0f, ModuleRole::none);
+        osc.values[mode] = 1.0f;
+        add (osc, knob);
+    }
+
+    const auto source = patch.modules[1].id;
+    for (int knob : { 0, 1, 2 })           // VOWEL: VOWEL, RES, MIX
+    {
+        const auto vowel = add (newModule (patch, ModuleType::vowel, 0.0f, 0.0f, ModuleRole::none), knob);
+        if (feedVowels)
+            patch.cables.push_back ({ source, 0, vowel, 0, 1.0f, false, -1 });
+    }
+
+    return patch;
+}
+
+TEST (RandomRack, NonFiniteKnobsNeitherCrashNorReachTheSound)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+
+    // The modules whose knobs become indices, one wind per kind of bad value.
+    {
+        RandomScene scene (7);
+        scene.rack.patches[0] = poisonedPatch (nan, false);
+        scene.rack.patches[1] = poisonedPatch (inf, true);
+        scene.rack.patches[2] = poisonedPatch (-inf, true);
+        scene.rack.patches[3] = poisonedPatch (nan, true);
+        long allocations = -1;
+        renderScene (scene, allocations);   // checks each sub-block: finite, bounded
+    }
+
+    // Random racks with a tenth of their knobs not numbers.
+    for (unsigned seed = 20; seed < 24; ++seed)
+    {
+        SCOPED_TRACE (seed);
+        RandomScene scene (seed);
+        std::mt19937 rng (seed);
+        for (auto& patch : scene.rack.patches)
+            for (auto& module : patch.modules)
+                for (auto& value : module.values)
+                    if (between (rng, 0, 9) == 0)
+                        value = std::array<float, 3> { nan, inf, -inf }[(size_t) between (rng, 0, 2)];
+
+        long allocations = -1;
+        renderScene (scene, allocations);
     }
 }
 

@@ -1,6 +1,7 @@
 // Samples: the built-in snow, and a table of small sound files written here (each format, mono and
 // stereo, too short, truncated, a header lying about its length or rate, not a sound, missing),
-// each of which loads or fails as it should.
+// each of which loads or fails as it should. Files that could hang or crash a reader (thousands of
+// channels, zero bits, a FIFO) are loaded in a child process with a time limit.
 
 #include "rack/SampleData.h"
 
@@ -9,7 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace vyra::tessarin
 {
@@ -288,6 +299,319 @@ TEST (SampleCacheLookUp, RemembersFailuresAndNeverOpensRelativePaths)
     const auto loaded = findOrLoadSample (cache, present.getFullPathName());
     ASSERT_NE (loaded, nullptr);
     EXPECT_EQ (findOrLoadSample (cache, present.getFullPathName()).get(), loaded.get());
+}
+
+
+//==============================================================================
+// Loads in a child process. The child is this program again, run with a filter that picks the one
+// test it registers when VYRA_SAMPLE_PROBE names a file: it loads the file and writes what came
+// back to the report file. A child that outlives the time limit is a hang, one killed by a signal
+// a crash; either is a failure here instead of a stuck or broken test run.
+
+constexpr const char* probeFileVariable = "VYRA_SAMPLE_PROBE";
+constexpr const char* probeReportVariable = "VYRA_SAMPLE_PROBE_REPORT";
+
+class SampleProbe : public ::testing::Test
+{
+public:
+    void TestBody() override
+    {
+        const auto sample = loadSampleFile (juce::File (std::getenv (probeFileVariable)));
+        const auto report = sample == nullptr ? juce::String ("refused")
+                                              : "loaded " + juce::String ((juce::int64) sample->samples.size()) + " " + juce::String (sample->sampleRate);
+        juce::File (std::getenv (probeReportVariable)).replaceWithText (report);
+    }
+};
+
+[[maybe_unused]] const bool probeRegistered = []
+{
+    if (std::getenv (probeFileVariable) != nullptr && std::getenv (probeReportVariable) != nullptr)
+        ::testing::RegisterTest ("SampleProbe", "LoadOne", nullptr, nullptr, __FILE__, __LINE__,
+                                 []() -> ::testing::Test* { return new SampleProbe(); });
+    return true;
+}();
+
+struct ChildLoad
+{
+    juce::String outcome;   // "refused", "loaded <count> <rate>", "hung", "crashed (signal n)", "failed (...)"
+};
+
+ChildLoad loadInChildProcess (const juce::File& file, int limitMs)
+{
+    const auto report = scratchFolder().getChildFile ("probe-report.txt");
+    report.deleteFile();
+
+    std::string program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
+    std::string filter = "--gtest_filter=SampleProbe.LoadOne";
+    char* const args[] { program.data(), filter.data(), nullptr };
+
+    // Everything the child needs is built before the fork: between fork and exec it only redirects.
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (! juce::String (*e).startsWith ("VYRA_SAMPLE_PROBE"))
+            variables.emplace_back (*e);
+    variables.push_back (std::string (probeFileVariable) + "=" + file.getFullPathName().toStdString());
+    variables.push_back (std::string (probeReportVariable) + "=" + report.getFullPathName().toStdString());
+    std::vector<char*> envp;
+    for (auto& v : variables)
+        envp.push_back (v.data());
+    envp.push_back (nullptr);
+
+    const pid_t child = fork();
+    if (child < 0)
+        return { "failed (no fork)" };
+
+    if (child == 0)
+    {
+        const int quiet = open ("/dev/null", O_WRONLY);
+        dup2 (quiet, 1);
+        dup2 (quiet, 2);
+        execve (program.c_str(), args, envp.data());
+        _exit (127);
+    }
+
+    int status = 0;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + limitMs;
+    while (waitpid (child, &status, WNOHANG) != child)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+        {
+            kill (child, SIGKILL);
+            waitpid (child, &status, 0);
+            return { "hung" };
+        }
+        juce::Thread::sleep (5);
+    }
+
+    if (WIFSIGNALED (status))
+        return { "crashed (signal " + juce::String (WTERMSIG (status)) + ")" };
+    if (! WIFEXITED (status) || WEXITSTATUS (status) != 0 || ! report.existsAsFile())
+        return { "failed (exit " + juce::String (WIFEXITED (status) ? WEXITSTATUS (status) : -1) + ")" };
+    return { report.loadFileAsString() };
+}
+
+//==============================================================================
+// Header builders whose every field may lie.
+
+struct WavFields
+{
+    int formatTag = 1;              // 1 PCM, 3 float
+    int channels = 1;               // written as 16 bits, so 65535 or 40000 read back as corrupt
+    uint32_t rate = 44100;
+    int bits = 16;
+    int frames = 64;                // frames of data actually written
+    int64_t claimedDataBytes = -1;  // -1: what is written
+    bool rf64 = false;
+};
+
+juce::File writeWav (const juce::File& file, const WavFields& w)
+{
+    const int blockAlign = (w.channels & 0xffff) * w.bits / 8;
+    const auto dataBytes = (int64_t) w.frames * blockAlign;
+    const auto claimed = w.claimedDataBytes >= 0 ? w.claimedDataBytes : dataBytes;
+    juce::MemoryOutputStream out;
+
+    if (w.rf64)
+    {
+        out.write ("RF64", 4);
+        out.writeInt (-1);
+        out.write ("WAVEds64", 8);
+        out.writeInt (28);
+        out.writeInt64 (4 + 36 + 24 + 8 + dataBytes);   // the RIFF size
+        out.writeInt64 (claimed);                         // the data size
+        out.writeInt64 (claimed / std::max (1, blockAlign));
+        out.writeInt (0);
+    }
+    else
+    {
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (36 + dataBytes));
+        out.write ("WAVE", 4);
+    }
+
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort ((short) w.formatTag);
+    out.writeShort ((short) w.channels);
+    out.writeInt ((int) w.rate);
+    out.writeInt ((int) (w.rate * (uint32_t) blockAlign));
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) w.bits);
+    out.write ("data", 4);
+    out.writeInt (w.rf64 ? -1 : (int) claimed);
+
+    for (int64_t i = 0; i < dataBytes; ++i)
+        out.writeByte ((char) ((i * 37) & 0x7f));
+
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+struct AiffFields
+{
+    int channels = 1;
+    int32_t claimedFrames = 64;
+    int bits = 16;
+    double rate = 44100.0;
+    int frames = 64;        // frames of data actually written; 0 leaves out the sound chunk
+};
+
+juce::File writeAiff (const juce::File& file, const AiffFields& a)
+{
+    const int blockAlign = a.channels * a.bits / 8;
+    const int dataBytes = a.frames * blockAlign;
+    juce::MemoryOutputStream out;
+    const auto bigInt = [&] (int v) { out.writeIntBigEndian (v); };
+    const auto bigShort = [&] (int v) { out.writeShortBigEndian ((short) v); };
+
+    out.write ("FORM", 4);
+    bigInt (4 + 26 + (a.frames > 0 ? 16 + dataBytes : 0));
+    out.write ("AIFFCOMM", 8);
+    bigInt (18);
+    bigShort (a.channels);
+    bigInt (a.claimedFrames);
+    bigShort (a.bits);
+
+    // The rate as an 80-bit extended float.
+    int exponent = 0;
+    uint64_t mantissa = 0;
+    if (a.rate > 0.0)
+    {
+        const double m = std::frexp (a.rate, &exponent);   // rate = m * 2^exponent, m in [0.5, 1)
+        mantissa = (uint64_t) std::ldexp (m, 64);
+        exponent += 16382;
+    }
+    bigShort (exponent);
+    bigInt ((int) (mantissa >> 32));
+    bigInt ((int) (mantissa & 0xffffffffu));
+
+    if (a.frames > 0)
+    {
+        out.write ("SSND", 4);
+        bigInt (8 + dataBytes);
+        bigInt (0);
+        bigInt (0);
+        for (int i = 0; i < dataBytes; ++i)
+            out.writeByte ((char) ((i * 37) & 0x7f));
+    }
+
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+/** A real FLAC file of `frames` mono frames with bytes [offset, offset + patch.size()) of its
+    stream information replaced (offset counts from the start of that block's 34 bytes). */
+juce::File writePatchedFlac (const juce::File& file, int frames, int offset, std::vector<uint8_t> patch)
+{
+    juce::FlacAudioFormat flac;
+    writeSound (file, flac, 44100.0, 16, { sine (frames, 441.0, 44100.0, 0.5f) });
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    for (size_t i = 0; i < patch.size(); ++i)
+        bytes[(size_t) (8 + offset) + i] = (char) patch[i];
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
+}
+
+juce::File truncatedCopy (const juce::File& file, int64_t keep)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    file.replaceWithData (bytes.getData(), (size_t) std::min<int64_t> (keep, (int64_t) bytes.getSize()));
+    return file;
+}
+
+TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
+{
+    juce::WavAudioFormat wav;
+    juce::OggVorbisAudioFormat ogg;
+    const auto folder = scratchFolder().getChildFile ("hostile");
+    folder.createDirectory();
+
+    const struct
+    {
+        const char* label;
+        std::function<juce::File (const juce::File&)> make;
+        const char* outcome;    // what the child reports: "refused", or the start of "loaded <count> <rate>"
+    } cases[] = {
+        // Frames wider than the framework readers' pass buffer: they would read nothing, forever.
+        { "wav, 2881 channels of 16 bits", [] (const juce::File& d) { return writeWav (d.getChildFile ("wide.wav"), { 1, 2881, 44100, 16, 20 }); }, "refused" },
+        { "wav, 1441 channels of float", [] (const juce::File& d) { return writeWav (d.getChildFile ("widefloat.wav"), { 3, 1441, 44100, 32, 20 }); }, "refused" },
+        { "stereo wav whose channel count reads 4000", [] (const juce::File& d)
+          {
+              auto f = writeWav (d.getChildFile ("corrupt.wav"), { 1, 2, 44100, 16, 32000 });
+              juce::MemoryBlock bytes;
+              f.loadFileAsData (bytes);
+              bytes[22] = (char) (4000 & 0xff);   // the channel field; the frame size field still says 4 bytes
+              bytes[23] = (char) (4000 >> 8);
+              f.replaceWithData (bytes.getData(), bytes.getSize());
+              return f;
+          }, "refused" },
+        { "rf64, 2881 channels", [] (const juce::File& d) { WavFields w { 1, 2881, 48000, 16, 20 }; w.rf64 = true; return writeWav (d.getChildFile ("wide.rf64.wav"), w); }, "refused" },
+        { "aiff, 2881 channels", [] (const juce::File& d) { return writeAiff (d.getChildFile ("wide.aiff"), { 2881, 20, 16, 44100.0, 20 }); }, "refused" },
+        // Zero bits per sample: a frame of no bytes, by which the framework's AIFF reader divides.
+        { "aiff, 0 bits, 38 bytes", [] (const juce::File& d) { return writeAiff (d.getChildFile ("zerobits.aiff"), { 1, 1000, 0, 44100.0, 0 }); }, "refused" },
+        { "aiff, 0 bits with sound data", [] (const juce::File& d) { return writeAiff (d.getChildFile ("zerobits2.aif"), { 2, 1000, 0, 44100.0, 0 }); }, "refused" },
+        { "wav, 12 bits", [] (const juce::File& d) { return writeWav (d.getChildFile ("twelve.wav"), { 1, 1, 44100, 12, 64 }); }, "refused" },
+        { "wav, rate 0", [] (const juce::File& d) { return writeWav (d.getChildFile ("zerorate.wav"), { 1, 1, 0, 16, 64 }); }, "refused" },
+        { "aiff, rate 0", [] (const juce::File& d) { return writeAiff (d.getChildFile ("zerorate.aiff"), { 1, 64, 16, 0.0, 64 }); }, "refused" },
+        // Lengths far beyond the file: only what it holds is read.
+        { "wav claiming 2 GB", [] (const juce::File& d) { WavFields w; w.claimedDataBytes = 0x7ffffff0; return writeWav (d.getChildFile ("long.wav"), w); }, "loaded " },
+        { "rf64 claiming 2^50 bytes", [] (const juce::File& d) { WavFields w; w.rf64 = true; w.claimedDataBytes = (int64_t) 1 << 50; return writeWav (d.getChildFile ("long.rf64.wav"), w); }, "loaded " },
+        { "aiff claiming 2^31 frames without a sound chunk", [] (const juce::File& d) { return writeAiff (d.getChildFile ("nossnd.aiff"), { 1, 0x7fffffff, 16, 44100.0, 0 }); }, "" },
+        { "flac claiming 2^36 frames", [] (const juce::File& d) { return writePatchedFlac (d.getChildFile ("long.flac"), 64, 13, { 0x0f, 0xff, 0xff, 0xff, 0xff }); }, "loaded" },
+        { "flac claiming 8 channels", [] (const juce::File& d) { return writePatchedFlac (d.getChildFile ("eight.flac"), 64, 12, { 0x0e }); }, "" },
+        { "flac, truncated", [] (const juce::File& d) { return truncatedCopy (writePatchedFlac (d.getChildFile ("cut.flac"), 4096, 0, {}), 60); }, "" },
+        { "ogg, truncated", [&] (const juce::File& d)
+          {
+              auto f = d.getChildFile ("cut.ogg");
+              writeSound (f, ogg, 44100.0, 16, { sine (20000, 441.0, 44100.0, 0.5f) });
+              return truncatedCopy (f, 200);
+          }, "" },
+        // Not regular files: opening a FIFO would wait for a writer forever.
+        { "a FIFO named like a sound", [] (const juce::File& d)
+          {
+              auto f = d.getChildFile ("pipe.wav");
+              f.deleteFile();
+              mkfifo (f.getFullPathName().toRawUTF8(), 0600);
+              return f;
+          }, "refused" },
+        { "a link to a FIFO", [] (const juce::File& d)
+          {
+              auto f = d.getChildFile ("linked.aiff");
+              f.deleteFile();
+              symlink (d.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8());
+              return f;
+          }, "refused" },
+        { "a device named like a sound", [] (const juce::File& d)
+          {
+              auto f = d.getChildFile ("zero.flac");
+              f.deleteFile();
+              symlink ("/dev/zero", f.getFullPathName().toRawUTF8());
+              return f;
+          }, "refused" },
+        { "a folder named like a sound", [] (const juce::File& d) { auto f = d.getChildFile ("folder.wav"); f.createDirectory(); return f; }, "refused" },
+        // The same readers still take good files.
+        { "wav, 256 channels", [] (const juce::File& d) { return writeWav (d.getChildFile ("many.wav"), { 1, 256, 44100, 16, 20 }); }, "loaded 20 44100" },
+        { "rf64, mono", [] (const juce::File& d) { WavFields w; w.rf64 = true; return writeWav (d.getChildFile ("plain.rf64.wav"), w); }, "loaded 64 44100" },
+        { "aiff, mono", [] (const juce::File& d) { return writeAiff (d.getChildFile ("plain.aiff"), {}); }, "loaded 64 44100" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto file = c.make (folder);
+        const auto result = loadInChildProcess (file, 20000).outcome;
+
+        if (juce::String (c.outcome).isEmpty())
+        {
+            EXPECT_TRUE (result == "refused" || result.startsWith ("loaded ")) << result;
+        }
+        else
+        {
+            EXPECT_TRUE (result.startsWith (c.outcome)) << result;
+        }
+    }
 }
 
 } // namespace

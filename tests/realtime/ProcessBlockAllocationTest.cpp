@@ -4,6 +4,7 @@
 // with THE TALVEN and two winds sounding and new rack programs reaching the winds.
 #include "common/AllocationCounter.h"
 
+#include "pad/PadEngine.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "rack/StartingPatch.h"
 
@@ -17,13 +18,27 @@ namespace
 struct PrivateHome
 {
     PrivateHome()
-        : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vyra-rt-home", {}, false))
+        : home (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("vyra-rt-home", {}, false))
     {
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     }
     ~PrivateHome() { home.deleteRecursively(); }
     juce::File home;
+};
+
+// A host that plays at 120 BPM; the test moves its song position between blocks.
+struct SongPlayHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (true);
+        return info;
+    }
+    double ppq = 0.0;
 };
 } // namespace
 
@@ -78,6 +93,14 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     otherRack.patches[1].modules[2].values[1] = 2.0f;
     int programSwitches = 0;
     int windVoicesSeen = 0;
+
+    // The pad: a learned controller moves padX on the audio thread (its listener only raises
+    // a flag there) and the callback hands it the song; its own tick, with DRIVE on, moves
+    // the axes and THE MELT's targets on the message thread between blocks.
+    SongPlayHead song;
+    p.setPlayHead (&song);
+    p.padEngine->stopTimer();
+    p.padEngine->setDrive (true);
 
     auto& map = *p.midiMap;
     map.links[(size_t) vyra::midiMapSlot (1, 74)].store (cutoff + 1);
@@ -136,6 +159,9 @@ TEST (Realtime, ProcessBlockNeverAllocates)
             p.setRack (block % 18 == 4 ? otherRack : startingRack);
         if (block % 5 == 1)
             p.timerCallback();
+        if (block % 2 == 0)
+            p.padEngine->timerCallback();
+        song.ppq = played * 2.0;
         const auto* programBefore = p.winds.liveProgram();
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
@@ -156,4 +182,6 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     EXPECT_GT (programSwitches, 20);
     EXPECT_GE (windVoicesSeen, 4);
     EXPECT_TRUE (std::isfinite (peak));
+    EXPECT_TRUE (p.padEngine->hostPlaying.load());
+    p.setPlayHead (nullptr);
 }

@@ -1,0 +1,104 @@
+#include "pad/UserPadTemplates.h"
+
+#include "pad/PadEngine.h"
+#include "processor/SafeXml.h"
+
+namespace vyra::pad
+{
+
+namespace
+{
+const juce::String unreadableText ("PAD  |  THE TEMPLATE FILE CANNOT BE READ  |  IT WAS LEFT AS IT WAS");
+const juce::String unwritableText ("PAD  |  THE TEMPLATE FILE CANNOT BE WRITTEN");
+
+juce::String numbered (const char* letter, int n)
+{
+    return juce::String (letter) + juce::String (n);
+}
+
+PadTemplate templateFrom (const juce::XmlElement& e)
+{
+    PadTemplate t;
+    t.name = e.getStringAttribute ("name");
+    t.corners = e.getBoolAttribute ("corners", false);
+    for (int i = 0; i < 4; ++i)
+    {
+        t.t[(size_t) i] = e.getStringAttribute (numbered ("t", i));
+        t.c[(size_t) i] = e.getStringAttribute (numbered ("c", i));
+        t.d[(size_t) i] = e.getBoolAttribute (numbered ("d", i), false);
+    }
+    return t;
+}
+} // namespace
+
+UserPadTemplateFile readUserPadTemplateFile (const juce::File& file)
+{
+    UserPadTemplateFile result;
+    if (! file.exists())
+        return result;
+
+    // A folder, or a file that cannot be opened, is there but unreadable.
+    juce::FileInputStream in (file);
+    if (! file.existsAsFile() || ! in.openedOk())
+    {
+        result.readable = false;
+        return result;
+    }
+
+    if (in.getTotalLength() == 0)
+        return result;
+
+    const auto xml = parseXmlSafely (in.readEntireStreamAsString());
+    if (xml == nullptr)
+    {
+        result.readable = false;
+        return result;
+    }
+
+    for (const auto* child : xml->getChildIterator())
+        result.templates.push_back (templateFrom (*child));
+
+    return result;
+}
+
+juce::Result writeUserPadTemplateFile (const juce::File& file, const std::vector<PadTemplate>& list)
+{
+    if (! readUserPadTemplateFile (file).readable)
+        return juce::Result::fail (unreadableText);
+
+    juce::XmlElement root ("PADTEMPLATES");
+    for (const auto& t : list)
+    {
+        auto* e = root.createNewChildElement ("TEMPLATE");
+        e->setAttribute ("name", t.name);
+        e->setAttribute ("corners", t.corners ? 1 : 0);
+        for (int i = 0; i < 4; ++i)
+        {
+            e->setAttribute (numbered ("t", i), t.t[(size_t) i]);
+            e->setAttribute (numbered ("c", i), t.c[(size_t) i]);
+            e->setAttribute (numbered ("d", i), t.d[(size_t) i] ? 1 : 0);
+        }
+    }
+
+    if (file.getParentDirectory().createDirectory().failed())
+        return juce::Result::fail (unwritableText);
+
+    // The framework writes a temporary file beside it and swaps it in, so a failed write
+    // leaves the old file whole.
+    if (! root.writeTo (file, juce::XmlElement::TextFormat()))
+        return juce::Result::fail (unwritableText);
+
+    return juce::Result::ok();
+}
+
+std::vector<PadTemplate> readUserPadTemplates (const Engine& engine)
+{
+    return readUserPadTemplateFile (engine.setup.userTemplateFile).templates;
+}
+
+juce::Result writeUserPadTemplates (const Engine& engine, const std::vector<PadTemplate>& list)
+{
+    return writeUserPadTemplateFile (engine.setup.userTemplateFile, list);
+}
+
+} // namespace vyra::pad

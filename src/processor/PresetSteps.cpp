@@ -1,0 +1,285 @@
+#include "processor/PresetSteps.h"
+
+#include "presets/FactoryBank.h"
+#include "processor/HistoryStepName.h"
+#include "processor/VyraCorvessaProcessor.h"
+
+#include <cmath>
+
+namespace vyra
+{
+
+namespace
+{
+
+void setWithinGesture (juce::RangedAudioParameter& parameter, float plain)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
+    parameter.endChangeGesture();
+}
+
+// The three records of the undo history. Each reports the framework's size of 10 units and
+// never joins a neighbour.
+
+/** A rack change the operation has made already: the first perform does nothing. */
+class RackSwap final : public juce::UndoableAction
+{
+public:
+    RackSwap (VyraCorvessaProcessor& p, tessarin::Rack before, tessarin::Rack after)
+        : processor (p), oldRack (std::move (before)), newRack (std::move (after)) {}
+
+    bool perform() override
+    {
+        if (! firstTime)
+            processor.setRack (newRack);
+
+        firstTime = false;
+        return true;
+    }
+
+    bool undo() override
+    {
+        processor.setRack (oldRack);
+        return true;
+    }
+
+private:
+    VyraCorvessaProcessor& processor;
+    const tessarin::Rack oldRack, newRack;
+    bool firstTime = true;
+};
+
+/** The eight variation slots and the current index, applied on every perform. */
+class Swap final : public juce::UndoableAction
+{
+public:
+    Swap (PresetSteps& s, VariationSlots beforeSlots, int beforeIndex, VariationSlots afterSlots, int afterIndex)
+        : steps (s), oldSlots (std::move (beforeSlots)), newSlots (std::move (afterSlots)),
+          oldIndex (beforeIndex), newIndex (afterIndex) {}
+
+    bool perform() override
+    {
+        steps.variations = newSlots;
+        steps.currentVariation = juce::jlimit (0, kNumVariations - 1, newIndex);
+        return true;
+    }
+
+    bool undo() override
+    {
+        steps.variations = oldSlots;
+        steps.currentVariation = juce::jlimit (0, kNumVariations - 1, oldIndex);
+        return true;
+    }
+
+private:
+    PresetSteps& steps;
+    const VariationSlots oldSlots, newSlots;
+    const int oldIndex, newIndex;
+};
+
+/** A change of the held name and program the operation has made already. */
+class HeldSwap final : public juce::UndoableAction
+{
+public:
+    HeldSwap (std::function<void (const HeldPreset&)> setHeldTo, HeldPreset before, HeldPreset after)
+        : setHeld (std::move (setHeldTo)), oldHeld (std::move (before)), newHeld (std::move (after)) {}
+
+    bool perform() override
+    {
+        if (! firstTime)
+            setHeld (newHeld);
+
+        firstTime = false;
+        return true;
+    }
+
+    bool undo() override
+    {
+        setHeld (oldHeld);
+        return true;
+    }
+
+private:
+    const std::function<void (const HeldPreset&)> setHeld;
+    const HeldPreset oldHeld, newHeld;
+    bool firstTime = true;
+};
+
+} // namespace
+
+//==============================================================================
+void PresetSteps::flushParameterChanges()
+{
+    // The parameter state copies changes into its tree lazily from a timer; copying the
+    // state forces that copy now, under the state's own lock.
+    processor.parameterState.copyState();
+}
+
+std::array<float, pidx::kNumParams> PresetSteps::currentValues() const
+{
+    std::array<float, pidx::kNumParams> values {};
+
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const auto* parameter = processor.parameters[i];
+        values[i] = parameter->convertFrom0to1 (parameter->getValue());
+    }
+
+    return values;
+}
+
+void PresetSteps::applyValuesAsStep (const std::array<float, pidx::kNumParams>& values, const juce::String& name)
+{
+    flushParameterChanges();   // what came before stays in its own step
+    processor.undoManager.beginNewTransaction (name);
+
+    const auto current = currentValues();
+
+    for (size_t i = 0; i < values.size(); ++i)
+        if (std::abs (values[i] - current[i]) > 0.000001f)
+            setWithinGesture (*processor.parameters[i], values[i]);
+
+    flushParameterChanges();   // the changes join this step now, not whichever is open later
+}
+
+void PresetSteps::keepGlobalsOnPresetLoad (std::array<float, pidx::kNumParams>& values) const
+{
+    const auto current = currentValues();
+
+    for (const int i : { (int) pidx::hold, (int) pidx::tempo, (int) pidx::mixLock })
+        values[(size_t) i] = current[(size_t) i];
+
+    if (current[pidx::mixLock] >= 0.5f)
+        for (const int i : { (int) pidx::spread, (int) pidx::width, (int) pidx::output })
+            values[(size_t) i] = current[(size_t) i];
+
+    for (int i = pidx::vaivenOn; i <= pidx::vaivenPadY; ++i)
+        values[(size_t) i] = current[(size_t) i];
+}
+
+void PresetSteps::loadFactoryPreset (int index)
+{
+    const auto& bank = factoryBank();
+
+    if ((unsigned int) index >= (unsigned int) bank.size())
+        return;
+
+    const auto& preset = bank[(size_t) index];
+    const auto oldHeld = processor.held;
+    auto values = preset.values;
+
+    if (preset.category != "INIT")
+    {
+        keepGlobalsOnPresetLoad (values);
+    }
+    else
+    {
+        // INIT keeps the performance globals but resets VAIVÉN with everything else.
+        const auto current = currentValues();
+
+        for (const int i : { (int) pidx::tempo, (int) pidx::hold, (int) pidx::mixLock })
+            values[(size_t) i] = current[(size_t) i];
+
+        if (current[pidx::mixLock] >= 0.5f)
+            for (const int i : { (int) pidx::spread, (int) pidx::width, (int) pidx::output })
+                values[(size_t) i] = current[(size_t) i];
+    }
+
+    const auto oldRack = processor.rack;
+    const auto oldSlots = variations;
+    const int oldIndex = currentVariation;
+
+    applyValuesAsStep (values, makeHistoryStepName ("PRESET  " + preset.name));
+
+    processor.setRack (preset.rack);
+    addRackStep (oldRack, processor.rack);
+
+    variations = {};
+    currentVariation = 0;
+    addVariationsStep (oldSlots, oldIndex);
+
+    setHeld ({ preset.name, index });
+    addHeldStep (oldHeld);
+}
+
+void PresetSteps::selectVariation (int index)
+{
+    if ((unsigned int) index >= (unsigned int) kNumVariations || index == currentVariation)
+        return;
+
+    const auto oldSlots = variations;
+    const int oldIndex = currentVariation;
+    auto working = variations;
+
+    working[(size_t) currentVariation] = Variation { currentValues(), processor.rack };
+
+    Variation target;
+
+    if (working[(size_t) index].has_value())
+    {
+        target = *working[(size_t) index];
+    }
+    else
+    {
+        target = Variation { currentValues(), processor.rack };
+        working[(size_t) index] = target;
+    }
+
+    auto newValues = currentValues();
+
+    for (int i = pidx::kWindBase; i < pidx::kNumParams; ++i)
+        newValues[(size_t) i] = target.values[(size_t) i];
+
+    const auto oldRack = processor.rack;
+    applyValuesAsStep (newValues, makeHistoryStepName ("VARIATION " + juce::String (index + 1)));
+
+    processor.setRack (target.rack);
+    addRackStep (oldRack, processor.rack);
+
+    variations = std::move (working);
+    currentVariation = index;
+    addVariationsStep (oldSlots, oldIndex);
+}
+
+void PresetSteps::toggleHold()
+{
+    auto& hold = *processor.parameters[pidx::hold];
+    const bool turnOn = hold.convertFrom0to1 (hold.getValue()) < 0.5f;
+
+    flushParameterChanges();
+    processor.undoManager.beginNewTransaction (makeHistoryStepName (turnOn ? "HOLD  ON" : "HOLD  OFF"));
+    setWithinGesture (hold, turnOn ? 1.0f : 0.0f);
+    flushParameterChanges();
+}
+
+void PresetSteps::addRackStep (const tessarin::Rack& before, const tessarin::Rack& after)
+{
+    // Equal when every patch and every morph link matches in order; a NaN range never does.
+    if (before == after)
+        return;
+
+    processor.undoManager.perform (new RackSwap (processor, before, after));
+}
+
+void PresetSteps::addVariationsStep (const VariationSlots& beforeSlots, int beforeIndex)
+{
+    processor.undoManager.perform (new Swap (*this, beforeSlots, beforeIndex, variations, currentVariation));
+}
+
+void PresetSteps::addHeldStep (const HeldPreset& before)
+{
+    processor.undoManager.perform (new HeldSwap ([this] (const HeldPreset& h) { setHeld (h); }, before, processor.held));
+}
+
+void PresetSteps::setHeld (const HeldPreset& value)
+{
+    const bool programChanged = value.program != processor.held.program;
+    processor.held = value;
+
+    // A host shows the current program; tell it when that changes.
+    if (programChanged)
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+}
+
+} // namespace vyra

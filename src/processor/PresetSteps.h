@@ -1,0 +1,92 @@
+#pragma once
+// The processor's operations that change a whole sound, or HOLD, as one named undo step:
+// loading a factory preset, switching between the eight variations of a sound and switching
+// HOLD, with the undoable records of a rack, the variation slots and the held preset name that
+// they (and later the rack edits) rest on. The processor holds one as a member and keeps the
+// operations' names, delegating to it.
+//
+// Message thread only. Parameter changes reach the audio thread through the parameters'
+// atomics, a new rack through the rack compiler's hand-over.
+
+#include "params/ParamIndex.h"
+#include "rack/Rack.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <optional>
+
+class VyraCorvessaProcessor;
+
+namespace vyra
+{
+
+/** The sound a preset load last named: its name and the factory program index. */
+struct HeldPreset
+{
+    juce::String name;
+    int program = 0;
+};
+
+/** One variation of a sound: the parameter values (only 413..614 are ever applied) and the
+    rack. */
+struct Variation
+{
+    std::array<float, pidx::kNumParams> values {};
+    tessarin::Rack rack;
+};
+
+inline constexpr int kNumVariations = 8;
+using VariationSlots = std::array<std::optional<Variation>, kNumVariations>;
+
+class PresetSteps
+{
+public:
+    explicit PresetSteps (VyraCorvessaProcessor& owner) noexcept : processor (owner) {}
+
+    /** Opens a transaction named `name` and sets every parameter whose value differs from
+        `values` by more than 0.000001. */
+    void applyValuesAsStep (const std::array<float, pidx::kNumParams>& values, const juce::String& name);
+
+    /** Overwrites the entries a preset load keeps: HOLD, TEMPO and MIX LOCK; SPREAD, WIDTH and
+        OUT while MIX LOCK is on; the ten VAIVÉN settings. */
+    void keepGlobalsOnPresetLoad (std::array<float, pidx::kNumParams>& values) const;
+
+    /** Loads factory preset `index` as one step (nothing for an index outside the bank). */
+    void loadFactoryPreset (int index);
+
+    /** Switches to variation `index` 0..7 as one step (nothing for the current one or an index
+        outside 0..7): the sound being left is kept in its slot; an empty slot starts as a copy
+        of it. Only the winds, the macros, the morph sources and the rack change. */
+    void selectVariation (int index);
+
+    /** Switches HOLD as one step named "HOLD  ON" or "HOLD  OFF". */
+    void toggleHold();
+
+    /** Records a change of rack already made, as an undoable action of the open transaction;
+        equal racks record nothing. */
+    void addRackStep (const tessarin::Rack& before, const tessarin::Rack& after);
+
+    /** Records the change from the given slots and index to the present ones. */
+    void addVariationsStep (const VariationSlots& beforeSlots, int beforeIndex);
+
+    /** Records the change from `before` to the present held name and program. */
+    void addHeldStep (const HeldPreset& before);
+
+    /** The plain values of the 615 parameters now. */
+    std::array<float, pidx::kNumParams> currentValues() const;
+
+    VariationSlots variations;
+    int currentVariation = 0;
+
+private:
+    /** Writes the parameter changes the parameter state has not yet copied into its tree (and
+        so into the undo history), so that they land in the transaction they were made in. */
+    void flushParameterChanges();
+
+    void setHeld (const HeldPreset& value);
+
+    VyraCorvessaProcessor& processor;
+};
+
+} // namespace vyra

@@ -1,0 +1,83 @@
+// The state extension: the host stores exactly the block the processor writes for the VST3
+// ("VC2!" and the state's XML), so a sound saved in one format loads in the other. A stream
+// that fails, ends early or holds no readable state changes nothing and reports failure.
+// Main thread.
+#include "targets/clap/ClapPlugin.h"
+
+#include "processor/StatePacking.h"
+
+#include <limits>
+
+namespace vyra::clap
+{
+
+namespace
+{
+// No state of ours comes near this; a stream that goes on past it is not one.
+constexpr std::uint64_t largestState = std::uint64_t (256) << 20;
+constexpr std::uint64_t readChunk = 64 * 1024;
+} // namespace
+
+bool Plugin::saveState (const clap_ostream* stream)
+{
+    if (processor == nullptr || stream == nullptr || stream->write == nullptr)
+        return false;
+
+    juce::MemoryBlock block;
+    {
+        const juce::MessageManagerLock lock;
+        processor->getStateInformation (block);
+    }
+
+    // A stream may take fewer bytes than offered; it is called again for the rest.
+    const auto* bytes = static_cast<const char*> (block.getData());
+    std::uint64_t written = 0;
+    while (written < block.getSize())
+    {
+        const auto n = stream->write (stream, bytes + written, block.getSize() - written);
+        if (n <= 0 || (std::uint64_t) n > block.getSize() - written)
+            return false;
+        written += (std::uint64_t) n;
+    }
+    return true;
+}
+
+bool Plugin::loadState (const clap_istream* stream)
+{
+    if (processor == nullptr || stream == nullptr || stream->read == nullptr)
+        return false;
+
+    juce::MemoryBlock block;
+    for (;;)
+    {
+        const auto size = block.getSize();
+        if (size >= largestState)
+            return false;
+
+        block.setSize (size + readChunk);
+        const auto n = stream->read (stream, static_cast<char*> (block.getData()) + size, readChunk);
+        if (n < 0 || (std::uint64_t) n > readChunk)
+            return false;
+        block.setSize (size + (std::uint64_t) n);
+        if (n == 0)
+            break;
+    }
+
+    // Only a whole, readable state reaches the processor.
+    if (block.getSize() > (size_t) std::numeric_limits<int>::max()
+        || vyra::unpackStateXml (block.getData(), (int) block.getSize()) == nullptr)
+        return false;
+
+    {
+        const juce::MessageManagerLock lock;
+        const ThreadMark fromHost (hostValuesThread);
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    // The host reads every value again instead of hearing each as an automation event.
+    if (hostParams != nullptr && hostParams->rescan != nullptr)
+        hostParams->rescan (host, kClapParamRescanValues);
+    return true;
+}
+
+} // namespace vyra::clap

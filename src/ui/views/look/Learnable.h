@@ -1,0 +1,38 @@
+#pragma once
+// A control that a right click never acts on: the editor's own right-click handling (MIDI
+// learn and module menus, through the mouse listener it puts on all its children) is then the
+// only effect of a right click. Message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vyra::corvessa::ui
+{
+
+/** Wraps a slider, a text button or an icon key; right-button presses, drags and releases are
+    dropped, everything else reaches the base control unchanged. */
+template <typename Base>
+class Learnable : public Base
+{
+public:
+    using Base::Base;
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (! e.mods.isRightButtonDown())
+            Base::mouseDown (e);
+    }
+
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        if (! e.mods.isRightButtonDown())
+            Base::mouseDrag (e);
+    }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (! e.mods.isRightButtonDown())
+            Base::mouseUp (e);
+    }
+};
+
+} // namespace vyra::corvessa::ui

@@ -1,0 +1,167 @@
+// The CLAP instance's saved state: every parameter a host set comes back in a fresh instance,
+// streams that hand over a few bytes at a time work, and a stream that fails or ends early
+// changes nothing. The host here drives JUCE's message loop, so the instrument's timers (the
+// pad moving its targets after its axes moved) run only when the test lets them.
+#include "ClapTestHost.h"
+
+#include <random>
+#include <set>
+
+using namespace cliptest;
+
+namespace
+{
+std::vector<clap_param_info> infosOf (const Instance& p)
+{
+    std::vector<clap_param_info> infos ((size_t) numParams);
+    for (std::uint32_t i = 0; i < (std::uint32_t) numParams; ++i)
+        p.params->get_info (p.plugin, i, &infos[i]);
+    return infos;
+}
+
+/** A random value inside every parameter's range (whole numbers for stepped ones), set
+    through the host as one flush. Returns what was set. */
+std::vector<double> setRandomValues (Instance& p, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+    std::vector<double> values;
+    EventList events;
+    for (const auto& info : infosOf (p))
+    {
+        double v = info.min_value + unit (random) * (info.max_value - info.min_value);
+        if ((info.flags & kClapParamIsStepped) != 0)
+            v = std::round (v);
+        values.push_back (v);
+        events.add (paramEvent (info.id, v));
+    }
+    p.setValues (events);
+    return values;
+}
+
+double tolerance (const clap_param_info& info)
+{
+    return 1.0e-5 * (info.max_value - info.min_value);
+}
+
+/** Lets the instrument's message-thread work run, as a host's main loop would. */
+void settle (TestHost& host, const Instance& first)
+{
+    host.pump (first.plugin, std::chrono::milliseconds (150));
+}
+} // namespace
+
+TEST (ClapState, EveryParameterSetThroughTheHostComesBackInAFreshInstance)
+{
+    TestHost host (true);
+    Instance saved (host), restored (host);
+    ASSERT_TRUE (saved.ready && restored.ready);
+
+    const auto values = setRandomValues (saved, 17);
+    const auto infos = infosOf (saved);
+    for (int i = 0; i < numParams; ++i)
+        ASSERT_NEAR (saved.value ((clap_id) i), values[(size_t) i], tolerance (infos[(size_t) i])) << "parameter " << i;
+
+    // The pad's axes moved, so on its next tick the pad moves its targets: changes of the
+    // instrument's own, which the host hears about as parameter events in a gesture.
+    host.flushRequests = 0;
+    settle (host, saved);
+    EXPECT_GT (host.flushRequests, 0);
+    OutputEvents out;
+    saved.params->flush (saved.plugin, nullptr, out.output());
+    std::set<std::uint16_t> types;
+    for (size_t i = 0; i < out.events.size(); ++i)
+        types.insert (out.at (i).type);
+    EXPECT_EQ (types.count (kClapEventParamGestureBegin), 1u);
+    EXPECT_EQ (types.count (kClapEventParamValue), 1u);
+
+    const auto bytes = saved.save();
+    ASSERT_GT (bytes.size(), 8u);
+    EXPECT_EQ (std::string (bytes.begin(), bytes.begin() + 4), "VC2!");
+
+    host.rescans.clear();
+    ASSERT_TRUE (restored.load (bytes));
+    settle (host, saved);   // a restored sound stays as it was saved: the pad moves nothing
+    for (int i = 0; i < numParams; ++i)
+        EXPECT_NEAR (restored.value ((clap_id) i), saved.value ((clap_id) i), tolerance (infos[(size_t) i])) << "parameter " << i;
+
+    // The host reads the values again rather than hearing them as automation.
+    EXPECT_EQ (host.rescans, (std::vector<std::uint32_t> { kClapParamRescanValues }));
+
+    // And the restored instance saves the same sound again.
+    EXPECT_EQ (restored.save(), bytes);
+}
+
+TEST (ClapState, StreamsThatMoveAFewBytesAtATimeWork)
+{
+    TestHost host (true);
+    Instance saved (host), restored (host);
+    ASSERT_TRUE (saved.ready && restored.ready);
+    setRandomValues (saved, 5);
+    const auto whole = saved.save();
+
+    OutStream trickle;
+    trickle.chunk = 7;
+    ASSERT_TRUE (saved.state->save (saved.plugin, trickle.stream()));
+    EXPECT_EQ (trickle.bytes, whole);
+
+    InStream slow (whole);
+    slow.chunk = 3;
+    ASSERT_TRUE (restored.state->load (restored.plugin, slow.stream()));
+    EXPECT_EQ (restored.save(), whole);
+}
+
+TEST (ClapState, AStreamThatFailsOrEndsEarlyChangesNothing)
+{
+    TestHost host (true);
+    Instance source (host), target (host);
+    ASSERT_TRUE (source.ready && target.ready);
+    setRandomValues (source, 3);
+    const auto good = source.save();
+    const auto before = target.save();
+
+    std::vector<std::uint8_t> garbage (400, 0x5a);
+    std::vector<std::uint8_t> otherMagic = good;
+    otherMagic[0] = 'X';
+
+    const struct
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t failAt, endAt;
+    } cases[] {
+        { "read error half way", good, good.size() / 2, ~std::uint64_t (0) },
+        { "read error at once", good, 0, ~std::uint64_t (0) },
+        { "ends half way", good, ~std::uint64_t (0), good.size() / 2 },
+        { "ends inside the header", good, ~std::uint64_t (0), 6 },
+        { "empty", {}, ~std::uint64_t (0), ~std::uint64_t (0) },
+        { "not a state", garbage, ~std::uint64_t (0), ~std::uint64_t (0) },
+        { "another magic", otherMagic, ~std::uint64_t (0), ~std::uint64_t (0) },
+    };
+
+    for (const auto& c : cases)
+    {
+        InStream in (c.bytes);
+        in.failAt = c.failAt;
+        in.endAt = c.endAt;
+        in.chunk = 1000;
+        EXPECT_FALSE (target.state->load (target.plugin, in.stream())) << c.name;
+        EXPECT_EQ (target.save(), before) << c.name;
+    }
+
+    EXPECT_FALSE (target.state->load (target.plugin, nullptr));
+    EXPECT_FALSE (target.state->save (target.plugin, nullptr));
+
+    // A stream that refuses to take the state: saving says so.
+    for (const std::uint64_t failAt : { std::uint64_t (0), std::uint64_t (100) })
+    {
+        OutStream refusing;
+        refusing.chunk = 50;
+        refusing.failAt = failAt;
+        EXPECT_FALSE (source.state->save (source.plugin, refusing.stream())) << failAt;
+    }
+
+    // The good state still loads after all that.
+    ASSERT_TRUE (target.load (good));
+    EXPECT_EQ (target.save(), good);
+}

@@ -1,0 +1,69 @@
+// Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
+// look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
+// (look-<skin>-<part>-x3.png). Usage: ui_snapshots [output folder].
+
+#include "LookGallery.h"
+
+#include "ui/views/look/LookAndFeel.h"
+#include "ui/views/look/Skin.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "build/snapshots"));
+    folder.createDirectory();
+
+    const char* names[] = { "vyra", "noche", "acero", "rojo" };
+    int failures = 0;
+    for (int skin = 0; skin < 4; ++skin)
+    {
+        vyra::corvessa::currentSkin = skin;
+        vyra::corvessa::LookAndFeel look;
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        juce::Typeface::clearTypefaceCache();
+        {
+            vyra::snapshots::LookGallery gallery;
+            for (float scale : { 1.0f, 2.0f })
+            {
+                const auto image = gallery.createComponentSnapshot (gallery.getLocalBounds(), true, scale);
+                const auto file = folder.getChildFile (juce::String ("look-") + names[skin] + (scale > 1.0f ? "-x2" : "") + ".png");
+                if (writePng (image, file))
+                    std::cout << file.getFullPathName() << "\n";
+                else
+                    ++failures;
+            }
+            // Close-ups at three times the design size, where the small drawing rules show.
+            const std::pair<const char*, juce::Rectangle<int>> closeUps[] = {
+                { "keys", { 0, 40, 400, 104 } },
+                { "knobs", { 0, 186, 340, 76 } },
+                { "knobs2", { 330, 186, 340, 76 } },
+                { "icons", { 0, 462, 400, 84 } },
+            };
+            for (const auto& [part, area] : closeUps)
+            {
+                const auto image = gallery.createComponentSnapshot (area, true, 3.0f);
+                const auto file = folder.getChildFile (juce::String ("look-") + names[skin] + "-" + part + "-x3.png");
+                if (writePng (image, file))
+                    std::cout << file.getFullPathName() << "\n";
+                else
+                    ++failures;
+            }
+        }
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+    return failures == 0 ? 0 : 1;
+}
