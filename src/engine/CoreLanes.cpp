@@ -2,10 +2,10 @@
 // beat clock, with swing, directions, MUTATE, step acts, CHANCE and envelope retriggers.
 #include "engine/CoreEngine.h"
 
+#include "dsp/SampleGuard.h"
 #include "dsp/Truncation.h"
 #include "engine/CounterHash.h"
 #include "engine/EngineMath.h"
-#include "engine/SampleGuard.h"
 #include "params/ModDestinations.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // back to earlier held notes, how POLY modes steal, and the VETA REC capture of played notes.
 #include "engine/CoreEngine.h"
 
+#include "dsp/SampleGuard.h"
 #include "dsp/Truncation.h"
 #include "engine/EngineMath.h"
-#include "engine/SampleGuard.h"
 #include "params/ModDestinations.h"
 
 #include <algorithm>

@@ -8,11 +8,11 @@
 // voices at a time with the same arithmetic and gives the same samples.
 #include "engine/CoreEngine.h"
 
+#include "dsp/SampleGuard.h"
 #include "dsp/Truncation.h"
 #include "dsp/WavetableBank.h"
 #include "engine/CoreVoice.h"
 #include "engine/EngineMath.h"
-#include "engine/SampleGuard.h"
 #include "engine/VoiceDsp.h"
 
 #include <algorithm>
