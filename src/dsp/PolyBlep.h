@@ -61,6 +61,9 @@ inline double sawWave (double t, double dt, PerIncrement perIncrement) noexcept
     return (2.0 * t - 1.0) - polyBlep (t, dt, perIncrement);
 }
 
+/** The saw with the phase distance divided by dt where the correction needs it. */
+inline double sawWave (double t, double dt) noexcept { return sawWave (t, dt, DividedBy { dt }); }
+
 /** A triangle from -1 (at 0.5) to 1 (at 0 and 1): continuous, so it needs no correction. */
 inline double triangleWave (double t) noexcept
 {
@@ -79,6 +82,9 @@ inline double pulseWave (double t, double dt, double width, PerIncrement perIncr
 
     return (t < width ? 1.0 : -1.0) + polyBlep (t, dt, perIncrement) - polyBlep (t2, dt, perIncrement) - (2.0 * width - 1.0);
 }
+
+/** The pulse with the phase distance divided by dt where the correction needs it. */
+inline double pulseWave (double t, double dt, double width) noexcept { return pulseWave (t, dt, width, DividedBy { dt }); }
 
 } // namespace VYRA_SIMD_ISA
 } // namespace vyra::dsp

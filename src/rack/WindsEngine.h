@@ -251,10 +251,4 @@ private:
     std::vector<float> delayMemory;   // 64 voices x 2 lines x 4096
 };
 
-/** Whole-number and choice rows are read by truncation toward zero (a non-finite value reads 0). */
-inline int wholeRow (float value) noexcept
-{
-    return value > -2.0e9f && value < 2.0e9f ? (int) value : 0;
-}
-
 } // namespace vyra::tessarin
