@@ -10,7 +10,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include "params/ParamIndex.h"
+
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace vyra
@@ -28,6 +31,17 @@ enum CrossMode : int
 std::vector<int> buildCrossModes();
 
 inline constexpr int kNumShores = 8;
+
+/** A stored sound VAIVÉN can cross to: its name as the shore menu gave it and the plain values
+    (not 0..1) of the 615 parameters in index order. */
+struct Shore
+{
+    juce::String name;
+    std::array<float, pidx::kNumParams> values {};
+};
+
+/** The eight shore slots; slot 0 stands for the current knobs and is never handed over. */
+using ShoreSlots = std::array<std::optional<Shore>, kNumShores>;
 
 /** Shores as normalised values (0..1 through each parameter's range). Slot 0 stands for
     the current knobs and is never handed over. */

@@ -3,10 +3,12 @@
 // How a block runs: every parameter is read once into blockValues; the host's MIDI is
 // filtered by channel and program change, controllers go through MIDI learn and program
 // changes are left for the timer; the play head gives the block's tempo and song position.
-// The block is then rendered in sub-blocks of 64 samples, each with its own slice of the MIDI:
-// the winds hear every message and render first (ProcessorWinds.cpp); THE TALVEN hears every
-// message except the note-ons its on switch and key range keep out, and its output chain adds
-// the winds' sub-block. Last, the values heard and the time of the call are published and the
+// VAIVÉN then crosses the values between the shores (VaivenCrossing). The block is rendered in
+// sub-blocks of 64 samples, each starting from the crossed values with the LFOs' offsets laid
+// over them (LfoBank) and with its own slice of the MIDI: the winds hear every message and
+// render first (ProcessorWinds.cpp); THE TALVEN hears every message except the note-ons its on
+// switch and key range keep out, and its output chain adds the winds' sub-block; while VAIVÉN
+// crosses, the partner engine renders the same sub-block and the output fades towards it. Last, the values heard and the time of the call are published and the
 // MIDI buffer is emptied (the instrument sends no MIDI). Nothing here allocates, waits on a
 // lock or does I/O.
 #include "processor/VyraCorvessaProcessor.h"
@@ -25,7 +27,8 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
     for (int i = 0; i < numParams; ++i)
     {
         if (const auto v = rawValues[(size_t) i]->load(); std::isfinite (v))
-            blockValues[(size_t) i] = v;
+            knobValues[(size_t) i] = v;
+        blockValues[(size_t) i] = knobValues[(size_t) i];
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
     }
 
@@ -50,8 +53,7 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
     windsOut.right.fill (0.0f);
 
     windsMidi.ensureSize (4096);
-    partnerRunning = false;
-    crossWeight = 0.0f;
+    vaiven.stopPartner();
     talvenMidi.ensureSize (4096);
     setLatencySamples (0);
 }
@@ -67,10 +69,12 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     using namespace vyra;
 
     // A host may automate a parameter to not-a-number (the plug-in formats and the framework
-    // pass it on unchecked); the block then keeps the parameter's last usable value.
+    // pass it on unchecked); the block then keeps the parameter's last usable value. That is
+    // the knob's own, never what VAIVÉN or an LFO made of it, which would run away block by block.
     for (int i = 0; i < numParams; ++i)
         if (const auto v = rawValues[(size_t) i]->load (std::memory_order_relaxed); std::isfinite (v))
-            blockValues[(size_t) i] = v;
+            knobValues[(size_t) i] = v;
+    blockValues = knobValues;
 
     filterMidi (midi, midiScratch, channel.load(), programChange.load());
     runMidiLearn (*midiMap, midi);
@@ -78,20 +82,35 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const bool standalone = wrapperType == wrapperType_Standalone;
     const auto transport = readBlockTransport (getPlayHead(), standalone, blockValues[pidx::tempo]);
 
+    // The winds play this block's knobs; a host that plays without a song position leaves
+    // them on their own clock, as the standalone does.
+    const double tempo = transport.bpm > 1.0 ? transport.bpm : 120.0;
+    const bool followSong = transport.hostKnown && transport.playing && transport.positionKnown;
+    const int numSamples = buffer.getNumSamples();
+    padEngine->setHostTransport (tempo, transport.ppq, followSong);
+
+    // VAIVÉN crosses the knobs between the shores for both engines (and the winds), then the
+    // LFOs move the crossed values sub-block by sub-block.
+    vaiven.cross (blockValues.data(), partnerValues.data(),
+                  { numSamples, buffer.getNumChannels(), sampleRate, transport.bpm, transport.ppq, followSong,
+                    partnerBuffer.getNumChannels(), partnerBuffer.getNumSamples() },
+                  engine, partner);
+    const bool partnerRuns = vaiven.partnerRuns();
+    const bool lfosRun = LfoBank::anyOn (blockValues.data());
+    lfos.beginBlock (transport, blockValues.data(), partnerValues.data());
+
     const TalvenGate gate { blockValues[pidx::talvenOn] >= 0.5f,
                             (int) blockValues[pidx::talvenKeyLow],
                             (int) blockValues[pidx::talvenKeyHigh] };
 
-    // The winds play this block's knobs; a host that plays without a song position leaves
-    // them on their own clock, as the standalone does.
     fillWindRows (blockValues.data(), blockWindRows);
     windRows = blockWindRows;
-    const double tempo = transport.bpm > 1.0 ? transport.bpm : 120.0;
-    const bool followSong = transport.hostKnown && transport.playing && transport.positionKnown;
-    padEngine->setHostTransport (tempo, transport.ppq, followSong);
 
-    forEachSubBlock (buffer.getNumSamples(), [&] (int start, int length)
+    forEachSubBlock (numSamples, [&] (int start, int length)
     {
+        if (lfosRun)
+            lfos.applySubBlock (blockValues.data(), partnerValues.data(), partnerRuns, transport.beatsPerBar);
+
         juce::AudioBuffer<float> output (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
 
         const PlayInfo playInfo { transport.hostKnown, transport.playing, transport.bpm,
@@ -103,9 +122,24 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         engine.windsLeft = windsOut.left.data();
         engine.windsRight = windsOut.right.data();
         engine.process (blockValues.data(), output, talvenMidi, playInfo);
+
+        // The partner hears the same notes and the same winds, plays the other side of every
+        // switched parameter, and the output fades towards it.
+        if (partnerRuns)
+        {
+            juce::AudioBuffer<float> partnerOutput (partnerBuffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                                                    start, length);
+            partner.windsLeft = windsOut.left.data();
+            partner.windsRight = windsOut.right.data();
+            partner.process (partnerValues.data(), partnerOutput, talvenMidi, playInfo);
+            vaiven.crossfade (output, partnerOutput, start, numSamples);
+        }
+
+        lfos.advance (length, transport, sampleRate, engine.freeBeats);
     });
 
     engine.windsLeft = engine.windsRight = nullptr;
+    partner.windsLeft = partner.windsRight = nullptr;
 
     // The editor only samples these now and then; no ordering between them is needed. The
     // winds' parameters are heard as the winds played them, lane offsets included.
@@ -115,5 +149,6 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         heardValues[(size_t) i].store (windRows[(size_t) (i - pidx::kWindBase)], std::memory_order_relaxed);
 
     lastCallbackMs.store (juce::Time::getMillisecondCounter());
+    vaiven.finishBlock();
     midi.clear();
 }

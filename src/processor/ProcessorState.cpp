@@ -1,9 +1,10 @@
 // The state a host saves and restores: the parameter state's tree "VYRA_CORVESSA" with the
-// held preset, the pages last shown, the rack, the MIDI links and the MIDI settings.
+// held preset, the pages last shown, the rack, the MIDI links, the MIDI settings and the shores.
 // Message thread.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "params/ParamTable.h"
+#include "processor/ShoreTree.h"
 #include "processor/StatePacking.h"
 #include "processor/TreeNumbers.h"
 #include "rack/RackTree.h"
@@ -65,6 +66,7 @@ void VyraCorvessaProcessor::getStateInformation (juce::MemoryBlock& destData)
     settings.setProperty (ids::thru, thru.load() ? "true" : "false", nullptr);
     settings.setProperty (ids::outChannel, outChannel.load(), nullptr);
     root.appendChild (settings, nullptr);
+    root.appendChild (vyra::writeShoresTree (shores), nullptr);
 
     if (auto xml = root.createXml())
         vyra::packStateXml (*xml, destData);
@@ -88,7 +90,7 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
     thru.store (boolProperty (settings, ids::thru, false));
     outChannel.store (clampToInt (wholeNumberProperty (settings, ids::outChannel, 1), 1, 16));
 
-    takeChild (tree, ids::vaiven);
+    const auto storedShores = takeChild (tree, ids::vaiven);
 
     if (tree.hasType (stateType))
     {
@@ -132,4 +134,7 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
 
     if (storedMap.isValid())
         midiMap->loadMidiMap (storedMap, true);
+
+    // The shores are replaced whatever the tree held; without "VAIVEN" they all go.
+    setShores (vyra::readShoresTree (storedShores));
 }

@@ -13,8 +13,7 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterState (*this, &undoManager, "VYRA_CORVESSA", createLayout()),
       windLaneTargets (vyra::buildWindLaneTargets()),
-      rack (vyra::tessarin::resetWindPatches()),
-      crossModes (vyra::buildCrossModes())
+      rack (vyra::tessarin::resetWindPatches())
 {
     const auto& table = vyra::paramTable();
     for (int i = 0; i < numParams; ++i)
@@ -25,7 +24,8 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
         jassert (parameters[(size_t) i] != nullptr && rawValues[(size_t) i] != nullptr);
     }
 
-    vyra::copyParamDefaults (blockValues.data());
+    vyra::copyParamDefaults (knobValues.data());
+    blockValues = knobValues;
     for (int i = 0; i < numParams; ++i)
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
 

@@ -13,9 +13,11 @@
 #include "dsp/HandOver.h"
 #include "engine/CoreEngine.h"
 #include "processor/Crossing.h"
+#include "processor/LfoBank.h"
 #include "processor/MidiInput.h"
 #include "processor/MidiMap.h"
 #include "processor/PresetSteps.h"
+#include "processor/VaivenCrossing.h"
 #include "processor/WindRows.h"
 #include "processor/WindsBus.h"
 #include "processor/WindsDisplay.h"
@@ -117,6 +119,7 @@ public:
     juce::AudioProcessorValueTreeState parameterState;
     std::array<juce::RangedAudioParameter*, numParams> parameters {};
     std::array<std::atomic<float>*, numParams> rawValues {};
+    std::array<float, numParams> knobValues {};               // each knob's last usable value (audio thread)
     std::array<float, numParams> blockValues {};              // audio thread (and prepareToPlay)
     std::array<std::atomic<float>, numParams> heardValues;    // written by the audio thread
     std::atomic<juce::uint32> lastCallbackMs { 0 };          // written by the audio thread
@@ -154,25 +157,23 @@ public:
     vyra::CoreEngine partner;
     juce::AudioBuffer<float> partnerBuffer;
     std::array<float, numParams> partnerValues {};
-    std::array<float, numParams> partnerNormalised {};
-    bool partnerRunning = false;
-    float crossWeight = 0.0f;
     juce::MidiBuffer talvenMidi;
     double sampleRate = 48000.0;
 
     //==============================================================================
-    // Crossing state. crossModes is fixed at construction; the shore exchange is written by
-    // the message thread and read by the audio thread through its lock and version; the rest
-    // belongs to the audio thread, which publishes the four heard values.
-    const std::vector<int> crossModes;
-    vyra::ShoreExchange shoreExchange;
-    float vaivenPosition = 0.0f;
-    struct { float x = 0.0f, y = 0.0f; } padPoint;
-    struct { int a = 0, b = 1; } crossSlots;
-    double tidePhase = 0.0;
-    std::atomic<float> heardPosition { 0.0f }, heardTidePhase { 0.0f }, heardPadX { 0.0f }, heardPadY { 0.0f };
-    std::array<float, numParams> normalisedKnobs {};
-    std::array<float, numParams> mainNormalised {};
+    // VAIVÉN's crossing between the shores and the four LFOs: audio-thread state with the
+    // values they publish for the editor (atomics); the shores reach the crossing through its
+    // lock and version (see setShores).
+    vyra::VaivenCrossing vaiven;
+    vyra::LfoBank lfos;
+
+    //==============================================================================
+    // The shores VAIVÉN crosses between (message thread). Slot 0 stands for the current knobs.
+    using Shore = vyra::Shore;
+    vyra::ShoreSlots shores;
+
+    /** Installs the eight slots and hands slots 1..7 to the audio thread. Message thread. */
+    void setShores (const vyra::ShoreSlots& given);
 
     //==============================================================================
     Held held { "INIT", 0 };                                 // message thread

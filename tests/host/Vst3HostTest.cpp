@@ -62,10 +62,13 @@ struct Sound
 {
     float peak = 0.0f;
     double sumSquares = 0.0;
+    double sumStepSquares = 0.0;   // of the sample-to-sample steps: high partials weigh more
     long samples = 0;
     bool finite = true;
 
     double rms() const { return samples > 0 ? std::sqrt (sumSquares / (double) samples) : 0.0; }
+    /** How bright the sound is: the steps' energy against the signal's. */
+    double brightness() const { return sumSquares > 0.0 ? sumStepSquares / sumSquares : 0.0; }
 };
 
 // The instrument's 619 values once they have held still for 150 ms (at most 5 s): the pad
@@ -113,6 +116,8 @@ Sound playBlocks (juce::AudioPluginInstance& p, int blocks, juce::MidiBuffer fir
             for (int i = 0; i < buffer.getNumSamples(); ++i)
             {
                 const float s = buffer.getSample (ch, i);
+                if (i > 0)
+                    sound.sumStepSquares += std::pow ((double) s - buffer.getSample (ch, i - 1), 2.0);
                 sound.finite = sound.finite && std::isfinite (s);
                 sound.peak = std::max (sound.peak, std::abs (s));
                 sound.sumSquares += (double) s * s;
@@ -442,4 +447,152 @@ TEST (Vst3Host, SeesTheFactoryProgramsAndLoadsOne)
     const auto sound = playBlocks (p, 20, chord());
     EXPECT_TRUE (sound.finite);
     EXPECT_GT (sound.peak, 0.01f);
+}
+
+namespace
+{
+/** A host transport that plays on from the song's start, block by block. */
+struct PlayingTransport final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    double ppq = 0.0;
+};
+} // namespace
+
+TEST (Vst3Host, VaivenCrossesBetweenTwoShoresAsItsPositionMoves)
+{
+    LoadedPlugin plugin;
+    ASSERT_TRUE (plugin.instance != nullptr) << plugin.error;
+    auto& p = *plugin.instance;
+    p.prepareToPlay (48000.0, 512);
+
+    // A host state whose shore B is the starting sound with its filter closed. The host keeps
+    // the instrument's own bytes (then the wrapper's) in the state's "IComponent" part.
+    juce::MemoryBlock hostState;
+    p.getStateInformation (hostState);
+    auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (host, nullptr);
+    auto* component = host->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock own;
+    ASSERT_TRUE (own.fromBase64Encoding (component->getAllSubText()));
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* vaiven = xml->getChildByName ("VAIVEN");
+    ASSERT_NE (vaiven, nullptr);   // the instrument writes its shores, none so far
+    EXPECT_EQ (vaiven->getNumChildElements(), 0);
+    auto* shore = vaiven->createNewChildElement ("SHORE");
+    shore->setAttribute ("index", 1);
+    shore->setAttribute ("name", "DARK");
+    shore->setAttribute ("values", "seqOn=0 cutoff=20 resonance=0");
+
+    juce::MemoryBlock changed;
+    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+    const auto ownLength = 9 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (own.getData()) + 4);
+    ASSERT_LE (ownLength, own.getSize());
+    changed.append (static_cast<const char*> (own.getData()) + ownLength, own.getSize() - ownLength);
+    component->deleteAllTextElements();
+    component->addTextElement (changed.toBase64Encoding());
+    juce::MemoryBlock withShore;
+    juce::AudioProcessor::copyXmlToBinary (*host, withShore);
+    p.setStateInformation (withShore.getData(), (int) withShore.getSize());
+
+    auto& params = p.getParameters();
+    params[0]->setValueNotifyingHost (0.0f);     // SEQ off: a steady sound
+    params[384]->setValueNotifyingHost (0.0f);   // CROSSING: CUT
+    params[379]->setValueNotifyingHost (1.0f);   // POSITION at shore B, while VAIVÉN is still off
+    playBlocks (p, 20, chord());
+
+    auto listen = [&] (float position)
+    {
+        params[379]->setValueNotifyingHost (position);
+        playBlocks (p, 10);
+        return playBlocks (p, 10);
+    };
+
+    params[378]->setValueNotifyingHost (1.0f);   // VAIVÉN on
+    const auto atA = listen (0.0f);
+    const auto atB = listen (1.0f);
+    const auto between = listen (0.5f);
+    const auto backAtA = listen (0.0f);
+    params[378]->setValueNotifyingHost (0.0f);   // off: the knobs, wherever the position is
+    const auto off = listen (1.0f);
+
+    for (const auto* s : { &atA, &atB, &between, &backAtA, &off })
+    {
+        EXPECT_TRUE (s->finite);
+        EXPECT_GT (s->rms(), 0.0001);
+    }
+    // Shore A is the knobs, shore B the same sound darker.
+    EXPECT_LT (atB.rms(), 0.5 * atA.rms());
+    EXPECT_LT (atB.brightness(), 0.5 * atA.brightness());
+    EXPECT_LT (between.brightness(), atA.brightness());
+    EXPECT_GT (between.brightness(), atB.brightness());
+    EXPECT_GT (backAtA.brightness(), 2.0 * atB.brightness());
+    EXPECT_NEAR (off.rms(), backAtA.rms(), 0.25 * backAtA.rms());
+    EXPECT_GT (off.brightness(), 2.0 * atB.brightness());
+}
+
+TEST (Vst3Host, AnLfoOnCutoffMovesTheFilterInTimeWithTheSong)
+{
+    LoadedPlugin plugin;
+    ASSERT_TRUE (plugin.instance != nullptr) << plugin.error;
+    auto& p = *plugin.instance;
+    PlayingTransport transport;
+    p.setPlayHead (&transport);
+    p.prepareToPlay (48000.0, 512);
+
+    auto& params = p.getParameters();
+    auto setChoice = [&] (int index, int choice, int choices) { params[index]->setValueNotifyingHost ((float) choice / (float) (choices - 1)); };
+    params[0]->setValueNotifyingHost (0.0f);     // SEQ off: only the LFO moves the sound
+    setChoice (390, 2, 7);    // LFO 1 WAVE: SQUARE
+    setChoice (391, 5, 12);   // LFO 1 RATE: 1/4, a beat of 24000 samples at 120 BPM
+    setChoice (392, 0, 31);   // LFO 1 TARGET: CUTOFF
+    params[393]->setValueNotifyingHost (1.0f);   // DEPTH 1
+
+    // Brightness in the first halves of the beats (SQUARE up) against the second halves (down).
+    auto halves = [&] (bool lfoOn)
+    {
+        params[389]->setValueNotifyingHost (lfoOn ? 1.0f : 0.0f);
+        juce::MidiBuffer allOff;
+        allOff.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+        playBlocks (p, 4, allOff);
+        playBlocks (p, 8, chord());
+        transport.ppq = 0.0;
+        Sound up, down;
+        const double blockBeats = 512.0 * 2.0 / 48000.0;
+        for (int block = 0; block < 376; ++block)   // four beats
+        {
+            const double from = transport.ppq - std::floor (transport.ppq);
+            const auto s = playBlocks (p, 1);
+            transport.ppq += blockBeats;
+            EXPECT_TRUE (s.finite);
+            const bool inUp = from + blockBeats <= 0.5;
+            const bool inDown = from >= 0.5 && from + blockBeats <= 1.0;
+            if (inUp || inDown)
+            {
+                auto& half = inUp ? up : down;
+                half.sumSquares += s.sumSquares;
+                half.sumStepSquares += s.sumStepSquares;
+            }
+        }
+        return up.brightness() / std::max (down.brightness(), 1.0e-12);
+    };
+
+    const double still = halves (false);
+    const double moving = halves (true);
+    EXPECT_GT (still, 0.5);
+    EXPECT_LT (still, 2.0);
+    EXPECT_GT (moving, 20.0);
+    p.setPlayHead (nullptr);
 }

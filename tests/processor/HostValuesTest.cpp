@@ -45,3 +45,37 @@ TEST_F (ProcessorTest, ParametersAutomatedToNotANumberKeepTheirLastValue)
         if (std::isnan (plain (i)))
             EXPECT_EQ (processor->heardValues[(size_t) i].load(), before[(size_t) i]) << paramTable()[(size_t) i].id;
 }
+
+TEST_F (ProcessorTest, AKnobAutomatedToNotANumberKeepsItsOwnValueUnderAnLfoAndTheCrossing)
+{
+    // An LFO at +1 (SQUARE, clock standing at 0) lifts CUTOFF by a quarter of its travel, and
+    // VAIVÉN half way to a shore whose RESONANCE is 1 lifts RESONANCE by half of it.
+    param (pidx::cutoff).setValueNotifyingHost (0.25f);
+    setPlain (pidx::resonance, 0.0f);
+    setPlain (pidx::lfo1On, 1.0f);
+    setPlain (pidx::lfo1Wave, 2.0f);
+    setPlain (pidx::lfo1Target, 0.0f);
+    setPlain (pidx::lfo1Depth, 0.5f);
+
+    Shore shore;
+    for (int i = 0; i < kNumParams; ++i)
+        shore.values[(size_t) i] = plain (i);
+    shore.values[pidx::resonance] = 1.0f;
+    ShoreSlots shores;
+    shores[1] = shore;
+    processor->setShores (shores);
+    setPlain (pidx::vaivenOn, 1.0f);
+    setPlain (pidx::vaivenCrossing, 0.0f);
+    setPlain (pidx::vaivenPos, 0.5f);
+
+    play ({}, 64);
+    for (const int i : { (int) pidx::cutoff, (int) pidx::resonance })
+        param (i).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    for (int block = 0; block < 5; ++block)
+    {
+        play ({}, 64);
+        EXPECT_NEAR (param (pidx::cutoff).convertTo0to1 (processor->heardValues[pidx::cutoff].load()), 0.5f, 1e-5) << block;
+        EXPECT_NEAR (processor->heardValues[pidx::resonance].load(), 0.5f, 1e-6) << block;
+    }
+}

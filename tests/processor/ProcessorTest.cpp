@@ -114,14 +114,14 @@ TEST_F (ProcessorTest, ConstructionReadsTheUsersMidiMap)
 
 TEST_F (ProcessorTest, CrossingTableIsBuilt)
 {
-    const auto& modes = processor->crossModes;
+    const auto& modes = processor->vaiven.crossModes;
     ASSERT_EQ (modes.size(), (size_t) kNumParams);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), notCrossed), 77);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), switched), 219);
-    EXPECT_EQ (processor->shoreExchange.handOverSize, kNumParams);
-    EXPECT_EQ (processor->shoreExchange.handOver.version, 0);
-    EXPECT_EQ (processor->crossSlots.a, 0);
-    EXPECT_EQ (processor->crossSlots.b, 1);
+    EXPECT_EQ (processor->vaiven.shoreExchange.handOverSize, kNumParams);
+    EXPECT_EQ (processor->vaiven.shoreExchange.handOver.version, 0);
+    EXPECT_EQ (processor->vaiven.crossSlots.a, 0);
+    EXPECT_EQ (processor->vaiven.crossSlots.b, 1);
 }
 
 TEST_F (ProcessorTest, AcceptsOnlyOutputLayoutsWithoutInput)
@@ -230,10 +230,10 @@ TEST_F (ProcessorTest, PreparingTwiceKeepsTheStorage)
 {
     processor->prepareToPlay (48000.0, 512);
     const float* partner = processor->partnerBuffer.getReadPointer (0);
-    processor->partnerRunning = true;
+    processor->vaiven.partnerRunning = true;
     processor->prepareToPlay (48000.0, 512);
     EXPECT_EQ (processor->partnerBuffer.getReadPointer (0), partner);
-    EXPECT_FALSE (processor->partnerRunning);
+    EXPECT_FALSE (processor->vaiven.partnerRunning);
 }
 
 //==============================================================================

@@ -1,7 +1,9 @@
 // The audio callback must never allocate. This program counts every heap allocation made on
 // the thread that plays, then plays several seconds of notes, controller moves, learned
 // controllers, MIDI learn and program changes through processBlock in blocks of many sizes,
-// with THE TALVEN and two winds sounding and new rack programs reaching the winds.
+// with THE TALVEN and two winds sounding and new rack programs reaching the winds, VAIVÉN
+// crossing (route, pad and tide) with its partner playing while the shores change, and all
+// four LFOs running.
 #include "common/AllocationCounter.h"
 
 #include "pad/PadEngine.h"
@@ -82,8 +84,26 @@ TEST (Realtime, ProcessBlockNeverAllocates)
              { seqOn, 1 }, { voiceMode, 6 }, { lane1Dest, 19 }, { lane3Dest, 1 }, { heat, 0.5f }, { fbAmount, 0.6f },
              { windRow (0, wind::on), 1 }, { windRow (0, wind::unison), 3 }, { windRow (0, wind::glide), 40 },
              { windRow (1, wind::on), 1 }, { windRow (1, wind::arpOn), 1 }, { windRow (1, wind::keyLow), 48 },
-             { morphSource (1), 6 } })
+             { morphSource (1), 6 }, { vaivenOn, 1 }, { vaivenRoute, 2 }, { vaivenPos, 0.4f },
+             { lfo1On, 1 }, { lfo2On, 1 }, { lfo3On, 1 }, { lfo4On, 1 }, { lfo1Depth, 0.5f }, { lfo2Depth, -0.7f },
+             { lfo3Depth, 0.3f }, { lfo4Depth, 1 }, { lfo2Wave, 5 }, { lfo3Wave, 6 }, { lfo4Wave, 2 },
+             { lfo2Target, 7 }, { lfo3Target, 15 }, { lfo4Target, 30 }, { lfo1Rate, 0 }, { lfo4Rate, 11 } })
         set (index, value);
+
+    // Shores to cross between, changed by the message thread as the test plays.
+    vyra::ShoreSlots shores;
+    for (int k = 1; k < vyra::kNumShores; ++k)
+    {
+        vyra::Shore shore;
+        for (int i = 0; i < vyra::kNumParams; ++i)
+            shore.values[(size_t) i] = p.rawValues[(size_t) i]->load();
+        shore.values[cutoff] = 200.0f * (float) k;
+        shore.values[poles] = (float) (k % 2);
+        shore.values[echoType] = (float) (k % 4);
+        shore.values[voiceMode] = (float) (2 + k % 5);
+        shores[(size_t) k] = shore;
+    }
+    p.setShores (shores);
 
     // Two racks to switch between: the starting one, and one whose NORTE filter follows the
     // key through a morph link and whose SUR oscillator plays another wave.
@@ -93,6 +113,8 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     otherRack.patches[1].modules[2].values[1] = 2.0f;
     int programSwitches = 0;
     int windVoicesSeen = 0;
+    int partnerBlocks = 0;
+    float lfoSeen = 0.0f;
 
     // The pad: a learned controller moves padX on the audio thread (its listener only raises
     // a flag there) and the callback hands it the song; its own tick, with DRIVE on, moves
@@ -153,6 +175,35 @@ TEST (Realtime, ProcessBlockNeverAllocates)
         if (block % 60 == 0)
             p.programChange.store (block % 120 == 0);
 
+        // VAIVÉN moves by hand, glides, rides the tide, crosses the pad and goes off and on;
+        // a shore changes now and then, sometimes while the audio thread would want it.
+        if (block % 3 == 1)
+            set (vaivenPos, random.nextFloat());
+        if (block % 10 == 2)
+            set (vaivenCrossing, (float) random.nextInt (9));
+        if (block % 14 == 3)
+            set (vaivenTide, block % 28 == 3 ? 1.0f : 0.0f);
+        if (block % 9 == 6)
+            set (vaivenTideShape, (float) random.nextInt (4));
+        if (block % 25 == 7)
+            set (vaivenPad, block % 50 == 7 ? 1.0f : 0.0f);
+        if (block % 4 == 2)
+        {
+            set (vaivenPadX, random.nextFloat());
+            set (vaivenPadY, random.nextFloat());
+        }
+        if (block % 45 == 44)
+            set (vaivenOn, 0.0f);
+        if (block % 45 == 2)
+            set (vaivenOn, 1.0f);
+        if (block % 6 == 5)
+        {
+            shores[(size_t) (1 + random.nextInt (7))]->values[resonance] = random.nextFloat();
+            p.setShores (shores);
+        }
+        if (block % 8 == 3)
+            set (lfo1Wave, (float) random.nextInt (7));
+
         // The message thread's share, between blocks: a new rack program now and then, and
         // the timer freeing the ones the winds no longer play.
         if (block % 9 == 4)
@@ -166,9 +217,21 @@ TEST (Realtime, ProcessBlockNeverAllocates)
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
         {
-            alloccount::ScopedArm audioThread;
-            p.processBlock (view, midi);
+            // Now and then the message thread holds the shore lock while the block plays.
+            const bool shoresBusy = block % 23 == 0;
+            if (shoresBusy)
+                p.vaiven.shoreExchange.shoreLock.enter();
+
+            {
+                alloccount::ScopedArm audioThread;
+                p.processBlock (view, midi);
+            }
+
+            if (shoresBusy)
+                p.vaiven.shoreExchange.shoreLock.exit();
         }
+        partnerBlocks += p.vaiven.partnerRuns() ? 1 : 0;
+        lfoSeen = std::max (lfoSeen, std::abs (p.lfos.lfoValues[3].load()));
 
         peak = std::max (peak, n > 0 ? view.getMagnitude (0, n) : 0.0f);
         programSwitches += p.winds.liveProgram() != programBefore ? 1 : 0;
@@ -181,6 +244,8 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     EXPECT_GT (peak, 0.0f);   // it did play
     EXPECT_GT (programSwitches, 20);
     EXPECT_GE (windVoicesSeen, 4);
+    EXPECT_GT (partnerBlocks, block / 2);
+    EXPECT_EQ (lfoSeen, 1.0f);   // LFO 4's SQUARE ran
     EXPECT_TRUE (std::isfinite (peak));
     EXPECT_TRUE (p.padEngine->hostPlaying.load());
     p.setPlayHead (nullptr);

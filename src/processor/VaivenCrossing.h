@@ -1,0 +1,114 @@
+#pragma once
+// VAIVÉN on the audio thread: crosses the block's parameter values between the shores, runs
+// the partner engine that plays the other side of every switched parameter, and crossfades
+// the two engines' outputs.
+//
+// Once per callback `cross` turns the ten VAIVÉN rows into a position on a route of shores (or
+// a point on the pad), moved by hand, by a CROSSING glide or by the tide; it then rewrites the
+// main engine's values and fills the partner's, and decides the partner's share of the output.
+// Blended parameters take the same mix in both engines; a switched one plays one shore in the
+// main engine and the other in the partner, and the outputs are faded across the block from
+// the last block's share to this one's. The partner is started (reset, then the main engine's
+// held and sounding notes replayed) the first block it runs and whenever VAIVÉN comes back on.
+//
+// Threads: `handOverShores` runs on the message thread and waits for the shore lock; everything
+// else runs on the audio thread, only tries that lock, and allocates nothing.
+
+#include "params/HostConversions.h"
+#include "processor/Crossing.h"
+#include "processor/VaivenPaths.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+
+namespace vyra
+{
+
+class CoreEngine;
+
+/** What one callback tells the crossing about itself. */
+struct CrossingBlock
+{
+    int length = 0;              // samples in the host block
+    int channels = 2;            // channels of the host block
+    double sampleRate = 48000.0;
+    double bpm = 120.0;          // the block's tempo, unclamped
+    double ppq = 0.0;            // song position at the block's first sample
+    bool followSong = false;     // a plug-in host playing with a song position: the tide follows it
+    int partnerChannels = 0;     // room in the partner's buffer
+    int partnerSamples = 0;
+};
+
+class VaivenCrossing
+{
+public:
+    VaivenCrossing();
+
+    /** Message thread: hands slots 1..7 over to the audio thread as 0..1 values (converted
+        outside the lock), each slot under the lock in turn. */
+    void handOverShores (const ShoreSlots& shores);
+
+    /** Audio thread, once per callback after the play head is read. With VAIVÉN off it only
+        publishes the knobs' position and pad point and stops the partner. With it on it
+        rewrites `blockValues` for the main engine, fills `partnerValues` and, when the partner
+        runs in this block and was not running, starts it from `main`. */
+    void cross (float* blockValues, float* partnerValues, const CrossingBlock& block, CoreEngine& main,
+                CoreEngine& partner) noexcept;
+
+    /** Whether the partner plays in this callback, and its share reached at the block's end. */
+    bool partnerRuns() const noexcept { return partnerThisBlock; }
+    float blockWeight() const noexcept { return weight; }
+
+    /** Audio thread, per sub-block while the partner runs: fades `output` (the main engine's
+        samples from `start` of a block of `blockLength`) towards `partnerOutput`, the share
+        ramping from the last block's to this block's. */
+    void crossfade (juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& partnerOutput, int start,
+                    int blockLength) const noexcept;
+
+    /** Audio thread, after the last sub-block: the share reached becomes the next block's start. */
+    void finishBlock() noexcept;
+
+    /** Forgets the partner: the next block that crosses starts it anew (prepareToPlay). */
+    void stopPartner() noexcept;
+
+    /** Starts the partner as a copy of what `main` plays: reset, the same pedals and wheels,
+        the held and sounding notes replayed, the same keys and lane clock. */
+    static void startPartner (CoreEngine& main, CoreEngine& partner, const float* partnerValues) noexcept;
+
+    //==============================================================================
+    // Fixed at construction.
+    const std::vector<int> crossModes;
+
+    // The shores: written by the message thread, copied by the audio thread when they change.
+    ShoreExchange shoreExchange;
+
+    // Audio thread.
+    float vaivenPosition = 0.0f;                   // route position reached so far
+    vaiven::PadPoint padPoint;                     // pad point reached so far
+    vaiven::CrossSlots crossSlots;                 // the pad's shores for the main engine (a) and the partner (b)
+    double tidePhase = 0.0;                        // in cycles
+    bool partnerRunning = false;
+    float crossWeight = 0.0f;                      // the partner's share at the end of the previous callback
+    std::array<float, pidx::kNumParams> normalisedKnobs {};   // shore 0 of the crossing
+    std::array<float, pidx::kNumParams> mainNormalised {};
+    std::array<float, pidx::kNumParams> partnerNormalised {};
+
+    // Published for the editor.
+    std::atomic<float> heardPosition { 0.0f }, heardTidePhase { 0.0f }, heardPadX { 0.0f }, heardPadY { 0.0f };
+
+private:
+    void crossRoute (const float* const* shores, int count, bool tide, vaiven::TideShape shape, double f,
+                     float positionKnob, double glide, double beats) noexcept;
+    void crossPad (const float* const* shores, bool tide, vaiven::TideShape shape, double f, vaiven::PadPoint knob,
+                   double glide, double beats) noexcept;
+
+    const HostConversions& conversions;   // plain to 0..1 and back, as the host parameters convert
+    // The parameter indices of each crossing mode, in index order.
+    std::array<std::vector<int>, 3> indicesOfMode;
+    bool partnerThisBlock = false;
+    float weight = 0.0f;
+};
+
+} // namespace vyra

@@ -1,0 +1,401 @@
+// VAIVÉN through the audio callback: what each engine plays along a route and on the pad, the
+// glide and the tide, the partner's start and stop, the crossfade, and the shores' hand-over.
+#include "ProcessorFixture.h"
+#include "TestPlayHead.h"
+
+#include "params/ParamTable.h"
+
+#include <cmath>
+#include <set>
+#include <tuple>
+
+using namespace vyra;
+using namespace vyra::pidx;
+
+namespace
+{
+class VaivenTest : public ProcessorTest
+{
+protected:
+    /** Shore k: the knobs with OSC 1 PITCH 3k (switched), RESONANCE 0.2k (blended) and SPREAD
+        0.9 (never crossed). */
+    Shore shoreNumber (int k)
+    {
+        Shore shore;
+        shore.name = "SHORE " + juce::String (k);
+        for (int i = 0; i < kNumParams; ++i)
+            shore.values[(size_t) i] = plain (i);
+        shore.values[osc1Pitch] = 3.0f * k;
+        shore.values[resonance] = 0.2f * k;
+        shore.values[spread] = 0.9f;
+        return shore;
+    }
+
+    void fillShores (std::initializer_list<int> filled)
+    {
+        ShoreSlots slots;
+        for (int k : filled)
+            slots[(size_t) k] = shoreNumber (k);
+        processor->setShores (slots);
+    }
+
+    /** Plays one silent block and returns what each engine played of OSC 1 PITCH and RESONANCE. */
+    struct Played
+    {
+        float mainPitch, partnerPitch, mainResonance, partnerResonance, spreadMain, spreadPartner;
+    };
+
+    Played playBlock (int samples = 64)
+    {
+        play ({}, samples);
+        const auto& p = *processor;
+        return { p.heardValues[osc1Pitch].load(), p.partnerValues[osc1Pitch], p.heardValues[resonance].load(),
+                 p.partnerValues[resonance], p.blockValues[spread], p.partnerValues[spread] };
+    }
+
+    /** RESONANCE is linear 0..1, so a blend of shores is the blend of their values. */
+    void setUp (bool pad)
+    {
+        setPlain (resonance, 0.0f);
+        setPlain (osc1Pitch, 0.0f);
+        setPlain (vaivenOn, 1.0f);
+        setPlain (vaivenPad, pad ? 1.0f : 0.0f);
+        setPlain (vaivenCrossing, 0.0f);   // CUT: no glide
+    }
+};
+} // namespace
+
+TEST_F (VaivenTest, RouteSplitsSwitchedParametersBetweenTheEnginesAndBlendsTheRest)
+{
+    setUp (false);
+    const struct
+    {
+        std::vector<int> shores;
+        int route;           // ROUTE choice: shores - 2
+        float position;
+        float mainPitch, partnerPitch, resonance, weight;
+    } cases[] = {
+        { { 1, 2, 3 }, 0, 0.25f, 0, 3, 0.05f, 0.25f },   // main shore 0, partner shore 1
+        { { 1, 2, 3 }, 1, 0.75f, 6, 3, 0.3f, 0.5f },     // segment 1: main shore 2, partner shore 1
+        { { 1, 2, 3 }, 2, 1.0f, 6, 9, 0.6f, 1.0f },      // all partner: shore 3
+        { { 1, 2, 3 }, 0, 1.0f, 0, 3, 0.2f, 1.0f },      // shores past the route play no part
+        { { 2, 3 }, 0, 1.0f, 0, 0, 0.0f, 1.0f },         // an empty slot sounds like the knobs
+    };
+    for (const auto& c : cases)
+    {
+        ShoreSlots slots;
+        for (int k : c.shores)
+            slots[(size_t) k] = shoreNumber (k);
+        processor->setShores (slots);
+        setPlain (vaivenRoute, (float) c.route);
+        setPlain (vaivenPos, c.position);
+
+        const auto p = playBlock();
+        SCOPED_TRACE (testing::Message() << c.route + 2 << " shores at " << c.position);
+        EXPECT_TRUE (processor->vaiven.partnerRuns());
+        EXPECT_EQ (p.mainPitch, c.mainPitch);
+        EXPECT_EQ (p.partnerPitch, c.partnerPitch);
+        EXPECT_NEAR (p.mainResonance, c.resonance, 1e-6);
+        EXPECT_NEAR (p.partnerResonance, c.resonance, 1e-6);
+        EXPECT_FLOAT_EQ (processor->vaiven.blockWeight(), c.weight);
+        EXPECT_FLOAT_EQ (processor->vaiven.heardPosition.load(), c.position);
+        EXPECT_EQ (p.spreadMain, plain (spread));     // not crossed: the knob in both engines
+        EXPECT_EQ (p.spreadPartner, plain (spread));
+    }
+}
+
+TEST_F (VaivenTest, PadMixesTheFourCornerShores)
+{
+    setUp (true);
+    fillShores ({ 1, 2, 3, 4 });   // shore 4 plays no part on the pad
+    const struct
+    {
+        float x, y;
+        int a, b;
+        float weight, resonance;
+    } steps[] = {
+        { 1.0f, 0.0f, 0, 1, 1.0f, 0.2f },              // all shore 1, in the partner
+        { 0.5f, 0.5f, 0, 1, 0.5f, 0.3f },              // the mean of shores 0..3; ties go low
+        { 0.0f, 1.0f, 0, 2, 1.0f, 0.4f },              // shore 2 sits at (0, 1)
+        { 1.0f, 1.0f, 0, 3, 1.0f, 0.6f },              // shore 3 at (1, 1)
+        { 0.9f, 0.9f, 1, 3, 0.9f, 0.54f },             // runner-up 1 (tied with 2) takes A
+        { 0.0f, 0.0f, 1, 0, 1.0f, 0.0f },              // shore 0 joins shore 1, in B
+    };
+    for (const auto& s : steps)
+    {
+        setPlain (vaivenPadX, s.x);
+        setPlain (vaivenPadY, s.y);
+        const auto p = playBlock();
+        SCOPED_TRACE (testing::Message() << "pad at " << s.x << ", " << s.y);
+        EXPECT_EQ (processor->vaiven.crossSlots.a, s.a);
+        EXPECT_EQ (processor->vaiven.crossSlots.b, s.b);
+        EXPECT_EQ (p.mainPitch, 3.0f * s.a);
+        EXPECT_EQ (p.partnerPitch, 3.0f * s.b);
+        EXPECT_NEAR (p.mainResonance, s.resonance, 1e-6);
+        EXPECT_NEAR (processor->vaiven.blockWeight(), s.weight, 1e-6);
+        EXPECT_EQ (processor->vaiven.heardPadX.load(), s.x);
+        EXPECT_EQ (processor->vaiven.heardPadY.load(), s.y);
+    }
+}
+
+TEST_F (VaivenTest, CrossingGlidesOneSegmentPerGlideTime)
+{
+    setUp (false);
+    fillShores ({ 1 });
+    setPlain (vaivenCrossing, 4.0f);   // 1 BAR: one segment in 4 beats
+    setPlain (vaivenPos, 1.0f);
+
+    // 480 samples at 48 kHz and 120 BPM (no play head) last 0.02 beats: 0.005 of the route.
+    const struct
+    {
+        int blocks;
+        float position;
+    } steps[] = { { 1, 0.005f }, { 1, 0.01f }, { 98, 0.5f }, { 100, 1.0f }, { 5, 1.0f } };
+    for (const auto& s : steps)
+    {
+        for (int b = 0; b < s.blocks; ++b)
+            playBlock (480);
+        EXPECT_NEAR (processor->vaiven.heardPosition.load(), s.position, 1e-4);
+    }
+
+    setPlain (vaivenCrossing, 0.0f);   // CUT: straight to the knob
+    setPlain (vaivenPos, 0.2f);
+    playBlock (480);
+    EXPECT_FLOAT_EQ (processor->vaiven.heardPosition.load(), 0.2f);
+
+    // With VAIVÉN off the knob is published as it is.
+    setPlain (vaivenOn, 0.0f);
+    setPlain (vaivenPos, 0.7f);
+    playBlock (480);
+    EXPECT_FLOAT_EQ (processor->vaiven.heardPosition.load(), 0.7f);
+    EXPECT_FALSE (processor->vaiven.partnerRuns());
+}
+
+TEST_F (VaivenTest, TideFollowsTheSongAndRunsFreeWhenItStops)
+{
+    TestPlayHead head;
+    processor->setPlayHead (&head);
+    setUp (false);
+    fillShores ({ 1 });
+    setPlain (vaivenTide, 1.0f);
+    setPlain (vaivenTideShape, 1.0f);   // RAMP
+    setPlain (vaivenTideRate, 0.0f);    // 1/4: one beat a cycle
+
+    head.playing = true;
+    head.ppq = 10.5;
+    playBlock (480);
+    EXPECT_FLOAT_EQ (processor->vaiven.heardTidePhase.load(), 0.5f);
+    EXPECT_FLOAT_EQ (processor->vaiven.heardPosition.load(), 0.5f);
+
+    // Stopped, the tide runs on from there by the block's beats.
+    head.playing = false;
+    head.ppq = 0.0;
+    playBlock (480);
+    EXPECT_NEAR (processor->vaiven.heardPosition.load(), 0.52f, 1e-6);
+    playBlock (480);
+    EXPECT_NEAR (processor->vaiven.heardPosition.load(), 0.54f, 1e-6);
+
+    // Playing again, it jumps to the song.
+    head.playing = true;
+    head.ppq = 33.25;
+    playBlock (480);
+    EXPECT_FLOAT_EQ (processor->vaiven.heardPosition.load(), 0.25f);
+
+    // On the pad, STEP visits the corners in turn: a quarter of the cycle each.
+    setPlain (vaivenPad, 1.0f);
+    setPlain (vaivenTideShape, 2.0f);
+    for (const auto& [ppq, x, y] : std::initializer_list<std::tuple<double, float, float>> {
+             { 4.1, 0, 0 }, { 4.3, 1, 0 }, { 4.6, 1, 1 }, { 4.9, 0, 1 } })
+    {
+        head.ppq = ppq;
+        playBlock (480);
+        EXPECT_EQ (processor->vaiven.heardPadX.load(), x) << ppq;
+        EXPECT_EQ (processor->vaiven.heardPadY.load(), y) << ppq;
+    }
+    processor->setPlayHead (nullptr);
+}
+
+TEST_F (VaivenTest, PartnerStartsWithTheMainEnginesNotesAndStopsAtOnce)
+{
+    setUp (false);
+    fillShores ({ 1 });
+    setPlain (vaivenOn, 0.0f);
+    setPlain (vaivenPos, 0.5f);
+
+    juce::MidiBuffer notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    notes.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 50), 0);
+    play (notes);
+    EXPECT_FALSE (processor->vaiven.partnerRuns());
+
+    auto gatedNotes = [] (const CoreEngine& e)
+    {
+        std::set<int> held;
+        for (const auto& v : e.voices)
+            if (v.active && v.gate)
+                held.insert (v.note);
+        return held;
+    };
+
+    setPlain (vaivenOn, 1.0f);
+    playBlock();
+    ASSERT_TRUE (processor->vaiven.partnerRuns());
+    const auto& partner = processor->partner;
+    EXPECT_EQ (gatedNotes (partner), (std::set<int> { 60, 64 }));
+    EXPECT_TRUE (std::equal (std::begin (partner.keyDown), std::end (partner.keyDown), std::begin (processor->engine.keyDown)));
+    EXPECT_EQ (partner.noteEventCount.load(), processor->engine.noteEventCount.load());
+    EXPECT_NEAR (partner.keyVelocity[64], 50.0f / 127.0f, 1e-6);
+
+    // Notes played while it runs reach both engines.
+    juce::MidiBuffer more;
+    more.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90), 10);
+    more.addEvent (juce::MidiMessage::noteOff (1, 60), 20);
+    play (more);
+    EXPECT_EQ (gatedNotes (partner), (std::set<int> { 64, 67 }));
+
+    // Off stops it; on again starts it anew from what the main engine holds then.
+    setPlain (vaivenOn, 0.0f);
+    playBlock();
+    EXPECT_FALSE (processor->vaiven.partnerRuns());
+    EXPECT_FALSE (processor->vaiven.partnerRunning);
+    juce::MidiBuffer release;
+    release.addEvent (juce::MidiMessage::noteOff (1, 64), 0);
+    play (release);
+    setPlain (vaivenOn, 1.0f);
+    playBlock();
+    EXPECT_EQ (gatedNotes (partner), (std::set<int> { 67 }));
+}
+
+TEST_F (VaivenTest, PartnerTakesOverKeysHeldBehindAMonoNote)
+{
+    setUp (false);
+    setPlain (voiceMode, 0.0f);   // MONO: one voice, the other key only held
+    fillShores ({ 1 });
+    setPlain (vaivenOn, 0.0f);
+
+    juce::MidiBuffer notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    notes.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 1);
+    play (notes);
+    setPlain (vaivenOn, 1.0f);
+    playBlock();
+
+    // Letting go of the sounding key falls back to the held one in both engines.
+    juce::MidiBuffer release;
+    release.addEvent (juce::MidiMessage::noteOff (1, 64), 0);
+    play (release);
+    for (const auto* e : { &processor->engine, &processor->partner })
+    {
+        int sounding = -1;
+        for (const auto& v : e->voices)
+            if (v.active && v.gate)
+                sounding = v.note;
+        EXPECT_EQ (sounding, 60) << (e == &processor->engine ? "main" : "partner");
+    }
+}
+
+TEST_F (VaivenTest, PartnerSitsOutABlockItsBufferCannotHold)
+{
+    setUp (false);
+    fillShores ({ 1 });
+    setPlain (vaivenPos, 0.75f);   // route of 2: main shore 0, partner shore 1
+
+    const struct
+    {
+        int samples, channels;
+        bool partner;
+    } cases[] = { { 512, 2, true }, { 513, 2, false }, { 64, 3, false }, { 64, 1, true }, { 0, 2, true } };
+    for (const auto& c : cases)
+    {
+        const auto out = play ({}, c.samples, c.channels);
+        EXPECT_EQ (processor->vaiven.partnerRuns(), c.partner) << c.samples << " x " << c.channels;
+        EXPECT_EQ (processor->heardValues[osc1Pitch].load(), 0.0f);   // the main side either way
+        if (! c.partner)
+        {
+            EXPECT_EQ (processor->vaiven.crossWeight, 0.0f);
+        }
+    }
+}
+
+TEST_F (VaivenTest, CrossfadeRampsAcrossTheWholeBlock)
+{
+    processor->prepareToPlay (48000.0, 512);
+    VaivenCrossing crossing;
+    auto values = processor->blockValues;
+    std::array<float, kNumParams> partnerValues {};
+    values[vaivenOn] = 1.0f;
+    values[vaivenRoute] = 0.0f;       // 2 shores
+    values[vaivenCrossing] = 0.0f;    // CUT
+    values[vaivenTide] = 0.0f;
+    values[vaivenPad] = 0.0f;
+    const CrossingBlock block { 128, 2, 48000.0, 120.0, 0.0, false, 2, 512 };
+
+    values[vaivenPos] = 1.0f;   // first block: the partner starts at its share, no fade-in
+    crossing.cross (values.data(), partnerValues.data(), block, processor->engine, processor->partner);
+    EXPECT_EQ (crossing.crossWeight, 1.0f);
+    crossing.finishBlock();
+
+    values[vaivenPos] = 0.25f;
+    crossing.cross (values.data(), partnerValues.data(), block, processor->engine, processor->partner);
+    ASSERT_EQ (crossing.blockWeight(), 0.25f);
+
+    // Main silent, partner at 1: the output is the partner's share, sample by sample.
+    juce::AudioBuffer<float> main (2, 128), partner (2, 128);
+    main.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (partner.getWritePointer (ch), 1.0f, 128);
+
+    for (int start : { 0, 64 })
+    {
+        juce::AudioBuffer<float> mainView (main.getArrayOfWritePointers(), 2, start, 64);
+        juce::AudioBuffer<float> partnerView (partner.getArrayOfWritePointers(), 2, start, 64);
+        crossing.crossfade (mainView, partnerView, start, 128);
+    }
+
+    float largestStep = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int s = 0; s < 128; ++s)
+        {
+            EXPECT_NEAR (main.getSample (ch, s), 1.0f - 0.75f * (float) (s + 1) / 128.0f, 1e-6) << s;
+            if (s > 0)
+                largestStep = std::max (largestStep, std::abs (main.getSample (ch, s) - main.getSample (ch, s - 1)));
+        }
+    EXPECT_FLOAT_EQ (main.getSample (0, 127), 0.25f);   // this block's share at its last sample
+    EXPECT_LT (largestStep, 0.75f / 128.0f + 1e-6f);
+
+    crossing.finishBlock();
+    EXPECT_EQ (crossing.crossWeight, 0.25f);
+}
+
+TEST_F (VaivenTest, SetShoresHandsSlotsOneToSevenOverAsNormalisedValues)
+{
+    auto shore = shoreNumber (3);
+    shore.values[cutoff] = 700.0f;   // CUTOFF's skew centre: the middle of its travel
+    ShoreSlots slots;
+    slots[0] = shoreNumber (0);
+    slots[3] = shore;
+
+    const auto& exchange = processor->vaiven.shoreExchange;
+    const auto before = exchange.handOver.version;
+    processor->setShores (slots);
+
+    EXPECT_EQ (exchange.handOver.version, before + 7);
+    const std::array<bool, 8> present { false, false, false, true, false, false, false, false };
+    EXPECT_EQ (exchange.handOver.present, present);
+    EXPECT_NEAR (exchange.handOver.values[3][cutoff], 0.5f, 1e-6);
+    EXPECT_FLOAT_EQ (exchange.handOver.values[3][osc1Pitch], toNormalised (osc1Pitch, 9.0f));
+    ASSERT_TRUE (processor->shores[3].has_value());
+    EXPECT_EQ (processor->shores[3]->name, "SHORE 3");
+    EXPECT_TRUE (processor->shores[0].has_value());   // kept, never handed over
+
+    // The audio thread takes them the next block VAIVÉN is on.
+    setPlain (vaivenOn, 1.0f);
+    playBlock();
+    EXPECT_EQ (exchange.audioHandOver.version, exchange.handOver.version);
+    EXPECT_EQ (exchange.audioHandOver.present, present);
+
+    // Emptying a slot clears its flag, and the version moves again.
+    processor->setShores ({});
+    EXPECT_EQ (exchange.handOver.version, before + 14);
+    EXPECT_FALSE (exchange.handOver.present[3]);
+}
