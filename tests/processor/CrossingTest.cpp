@@ -1,5 +1,6 @@
 #include "processor/Crossing.h"
 
+#include "ShoreSides.h"
 #include "params/ParamTable.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,8 @@ TEST (ShoreExchange, StartsSizedEmptyAndAtVersionZero)
 {
     ShoreExchange exchange;
     EXPECT_EQ (exchange.handOverSize, kNumParams);
-    for (const auto* side : { &exchange.handOver, &exchange.audioHandOver })
+    const auto messageCopy = messageSide (exchange);
+    for (const ShoreHandOver* side : { &messageCopy, static_cast<const ShoreHandOver*> (&exchange.audioHandOver) })
     {
         EXPECT_EQ (side->version, 0);
         for (int k = 0; k < kNumShores; ++k)
@@ -64,10 +66,10 @@ TEST (ShoreExchange, EveryWriteCountsAndSlotZeroIsNeverHandedOver)
     exchange.publishShore (0, three.data());
     exchange.publishShore (8, three.data());
 
-    EXPECT_EQ (exchange.handOver.version, 7);
+    EXPECT_EQ (messageSide (exchange).version, 7);
     const std::array<bool, 8> expected { false, false, false, true, false, false, false, false };
-    EXPECT_EQ (exchange.handOver.present, expected);
-    EXPECT_EQ (exchange.handOver.values[0], shoreOf (0.0f));
+    EXPECT_EQ (messageSide (exchange).present, expected);
+    EXPECT_EQ (messageSide (exchange).values[0], shoreOf (0.0f));
 
     ASSERT_TRUE (exchange.takeLatest());
     EXPECT_EQ (exchange.audioHandOver.present, expected);
@@ -84,7 +86,7 @@ TEST (ShoreExchange, BusyLockKeepsTheStaleCopyWithoutWaiting)
 
     bool copied = true;
     {
-        const juce::SpinLock::ScopedLockType heldByTheMessageThread (exchange.shoreLock);
+        const juce::SpinLock::ScopedLockType heldByTheMessageThread (exchange.shoreLock());
         std::thread audio ([&] { copied = exchange.takeLatest(); });
         audio.join();   // returns although the lock stays held
     }
@@ -118,7 +120,7 @@ TEST (ShoreExchange, EmptiedSlotKeepsItsNumbersButIsNoLongerPresent)
 
     exchange.publishShore (5, nullptr);
     ASSERT_TRUE (exchange.takeLatest());
-    EXPECT_FALSE (exchange.handOver.present[5]);
+    EXPECT_FALSE (messageSide (exchange).present[5]);
     EXPECT_FALSE (exchange.audioHandOver.present[5]);
     EXPECT_EQ (exchange.audioHandOver.values[5], five);
 }

@@ -1,9 +1,11 @@
 // The processor with its two threads at once: the audio thread plays blocks while the message
 // thread reads what the editor shows (THE TALVEN's snapshot, the winds' display) and hands new
-// rack programs over. Neither side may see a half-written record, and the programs kept stay
-// the one in use and the newest. (Run under ThreadSanitizer this also proves that the threads
-// share no plain field.)
+// rack programs and shores over. Neither side may see a half-written record, the programs kept
+// stay the one in use and the newest, and the shores the audio thread ends with are the last
+// ones handed over. (Run under ThreadSanitizer this also proves that the threads share no plain
+// field.)
 #include "ProcessorFixture.h"
+#include "ShoreSides.h"
 
 #include <atomic>
 #include <cmath>
@@ -15,6 +17,8 @@ TEST_F (ProcessorTest, EditorReadsAndRackHandOversRunWhileTheAudioThreadPlays)
 {
     setPlain (pidx::windRow (0, pidx::wind::on), 1.0f);
     setPlain (pidx::seqOn, 1.0f);
+    setPlain (pidx::vaivenOn, 1.0f);
+    setPlain (pidx::vaivenTide, 1.0f);   // the tide keeps the crossing moving between the shores
     processor->prepareToPlay (48000.0, 256);
 
     std::atomic<bool> finished { false };
@@ -60,6 +64,21 @@ TEST_F (ProcessorTest, EditorReadsAndRackHandOversRunWhileTheAudioThreadPlays)
         if (++reads % 4 == 0)
             processor->compileRack();
 
+        if (reads % 3 == 0)
+        {
+            // A different set of shores each time: slot 1 always, slot 2 every other time.
+            ShoreSlots slots;
+            Shore shore;
+            shore.name = "SHORE";
+            for (int i = 0; i < kNumParams; ++i)
+                shore.values[(size_t) i] = plain (i);
+            shore.values[pidx::osc1Pitch] = (float) (reads % 24);
+            slots[1] = shore;
+            if (reads % 2 == 0)
+                slots[2] = shore;
+            processor->setShores (slots);
+        }
+
         processor->timerCallback();   // frees the programs the audio thread no longer plays
         ASSERT_LE (processor->winds.programs.size(), 2);
     }
@@ -67,10 +86,14 @@ TEST_F (ProcessorTest, EditorReadsAndRackHandOversRunWhileTheAudioThreadPlays)
     audio.join();
     EXPECT_GT (reads, 0);
 
-    // One more block takes the newest program; then only that one is kept.
+    // One more block takes the newest program and shores; then only that program is kept.
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer none;
     processor->processBlock (buffer, none);
+    const auto& shores = processor->vaiven.shoreExchange;
+    EXPECT_EQ (shores.audioHandOver.version, messageSide (shores).version);
+    EXPECT_EQ (shores.audioHandOver.present, messageSide (shores).present);
+    EXPECT_GT (shores.audioHandOver.version, 0);
     processor->timerCallback();
     EXPECT_EQ (processor->winds.programs.size(), 1);
     EXPECT_EQ (processor->winds.liveProgram(), processor->winds.programs.pending());
