@@ -24,12 +24,6 @@ class HandOver
 {
 public:
     HandOver() = default;
-
-    template <typename... Args>
-    explicit HandOver (std::in_place_t, Args&&... args) : record (std::forward<Args> (args)...)
-    {
-    }
-
     HandOver (const HandOver&) = delete;
     HandOver& operator= (const HandOver&) = delete;
 

@@ -113,8 +113,9 @@ void CoreEngine::reset() noexcept
     spaceReset (space.effect);
     out.reset();
 
-    std::fill (std::begin (scopeRing), std::end (scopeRing), 0.0f);
-    scopeWritten += scopeLength;
+    for (auto& sample : scopeRing)
+        sample.store (0.0f, std::memory_order_relaxed);
+
     outputPeak = 0.0f;
     heatGlow = 0.0f;
     publishDisplay();

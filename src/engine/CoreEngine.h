@@ -8,7 +8,8 @@
 // rate, decimates, and runs the output chain (HIGH PASS, HEAT, TAPS, level, winds, ECHO,
 // SPACE, WIDTH, OUT). Nothing on the audio path allocates, locks or waits. At the end of each
 // process call the audio thread publishes what the editor shows (publishDisplay, a double
-// buffer whose flip it only tries); the message thread reads that through fillSnapshot.
+// buffer whose flip it only tries; the scope ring is read in place, sample by sample atomic);
+// the message thread reads that through fillSnapshot.
 #pragma once
 
 #include "dsp/HandOver.h"
@@ -50,7 +51,6 @@ public:
     static constexpr int scopeLength = 4096;
     static constexpr int captureCapacity = 64;
     static_assert (chunkLength <= chainChunkLength);
-    static_assert (scopeLength == EngineDisplay::scopeLength);
 
     /** Modulation that acts on the voices directly rather than through a parameter. */
     struct VoiceOffsets
@@ -127,9 +127,9 @@ public:
         wait for a moment while the audio thread flips the published record. */
     void fillSnapshot (EngineSnapshot& snapshot) const noexcept;
 
-    /** Publishes the display state for fillSnapshot: fills the back copy (the scope samples new
-        to it, the lanes, levels, counts and flags) and tries once to flip it to the front. Audio
-        thread, at the end of every process call (and of reset). */
+    /** Publishes the display state for fillSnapshot: fills the back copy (the lanes, levels,
+        counts, flags and the scope's write position) and tries once to flip it to the front.
+        Audio thread, at the end of every process call (and of reset). */
     void publishDisplay() noexcept;
 
     /** The modulation the last chunk applied (lanes, WHEEL; ENV 3 is per voice). Audio thread. */
@@ -185,9 +185,10 @@ public:
     OutStage out;
 
     std::array<float, chunkLength> monoScratchLeft {}, monoScratchRight {};
-    float scopeRing[scopeLength] = {};
+    // The output's scope: the audio thread writes each sample with a relaxed store, and
+    // fillSnapshot reads the ring behind the write position the display was published with.
+    std::atomic<float> scopeRing[scopeLength] {};
     int scopeWrite = 0;
-    std::int64_t scopeWritten = 0;   // samples the ring has taken; a cleared ring counts as a whole ring
     float outputPeak = 0.0f;
     float heatGlow = 0.0f;
     int laneLengthShown[numLanes] = { 16, 16, 16, 16 };

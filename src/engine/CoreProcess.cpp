@@ -291,12 +291,10 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
     for (int n = 0; n < count; ++n)
     {
         const auto m = chunkRight != nullptr ? (chunkLeft[n] + chunkRight[n]) / 2.0f : chunkLeft[n];
-        scopeRing[scopeWrite] = m;
+        scopeRing[scopeWrite].store (m, std::memory_order_relaxed);
         scopeWrite = (scopeWrite + 1) % scopeLength;
         peak = std::max (peak, std::abs (m));
     }
-
-    scopeWritten += count;
 
     outputPeak = std::max (outputPeak * 0.995f, peak);
 }

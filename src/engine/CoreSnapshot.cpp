@@ -1,5 +1,5 @@
 // The editor's view of an engine: the audio thread publishes it at the end of each process call,
-// the message thread copies the published record and picks a steady scope window from it.
+// the message thread copies the published record and picks a steady scope window behind it.
 #include "engine/CoreEngine.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 namespace vyra
 {
 
-int findScopeStart (const float* ring, int writePosition) noexcept
+int findScopeStart (const std::atomic<float>* ring, int writePosition) noexcept
 {
     constexpr int ringSize = CoreEngine::scopeLength;
     const auto wrap = [] (int i) { return ((i % ringSize) + ringSize) % ringSize; };
@@ -17,7 +17,7 @@ int findScopeStart (const float* ring, int writePosition) noexcept
     {
         const auto i = wrap (writePosition - 1026 - back);
 
-        if (ring[i] <= 0.0f && ring[wrap (i + 1)] > 0.0f)
+        if (ring[i].load (std::memory_order_relaxed) <= 0.0f && ring[wrap (i + 1)].load (std::memory_order_relaxed) > 0.0f)
             return wrap (i + 1);
     }
 
@@ -27,16 +27,7 @@ int findScopeStart (const float* ring, int writePosition) noexcept
 void CoreEngine::publishDisplay() noexcept
 {
     auto& shown = display.back();
-
-    // The scope samples this copy has not seen yet: those written since it was last filled (the
-    // whole ring when that is more than the ring holds), in at most two runs.
-    const auto fresh = static_cast<int> (std::min<std::int64_t> (scopeWritten - shown.scopeWritten, scopeLength));
-    const auto first = ((scopeWrite - fresh) % scopeLength + scopeLength) % scopeLength;
-    const auto run = std::min (fresh, scopeLength - first);
-    std::copy (scopeRing + first, scopeRing + first + run, shown.scopeRing + first);
-    std::copy (scopeRing, scopeRing + (fresh - run), shown.scopeRing);
     shown.scopeWrite = scopeWrite;
-    shown.scopeWritten = scopeWritten;
 
     auto& v = shown.values;
 
@@ -78,14 +69,18 @@ void CoreEngine::publishDisplay() noexcept
 
 void CoreEngine::fillSnapshot (EngineSnapshot& snapshot) const noexcept
 {
-    display.read ([&snapshot] (const EngineDisplay& shown)
+    const auto published = display.read ([&snapshot] (const EngineDisplay& shown)
     {
         snapshot = shown.values;
-        const auto start = findScopeStart (shown.scopeRing, shown.scopeWrite);
-
-        for (int k = 0; k < 1024; ++k)
-            snapshot.scope[k] = shown.scopeRing[(start + k) % scopeLength];
+        return shown.scopeWrite;
     });
+
+    // The window lies behind the published write position; the audio thread writes on ahead of
+    // it, so the window only changes if it wrote most of the ring meanwhile.
+    const auto start = findScopeStart (scopeRing, published);
+
+    for (int k = 0; k < 1024; ++k)
+        snapshot.scope[k] = scopeRing[(start + k) % scopeLength].load (std::memory_order_relaxed);
 
     snapshot.noteEvents = noteEventCount.load();
 }

@@ -4,6 +4,7 @@
 // audio thread never waits for a reader, and a reader never sees a half-written record).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace vyra
@@ -28,22 +29,19 @@ struct EngineSnapshot
 };
 
 /** What one process call leaves for the message thread: the snapshot's values (its scope window
-    aside, and the note count, which is an atomic read when the snapshot is taken) and the whole
-    scope ring, from which fillSnapshot picks its window. */
+    aside, and the note count, which is an atomic read when the snapshot is taken) and where the
+    scope ring was written up to, behind which fillSnapshot picks its window. */
 struct EngineDisplay
 {
-    static constexpr int scopeLength = 4096;
-
     EngineSnapshot values;
-    float scopeRing[scopeLength] = {};
     int scopeWrite = 0;
-    std::int64_t scopeWritten = 0;         // the engine's count of scope samples when this copy was filled
-    std::uint32_t mutationChanges = 0;     // the engine's count of MUTATE changes when this copy was filled
+    std::uint32_t mutationChanges = 0;   // the engine's count of MUTATE changes when this copy was filled
 };
 
 /** Start index in a 4096-sample ring of a 1024-sample window that begins at a rising
     zero crossing, searched backwards from two samples before the newest; the window
-    ending two samples before the newest when there is none. */
-int findScopeStart (const float* ring, int writePosition) noexcept;
+    ending two samples before the newest when there is none. The samples are read one by
+    one (the audio thread may be writing further ahead). */
+int findScopeStart (const std::atomic<float>* ring, int writePosition) noexcept;
 
 } // namespace vyra

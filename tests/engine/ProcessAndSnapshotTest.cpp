@@ -189,11 +189,10 @@ TEST (EngineProcess, Env3MovesEachVoiceOnItsOwn)
 //==============================================================================
 namespace
 {
-    /** Publishes a scope ring written by hand, as if the audio thread had played all of it. */
+    /** Publishes a scope ring written by hand up to `write`, as if the audio thread had played it. */
     void publishRing (CoreEngine& e, int write)
     {
         e.scopeWrite = write;
-        e.scopeWritten += CoreEngine::scopeLength;
         e.publishDisplay();
     }
 }
@@ -213,9 +212,9 @@ TEST (EngineSnapshot, ScopeStartsAtARisingZeroCrossing)
         EngineSnapshot snap;
         e.fillSnapshot (snap);
         const auto start = findScopeStart (e.scopeRing, write);
-        EXPECT_GT (e.scopeRing[start], 0.0f);
-        EXPECT_LE (e.scopeRing[(start + 4095) % 4096], 0.0f);
-        EXPECT_EQ (snap.scope[0], e.scopeRing[start]);
+        EXPECT_GT (e.scopeRing[start].load(), 0.0f);
+        EXPECT_LE (e.scopeRing[(start + 4095) % 4096].load(), 0.0f);
+        EXPECT_EQ (snap.scope[0], e.scopeRing[start].load());
 
         // The window lies in samples already written, ending at least two before the newest.
         const auto distanceBack = ((write - start) % 4096 + 4096) % 4096;
@@ -238,7 +237,7 @@ TEST (EngineSnapshot, FallbackWindowEndsTwoBeforeTheNewest)
         publishRing (e, write);
         EngineSnapshot snap;
         e.fillSnapshot (snap);
-        EXPECT_EQ (snap.scope[1023], e.scopeRing[((write - 2) % 4096 + 4096) % 4096]);
+        EXPECT_EQ (snap.scope[1023], e.scopeRing[((write - 2) % 4096 + 4096) % 4096].load());
     }
 
     std::fill (std::begin (e.scopeRing), std::end (e.scopeRing), 0.0f);
