@@ -7,10 +7,8 @@
 // lock is held only for a copy or a few pointer moves, never for the filling of a whole record.
 //
 // HandOver is the record with its lock; which side may wait is in the names (access waits,
-// tryAccess tries once). DoubleBuffer is a record published the other way round without ever
-// being filled under the lock: the audio thread fills its back copy, then tries to flip it to the
-// front; readers copy the front under the hand-over, so a flip waits for no reader and a reader
-// never sees a record being filled.
+// tryAccess tries once). Values the audio thread rewrites every block for an editor to show
+// need no lock at all: see SequenceCounter.h.
 
 #include <juce_core/juce_core.h>
 
@@ -64,44 +62,6 @@ public:
 private:
     mutable juce::SpinLock guard;
     Record record {};
-};
-
-/** A record the audio thread publishes for readers on the message thread: two copies, the front
-    that readers copy and the back that the audio thread fills. */
-template <typename Record>
-class DoubleBuffer
-{
-public:
-    /** Audio thread: the copy to fill. Nobody else touches it until a flip makes it the front. */
-    Record& back() noexcept { return copies[backIndex]; }
-
-    /** Audio thread, after filling back(): tries once to make it the front. When a reader holds
-        the front it stays the back (to be filled again next time); returns whether it flipped. */
-    bool tryFlip() noexcept
-    {
-        const auto filled = backIndex;
-
-        if (! front.tryAccess ([filled] (int& shown) { shown = filled; }))
-            return false;
-
-        backIndex = 1 - filled;
-        return true;
-    }
-
-    /** Readers (message thread): runs read (front record) while no flip can happen. */
-    template <typename Read>
-    decltype (auto) read (Read&& reader) const
-    {
-        return front.access ([this, &reader] (const int& shown) -> decltype (auto) { return reader (copies[shown]); });
-    }
-
-    /** The hand-over of the front's index, for tests that make it busy. */
-    juce::SpinLock& lock() const noexcept { return front.lock(); }
-
-private:
-    Record copies[2] {};
-    HandOver<int> front;    // which copy readers see
-    int backIndex = 1;      // the audio thread's own
 };
 
 } // namespace vyra

@@ -10,6 +10,8 @@
 
 #include "dsp/InstructionSet.h"
 
+#include <cmath>
+
 namespace vyra::dsp
 {
 inline namespace VYRA_SIMD_ISA
@@ -67,8 +69,7 @@ inline double sawWave (double t, double dt) noexcept { return sawWave (t, dt, Di
 /** A triangle from -1 (at 0.5) to 1 (at 0 and 1): continuous, so it needs no correction. */
 inline double triangleWave (double t) noexcept
 {
-    const auto d = t - 0.5;
-    return 4.0 * (d < 0.0 ? -d : d) - 1.0;
+    return 4.0 * std::abs (t - 0.5) - 1.0;
 }
 
 /** A band-limited pulse of width w (0..1) at phase t, centred so that it carries no DC. */
@@ -80,7 +81,7 @@ inline double pulseWave (double t, double dt, double width, PerIncrement perIncr
     if (t2 < 0.0)
         t2 += 1.0;
 
-    return (t < width ? 1.0 : -1.0) + polyBlep (t, dt, perIncrement) - polyBlep (t2, dt, perIncrement) - (2.0 * width - 1.0);
+    return polyBlep (t, dt, perIncrement) + (t < width ? 1.0 : -1.0) - polyBlep (t2, dt, perIncrement) - (2.0 * width - 1.0);
 }
 
 /** The pulse with the phase distance divided by dt where the correction needs it. */

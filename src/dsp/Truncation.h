@@ -5,8 +5,6 @@
 
 #include "dsp/InstructionSet.h"
 
-#include <cmath>
-
 namespace vyra::dsp
 {
 inline namespace VYRA_SIMD_ISA
@@ -16,10 +14,7 @@ inline namespace VYRA_SIMD_ISA
     reads as 0, so it can never index out of a table. */
 inline int truncated (float value) noexcept
 {
-    if (! (std::abs (value) < 2.0e9f))
-        return 0;
-
-    return static_cast<int> (value);
+    return value > -2.0e9f && value < 2.0e9f ? static_cast<int> (value) : 0;
 }
 
 /** The truncated value clamped to lo..hi. */

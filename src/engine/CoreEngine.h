@@ -7,12 +7,11 @@
 // builds the chunk's modulated parameter frame, renders every active voice at twice the host
 // rate, decimates, and runs the output chain (HIGH PASS, HEAT, TAPS, level, winds, ECHO,
 // SPACE, WIDTH, OUT). Nothing on the audio path allocates, locks or waits. At the end of each
-// process call the audio thread publishes what the editor shows (publishDisplay, a double
-// buffer whose flip it only tries; the scope ring is read in place, sample by sample atomic);
-// the message thread reads that through fillSnapshot.
+// process call the audio thread publishes what the editor shows (publishDisplay: atomics under
+// a sequence counter; the scope ring is read in place, sample by sample atomic); the message
+// thread reads that through fillSnapshot.
 #pragma once
 
-#include "dsp/HandOver.h"
 #include "engine/CoreVoice.h"
 #include "engine/EngineSnapshot.h"
 #include "engine/HalfBandFir.h"
@@ -48,9 +47,10 @@ public:
     static constexpr int numLanes = 4;
     static constexpr int numParams = pidx::kNumParams;
     static constexpr int chunkLength = 16;
-    static constexpr int scopeLength = 4096;
+    static constexpr int scopeLength = 4096;   // a power of two: positions wrap with a mask
     static constexpr int captureCapacity = 64;
     static_assert (chunkLength <= chainChunkLength);
+    static_assert ((scopeLength & (scopeLength - 1)) == 0);
 
     /** Modulation that acts on the voices directly rather than through a parameter. */
     struct VoiceOffsets
@@ -123,13 +123,13 @@ public:
     void process (const float* frame, juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
                   const PlayInfo& playInfo) noexcept;
 
-    /** Copies what the editor shows, as the audio thread last published it. Message thread: it may
-        wait for a moment while the audio thread flips the published record. */
+    /** Copies what the editor shows, as the audio thread last published it. Message thread; it
+        reads again when the audio thread was publishing meanwhile. */
     void fillSnapshot (EngineSnapshot& snapshot) const noexcept;
 
-    /** Publishes the display state for fillSnapshot: fills the back copy (the lanes, levels,
-        counts, flags and the scope's write position) and tries once to flip it to the front.
-        Audio thread, at the end of every process call (and of reset). */
+    /** Publishes the display state for fillSnapshot (the lanes, levels, counts, flags and the
+        scope's write position). Audio thread, at the end of every process call (and of reset);
+        never waits. */
     void publishDisplay() noexcept;
 
     /** The modulation the last chunk applied (lanes, WHEEL; ENV 3 is per voice). Audio thread. */
@@ -160,7 +160,8 @@ public:
     const float* params = nullptr;
     float lastNote = 60.0f;
     LaneState lanes[numLanes];
-    std::uint32_t mutationChanges = 0;   // counts every change of the lanes' MUTATE offsets
+    std::uint32_t mutationChanges = 0;            // counts every change of the lanes' MUTATE offsets
+    std::uint32_t publishedMutationChanges = 0;   // the count the display last published
     double freeBeats = 0.0;
     double lastBeats = -1.0;
     bool lanesRunning = false;
@@ -193,7 +194,7 @@ public:
     float heatGlow = 0.0f;
     int laneLengthShown[numLanes] = { 16, 16, 16, 16 };
     bool holdShown = false;
-    DoubleBuffer<EngineDisplay> display;   // what fillSnapshot reads
+    EngineDisplay display;                 // what fillSnapshot reads
     float modulationOffset[numParams] = {};
 
 private:

@@ -285,17 +285,19 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
         processOutputChain (workFrame, chunkLeft, chunkRight, count, tempo);
     }
 
-    // Oscilloscope and meter.
+    // Oscilloscope and meter (the write position in a local: the ring's stores are atomic).
     float peak = 0.0f;
+    auto write = scopeWrite;
 
     for (int n = 0; n < count; ++n)
     {
         const auto m = chunkRight != nullptr ? (chunkLeft[n] + chunkRight[n]) / 2.0f : chunkLeft[n];
-        scopeRing[scopeWrite].store (m, std::memory_order_relaxed);
-        scopeWrite = (scopeWrite + 1) % scopeLength;
+        scopeRing[write].store (m, std::memory_order_relaxed);
+        write = (write + 1) & (scopeLength - 1);
         peak = std::max (peak, std::abs (m));
     }
 
+    scopeWrite = write;
     outputPeak = std::max (outputPeak * 0.995f, peak);
 }
 

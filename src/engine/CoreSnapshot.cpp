@@ -26,32 +26,27 @@ int findScopeStart (const std::atomic<float>* ring, int writePosition) noexcept
 
 void CoreEngine::publishDisplay() noexcept
 {
-    auto& shown = display.back();
-    shown.scopeWrite = scopeWrite;
-
-    auto& v = shown.values;
+    constexpr auto relaxed = std::memory_order_relaxed;
+    auto& d = display;
+    d.sequence.beginWrite();
 
     for (int l = 0; l < numLanes; ++l)
     {
-        v.laneStep[l] = lanes[l].stepIndex;
-        v.laneLength[l] = laneLengthShown[l];
-        v.laneValue[l] = lanes[l].output;
-        v.laneFlash[l] = lanes[l].flash;
+        d.laneStep[l].store (lanes[l].stepIndex, relaxed);
+        d.laneLength[l].store (laneLengthShown[l], relaxed);
+        d.laneValue[l].store (lanes[l].output, relaxed);
+        d.laneFlash[l].store (lanes[l].flash, relaxed);
     }
 
     // The MUTATE offsets change only when a lane mutates or starts again.
-    if (shown.mutationChanges != mutationChanges)
+    if (publishedMutationChanges != mutationChanges)
     {
         for (int l = 0; l < numLanes; ++l)
-            std::copy (std::begin (lanes[l].mutation), std::end (lanes[l].mutation), v.laneMutation[l]);
+            for (int k = 0; k < 32; ++k)
+                d.laneMutation[l][k].store (lanes[l].mutation[k], relaxed);
 
-        shown.mutationChanges = mutationChanges;
+        publishedMutationChanges = mutationChanges;
     }
-
-    v.outputPeak = outputPeak;
-    v.heatGlow = heatGlow;
-    v.talvenPeak = talven.peak;
-    v.soundingVoices = soundingVoices;
 
     // A gated voice is active, so it sounded in the last chunk: with none sounding none is gated.
     int gated = 0;
@@ -60,19 +55,44 @@ void CoreEngine::publishDisplay() noexcept
         for (const auto& voice : voices)
             gated += voice.isHeld() ? 1 : 0;
 
-    v.gatedVoices = gated;
-    v.lanesRunning = lanesRunning;
-    v.hold = holdShown;
-
-    display.tryFlip();
+    d.outputPeak.store (outputPeak, relaxed);
+    d.heatGlow.store (heatGlow, relaxed);
+    d.talvenPeak.store (talven.peak, relaxed);
+    d.soundingVoices.store (soundingVoices, relaxed);
+    d.gatedVoices.store (gated, relaxed);
+    d.lanesRunning.store (lanesRunning, relaxed);
+    d.hold.store (holdShown, relaxed);
+    d.scopeWrite.store (scopeWrite, relaxed);
+    d.sequence.endWrite();
 }
 
 void CoreEngine::fillSnapshot (EngineSnapshot& snapshot) const noexcept
 {
-    const auto published = display.read ([&snapshot] (const EngineDisplay& shown)
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const auto& d = display;
+    int published = 0;
+
+    d.sequence.read ([&]
     {
-        snapshot = shown.values;
-        return shown.scopeWrite;
+        for (int l = 0; l < numLanes; ++l)
+        {
+            snapshot.laneStep[l] = d.laneStep[l].load (relaxed);
+            snapshot.laneLength[l] = d.laneLength[l].load (relaxed);
+            snapshot.laneValue[l] = d.laneValue[l].load (relaxed);
+            snapshot.laneFlash[l] = d.laneFlash[l].load (relaxed);
+
+            for (int k = 0; k < 32; ++k)
+                snapshot.laneMutation[l][k] = d.laneMutation[l][k].load (relaxed);
+        }
+
+        snapshot.outputPeak = d.outputPeak.load (relaxed);
+        snapshot.heatGlow = d.heatGlow.load (relaxed);
+        snapshot.talvenPeak = d.talvenPeak.load (relaxed);
+        snapshot.soundingVoices = d.soundingVoices.load (relaxed);
+        snapshot.gatedVoices = d.gatedVoices.load (relaxed);
+        snapshot.lanesRunning = d.lanesRunning.load (relaxed);
+        snapshot.hold = d.hold.load (relaxed);
+        published = d.scopeWrite.load (relaxed);
     });
 
     // The window lies behind the published write position; the audio thread writes on ahead of
@@ -80,7 +100,7 @@ void CoreEngine::fillSnapshot (EngineSnapshot& snapshot) const noexcept
     const auto start = findScopeStart (scopeRing, published);
 
     for (int k = 0; k < 1024; ++k)
-        snapshot.scope[k] = scopeRing[(start + k) % scopeLength].load (std::memory_order_relaxed);
+        snapshot.scope[k] = scopeRing[(start + k) % scopeLength].load (relaxed);
 
     snapshot.noteEvents = noteEventCount.load();
 }

@@ -1,8 +1,10 @@
 // What the message thread sees of a THE TALVEN engine: a steady scope window, the
 // lanes, display levels and voice counts. CoreEngine::fillSnapshot fills it on the message
-// thread from the EngineDisplay the audio thread published last (a double buffer: the
-// audio thread never waits for a reader, and a reader never sees a half-written record).
+// thread from the EngineDisplay the audio thread published last (under a sequence counter:
+// the audio thread never waits for a reader, and a reader never sees a half-written set).
 #pragma once
+
+#include "dsp/SequenceCounter.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,14 +30,26 @@ struct EngineSnapshot
     std::int64_t noteEvents = 0;
 };
 
-/** What one process call leaves for the message thread: the snapshot's values (its scope window
-    aside, and the note count, which is an atomic read when the snapshot is taken) and where the
-    scope ring was written up to, behind which fillSnapshot picks its window. */
+/** What the audio thread publishes for fillSnapshot at the end of each process call: the
+    snapshot's values (the scope window and the note count aside, which the snapshot reads live)
+    as atomics under a sequence counter, so a reader copies one call's values whole and the
+    audio thread never waits. */
 struct EngineDisplay
 {
-    EngineSnapshot values;
-    int scopeWrite = 0;
-    std::uint32_t mutationChanges = 0;   // the engine's count of MUTATE changes when this copy was filled
+    SequenceCounter sequence;
+    std::atomic<int> laneStep[4] {};
+    std::atomic<int> laneLength[4] { 16, 16, 16, 16 };
+    std::atomic<float> laneMutation[4][32] {};
+    std::atomic<float> laneValue[4] {};
+    std::atomic<float> laneFlash[4] {};
+    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<float> heatGlow { 0.0f };
+    std::atomic<float> talvenPeak { 0.0f };
+    std::atomic<int> soundingVoices { 0 };
+    std::atomic<int> gatedVoices { 0 };
+    std::atomic<bool> lanesRunning { false };
+    std::atomic<bool> hold { false };
+    std::atomic<int> scopeWrite { 0 };   // where the scope ring was written up to
 };
 
 /** Start index in a 4096-sample ring of a 1024-sample window that begins at a rising

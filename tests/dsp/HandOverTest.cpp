@@ -1,6 +1,8 @@
 // The two threads' hand-overs: the audio side only ever tries and skips when the lock is busy,
-// the waiting side always gets through, and a double-buffered record is published whole.
+// the waiting side always gets through, and values published under a sequence counter are
+// read as whole sets.
 #include "dsp/HandOver.h"
+#include "dsp/SequenceCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +12,8 @@
 
 namespace
 {
-using vyra::DoubleBuffer;
 using vyra::HandOver;
+using vyra::SequenceCounter;
 
 TEST (HandOver, TheAudioSideSkipsWhileTheLockIsBusyAndTheOtherSideWaits)
 {
@@ -43,69 +45,49 @@ TEST (HandOver, TheAudioSideSkipsWhileTheLockIsBusyAndTheOtherSideWaits)
     EXPECT_EQ (shared.access ([] (const int& v) { return v; }), 3);
 }
 
-TEST (DoubleBuffer, ReadersSeeTheLastRecordFlippedAndABusyReaderDelaysTheFlip)
+TEST (SequenceCounter, EveryReadIsOneWholeSetTheWriterFinished)
 {
-    DoubleBuffer<std::array<int, 4>> published;
-    const auto front = [&] { return published.read ([] (const std::array<int, 4>& r) { return r; }); };
-
-    EXPECT_EQ (front(), (std::array<int, 4> {}));   // nothing published yet
-
-    published.back().fill (1);
-    EXPECT_EQ (front(), (std::array<int, 4> {}));   // filling is not publishing
-    EXPECT_TRUE (published.tryFlip());
-    EXPECT_EQ (front(), (std::array<int, 4> { 1, 1, 1, 1 }));
-
-    // A reader holds the front: the flip waits for no one and is skipped, the front stays whole.
-    published.back().fill (2);
-    {
-        const juce::SpinLock::ScopedLockType reading (published.lock());
-        std::thread audio ([&] { EXPECT_FALSE (published.tryFlip()); });
-        audio.join();
-    }
-    EXPECT_EQ (front(), (std::array<int, 4> { 1, 1, 1, 1 }));
-
-    // The skipped record is still the back: filled again and flipped, it is the front.
-    published.back().fill (3);
-    EXPECT_TRUE (published.tryFlip());
-    EXPECT_EQ (front(), (std::array<int, 4> { 3, 3, 3, 3 }));
-    published.back().fill (4);   // the copy that was shown before: the reader no longer sees it
-    EXPECT_EQ (front(), (std::array<int, 4> { 3, 3, 3, 3 }));
-}
-
-TEST (DoubleBuffer, EveryRecordReadIsOneThatWasPublishedWhole)
-{
-    struct Record
-    {
-        std::array<int, 256> values {};
-    };
-
-    DoubleBuffer<Record> published;
+    // The writer sets every value to its round number; a reader must never see two rounds mixed.
+    SequenceCounter sequence;
+    std::array<std::atomic<int>, 64> values {};
     std::atomic<bool> finished { false };
 
     std::thread audio ([&]
     {
-        for (int n = 1; n <= 20000; ++n)
+        for (int round = 1; round <= 20000; ++round)
         {
-            published.back().values.fill (n);
-            published.tryFlip();
+            sequence.beginWrite();
+            for (auto& v : values)
+                v.store (round, std::memory_order_relaxed);
+            sequence.endWrite();
         }
         finished = true;
     });
 
     int last = 0;
+    int reads = 0;
 
     while (! finished.load())
     {
-        const auto r = published.read ([] (const Record& record) { return record; });
+        std::array<int, 64> copy {};
+        sequence.read ([&]
+        {
+            for (size_t i = 0; i < copy.size(); ++i)
+                copy[i] = values[i].load (std::memory_order_relaxed);
+        });
+        ++reads;
 
-        for (const auto v : r.values)
-            ASSERT_EQ (v, r.values[0]);
+        for (const auto v : copy)
+            ASSERT_EQ (v, copy[0]) << "read " << reads;
 
-        ASSERT_GE (r.values[0], last);
-        last = r.values[0];
+        ASSERT_GE (copy[0], last);
+        last = copy[0];
     }
 
     audio.join();
+    int final = 0;
+    sequence.read ([&] { final = values[0].load (std::memory_order_relaxed); });
+    EXPECT_EQ (final, 20000);
 }
 
 } // namespace
