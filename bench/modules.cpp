@@ -3,10 +3,12 @@
 // processor drives the winds engine (64-sample sub-blocks inside 512-sample host blocks at 48 kHz).
 // The same patch cut to its first 8, 16 and 24 modules shows how the cost of a voice grows with
 // the number of modules: the cost of one module for one voice and one sample should stay level.
-// A last run closes a feedback loop through the patch, which makes its modules run a sample at a
+// A last run closes a feedback loop through the patch: the modules of the loop run a sample at a
 // time instead of a step at a time.
 //
-//   bench_modules [seconds]   (default 10 seconds of audio per patch size)
+//   bench_modules [seconds [repeats [size]]]
+//       seconds of audio per patch size (10), runs per figure keeping the best (1; the machine is
+//       shared, so the best run is the one least disturbed), size index 0..4 (all).
 
 #include "BenchSupport.h"
 #include "rack/ModuleCatalogue.h"
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,19 +203,30 @@ using vyra::bench::threadSeconds;
 int main (int argc, char** argv)
 {
     const auto seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
+    const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 1;
+    const int only = argc > 3 ? std::atoi (argv[3]) : -1;
     const double rate = 48000.0;
     const int block = 512;
 
     std::printf ("Dense module patch on all four winds, 16 notes (64 voices), %.0f kHz, %d-sample blocks, "
-                 "%.0f s of audio per size, one core\n", rate / 1000.0, block, seconds);
+                 "%.0f s of audio per size, one core, best of %d runs\n", rate / 1000.0, block, seconds, repeats);
     std::printf ("%-16s %10s %10s %8s %14s %20s\n", "modules", "x realtime", "worst ms", "voices", "ns/voice-smp",
                  "ns/module-voice-smp");
 
     const struct { int modules; bool loop; } sizes[] = { { 8, false }, { 16, false }, { 24, false }, { 32, false }, { 32, true } };
 
-    for (const auto& size : sizes)
+    for (int index = 0; index < (int) std::size (sizes); ++index)
     {
-        const auto r = run (size.modules, size.loop, rate, block, seconds);
+        if (only >= 0 && index != only)
+            continue;
+
+        const auto& size = sizes[index];
+        auto r = run (size.modules, size.loop, rate, block, seconds);
+
+        for (int again = 1; again < repeats; ++again)
+            if (const auto next = run (size.modules, size.loop, rate, block, seconds); next.realTimeFactor > r.realTimeFactor)
+                r = next;
+
         std::printf ("%-16s %10.2f %10.3f %8d %14.1f %20.2f\n", (std::to_string (size.modules) + (size.loop ? " with a loop" : "")).c_str(),
                      r.realTimeFactor, r.worstBlockMs, r.sounding, r.nanosecondsPerVoiceSample, r.nanosecondsPerModuleVoiceSample);
     }

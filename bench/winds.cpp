@@ -1,18 +1,20 @@
 // The winds benchmark: 64 wind voices on the starting patch, driven the way the processor drives
 // the winds engine (64-sample sub-blocks inside each host block), at several host block sizes;
 // and the same winds together with THE TALVEN playing its 32-voice everything-on scenario, the
-// winds' bus added in its output chain.
+// winds' bus added in its output chain; and the starting patch with one feedback cable (FILTER
+// OUT -> OSC MOD), whose loop has to run a sample at a time.
 // Prints the real-time factor (audio seconds per CPU second on one core), the worst block time
 // and the cost of one voice-sample.
 //
 //   bench_winds [seconds [repeats [scenario]]]
 //       seconds of audio per scenario (10), runs per figure keeping the best (3: the machine is
-//       shared, so the best run is the one least disturbed), scenario index 0..4 (all).
+//       shared, so the best run is the one least disturbed), scenario index 0..5 (all).
 
 #include "BenchSupport.h"
 #include "engine/CoreEngine.h"
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
+#include "rack/ModuleCatalogue.h"
 #include "rack/RackProgram.h"
 #include "rack/StartingPatch.h"
 #include "rack/WindsEngine.h"
@@ -40,7 +42,33 @@ using vyra::bench::setEverythingOn;
         int notes;          // each note sounds on all four winds
         bool fullStretch;   // unison, detune, noise, drive and a ladder on every wind
         bool withTalven;    // THE TALVEN's 32 voices, everything on, play along
+        bool feedback;      // one cable FILTER OUT -> OSC MOD closes a loop on every wind
     };
+
+    /** The starting rack, with one feedback cable per wind when asked. */
+    Rack startingRack (bool feedback)
+    {
+        auto rack = resetWindPatches();
+
+        if (feedback)
+        {
+            for (auto& patch : rack.patches)
+            {
+                const auto idOf = [&patch] (int type)
+                {
+                    for (const auto& m : patch.modules)
+                        if (m.type == type)
+                            return m.id;
+
+                    return int32_t (-1);
+                };
+
+                patch.cables.push_back ({ idOf (ModuleType::filter), 0, idOf (ModuleType::osc), 1, 1.0f, false, -1 });
+            }
+        }
+
+        return rack;
+    }
 
     struct Result
     {
@@ -81,7 +109,7 @@ using vyra::bench::setEverythingOn;
         engine->prepare (rate);
 
         SampleCache cache;
-        engine->programs.publish (compileRackProgram (resetWindPatches(), cache));
+        engine->programs.publish (compileRackProgram (startingRack (scenario.feedback), cache));
 
         juce::MidiBuffer noMidi, chord, talvenChord;
 
@@ -167,11 +195,12 @@ int main (int argc, char** argv)
 
     const Setting settings[] = { { 48000.0, 512 }, { 48000.0, 64 }, { 96000.0, 64 }, { 44100.0, 100 } };
     const Scenario scenarios[] = {
-        { "idle", 0, false, false },
-        { "one note (4 voices)", 1, false, false },
-        { "64 voices, starting patch", 16, false, false },
-        { "64 voices, full stretch", 4, true, false },
-        { "64 + THE TALVEN 32 voices", 16, false, true },
+        { "idle", 0, false, false, false },
+        { "one note (4 voices)", 1, false, false, false },
+        { "64 voices, starting patch", 16, false, false, false },
+        { "64 voices, full stretch", 4, true, false, false },
+        { "64 + THE TALVEN 32 voices", 16, false, true, false },
+        { "64 voices, one feedback", 16, false, false, true },
     };
 
     std::printf ("Winds engine, %.0f s of audio per scenario, one core, best of %d runs\n", seconds, repeats);

@@ -2,6 +2,7 @@
 
 #include "presets/FactoryBank.h"
 #include "processor/HistoryStepName.h"
+#include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
 
 #include <cmath>
@@ -11,13 +12,6 @@ namespace vyra
 
 namespace
 {
-
-void setWithinGesture (juce::RangedAudioParameter& parameter, float plain)
-{
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
-    parameter.endChangeGesture();
-}
 
 // The three records of the undo history. Each reports the framework's size of 10 units and
 // never joins a neighbour.
@@ -201,6 +195,8 @@ void PresetSteps::loadFactoryPreset (int index)
 
     setHeld ({ preset.name, index });
     addHeldStep (oldHeld);
+
+    processor.roll.forget();   // the RANDOM dock's ORIGINAL belongs to the sound left behind
 }
 
 void PresetSteps::selectVariation (int index)
@@ -240,6 +236,8 @@ void PresetSteps::selectVariation (int index)
     variations = std::move (working);
     currentVariation = index;
     addVariationsStep (oldSlots, oldIndex);
+
+    processor.roll.forget();
 }
 
 void PresetSteps::toggleHold()

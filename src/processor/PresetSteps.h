@@ -73,6 +73,10 @@ public:
     /** Records the change from `before` to the present held name and program. */
     void addHeldStep (const HeldPreset& before);
 
+    /** Sets the held name and program (no undo step: pair it with addHeldStep), telling the
+        host when the program changed. */
+    void setHeld (const HeldPreset& value);
+
     /** The plain values of the 615 parameters now. */
     std::array<float, pidx::kNumParams> currentValues() const;
 
@@ -83,8 +87,6 @@ private:
     /** Writes the parameter changes the parameter state has not yet copied into its tree (and
         so into the undo history), so that they land in the transaction they were made in. */
     void flushParameterChanges();
-
-    void setHeld (const HeldPreset& value);
 
     VyraCorvessaProcessor& processor;
 };

@@ -1,17 +1,18 @@
 // The state a host saves and restores: the parameter state's tree "VYRA_CORVESSA" with the
-// held preset, the pages last shown, the rack, the MIDI links, the MIDI settings and the shores.
-// Message thread.
+// held preset, the pages last shown, the rack, the variations, the MIDI links, the MIDI
+// settings and the shores; a user preset file holds the same tree without the MIDI, shore and
+// page parts. Message thread.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "params/ParamTable.h"
 #include "processor/ShoreTree.h"
 #include "processor/StatePacking.h"
+#include "processor/StoredParams.h"
 #include "processor/TreeNumbers.h"
+#include "processor/VariationTree.h"
 #include "rack/RackTree.h"
 #include "rack/StartingPatch.h"
 
-#include <cmath>
-#include <set>
 
 namespace
 {
@@ -27,12 +28,15 @@ const juce::Identifier presetName ("presetName"), factory ("factory"), version (
 
 const juce::Identifier stateType ("VYRA_CORVESSA");
 
+// Takes every child of `type` out of `tree` and gives back the first: a tree holding two must
+// not leave the second behind in the parameter state, where the next save would write it again.
 juce::ValueTree takeChild (juce::ValueTree& tree, const juce::Identifier& type)
 {
-    auto child = tree.getChildWithName (type);
-    if (child.isValid())
-        tree.removeChild (child, nullptr);
-    return child;
+    const auto first = tree.getChildWithName (type);
+    for (int n = tree.getNumChildren(); --n >= 0;)
+        if (tree.getChild (n).hasType (type))
+            tree.removeChild (n, nullptr);
+    return first;
 }
 
 bool boolProperty (const juce::ValueTree& tree, const juce::Identifier& name, bool whenAbsent)
@@ -46,10 +50,12 @@ bool boolProperty (const juce::ValueTree& tree, const juce::Identifier& name, bo
 juce::ValueTree VyraCorvessaProcessor::buildStateTree()
 {
     auto root = parameterState.copyState();
+    vyra::settleStoredValues (root, parameterState);
     root.setProperty (ids::presetName, held.name, nullptr);
     root.setProperty (ids::factory, held.program, nullptr);
     root.setProperty (ids::version, "0.2.3", nullptr);
     root.appendChild (vyra::tessarin::writeRackTree (rack), nullptr);
+    root.appendChild (vyra::writeVariationsTree (presetSteps.variations, presetSteps.currentVariation), nullptr);
     return root;
 }
 
@@ -81,7 +87,13 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr)
         return;
 
+    // Another product's state, or a tree of any other kind, is refused as a whole, like an
+    // unreadable block: its MIDI parts must not reset the settings, rewrite the user's MIDI map
+    // file or empty the shores of a sound that stays as it was.
     auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.hasType (stateType))
+        return;
+
     const auto storedMap = takeChild (tree, ids::midiMap);
 
     const auto settings = takeChild (tree, ids::midiSettings);
@@ -92,45 +104,31 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
 
     const auto storedShores = takeChild (tree, ids::vaiven);
 
-    if (tree.hasType (stateType))
-    {
-        auto copy = tree.createCopy();
-        const auto storedRack = takeChild (copy, ids::rack);
-        takeChild (copy, ids::variations);
+    auto copy = tree.createCopy();
+    const auto storedRack = takeChild (copy, ids::rack);
+    const auto storedVariations = takeChild (copy, ids::variations);
 
-        held.name = copy.getProperty (ids::presetName, "INIT").toString();
-        held.program = clampToInt (wholeNumberProperty (copy, ids::factory, 0), 0, juce::jmax (0, getNumPrograms() - 1));
-        shownPage = clampToInt (wholeNumberProperty (copy, ids::shownPage, -1), -1, 3);
-        focusLayer = clampToInt (wholeNumberProperty (copy, ids::focusLayer, 0), 0, 3);
+    held.name = copy.getProperty (ids::presetName, "INIT").toString();
+    held.program = clampToInt (wholeNumberProperty (copy, ids::factory, 0), 0, juce::jmax (0, getNumPrograms() - 1));
+    shownPage = clampToInt (wholeNumberProperty (copy, ids::shownPage, -1), -1, 3);
+    focusLayer = clampToInt (wholeNumberProperty (copy, ids::focusLayer, 0), 0, 3);
 
-        // The variations belonged to the sound being replaced.
-        presetSteps.variations = {};
-        presetSteps.currentVariation = 0;
+    // Every parameter gets a usable value: a missing one its default, and so does one stored
+    // as something that is no finite number, which the parameter would otherwise keep and play.
+    vyra::tidyStoredParameters (copy, parameterState);
 
-        // Every parameter gets a usable value: a missing one its default, and so does one
-        // stored as not-a-number, which the parameter would otherwise keep and play.
-        std::set<juce::String> stored;
-        for (auto child : copy)
-        {
-            const auto id = child.getProperty (ids::id).toString();
-            stored.insert (id);
-            if (auto* parameter = parameterState.getParameter (id);
-                parameter != nullptr && child.hasProperty (ids::value)
-                && ! std::isfinite ((double) child.getProperty (ids::value)))
-                child.setProperty (ids::value, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-        }
+    parameterState.replaceState (copy);
+    undoManager.clearUndoHistory();
 
-        const auto& table = vyra::paramTable();
-        for (const auto& row : table)
-            if (stored.count (row.id) == 0)
-                copy.appendChild (juce::ValueTree (ids::param, { { ids::id, row.id }, { ids::value, row.defaultValue } }), nullptr);
+    setRack (storedRack.isValid() ? vyra::tessarin::readRackTree (storedRack) : vyra::tessarin::resetWindPatches());
 
-        parameterState.replaceState (copy);
-        undoManager.clearUndoHistory();
+    // A variation starts from the values just restored, with its own winds laid over them.
+    auto variations = vyra::readVariationsTree (storedVariations, presetSteps.currentValues());
+    presetSteps.variations = std::move (variations.slots);
+    presetSteps.currentVariation = variations.current;
 
-        setRack (storedRack.isValid() ? vyra::tessarin::readRackTree (storedRack) : vyra::tessarin::resetWindPatches());
-        undoManager.clearUndoHistory();
-    }
+    undoManager.clearUndoHistory();
+    roll.forget();
 
     if (storedMap.isValid())
         midiMap->loadMidiMap (storedMap, true);

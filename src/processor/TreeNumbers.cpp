@@ -54,6 +54,22 @@ juce::int64 wholeNumberOf (const juce::var& value) noexcept
     return 0;
 }
 
+std::optional<double> finiteNumberOf (const juce::var& value) noexcept
+{
+    double d = 0.0;
+
+    if (value.isString())
+        d = value.toString().getDoubleValue();
+    else if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
+        d = (double) value;
+    else
+        return {};
+
+    if (! std::isfinite (d))
+        return {};
+    return d;
+}
+
 juce::int64 wholeNumberProperty (const juce::ValueTree& tree, const juce::Identifier& name,
                                  juce::int64 whenAbsent) noexcept
 {

@@ -6,6 +6,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
+
 namespace vyra
 {
 
@@ -18,6 +20,18 @@ juce::int64 wholeNumberOf (const juce::var& value) noexcept;
 /** Property `name` of `tree` as a whole number, or `whenAbsent` when it has none. */
 juce::int64 wholeNumberProperty (const juce::ValueTree& tree, const juce::Identifier& name,
                                  juce::int64 whenAbsent) noexcept;
+
+/** A stored value as a finite number: text is read as a decimal number (text that is no number
+    reads 0), doubles, whole numbers and booleans as they are. Nothing for "nan", "inf", a
+    value that is not finite, or anything else (an object, an array, binary data). */
+std::optional<double> finiteNumberOf (const juce::var& value) noexcept;
+
+/** A finite number clamped to lo..hi and only then made a float, so a huge stored number
+    never overflows the conversion. */
+constexpr float clampToFloat (double value, float lo, float hi) noexcept
+{
+    return value < (double) lo ? lo : (value > (double) hi ? hi : (float) value);
+}
 
 /** `value` clamped to lo..hi, as an int. */
 constexpr int clampToInt (juce::int64 value, int lo, int hi) noexcept

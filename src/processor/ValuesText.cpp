@@ -1,6 +1,7 @@
 #include "processor/ValuesText.h"
 
 #include "params/ParamTable.h"
+#include "processor/TreeNumbers.h"
 
 #include <unordered_map>
 
@@ -23,12 +24,13 @@ const std::unordered_map<juce::String, int>& indexById()
     return map;
 }
 
-// Written so that a NaN lands on the minimum.
-float clampTo (float value, float low, float high) noexcept
-{
-    return value > low ? (value < high ? value : high) : low;
-}
 } // namespace
+
+int paramIndexOfId (const juce::String& id)
+{
+    const auto found = indexById().find (id);
+    return found != indexById().end() ? found->second : -1;
+}
 
 juce::String writeValuesText (const float* values, const IndexFilter& keep)
 {
@@ -59,9 +61,12 @@ void readValuesText (const juce::String& text, float* values, const IndexFilter&
         if (found == ids.end() || ! accept (found->second))
             continue;
 
+        // "nan" and "inf" read as numbers; they name no value, so the one before stays. A
+        // finite number is clamped before it becomes a float, so a huge one cannot overflow.
         const auto& row = table[(size_t) found->second];
-        const auto value = equals < 0 ? 0.0f : piece.substring (equals + 1).getFloatValue();
-        values[found->second] = clampTo (value, row.minimum, row.maximum);
+        const auto value = equals < 0 ? std::optional<double> (0.0) : finiteNumberOf (piece.substring (equals + 1));
+        if (value.has_value())
+            values[found->second] = clampToFloat (*value, row.minimum, row.maximum);
     }
 }
 

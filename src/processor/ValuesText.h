@@ -13,6 +13,9 @@
 namespace vyra
 {
 
+/** The index of the table parameter whose id is `id`, or -1. */
+int paramIndexOfId (const juce::String& id);
+
 /** Which parameter indices a text holds or a reader takes. */
 using IndexFilter = std::function<bool (int index)>;
 
@@ -20,8 +23,9 @@ using IndexFilter = std::function<bool (int index)>;
 juce::String writeValuesText (const float* values, const IndexFilter& keep);
 
 /** Reads `text` into `values` (615 plain values): each entry whose id names a parameter that
-    `accept` takes sets that parameter, clamped to its range (text that is no number reads as 0,
-    and not-a-number as the minimum); an unknown id is skipped and a later entry wins. */
+    `accept` takes sets that parameter, clamped to its range (text that is no number reads as 0;
+    "nan", "inf" and the like are skipped, so the value before stays); an unknown id is skipped
+    and a later entry wins. */
 void readValuesText (const juce::String& text, float* values, const IndexFilter& accept);
 
 } // namespace vyra

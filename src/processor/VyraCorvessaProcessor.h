@@ -14,13 +14,20 @@
 #include "engine/CoreEngine.h"
 #include "processor/Crossing.h"
 #include "processor/LfoBank.h"
+#include "processor/MidiActions.h"
 #include "processor/MidiInput.h"
 #include "processor/MidiMap.h"
 #include "processor/PresetSteps.h"
+#include "processor/PresetValues.h"
+#include "processor/RackEdits.h"
+#include "processor/RollMemory.h"
+#include "processor/ShoreSteps.h"
 #include "processor/VaivenCrossing.h"
+#include "processor/VetaRec.h"
 #include "processor/WindRows.h"
 #include "processor/WindsBus.h"
 #include "processor/WindsDisplay.h"
+#include "params/ModDestinations.h"
 #include "params/ParamIndex.h"
 #include "rack/Rack.h"
 #include "rack/SampleData.h"
@@ -74,6 +81,10 @@ public:
         program, the version, and the rack. Message thread. */
     juce::ValueTree buildStateTree();
 
+    /** The 615 plain values of a user preset file (this instrument's or the sibling product's),
+        or nothing when the file is no such preset. Message thread. */
+    static std::optional<vyra::PresetValues> readPresetValues (const juce::File& file) { return vyra::readPresetValues (file); }
+
     /** Makes `newRack` the current rack, compiles it and tells the editor. Message thread; no
         undo step. */
     void setRack (const vyra::tessarin::Rack& newRack);
@@ -101,6 +112,26 @@ public:
     {
         presetSteps.keepGlobalsOnPresetLoad (values);
     }
+
+    //==============================================================================
+    // Rack edits handed back whole by the views (message thread); rackEdits does the work.
+    void applyRackAsStep (const vyra::tessarin::Rack& r, const juce::String& name) { rackEdits.applyRackAsStep (r, name); }
+    void setRackIfChanged (const vyra::tessarin::Rack& r)                          { rackEdits.setRackIfChanged (r); }
+    void commitRackEdit (const vyra::tessarin::Rack& before, const juce::String& name) { rackEdits.commitRackEdit (before, name); }
+    int hostParamForKnob (int wind, int moduleId, int parameter) const { return vyra::hostParamForKnob (rack, wind, moduleId, parameter); }
+    float knobValue (int wind, int moduleId, int parameter) const     { return rackEdits.knobValue (wind, moduleId, parameter); }
+    void setMorphLink (int wind, int moduleId, int parameter, int group, float range)
+    {
+        rackEdits.setMorphLink (wind, moduleId, parameter, group, range);
+    }
+    float morphRangeForHostParam (int hostParameter, int group) const { return vyra::morphRangeForHostParam (rack, hostParameter, group); }
+
+    //==============================================================================
+    // VETA REC (message thread): the REC key and Escape start and stop it; vetaRec keeps its
+    // state (recLane, recSource, ...) and writes the steps from the timer.
+    void recordVetaSteps (int lane) { vetaRec.recordVetaSteps (lane); }
+    /** The lane destination row that stands for a parameter, or -1 (for the MIDI menu). */
+    static int findModDestination (int index) { return vyra::findModDestination (index); }
 
     /** Copies what the layer views show of the winds, waiting for the display lock (the audio
         thread holds it only to fill the record). Message thread. */
@@ -175,9 +206,23 @@ public:
     /** Installs the eight slots and hands slots 1..7 to the audio thread. Message thread. */
     void setShores (const vyra::ShoreSlots& given);
 
+    /** Installs `given` (from the shore menu) as one undo step labelled `label`. Message thread. */
+    void changeShores (const vyra::ShoreSlots& given, const juce::String& label) { shoreSteps.changeShores (given, label); }
+
+    /** Resets the named groups (the RESET dock's ticks) from editor page `page` as one undo
+        step; returns the names of the groups that changed something, empty when none did
+        and no step was made. Message thread. */
+    juce::StringArray applyReset (const juce::StringArray& groups, int page) { return shoreSteps.applyReset (groups, page); }
+
     //==============================================================================
     Held held { "INIT", 0 };                                 // message thread
     vyra::PresetSteps presetSteps { *this };                 // the variation slots; whole-sound steps (message thread)
+    vyra::RollMemory roll;                                   // the RANDOM dock's kept sound (message thread)
+    bool randomRequest = false;                              // MIDI RANDOM, for the editor's timer (message thread)
+    vyra::RackEdits rackEdits { *this };                     // message thread
+    vyra::VetaRec vetaRec { *this };                         // message thread
+    vyra::MidiActions midiActions { *this };                 // the timer's MIDI work (message thread)
+    vyra::ShoreSteps shoreSteps { *this };                   // shore changes and resets as steps (message thread)
 
     //==============================================================================
     // MIDI: the map (links are atomics), the settings (atomics the audio thread reads once a

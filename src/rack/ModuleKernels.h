@@ -7,8 +7,8 @@
 // How a module kernel plugs in:
 //   - Signature: void kernel (ModuleContext& context, ModuleState& state) noexcept. Each call
 //     processes context.count samples (1..16) of one step, as if it ran once per sample: the
-//     renderer calls it with the whole step when the wind's program allows (no backward links),
-//     and with one sample at a time otherwise (RackVoiceRenderer.h). Loop over i < count.
+//     renderer calls it with the whole step, or one sample at a time when the module is part of
+//     a feedback loop (RackVoiceRenderer.h). Loop over i < count.
 //   - State block: `state` is the step's ModuleState in the voice (ModuleState.h): all zero after
 //     a fresh voice start or a program adoption; `edgeFlags` are also cleared when a voice is
 //     re-used for a new note. Keep everything the module remembers there (memory, coefficients,
@@ -26,7 +26,8 @@
 //     pressure, expression, params), voiceRandom (voice) and counterHash.
 //   - Outputs: write context.out (o)[i] for each output slot o below the type's output count;
 //     the renderer cleans them afterwards and keeps each one's last value in state.outputs[o]
-//     (which is what backward links and the display read). Never read context.out back as state.
+//     (what the display reads, and what a link that hears the module one sample late reads at
+//     the start of the next call). Never read context.out back as state.
 //   - Registration: declare the kernel below with its family, define it in the family's source
 //     file (one per family of the catalogue), and enter it in the table of moduleKernelFor
 //     (ModuleKernels.cpp), which refuses to build while any of the 33 types lacks its kernel.

@@ -16,8 +16,14 @@
 //      modules past the first 32, or from output ports the source type lacks, are dropped.
 //   4. Morph links become MorphBindings when their module, knob and group exist.
 //   5. Each step gets its module kernel (ModuleKernels.h) once here, so the renderer never
-//      branches on a module's type per sample; a wind whose links all come from earlier steps
-//      is marked to run a step's samples module by module (RackVoiceRenderer.h).
+//      branches on a module's type per sample.
+//   6. The run plan: the order in which the renderer runs the steps and which of them must run a
+//      sample at a time (RackVoiceRenderer.h). Steps whose links form a loop (a cycle, or a module
+//      that reads its own output) hear each other with one sample of delay, so they run
+//      interleaved sample by sample; so do all the NOISE steps when there are several, because
+//      they draw from the voice's one generator in turn. Every other step runs over a whole step
+//      of samples at once. The plan keeps every link's meaning: a source runs before its readers
+//      (for a link that reads the previous sample: at least up to that sample).
 
 #include "rack/Rack.h"
 #include "rack/SampleData.h"
@@ -39,6 +45,20 @@ using ModuleKernel = void (*) (ModuleContext&, ModuleState&) noexcept;
 constexpr int numModuleInputs = 4;   // every step has room for four input ports
 constexpr int numModuleOutputs = 4;
 
+/** Where the renderer keeps the step outputs of one voice while it renders a step of at most 16
+    samples (WindsEngine::stepOutputs): one row per step and output slot, the row's samples led by
+    the value of the sample before them (what a link that hears its source one sample late reads
+    first). The lead keeps every row's sample 0 16-byte aligned. */
+struct OutputRows
+{
+    static constexpr int samples = 16;
+    static constexpr int lead = 4;
+    static constexpr int length = lead + samples;
+
+    /** Index of sample 0 of step k's output slot o, counted from the first row's first float. */
+    static constexpr int32_t indexOf (int k, int o) noexcept { return (k * numModuleOutputs + o) * length + lead; }
+};
+
 /** One cable into a step, resolved to play positions. */
 struct InputLink
 {
@@ -46,6 +66,9 @@ struct InputLink
     int32_t sourceOutput = 0;  // output slot of that module, below its type's output count
     float amount = 1.0f;
     int32_t front = -1;        // -1 ordinary; 0..5 a dashed cable weighted by the wind's LFO DEST
+    int32_t rowIndex = 0;      // where the reader finds the source's value of its sample 0 in the
+                               // output rows: the source's row, one sample back when the source
+                               // plays at or after the reader (heard one sample late)
 };
 
 /** One morph link, resolved to a play position. */
@@ -55,6 +78,15 @@ struct MorphBinding
     int32_t param = 0;     // knob, below the type's parameter count
     int32_t group = 0;     // MORPH group 0..7
     float range = 0.0f;    // -1..1
+};
+
+/** A stretch of the run plan: entries first .. end - 1 of LayerProgram::runOrder, run either
+    each over the whole step of samples in turn, or together one sample at a time. */
+struct StepSpan
+{
+    int32_t first = 0;
+    int32_t end = 0;
+    bool perSample = false;
 };
 
 /** One module in play order. */
@@ -81,8 +113,11 @@ struct LayerProgram
     std::vector<MorphBinding> morphBindings;   // in the rack's morph-link order
     bool hasEnvelope = false;                  // an ENV or AD step exists
     int32_t outStep = -1;                      // play position of the first OUT step
-    bool runsInBlocks = true;                  // every link comes from an earlier step and at most one
-                                               // step draws from the voice's generator (see the renderer)
+    uint32_t lateSources = 0;                  // bit k: a link reads step k's previous sample (from k or an earlier step)
+    uint32_t idleSteps = 0;                    // bit k: step k has no kernel (a type outside the catalogue)
+    std::array<int32_t, maxModulesPerPatch> runOrder {};   // play positions in the order the renderer runs them
+    std::array<StepSpan, maxModulesPerPatch> spans {};     // the run plan over runOrder, in order
+    int32_t spanCount = 0;
     SamplePtr sample;                          // never null in a compiled program
 };
 

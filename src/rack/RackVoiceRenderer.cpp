@@ -5,6 +5,7 @@
 #include "dsp/WavetableBank.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 
 #if defined (__SSE2__)
@@ -100,42 +101,112 @@ namespace
             voice.active = false;
     }
 
-    /** Runs every step of the program over the context's current run, then cleans each step's
-        outputs and leaves the last value of each in its state. */
-    void runSteps (ModuleContext& context, WindVoice& voice, int stepCount, bool intoStates) noexcept
+    /** Runs step k over the context's current run (a whole step's samples), then cleans its
+        outputs and leaves the last value of each in its state. A step without a kernel computes
+        nothing: its rows already hold what its outputs hold. */
+    inline void runStep (ModuleContext& context, WindVoice& voice, int k, const std::array<int32_t, 33>& outputCounts) noexcept
     {
-        const auto& outputCounts = cacheModuleOutputCounts();
+        const auto& step = context.program.steps[(size_t) k];
+
+        if (step.kernel == nullptr)
+            return;
+
+        auto& state = voice.moduleStates[(size_t) k];
+        context.position = k;
+        context.outputs = context.row (k, 0) + context.firstSample;
+        context.step = &step;
+        context.knobs = voice.liveValues[(size_t) k].data();
+        step.kernel (context, state);
+
         const int n = context.count;
 
-        for (int k = 0; k < stepCount; ++k)
+        for (int o = 0, outputs = outputCounts[(size_t) step.type]; o < outputs; ++o)
         {
-            const auto& step = context.program.steps[(size_t) k];
+            float* values = context.out (o);
+
+            // An output no link reads (nor the mix) only needs its last value clean.
+            state.outputs[(size_t) o] = (step.readOutputs & (1u << o)) != 0 ? cleanOutputs (values, n)
+                                                                            : cleanOutput (values[n - 1]);
+        }
+    }
+
+    /** One step of a loop, with what its kernel needs gathered once per call. */
+    struct LoopStep
+    {
+        ModuleKernel kernel;
+        ModuleState* state;
+        const ProgramStep* step;
+        const float* knobs;
+        float* outputs;                                // output slot 0's row, sample 0
+        int position;
+        int outputCount;
+        ModuleContext::ResolvedPorts ports;
+    };
+
+    /** Runs the steps of a loop (or of the voice's generator's NOISE steps) together, a sample
+        at a time, so each hears the others' previous sample as it is made. */
+    void runLoop (ModuleContext& context, WindVoice& voice, const int32_t* first, const int32_t* end, int samples,
+                  const float* keyPitch, const std::array<int32_t, 33>& outputCounts) noexcept
+    {
+        std::array<LoopStep, maxModulesPerPatch> loop;
+        std::array<ModuleContext::ResolvedLink, 4 * maxModulesPerPatch> sumLinks;
+        int size = 0, sumLinksUsed = 0;
+
+        for (const auto* k = first; k != end; ++k)
+        {
+            const auto& step = context.program.steps[(size_t) *k];
 
             if (step.kernel == nullptr)
-            {
-                // A type no kernel knows computes nothing; its outputs hold what they hold.
-                if (! intoStates)
-                    for (int o = 0; o < numModuleOutputs; ++o)
-                        std::fill (context.outputs[(size_t) k][(size_t) o], context.outputs[(size_t) k][(size_t) o] + n,
-                                   voice.moduleStates[(size_t) k].outputs[(size_t) o]);
                 continue;
-            }
 
-            auto& state = voice.moduleStates[(size_t) k];
-            context.position = k;
-            context.step = &step;
-            context.knobs = voice.liveValues[(size_t) k].data();
-            step.kernel (context, state);
+            auto& entry = loop[(size_t) size++];
+            entry.kernel = step.kernel;
+            entry.state = &voice.moduleStates[(size_t) *k];
+            entry.step = &step;
+            entry.knobs = voice.liveValues[(size_t) *k].data();
+            entry.outputs = context.row (*k, 0);
+            entry.position = *k;
+            entry.outputCount = outputCounts[(size_t) step.type];
+            context.resolvePorts (*k, entry.ports, sumLinks.data(), sumLinksUsed, (int) sumLinks.size());
+        }
 
-            for (int o = 0, outputs = outputCounts[(size_t) step.type]; o < outputs; ++o)
+        context.count = 1;
+
+        for (int i = 0; i < samples; ++i)
+        {
+            context.firstSample = i;
+            context.keyPitch = keyPitch + i;
+
+            for (int j = 0; j < size; ++j)
             {
-                float* values = context.outputs[(size_t) k][(size_t) o];
+                const auto& entry = loop[(size_t) j];
+                context.position = entry.position;
+                context.step = entry.step;
+                context.knobs = entry.knobs;
+                context.resolved = entry.ports.data();
+                context.outputs = entry.outputs + i;
+                entry.kernel (context, *entry.state);
 
-                // An output no link reads (nor the mix) only needs its last value clean.
-                state.outputs[(size_t) o] = (step.readOutputs & (1u << o)) != 0 ? cleanOutputs (values, n)
-                                                                                : cleanOutput (values[n - 1]);
+                // Every value is cleaned at once, where the loop's links read it.
+                const auto clean = [&entry, &context] (int o)
+                {
+                    float& value = context.outputs[o * OutputRows::length];
+                    value = cleanOutput (value);
+                    entry.state->outputs[(size_t) o] = value;
+                };
+
+                switch (entry.outputCount)
+                {
+                    case 4:  clean (3); [[fallthrough]];
+                    case 3:  clean (2); [[fallthrough]];
+                    case 2:  clean (1); [[fallthrough]];
+                    case 1:  clean (0); break;
+                    default: break;
+                }
             }
         }
+
+        context.resolved = ModuleContext::unresolved.data();
     }
 } // namespace
 
@@ -203,18 +274,6 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
     ModuleContext context (engine, voice, program, wind);
     context.stepBeat = stepBeat;
     context.stepSeconds = engine.seconds;
-    const bool inBlocks = program.runsInBlocks;
-
-    for (int k = 0; k < stepCount; ++k)
-        for (int o = 0; o < numModuleOutputs; ++o)
-            context.outputs[(size_t) k][(size_t) o] = inBlocks ? engine.stepOutputs[(size_t) k][(size_t) o].data()
-                                                               : &voice.moduleStates[(size_t) k].outputs[(size_t) o];
-
-    const auto glideTo = [&] (int i)
-    {
-        voice.glidePitch += ((float) voice.note - voice.glidePitch) * voice.glideCoef;
-        keyPitch[(size_t) i] = (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f;
-    };
 
     // Pan gains, recomputed only when the pan moves; the wind's peak kept in a local meanwhile.
     float lastPan = 0.0f, leftGain = 1.0f, rightGain = 1.0f;
@@ -256,92 +315,108 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
 
     const int outStep = program.outStep >= 0 && program.outStep < stepCount ? program.outStep : -1;
 
-    if (inBlocks)
+    if (voice.glideCoef == 1.0f && std::isfinite (voice.glidePitch))
     {
-        if (voice.glideCoef == 1.0f && std::isfinite (voice.glidePitch))
-        {
-            // No glide: every sample sits on the note.
-            voice.glidePitch = (float) voice.note;
-            std::fill (keyPitch.begin(), keyPitch.begin() + samples,
-                       (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f);
-        }
-        else
-        {
-            for (int i = 0; i < samples; ++i)
-                glideTo (i);
-        }
-
-        context.count = samples;
-        context.firstSample = 0;
-        context.keyPitch = keyPitch.data();
-        runSteps (context, voice, stepCount, false);
-
-        if (outStep >= 0 && ! voice.killed)
-        {
-            // A voice that is not fading out cannot end inside the step: the same mix with the
-            // voice's values in locals (the bus writes would otherwise make them reload).
-            const float* left = engine.stepOutputs[(size_t) outStep][0].data();
-            const float* right = engine.stepOutputs[(size_t) outStep][1].data();
-            const float* pan = engine.stepOutputs[(size_t) outStep][2].data();
-            const float panOffset = voice.panOffset;
-            const float a = voice.fade * gain;
-            const bool gate = voice.gate;
-            int quiet = voice.quietSamples;
-
-            for (int i = 0; i < samples; ++i)
-            {
-                const float l = left[i], r = right[i];
-                const float p = std::clamp (pan[i] + panOffset + windPan, -1.0f, 1.0f);
-
-                if (p != lastPan)
-                {
-                    lastPan = p;
-                    leftGain = std::sqrt (1.0f - p);
-                    rightGain = std::sqrt (1.0f + p);
-                }
-
-                outLeft[i] += leftGain * a * l;
-                outRight[i] += rightGain * a * r;
-                peak = std::max (peak, std::abs (a * l));
-
-                if (! gate)
-                    quiet = std::abs (l) + std::abs (r) < 0.0002f ? quiet + 1 : 0;
-            }
-
-            voice.quietSamples = quiet;
-        }
-        else
-        {
-            for (int i = 0; i < samples; ++i)
-            {
-                const float left = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][0][(size_t) i] : 0.0f;
-                const float right = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][1][(size_t) i] : 0.0f;
-                const float pan = outStep >= 0 ? engine.stepOutputs[(size_t) outStep][2][(size_t) i] : 0.0f;
-
-                if (! mix (i, left, right, pan))
-                {
-                    wind.peak = peak;
-                    voice.fresh = false;
-                    return;
-                }
-            }
-        }
+        // No glide: every sample sits on the note.
+        voice.glidePitch = (float) voice.note;
+        std::fill (keyPitch.begin(), keyPitch.begin() + samples,
+                   (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f);
     }
     else
     {
-        context.count = 1;
+        for (int i = 0; i < samples; ++i)
+        {
+            voice.glidePitch += ((float) voice.note - voice.glidePitch) * voice.glideCoef;
+            keyPitch[(size_t) i] = (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f;
+        }
+    }
+
+    // What the rows hold before any kernel runs: the previous sample of every step that a link
+    // hears late, and every sample of a step without a kernel (its outputs hold still).
+    for (uint32_t late = program.lateSources; late != 0; late &= late - 1)
+    {
+        const int k = std::countr_zero (late);
+
+        for (int o = 0; o < numModuleOutputs; ++o)
+            context.row (k, o)[-1] = voice.moduleStates[(size_t) k].outputs[(size_t) o];
+    }
+
+    for (uint32_t idle = program.idleSteps; idle != 0; idle &= idle - 1)
+    {
+        const int k = std::countr_zero (idle);
+
+        for (int o = 0; o < numModuleOutputs; ++o)
+            std::fill (context.row (k, o) - 1, context.row (k, o) + samples, voice.moduleStates[(size_t) k].outputs[(size_t) o]);
+    }
+
+    // The run plan: whole runs step by step, loops a sample at a time.
+    const auto& outputCounts = cacheModuleOutputCounts();
+    const int spanCount = std::clamp ((int) program.spanCount, 0, maxModulesPerPatch);
+
+    for (int s = 0; s < spanCount; ++s)
+    {
+        const auto& span = program.spans[(size_t) s];
+        const auto* first = program.runOrder.data() + span.first;
+        const auto* end = program.runOrder.data() + span.end;
+
+        if (! span.perSample)
+        {
+            context.count = samples;
+            context.firstSample = 0;
+            context.keyPitch = keyPitch.data();
+
+            for (const auto* k = first; k != end; ++k)
+                runStep (context, voice, *k, outputCounts);
+
+            continue;
+        }
+
+        runLoop (context, voice, first, end, samples, keyPitch.data(), outputCounts);
+    }
+
+    if (outStep >= 0 && ! voice.killed)
+    {
+        // A voice that is not fading out cannot end inside the step: the same mix with the
+        // voice's values in locals (the bus writes would otherwise make them reload).
+        const float* left = context.row (outStep, 0);
+        const float* right = context.row (outStep, 1);
+        const float* pan = context.row (outStep, 2);
+        const float panOffset = voice.panOffset;
+        const float a = voice.fade * gain;
+        const bool gate = voice.gate;
+        int quiet = voice.quietSamples;
 
         for (int i = 0; i < samples; ++i)
         {
-            glideTo (i);
-            context.firstSample = i;
-            context.keyPitch = keyPitch.data() + i;
-            runSteps (context, voice, stepCount, true);
+            const float l = left[i], r = right[i];
+            const float p = std::clamp (pan[i] + panOffset + windPan, -1.0f, 1.0f);
 
-            const auto* out = outStep >= 0 ? &voice.moduleStates[(size_t) outStep] : nullptr;
+            if (p != lastPan)
+            {
+                lastPan = p;
+                leftGain = std::sqrt (1.0f - p);
+                rightGain = std::sqrt (1.0f + p);
+            }
 
-            if (! mix (i, out != nullptr ? out->outputs[0] : 0.0f, out != nullptr ? out->outputs[1] : 0.0f,
-                       out != nullptr ? out->outputs[2] : 0.0f))
+            outLeft[i] += leftGain * a * l;
+            outRight[i] += rightGain * a * r;
+            peak = std::max (peak, std::abs (a * l));
+
+            if (! gate)
+                quiet = std::abs (l) + std::abs (r) < 0.0002f ? quiet + 1 : 0;
+        }
+
+        voice.quietSamples = quiet;
+    }
+    else
+    {
+        for (int i = 0; i < samples; ++i)
+        {
+            const float left = outStep >= 0 ? context.row (outStep, 0)[i] : 0.0f;
+            const float right = outStep >= 0 ? context.row (outStep, 1)[i] : 0.0f;
+            const float pan = outStep >= 0 ? context.row (outStep, 2)[i] : 0.0f;
+
+            if (! mix (i, left, right, pan))
             {
                 wind.peak = peak;
                 voice.fresh = false;

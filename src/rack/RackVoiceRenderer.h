@@ -12,13 +12,15 @@
 // A link from the step itself or a later step reads the value left in the previous sample, which
 // is how feedback and cycles sound.
 //
-// Two ways of running give exactly that:
-//   - block: when every link of the wind's program comes from an earlier step (and at most one
-//     step draws from the voice's generator), each step runs over the whole step's samples before
-//     the next one starts; its outputs go to the engine's scratch buffers, from which later steps
-//     read them sample by sample. This is the usual case and the fast one.
-//   - per sample: otherwise every step runs one sample at a time (count 1), its outputs written
-//     straight into its ModuleState, so a backward link reads the previous sample's value.
+// The renderer gets exactly that while running most steps over the whole step of samples at
+// once. Every step writes its outputs into its rows in the engine's scratch (WindsEngine::
+// stepOutputs), one value per sample, led by the value it left in the previous call; a link reads
+// its source's row at the same sample, or one sample earlier when the source plays at or after
+// the reader. The program's run plan (RackProgram.h) says in which order the steps run and how:
+//   - a step outside any loop runs over all the step's samples in one kernel call;
+//   - the steps of a loop (and several NOISE steps, which take turns at the voice's generator)
+//     run together one sample at a time (kernel calls of count 1), so that each hears the
+//     others' previous sample as it is made.
 // Kernels see no difference: they always process context.count samples (ModuleKernels.h).
 // After the step, a released voice ends when its envelopes have finished (or, without
 // envelopes, fades out over 20 ms).
@@ -39,9 +41,9 @@ struct ModuleContext
     static constexpr int maxSamples = WindsEngine::maxStepLength;
 
     ModuleContext (WindsEngine& e, WindVoice& v, const LayerProgram& p, const WindState& w) noexcept
-        : engine (e), voice (v), program (p), wind (w), rate (e.rate)
+        : engine (e), voice (v), program (p), wind (w), rate (e.rate), rows (e.stepOutputs.data())
     {
-        // The output table and the sums are written before they are read: not cleared here.
+        // The sums are written before they are read: not cleared here.
     }
 
     WindsEngine& engine;
@@ -59,15 +61,41 @@ struct ModuleContext
 
     // The step.
     int position = 0;                   // play position of the running step
+    float* outputs = nullptr;           // where the running step writes output slot 0 of the run
     const ProgramStep* step = nullptr;
     const float* knobs = nullptr;       // the voice's live knob values of this step
 
-    // Where each step's outputs are for this run (count floats each); set by the renderer.
-    std::array<std::array<float*, numModuleOutputs>, maxModulesPerPatch> outputs;
+    float* rows = nullptr;              // the engine's output rows (OutputRows in RackProgram.h)
+
+    /** The ports of a step that runs a sample at a time are looked at once per call instead of
+        once per sample (its links' weights hold for the call). A port reads from `at` on, moved
+        on by the run's first sample (its one source's row at full amount, or silence), or sums
+        its `count` weighted `links`; with neither, input() sums the program's links at each
+        call. Steps that run whole have no such table (all empty). */
+    struct ResolvedLink
+    {
+        const float* source;   // the source's row (one sample back when heard late), sample 0
+        float amount;
+        float weight;
+    };
+
+    struct ResolvedPort
+    {
+        const float* at;
+        const ResolvedLink* links;
+        int count;
+    };
+
+    using ResolvedPorts = std::array<ResolvedPort, numModuleInputs>;
+    static constexpr ResolvedPorts unresolved {};
+    const ResolvedPort* resolved = unresolved.data();   // the running step's
 
     // The input sums of the running step, and what a port without (weighted) links reads.
     std::array<std::array<float, maxSamples>, numModuleInputs> sums;
     static constexpr std::array<float, maxSamples> silence {};
+
+    /** Sample 0 of step k's row for output slot o (the step's values of this call). */
+    float* row (int k, int o) const noexcept { return rows + OutputRows::indexOf (k, o); }
 
     /** Song position in beats of sample i of the run. */
     double beat (int i) const noexcept { return stepBeat + engine.beatsPerSample * (firstSample + i); }
@@ -75,44 +103,130 @@ struct ModuleContext
     /** Free clock in seconds of sample i of the run. */
     double seconds (int i) const noexcept { return stepSeconds + (firstSample + i) / rate; }
 
+    /** The weight of a link: 1 for an ordinary cable, the wind's front weight for a dashed one
+        (0 for a front no LFO DEST names). */
+    float weightOf (const InputLink& link) const noexcept
+    {
+        if (link.front < 0)
+            return 1.0f;
+
+        return link.front <= maxFrontIndex ? wind.frontScale[(size_t) link.front] : 0.0f;
+    }
+
     /** The sum of an input port's links for each of the count samples (zeros for a port without
         links). Dashed cables count with their wind's front weight; a link weighted 0 adds nothing.
-        Computed at each call: call it once per port per run and keep the pointer. */
+        Computed at each call: call it once per port per run and keep the pointer. A port that
+        one link reaches at amount and weight 1 reads its source's row itself (the same values:
+        x times 1 is x). */
     const float* input (int port) noexcept
     {
-        auto& sum = sums[(size_t) port];
-        const int n = count;
-        const int first = step->firstLink[(size_t) port];
+        if (const auto& r = resolved[port]; r.at != nullptr)
+        {
+            return r.at + firstSample;
+        }
+        else if (r.count > 0)
+        {
+            // Runs of one sample only: the same sum in the same order as below.
+            const int i = firstSample;
+            float total = r.links[0].source[i] * r.links[0].amount * r.links[0].weight;
+
+            for (int l = 1; l < r.count; ++l)
+                total += r.links[l].source[i] * r.links[l].amount * r.links[l].weight;
+
+            sums[(size_t) port][0] = total;
+            return sums[(size_t) port].data();
+        }
+
         const int links = step->linkCount[(size_t) port];
-        const auto* link = program.links.data() + first;
+        const auto* link = program.links.data() + step->firstLink[(size_t) port];
+        const float* run = rows + firstSample;   // sample 0 of the run, counted from the first row
+
+        if (links == 1 && link->front < 0 && link->amount == 1.0f)
+            return run + link->rowIndex;
+
+        float* sum = sums[(size_t) port].data();
+        const int n = count;
         bool empty = true;
 
-        for (int l = 0; l < links; ++l, ++link)
+        for (const auto* end = link + links; link != end; ++link)
         {
-            float weight = 1.0f;
+            const float weight = weightOf (*link);
 
-            if (link->front >= 0)
-            {
-                weight = link->front <= maxFrontIndex ? wind.frontScale[(size_t) link->front] : 0.0f;
+            if (weight == 0.0f)
+                continue;
 
-                if (weight == 0.0f)
-                    continue;
-            }
-
-            const float* source = outputs[(size_t) link->sourceStep][(size_t) link->sourceOutput];
+            const float* source = run + link->rowIndex;
             const float amount = link->amount;
 
-            if (empty)
+            if (n == 1)
+            {
+                const float value = source[0] * amount * weight;
+                sum[0] = empty ? value : sum[0] + value;
+            }
+            else if (empty)
+            {
                 for (int i = 0; i < n; ++i)
-                    sum[(size_t) i] = source[i] * amount * weight;
+                    sum[i] = source[i] * amount * weight;
+            }
             else
+            {
                 for (int i = 0; i < n; ++i)
-                    sum[(size_t) i] += source[i] * amount * weight;
+                    sum[i] += source[i] * amount * weight;
+            }
 
             empty = false;
         }
 
-        return empty ? silence.data() : sum.data();
+        return empty ? silence.data() : sum;
+    }
+
+    /** Looks at step k's four ports for this call; only for runs of one sample, as silence has
+        room for no more. Sums take their links from `pool` (`used` of `capacity` taken); a port
+        that finds no room left sums the program's links at each call instead. */
+    void resolvePorts (int k, ResolvedPorts& ports, ResolvedLink* pool, int& used, int capacity) const noexcept
+    {
+        const auto& s = program.steps[(size_t) k];
+
+        for (int port = 0; port < numModuleInputs; ++port)
+        {
+            const auto* first = program.links.data() + s.firstLink[(size_t) port];
+            const auto* end = first + s.linkCount[(size_t) port];
+            const InputLink* only = nullptr;
+            float onlyWeight = 0.0f;
+            int heard = 0;
+
+            for (const auto* link = first; link != end; ++link)
+            {
+                if (const float w = weightOf (*link); w != 0.0f)
+                {
+                    only = link;
+                    onlyWeight = w;
+                    ++heard;
+                }
+            }
+
+            auto& r = ports[(size_t) port];
+            r = { nullptr, nullptr, 0 };
+
+            if (heard == 0)
+            {
+                r.at = silence.data();
+            }
+            else if (heard == 1 && onlyWeight == 1.0f && only->amount == 1.0f)
+            {
+                r.at = rows + only->rowIndex;
+            }
+            else if (heard <= capacity - used)
+            {
+                r.links = pool + used;
+
+                for (const auto* link = first; link != end; ++link)
+                    if (const float w = weightOf (*link); w != 0.0f)
+                        pool[used++] = { rows + link->rowIndex, link->amount, w };
+
+                r.count = heard;
+            }
+        }
     }
 
     /** An ordinary, unmuted cable feeds the port (dashed cables never count). */
@@ -125,7 +239,8 @@ struct ModuleContext
     float knob (int k) const noexcept { return knobs[k]; }
 
     /** Where the running step writes output slot o (count floats). */
-    float* out (int o) const noexcept { return outputs[(size_t) position][(size_t) o]; }
+    float* out (int o) const noexcept { return outputs + o * OutputRows::length; }
+
 };
 
 /** Writes `value` to a run's count floats. A whole step's run is a fixed size, so it takes a few

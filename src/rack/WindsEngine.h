@@ -124,7 +124,7 @@ class WindsEngine
 {
 public:
     static constexpr int numVoices = 64;
-    static constexpr int maxStepLength = 16;
+    static constexpr int maxStepLength = OutputRows::samples;
     static constexpr int delayLineLength = 4096;
 
     WindsEngine();
@@ -233,8 +233,9 @@ public:
     std::array<float, maxStepLength> busLeft {};
     std::array<float, maxStepLength> busRight {};
 
-    /** The voice renderer's working memory: each step's outputs over one step of samples. */
-    std::array<std::array<std::array<float, maxStepLength>, numModuleOutputs>, maxModulesPerPatch> stepOutputs {};
+    /** The voice renderer's working memory: each step's outputs over one step of samples, laid
+        out as OutputRows says (RackProgram.h). */
+    alignas (16) std::array<float, (size_t) (maxModulesPerPatch * numModuleOutputs * OutputRows::length)> stepOutputs {};
 
     vyra::EchoEffect echo;     // prepared with the engine; the processor keeps the winds' own echo off
     vyra::SpaceEffect space;   // likewise

@@ -71,8 +71,12 @@ TEST_F (ProcessorTest, ShoresSurviveSavingAndRestoring)
     EXPECT_EQ (messageSide (second.vaiven.shoreExchange).version, versionBefore + 7);
     EXPECT_TRUE (messageSide (second.vaiven.shoreExchange).present[5]);
 
-    // A state without "VAIVEN", even another product's, empties them all.
+    // Another product's state is refused whole and leaves them; one of ours without "VAIVEN"
+    // empties them all.
     restore (second, "<VYRA_TESSARIN/>");
+    EXPECT_TRUE (second.shores[5].has_value());
+    EXPECT_TRUE (second.vaiven.shoreExchange.handOver.present[5]);
+    restore (second, "<VYRA_CORVESSA/>");
     for (const auto& slot : second.shores)
         EXPECT_FALSE (slot.has_value());
     EXPECT_FALSE (messageSide (second.vaiven.shoreExchange).present[5]);

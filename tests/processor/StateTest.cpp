@@ -2,6 +2,7 @@
 
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
+#include "rack/RackTree.h"
 #include "rack/StartingPatch.h"
 
 using namespace vyra;
@@ -205,7 +206,7 @@ TEST_F (ProcessorTest, RestoreClampsAndFillsWhatIsMissing)
     EXPECT_EQ (processor->outChannel.load(), 16);
 }
 
-TEST_F (ProcessorTest, ForeignStateTakesOnlyTheMidiParts)
+TEST_F (ProcessorTest, ForeignStateChangesNothing)
 {
     setPlain (pidx::cutoff, 5000.0f);
     processor->held.name = "KEPT";
@@ -214,18 +215,78 @@ TEST_F (ProcessorTest, ForeignStateTakesOnlyTheMidiParts)
     processor->midiMap->links[0].store (1);
     const auto before = allValues (*processor);
 
-    // No MIDI_SETTINGS: the settings go back to their defaults even for another product's state;
-    // no MIDI_MAP: the links stay.
-    restore (*processor, packed ("<VYRA_TESSARIN><PARAM id=\"cutoff\" value=\"100\"/></VYRA_TESSARIN>"));
-    EXPECT_EQ (allValues (*processor), before);
-    EXPECT_EQ (processor->held.name, "KEPT");
-    EXPECT_EQ (processor->channel.load(), 0);
-    EXPECT_FALSE (processor->thru.load());
-    EXPECT_EQ (processor->midiMap->targetOfSlot (0), 0);
-    EXPECT_FALSE (home.midiMapFile().exists());
+    // Another product's state, or a tree of another kind, even one carrying MIDI parts, is
+    // refused whole: the settings stay, the links stay and the MIDI map file is not written.
+    for (const char* text : { "<VYRA_TESSARIN><PARAM id=\"cutoff\" value=\"100\"/></VYRA_TESSARIN>",
+                              "<OTHER><MIDI_MAP><LINK channel=\"2\" cc=\"3\" action=\"1\"/></MIDI_MAP>"
+                              "<MIDI_SETTINGS channel=\"9\" thru=\"false\"/></OTHER>",
+                              "<VYRA_TESSARIN><MIDI_SETTINGS/><VAIVEN/></VYRA_TESSARIN>" })
+    {
+        restore (*processor, packed (text));
+        EXPECT_EQ (allValues (*processor), before) << text;
+        EXPECT_EQ (processor->held.name, "KEPT") << text;
+        EXPECT_EQ (processor->channel.load(), 4) << text;
+        EXPECT_TRUE (processor->thru.load()) << text;
+        EXPECT_EQ (processor->midiMap->targetOfSlot (0), 0) << text;
+        EXPECT_EQ (processor->midiMap->targetOfSlot (midiMapSlot (2, 3)), -1) << text;
+        EXPECT_FALSE (home.midiMapFile().exists()) << text;
+    }
+}
 
-    restore (*processor, packed ("<OTHER><MIDI_MAP><LINK channel=\"2\" cc=\"3\" action=\"1\"/></MIDI_MAP></OTHER>"));
-    EXPECT_EQ (processor->midiMap->targetOfSlot (0), -1);
-    EXPECT_EQ (processor->midiMap->targetOfSlot (midiMapSlot (2, 3)), 100001);
-    EXPECT_TRUE (home.midiMapFile().existsAsFile());
+TEST_F (ProcessorTest, StoredParameterValuesThatAreNoFiniteNumberTakeTheDefault)
+{
+    const auto& row = paramTable()[pidx::cutoff];
+    const struct
+    {
+        const char* value;
+        float expected;
+    } cases[] = {
+        { "nan", row.defaultValue }, { "-NaN", row.defaultValue }, { "inf", row.defaultValue },
+        { "-inf", row.defaultValue }, { "Infinity", row.defaultValue },
+        { "1e39", row.maximum }, { "-1e300", row.minimum }, { "4000", 4000.0f },
+        { "", row.minimum }, { "abc", row.minimum },   // text that is no number reads 0
+    };
+
+    for (const auto& c : cases)
+    {
+        setPlain (pidx::cutoff, 3000.0f);
+        restore (*processor, packed (juce::String ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"") + c.value + "\"/></VYRA_CORVESSA>"));
+        EXPECT_NEAR (plain (pidx::cutoff), c.expected, 1.0e-4f * c.expected) << c.value;
+        EXPECT_FLOAT_EQ (processor->blockValues[pidx::cutoff], paramTable()[pidx::cutoff].defaultValue);   // no block ran
+    }
+
+    // A value stored as binary data, and one without any value.
+    for (const char* attribute : { "base64:value=\"AAAA\"", "" })
+    {
+        setPlain (pidx::cutoff, 3000.0f);
+        restore (*processor, packed (juce::String ("<VYRA_CORVESSA><PARAM id=\"cutoff\" ") + attribute + "/></VYRA_CORVESSA>"));
+        EXPECT_NEAR (plain (pidx::cutoff), row.defaultValue, 1.0e-3f) << attribute;
+    }
+}
+
+TEST_F (ProcessorTest, DuplicatedChildrenLeaveOneOfEachBehind)
+{
+    auto rack = tessarin::resetWindPatches();
+    rack.patches[0].modules[0].x = 7.0f;
+    const auto rackText = tessarin::writeRackTree (rack).toXmlString();
+
+    // Two PARAM children for cutoff (the later one is read, as the framework reads it), and
+    // two RACK children (the first is read; the second must not stay in the parameter state).
+    restore (*processor, packed ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"1000\"/><PARAM id=\"cutoff\" value=\"2000\"/>"
+                                 + rackText + "<RACK/><MIDI_SETTINGS channel=\"3\"/><MIDI_SETTINGS channel=\"5\"/></VYRA_CORVESSA>"));
+    EXPECT_NEAR (plain (pidx::cutoff), 2000.0f, 0.1f);
+    EXPECT_EQ (processor->rack, rack);
+    EXPECT_EQ (processor->channel.load(), 3);
+
+    const auto saved = juce::ValueTree::fromXml (juce::String::fromUTF8 (static_cast<const char*> (stateOf (*processor).getData()) + 8));
+    int cutoffs = 0, racks = 0, settings = 0;
+    for (const auto& child : saved)
+    {
+        cutoffs += child.getProperty ("id").toString() == "cutoff" ? 1 : 0;
+        racks += child.hasType ("RACK") ? 1 : 0;
+        settings += child.hasType ("MIDI_SETTINGS") ? 1 : 0;
+    }
+    EXPECT_EQ (cutoffs, 1);
+    EXPECT_EQ (racks, 1);
+    EXPECT_EQ (settings, 1);
 }

@@ -113,6 +113,83 @@ TEST (RackCompiler, PlayOrderCases)
     }
 }
 
+/** The run plan by module ids in run order: a loop's steps (run a sample at a time) in brackets. */
+std::string runPlan (const LayerProgram& layer)
+{
+    juce::String plan;
+
+    for (int s = 0; s < layer.spanCount; ++s)
+    {
+        const auto& span = layer.spans[(size_t) s];
+        juce::StringArray ids;
+
+        for (int j = span.first; j < span.end; ++j)
+            ids.add (juce::String (layer.steps[(size_t) layer.runOrder[(size_t) j]].moduleId));
+
+        plan << (plan.isEmpty() ? "" : " ") << (span.perSample ? "(" + ids.joinIntoString (" ") + ")" : ids.joinIntoString (" "));
+    }
+
+    return plan.toStdString();
+}
+
+TEST (RackCompiler, RunPlanCases)
+{
+    using T = ModuleType;
+
+    struct Case
+    {
+        const char* label;
+        std::vector<int> types;                                   // module ids are 1.. in list order
+        std::vector<std::tuple<int, int, int, int, bool>> cables; // from id, port, to id, port, muted
+        std::string plan;
+    };
+
+    const std::vector<Case> cases {
+        { "no loop: every step whole, in play order", { T::constant, T::vca, T::out },
+          { { 1, 0, 2, 0, false }, { 2, 0, 3, 0, false } }, "1 2 3" },
+        { "a module that reads itself runs alone a sample at a time", { T::constant, T::vca, T::out },
+          { { 1, 0, 2, 0, false }, { 2, 0, 2, 1, false }, { 2, 0, 3, 0, false } }, "1 (2) 3" },
+        { "a cycle's modules run together a sample at a time", { T::vca, T::vca, T::constant, T::out },
+          { { 1, 0, 2, 0, false }, { 2, 0, 1, 0, false }, { 3, 0, 1, 1, false }, { 2, 0, 4, 0, false } }, "3 (1 2) 4" },
+        { "a module that plays inside a cycle's stretch but only listens runs whole after it",
+          { T::vca, T::scale, T::vca, T::out },
+          { { 1, 0, 2, 0, false }, { 1, 0, 3, 0, false }, { 3, 0, 1, 0, false }, { 2, 0, 4, 0, false }, { 3, 0, 4, 1, false } },
+          "(1 3) 2 4" },
+        { "a late link closed only by a muted cable: its source runs whole first", { T::vca, T::vca, T::out },
+          { { 2, 0, 1, 0, false }, { 1, 0, 2, 0, true }, { 1, 0, 3, 0, false } }, "2 1 3" },
+        { "one NOISE runs whole", { T::noise, T::vca, T::out }, { { 1, 0, 2, 0, false }, { 2, 0, 3, 0, false } }, "1 2 3" },
+        { "two NOISE modules take their draws in turn", { T::noise, T::vca, T::noise, T::out },
+          { { 1, 0, 2, 0, false }, { 2, 0, 4, 0, false }, { 3, 0, 4, 1, false } }, "(1 3) 2 4" },
+        { "an empty patch has no plan", {}, {}, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        Patch patch;
+
+        for (auto type : c.types)
+            addModule (patch, type);
+
+        for (auto [from, fromPort, to, toPort, muted] : c.cables)
+            connect (patch, from, fromPort, to, toPort, 1.0f, -1, muted);
+
+        EXPECT_EQ (runPlan (compiled (patch)), c.plan);
+    }
+
+    // The starting patch with FILTER OUT into OSC MOD: only OSC and FILTER run a sample at a time,
+    // and OSC hears FILTER one sample late.
+    auto patch = makeDefaultPatch();
+    connect (patch, 6, 0, 3, 1);
+    const auto layer = compiled (patch);
+    EXPECT_EQ (runPlan (layer), "1 2 4 5 7 (3 6) 8 9");
+    const auto& osc = layer.steps[5];
+    ASSERT_EQ (osc.type, ModuleType::osc);
+    ASSERT_EQ (osc.linkCount[1], 1);
+    EXPECT_EQ (layer.links[(size_t) osc.firstLink[1]].rowIndex, OutputRows::indexOf (6, 0) - 1);
+    EXPECT_EQ (layer.lateSources, 1u << 6);
+}
+
 TEST (RackCompiler, LinksSkipMutedAndImpossibleCablesAndKeepSelfFeedback)
 {
     Patch patch;
@@ -162,6 +239,7 @@ TEST (RackCompiler, DelaySlotsOutStepEnvelopesAndUnknownTypes)
     EXPECT_FALSE (layer.hasEnvelope);
     EXPECT_EQ (layer.steps[5].kernel, nullptr);
     EXPECT_EQ (layer.steps[5].type, 40);
+    EXPECT_EQ (layer.idleSteps, 1u << 5);
 
     Patch withAd;
     addModule (withAd, ModuleType::ad);

@@ -84,9 +84,15 @@ public:
     }
 
     /** Compiles the rack and makes it the engine's live program. */
-    void compile()
+    void compile() { compile ([] (RackProgram&) {}); }
+
+    /** The same, with `edit` (a function of RackProgram&) changing the program first. */
+    template <typename Edit>
+    void compile (Edit&& edit)
     {
-        engine->programs.publish (compileRackProgram (rack, cache));
+        auto program = compileRackProgram (rack, cache);
+        edit (*program);
+        engine->programs.publish (std::move (program));
         engine->adoptPendingProgram();
         refresh();
     }

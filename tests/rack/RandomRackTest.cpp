@@ -8,11 +8,14 @@
 #include "ModulePatchRig.h"
 
 #include "rack/RackVoiceRenderer.h"
+#include "rack/StartingPatch.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -164,7 +167,9 @@ struct RandomScene
         }
     }
 
-    void applyTo (ModulePatchRig& rig) const
+    /** Sets the rig up for the scene; `everySample` runs every module of every wind a sample at
+        a time in play order (the plain meaning of the rack, loops or not). */
+    void applyTo (ModulePatchRig& rig, bool everySample = false) const
     {
         rig.rack = rack;
 
@@ -173,7 +178,20 @@ struct RandomScene
                 rig.setRow (w, r, v);
 
         rig.setTempo (tempo);
-        rig.compile();
+        rig.compile ([everySample] (RackProgram& program)
+        {
+            if (! everySample)
+                return;
+
+            for (auto& layer : program.layers)
+            {
+                for (int k = 0; k < layer.stepCount; ++k)
+                    layer.runOrder[(size_t) k] = k;
+
+                layer.spans[0] = { 0, layer.stepCount, true };
+                layer.spanCount = layer.stepCount > 0 ? 1 : 0;
+            }
+        });
     }
 
     Rack rack;
@@ -182,11 +200,15 @@ struct RandomScene
     juce::MidiBuffer midi;
 };
 
-/** Renders the scene through the winds' sub-block path; checks every sub-block as it goes. */
-std::vector<float> renderScene (const RandomScene& scene, long& allocations)
+/** Renders the scene through the winds' sub-block path; checks every sub-block as it goes. With
+    `everySample`, every module runs a sample at a time (see RandomScene::applyTo). Returns the
+    bus, left then right, and (with `states`) what every module of every voice held at the end
+    of each sub-block. */
+std::vector<float> renderScene (const RandomScene& scene, long& allocations, bool everySample = false,
+                                std::vector<float>* states = nullptr)
 {
     ModulePatchRig rig;
-    scene.applyTo (rig);
+    scene.applyTo (rig, everySample);
     auto& engine = rig.winds();
 
     const int total = (int) (renderSeconds * 48000.0);
@@ -220,6 +242,13 @@ std::vector<float> renderScene (const RandomScene& scene, long& allocations)
                     {
                         const float v = voice.moduleStates[(size_t) k].outputs[(size_t) o];
                         outputsHeld = outputsHeld && std::isfinite (v) && std::abs (v) <= 64.0f;
+                    }
+
+                    if (states != nullptr)
+                    {
+                        const auto& state = voice.moduleStates[(size_t) k];
+                        states->insert (states->end(), state.outputs.begin(), state.outputs.end());
+                        states->insert (states->end(), state.memory.begin(), state.memory.end());
                     }
                 }
             }
@@ -357,6 +386,91 @@ TEST (RandomRack, WholeStepsSoundAsSampleBySample)
             if (std::abs (whole[i] - single[i]) > 1.0e-4f * (1.0f + std::abs (single[i])))
                 ++differ, first = i;
         EXPECT_EQ (differ, 0u) << "first at " << first << ": " << whole[first] << " against " << single[first];
+    }
+}
+
+TEST (RandomRack, LoopsSoundAsEveryModuleSampleBySample)
+{
+    // Random racks are full of loops (cycles, modules that read themselves, links closed only by
+    // a muted cable) and often hold several NOISE modules. Played with the compiled run plan or
+    // with every module a sample at a time, the bus and every module's state are the same, bit
+    // for bit. So are the starting patch and the patch with one feedback cable (FILTER OUT into
+    // OSC MOD) with random rows and notes.
+    const auto feedbackCable = [] (Rack& rack)
+    {
+        for (auto& patch : rack.patches)
+            patch.cables.push_back ({ 6, 0, 3, 1, 0.7f, false, -1 });   // the starting patch's FILTER and OSC
+    };
+
+    // A cycle of two VCAs whose inputs take 100 cables each from a SINE: more links than the
+    // renderer keeps at hand for a loop's sums, so some ports sum the program's links instead.
+    const auto crowdedLoop = []
+    {
+        Patch patch;
+        const auto add = [&patch] (int type)
+        {
+            patch.modules.push_back (newModule (patch, type, 0.0f, 0.0f, ModuleRole::none));
+            return patch.modules.back().id;
+        };
+
+        const auto out = add (ModuleType::out);
+        const auto sine = add (ModuleType::sine);
+        const auto a = add (ModuleType::vca);
+        const auto b = add (ModuleType::vca);
+        patch.cables.push_back ({ a, 0, b, 0, 0.5f, false, -1 });
+        patch.cables.push_back ({ b, 0, a, 0, -0.5f, false, -1 });
+        patch.cables.push_back ({ b, 0, out, 0, 1.0f, false, -1 });
+
+        for (int c = 0; c < 100; ++c)
+        {
+            patch.cables.push_back ({ sine, 0, a, 0, 0.001f * (float) (c % 7), false, -1 });
+            patch.cables.push_back ({ sine, 0, b, 1, 0.01f * (float) (c % 5), false, -1 });
+        }
+
+        return patch;
+    };
+
+    struct Case
+    {
+        unsigned seed;
+        int patch;   // 0 the seed's random rack, 1 the starting patch, 2 with the feedback cable, 3 crowded
+    };
+
+    // Seeds whose racks sound, with loops of every kind; 204, 212, 222 and 224 put NOISE modules in them.
+    for (const auto [seed, patch] : { Case { 204, 0 }, Case { 207, 0 }, Case { 212, 0 }, Case { 222, 0 }, Case { 224, 0 },
+                                      Case { 200, 1 }, Case { 201, 2 }, Case { 202, 3 } })
+    {
+        RandomScene scene (seed);
+
+        if (patch == 1 || patch == 2)
+        {
+            scene.rack = resetWindPatches();
+
+            if (patch == 2)
+                feedbackCable (scene.rack);
+        }
+
+        if (patch == 3)
+            scene.rack.patches[0] = crowdedLoop();
+
+        SCOPED_TRACE (seed);
+        long allocations = 0;
+        std::vector<float> planned, plain;
+        const auto withPlan = renderScene (scene, allocations, false, &planned);
+        const auto everySample = renderScene (scene, allocations, true, &plain);
+        ASSERT_EQ (withPlan.size(), everySample.size());
+        ASSERT_EQ (planned.size(), plain.size());
+
+        const auto firstDifference = [] (const std::vector<float>& a, const std::vector<float>& b)
+        {
+            // Bit for bit, so that a NaN a module keeps in its memory compares too.
+            const auto same = [] (float x, float y) { return std::bit_cast<uint32_t> (x) == std::bit_cast<uint32_t> (y); };
+            return (size_t) (std::mismatch (a.begin(), a.end(), b.begin(), same).first - a.begin());
+        };
+
+        EXPECT_EQ (firstDifference (withPlan, everySample), withPlan.size());
+        EXPECT_EQ (firstDifference (planned, plain), planned.size());
+        EXPECT_GT (std::count_if (withPlan.begin(), withPlan.end(), [] (float x) { return x != 0.0f; }), 1000);
     }
 }
 

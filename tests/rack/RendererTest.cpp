@@ -100,20 +100,70 @@ TEST (RackRenderer, OutputsAreCleanedAndFeedbackReadsThePreviousSample)
     EXPECT_EQ (rig.engine->voices[0].moduleStates[1].outputs[0], 64.0f);
     EXPECT_FLOAT_EQ (rig.left[20], 32.0f);
 
-    // A VCA feeding its own input: y = 0.5 + 0.5 y (previous sample).
-    Rig loop (rate);
-    loop.set (0, wind::level, 1.0f);
-    Patch fb;
-    const auto c = addModule (fb, ModuleType::constant, { { 0, 0.5f } });
-    const auto vca = addModule (fb, ModuleType::vca);
-    const auto o = addModule (fb, ModuleType::out);
-    connect (fb, c, 0, vca, 0);
-    connect (fb, vca, 0, vca, 0, 0.5f);
-    connect (fb, vca, 0, o, 0);
-    playNote (loop, fb, 64);
-    EXPECT_FLOAT_EQ (loop.left[0], 0.5f * 0.5f);
-    EXPECT_FLOAT_EQ (loop.left[1], 0.5f * 0.75f);
-    EXPECT_FLOAT_EQ (loop.left[2], 0.5f * 0.875f);
+    // A VCA feeding its own input: y = 0.5 + 0.5 y (previous sample). The same through a cycle
+    // of two VCAs (A reads B one sample late, B reads A), with a SCALE that only listens to A
+    // playing between them.
+    for (const bool cycle : { false, true })
+    {
+        SCOPED_TRACE (cycle ? "cycle" : "self");
+        Rig loop (rate);
+        loop.set (0, wind::level, 1.0f);
+        Patch fb;
+        const auto c = addModule (fb, ModuleType::constant, { { 0, 0.5f } });
+        const auto vca = addModule (fb, ModuleType::vca);
+        const auto listener = addModule (fb, ModuleType::scale);
+        const auto second = addModule (fb, ModuleType::vca);
+        const auto o = addModule (fb, ModuleType::out);
+        connect (fb, c, 0, vca, 0);
+        connect (fb, vca, 0, listener, 0);
+
+        if (cycle)
+        {
+            connect (fb, vca, 0, second, 0);
+            connect (fb, second, 0, vca, 0, 0.5f);
+            connect (fb, second, 0, o, 0);
+        }
+        else
+        {
+            connect (fb, vca, 0, vca, 0, 0.5f);
+            connect (fb, vca, 0, o, 0);
+        }
+
+        connect (fb, listener, 0, o, 2, 0.0f);
+        playNote (loop, fb, 64);
+        EXPECT_FLOAT_EQ (loop.left[0], 0.5f * 0.5f);
+        EXPECT_FLOAT_EQ (loop.left[1], 0.5f * 0.75f);
+        EXPECT_FLOAT_EQ (loop.left[2], 0.5f * 0.875f);
+        EXPECT_FLOAT_EQ (loop.left[40], 0.5f);
+    }
+}
+
+TEST (RackRenderer, AStepOfAnUnknownTypeHoldsItsOutputs)
+{
+    // NORTE plays CONSTANT 0.5 into OUT; SUR has, at the same play position, a step of a type no
+    // catalogue knows, patched into OUT R. It computes nothing and holds 0 (a cleared state),
+    // whatever NORTE's voice left in the renderer's scratch just before.
+    Rig rig (rate);
+
+    for (int w = 0; w < 2; ++w)
+    {
+        rig.set (w, wind::on, 1.0f);
+        rig.set (w, wind::level, 1.0f);
+    }
+
+    Rack rack;
+    rack.patches[0] = constantPatch (0.5f);
+    auto odd = newModule (rack.patches[1], ModuleType::constant, 0, 0, ModuleRole::none);
+    odd.type = -1;   // its ports count as the first type's (OSC: one output)
+    rack.patches[1].modules.push_back (odd);
+    const auto out = addModule (rack.patches[1], ModuleType::out);
+    connect (rack.patches[1], odd.id, 0, out, 1);
+
+    rig.publish (rack);
+    rig.render (64, notes ({ { 0, 60, 127 } }));
+    ASSERT_EQ (rig.engine->activeVoices (1), 1);
+    EXPECT_FLOAT_EQ (rig.left[40], 0.25f);
+    EXPECT_FLOAT_EQ (rig.right[40], 0.25f);   // NORTE's R copies its L; SUR adds nothing
 }
 
 TEST (RackRenderer, ReleasedVoicesEnd)

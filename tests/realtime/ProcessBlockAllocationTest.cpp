@@ -1,9 +1,9 @@
 // The audio callback must never allocate. This program counts every heap allocation made on
 // the thread that plays, then plays several seconds of notes, controller moves, learned
-// controllers, MIDI learn and program changes through processBlock in blocks of many sizes,
-// with THE TALVEN and two winds sounding and new rack programs reaching the winds, VAIVÉN
-// crossing (route, pad and tide) with its partner playing while the shores change, and all
-// four LFOs running.
+// controllers, MIDI learn, program changes and VETA REC capturing notes through processBlock
+// in blocks of many sizes, with THE TALVEN and two winds sounding and new rack programs
+// reaching the winds, VAIVÉN crossing (route, pad and tide) with its partner playing while the
+// shores change, and all four LFOs running.
 #include "common/AllocationCounter.h"
 
 #include "pad/PadEngine.h"
@@ -106,13 +106,16 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     p.setShores (shores);
 
     // Two racks to switch between: the starting one, and one whose NORTE filter follows the
-    // key through a morph link and whose SUR oscillator plays another wave.
+    // key through a morph link and feeds its oscillator back (a loop that runs a sample at a
+    // time), and whose SUR oscillator plays another wave.
     const auto startingRack = vyra::tessarin::resetWindPatches();
     auto otherRack = startingRack;
     otherRack.morphLinks.push_back ({ 0, otherRack.patches[0].modules[5].id, 1, 0, 0.5f });
+    otherRack.patches[0].cables.push_back ({ otherRack.patches[0].modules[5].id, 0, otherRack.patches[0].modules[2].id, 1, 0.5f, false, -1 });
     otherRack.patches[1].modules[2].values[1] = 2.0f;
     int programSwitches = 0;
     int windVoicesSeen = 0;
+    int capturesSeen = 0;
     int partnerBlocks = 0;
     float lfoSeen = 0.0f;
 
@@ -210,6 +213,20 @@ TEST (Realtime, ProcessBlockNeverAllocates)
             p.setRack (block % 18 == 4 ? otherRack : startingRack);
         if (block % 5 == 1)
             p.timerCallback();
+        if (block % 30 == 2)
+        {
+            // VETA REC on lane 3 with a pitch DEST captures notes; a program change may have
+            // loaded a preset that aims the lane elsewhere or turns THE TALVEN off.
+            set (lane3Dest, 1);
+            set (talvenOn, 1);
+            set (talvenKeyLow, 0);
+            set (talvenKeyHigh, 127);
+            if (p.vetaRec.recLane < 0)
+                p.recordVetaSteps (2);
+        }
+        if (block % 30 == 25)
+            p.recordVetaSteps (-1);
+        capturesSeen = std::max (capturesSeen, p.engine.captureFifo.getNumReady());
         if (block % 2 == 0)
             p.padEngine->timerCallback();
         song.ppq = played * 2.0;
@@ -244,6 +261,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     EXPECT_GT (peak, 0.0f);   // it did play
     EXPECT_GT (programSwitches, 20);
     EXPECT_GE (windVoicesSeen, 4);
+    EXPECT_GT (capturesSeen, 0);
     EXPECT_GT (partnerBlocks, block / 2);
     EXPECT_EQ (lfoSeen, 1.0f);   // LFO 4's SQUARE ran
     EXPECT_TRUE (std::isfinite (peak));

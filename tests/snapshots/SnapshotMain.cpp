@@ -1,8 +1,15 @@
 // Paints the look's gallery in each skin into PNG files: <out>/look-<skin>.png at design size,
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
-// (look-<skin>-<part>-x3.png). Usage: ui_snapshots [output folder].
+// (look-<skin>-<part>-x3.png), then the sheets of the VAIVÉN strip (vaiven-<skin>-*.png), of the
+// credits page (credits-<skin>-*.png), of the RANDOM and RESET docks (dock-<skin>*.png), of the
+// rack floor (floor-<skin>-*.png) and of the pad panel (pad-<skin>-axes / -corners / -off, also
+// at twice the size). Usage: ui_snapshots [output folder].
 
+#include "DockSheets.h"
+#include "FloorSnapshots.h"
 #include "LookGallery.h"
+#include "PadSnapshots.h"
+#include "VaivenSheets.h"
 
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/Skin.h"
@@ -63,6 +70,19 @@ int main (int argc, char** argv)
                     ++failures;
             }
         }
+        const vyra::snapshots::ImageWriter write = [&folder] (const juce::Image& image, const juce::String& name)
+        {
+            const auto file = folder.getChildFile (name + ".png");
+            if (! writePng (image, file))
+                return false;
+            std::cout << file.getFullPathName() << "\n";
+            return true;
+        };
+        failures += vyra::snapshots::writeVaivenSheets (names[skin], write);
+        failures += vyra::snapshots::writeCreditsSheets (names[skin], write);
+        failures += vyra::snapshots::writeDockSheets (names[skin], write);
+        failures += vyra::snapshots::writeFloorSnapshots (names[skin], write);
+        failures += vyra::snapshots::writePadSheets (names[skin], write);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
     return failures == 0 ? 0 : 1;

@@ -1,0 +1,103 @@
+// What the RANDOM and RESET docks cost the message thread: the two randomisers on their own,
+// a whole roll of everything as one undo step through the processor (values, winds, the
+// floor's knobs, the rack's compilation), and one repaint of a dock.
+// Usage: bench_docks [seconds]
+
+#include "BenchSupport.h"
+
+#include "params/ParamTable.h"
+#include "params/WindParamTable.h"
+#include "processor/VyraCorvessaProcessor.h"
+#include "ui/tools/DockContents.h"
+#include "ui/tools/RandomiseTalven.h"
+#include "ui/tools/RandomiseWind.h"
+#include "ui/tools/RollSteps.h"
+#include "ui/views/look/LookAndFeel.h"
+#include "ui/views/look/Skin.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+double microsecondsEach (double seconds, const std::function<void (int)>& once)
+{
+    int count = 0;
+    const double start = vyra::bench::threadSeconds();
+    double elapsed = 0.0;
+    while (elapsed < seconds)
+    {
+        for (int i = 0; i < 10; ++i)
+            once (count++);
+        elapsed = vyra::bench::threadSeconds() - start;
+    }
+    return 1.0e6 * elapsed / (double) count;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const double seconds = argc > 1 ? std::atof (argv[1]) : 1.0;
+    namespace tools = vyra::corvessa::tools;
+
+    const juce::StringArray talvenGroups { "VETAS", "OSC", "WAVES", "FILTER", "FEEDBACK", "HEAT", "ENVELOPES",
+                                           "VOICES", "TAPS", "ECHO", "SPACE", "MIXER", "LFO" };
+    juce::Random generator (1);
+
+    std::array<float, vyra::pidx::kNumParams> defaults {};
+    vyra::copyParamDefaults (defaults.data());
+    const double talvenUs = microsecondsEach (seconds, [&] (int)
+    {
+        auto values = defaults;
+        tools::randomiseTalven (values, talvenGroups, 0.6f, generator);
+    });
+
+    auto rows = tools::windRowsFromValues (defaults);
+    for (int w = 0; w < vyra::pidx::kNumWinds; ++w)
+        rows[(size_t) (vyra::pidx::kWindRows * w)] = 1.0f;
+    const double windsUs = microsecondsEach (seconds, [&] (int)
+    {
+        auto copy = rows;
+        tools::randomiseWind (copy, tools::windRollGroups(), 0.6f, generator, -1);
+    });
+
+    VyraCorvessaProcessor processor;
+    for (int w = 0; w < vyra::pidx::kNumWinds; ++w)
+    {
+        auto& on = *processor.parameters[(size_t) vyra::pidx::windRow (w, vyra::pidx::wind::on)];
+        on.setValueNotifyingHost (1.0f);
+    }
+    auto everything = talvenGroups;
+    everything.addArray ({ "WINDS", "RACK" });
+    const double rollUs = microsecondsEach (seconds, [&] (int) { tools::rollRandom (processor, everything, 0.6f, -1); });
+
+    std::printf ("randomise THE TALVEN, every group:   %8.1f us\n", talvenUs);
+    std::printf ("randomise the four winds:            %8.1f us\n", windsUs);
+    std::printf ("a whole roll as one undo step:       %8.1f us (every group, the winds and their floors)\n", rollUs);
+
+    for (int skin : { vyra::corvessa::VYRA, vyra::corvessa::ACERO })
+    {
+        vyra::corvessa::currentSkin = skin;
+        vyra::corvessa::LookAndFeel look;
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        {
+            auto dock = vyra::corvessa::ui::makeRandomDock();
+            dock->setSize (716, 176);
+            dock->setRollState (true, false);
+            juce::Image image (juce::Image::ARGB, 716, 176, true);
+            const double paintUs = microsecondsEach (seconds, [&] (int i)
+            {
+                dock->amount.setValue (i % 101, juce::dontSendNotification);
+                juce::Graphics g (image);
+                dock->paintEntireComponent (g, true);
+            });
+            std::printf ("%-6s RANDOM dock repaint (716 x 176): %6.1f us\n", skin == vyra::corvessa::ACERO ? "ACERO" : "VYRA", paintUs);
+        }
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "processor/PresetValues.h"
+
+#include "params/ParamTable.h"
+#include "processor/SafeXml.h"
+#include "processor/TreeNumbers.h"
+#include "processor/ValuesText.h"
+
+#include <limits>
+
+namespace vyra
+{
+
+std::optional<PresetValues> readPresetValues (const juce::File& file)
+{
+    const auto xml = parseXmlFileSafely (file);
+    if (xml == nullptr)
+        return {};
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    const bool sibling = tree.hasType ("VYRA_TESSARIN");
+    if (! sibling && ! tree.hasType ("VYRA_CORVESSA"))
+        return {};
+
+    PresetValues values {};
+    copyParamDefaults (values.data());
+    if (sibling)
+        values[pidx::talvenOn] = 0.0f;
+
+    static const juce::Identifier idName ("id"), valueName ("value");
+    constexpr auto largest = std::numeric_limits<float>::max();
+
+    for (const auto& child : tree)
+    {
+        const auto* id = child.getPropertyPointer (idName);
+        const auto* value = child.getPropertyPointer (valueName);
+        if (id == nullptr || value == nullptr)
+            continue;
+
+        const auto index = paramIndexOfId (id->toString());
+        if (index < 0)
+            continue;
+
+        if (const auto number = finiteNumberOf (*value))
+            values[(size_t) index] = clampToFloat (*number, -largest, largest);
+    }
+
+    return values;
+}
+
+} // namespace vyra

@@ -1,0 +1,26 @@
+#pragma once
+// Making the "PARAM" children of a stored state safe to hand to the parameter state: a state
+// comes from files and hosts that may hold anything, and the framework would take a stored
+// "nan" or "inf" as the parameter's value (and convert a huge number to float unchecked).
+// Message thread (a restore).
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vyra
+{
+
+/** Prepares the copy of a stored state tree that is about to become `state`'s tree. For every
+    host parameter: of the children naming it by "id" only the last is kept, as the framework
+    would read it; its value becomes the parameter's default when it is missing or not a finite
+    number, and is clamped to the parameter's range when it lies outside. A table parameter
+    (index below 615) without a child gets one holding its default; a pad axis without one
+    keeps its value. Children naming no parameter are left alone. */
+void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTreeState& state);
+
+/** Writes each "PARAM" child's value of a state about to be saved as the value the parameter
+    will hold once that state is restored. A float parameter keeps its plain value and is set
+    through its 0..1 form, and that round trip is not exact in floats; the value stored is one
+    the round trip keeps (found by repeating it), so a restored state saves to the same bytes. */
+void settleStoredValues (juce::ValueTree& saved, juce::AudioProcessorValueTreeState& state);
+
+} // namespace vyra

@@ -1,0 +1,135 @@
+#include "ui/tools/RollSteps.h"
+
+#include "processor/HistoryStepName.h"
+#include "processor/VyraCorvessaProcessor.h"
+#include "ui/tools/RackRoll.h"
+#include "ui/tools/RandomiseTalven.h"
+
+namespace vyra::corvessa::tools
+{
+
+namespace
+{
+const char* const windNames[pidx::kNumWinds] = { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
+} // namespace
+
+WindRowValues windRowsFromValues (const std::array<float, pidx::kNumParams>& values)
+{
+    WindRowValues rows {};
+    for (int row = 0; row < kNumWindParamRows; ++row)
+        rows[(size_t) row] = values[(size_t) windRowParamIndex (row)];
+    return rows;
+}
+
+RollOutcome rollState (const VyraCorvessaProcessor& processor)
+{
+    return { {}, processor.roll.keptValues.has_value(), processor.roll.keptShowing };
+}
+
+RollOutcome rollRandom (VyraCorvessaProcessor& processor, const juce::StringArray& names, float amount, int page)
+{
+    auto& memory = processor.roll;
+    auto values = processor.presetSteps.currentValues();
+
+    // A series of rolls keeps the sound from before its first roll; a roll made while that
+    // sound shows starts a new series from it.
+    if (! memory.keptValues.has_value() || memory.keptShowing)
+    {
+        memory.keptValues = values;
+        memory.keptHeld = processor.held;
+        memory.keptRack = processor.rack;
+    }
+
+    // One generator, drawn in a fixed order: THE TALVEN, the winds, the floor's knobs.
+    randomiseTalven (values, names, amount, memory.generator);
+
+    auto newRack = processor.rack;
+    const bool winds = names.contains ("WINDS");
+    const bool rack = names.contains ("RACK");
+
+    if (winds || rack)
+    {
+        auto rows = windRowsFromValues (values);
+
+        if (winds)
+            randomiseWind (rows, windRollGroups(), amount, memory.generator, page);
+        if (rack)
+            rollRackKnobs (newRack, rows, page, amount, memory.generator);
+
+        // Only the winds' own rows go back; the shared rows (HOLD, TEMPO, the effects, OUT,
+        // VAIVÉN) are never rolled from here.
+        for (int row = 0; row < kNumWindTableRowsInMain; ++row)
+            values[(size_t) (pidx::kWindBase + row)] = rows[(size_t) row];
+    }
+
+    const auto oldRack = processor.rack;
+    processor.applyValuesAsStep (values, makeHistoryStepName ("RANDOM  " + names.joinIntoString (" ")));
+    processor.setRackIfChanged (newRack);
+    processor.presetSteps.addRackStep (oldRack, processor.rack);
+
+    memory.rolledValues = values;
+    memory.rolledHeld = processor.held;
+    memory.rolledRack = processor.rack;
+    memory.keptShowing = false;
+
+    auto note = "RANDOM  " + names.joinIntoString (" ");
+    if (page >= 0 && page < pidx::kNumWinds && (winds || rack))
+        note << "  (" << windNames[page] << ")";
+    note << "   (OUT, HOLD, TEMPO, VAIVEN, ON AND KEYS NEVER CHANGE; NO FM, EVER)";
+
+    return { note, true, false };
+}
+
+RollOutcome toggleOriginal (VyraCorvessaProcessor& processor)
+{
+    auto& memory = processor.roll;
+
+    if (memory.keptValues.has_value())
+    {
+        const auto oldHeld = processor.held;
+        const auto oldRack = processor.rack;
+
+        if (memory.keptShowing)
+        {
+            processor.applyValuesAsStep (memory.rolledValues, makeHistoryStepName ("BACK TO RANDOM"));
+            processor.presetSteps.setHeld (memory.rolledHeld);
+            processor.setRackIfChanged (memory.rolledRack);
+        }
+        else
+        {
+            // What shows now (a knob turned after the roll included) is what BACK TO RANDOM
+            // brings back.
+            memory.rolledValues = processor.presetSteps.currentValues();
+            memory.rolledHeld = processor.held;
+            memory.rolledRack = processor.rack;
+
+            processor.applyValuesAsStep (*memory.keptValues, makeHistoryStepName ("ORIGINAL"));
+            processor.presetSteps.setHeld (memory.keptHeld);
+            processor.setRackIfChanged (memory.keptRack);
+        }
+
+        // One step puts back the values, the rack, the preset name and the program together.
+        processor.presetSteps.addRackStep (oldRack, processor.rack);
+        processor.presetSteps.addHeldStep (oldHeld);
+        memory.keptShowing = ! memory.keptShowing;
+    }
+
+    auto outcome = rollState (processor);
+    outcome.note = outcome.showingOriginal ? "ORIGINAL: WHAT YOU HAD BEFORE YOU ROLLED" : "BACK TO THE ROLL";
+    return outcome;
+}
+
+juce::String resetTicked (VyraCorvessaProcessor& processor, const juce::StringArray& names, int page)
+{
+    if (names.isEmpty())
+        return "NOTHING TICKED";
+
+    const auto reset = processor.applyReset (names, page);
+
+    if (reset.isEmpty())
+        return "NOTHING TO RESET";
+
+    return "RESET  " + reset.joinIntoString (" ") + "  (UNDO takes it back)";
+}
+
+} // namespace vyra::corvessa::tools

@@ -1,0 +1,120 @@
+#include "ui/views/floor/FloorEdits.h"
+
+#include "processor/HistoryStepName.h"
+#include "processor/ParamSetting.h"
+#include "processor/VyraCorvessaProcessor.h"
+
+#include <cmath>
+
+namespace vyra::tessarin::ui
+{
+
+const Rack& FloorEdits::rack() const noexcept
+{
+    return processor.rack;
+}
+
+bool FloorEdits::applyRackAsStep (const Rack& r, const juce::String& label)
+{
+    if (r == processor.rack)
+        return false;
+
+    processor.applyRackAsStep (r, label);
+    return true;
+}
+
+void FloorEdits::setRackIfChanged (const Rack& r)
+{
+    processor.setRackIfChanged (r);
+}
+
+void FloorEdits::commitRackEdit (const Rack& before, const juce::String& label)
+{
+    processor.commitRackEdit (before, label);
+}
+
+void FloorEdits::setMorphLink (int wind, int moduleId, int knob, int group, float range)
+{
+    processor.setMorphLink (wind, moduleId, knob, group, range);
+}
+
+int FloorEdits::hostParamForKnob (int wind, int moduleId, int knob) const
+{
+    return processor.hostParamForKnob (wind, moduleId, knob);
+}
+
+float FloorEdits::knobValue (int wind, int moduleId, int knob) const
+{
+    return processor.knobValue (wind, moduleId, knob);
+}
+
+float FloorEdits::rawValue (int index) const
+{
+    return processor.rawValues[(size_t) juce::jlimit (0, pidx::kNumParams - 1, index)]->load();
+}
+
+//==============================================================================
+void FloorEdits::flushParameters()
+{
+    processor.parameterState.copyState();
+}
+
+void FloorEdits::beginUnnamedStep()
+{
+    flushParameters();
+    processor.undoManager.beginNewTransaction();
+}
+
+bool FloorEdits::setParameterAsStep (int p, float value, const juce::String& label)
+{
+    // A value the parameter holds already makes no step, and leaves no named transaction
+    // pending for whatever changes next.
+    if (std::abs (rawValue (p) - value) <= 1.0e-6f)
+        return false;
+
+    openHistoryStep (processor.parameterState, processor.undoManager, label);
+    setWithinGesture (*processor.parameters[(size_t) p], value);
+    flushParameters();
+    return true;
+}
+
+void FloorEdits::beginGesture (int p)
+{
+    processor.parameters[(size_t) p]->beginChangeGesture();
+}
+
+void FloorEdits::endGesture (int p)
+{
+    processor.parameters[(size_t) p]->endChangeGesture();
+}
+
+void FloorEdits::moveParameter (int p, float value)
+{
+    auto* parameter = processor.parameters[(size_t) p];
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void FloorEdits::nameCurrentStep (const juce::String& label)
+{
+    flushParameters();
+    // Counts nothing while a new transaction is pending. A transaction that has a name is not the
+    // gesture's: something else (a preset from MIDI, say) began its own during the drag.
+    auto& history = processor.undoManager;
+    if (history.getNumActionsInCurrentTransaction() > 0 && history.getCurrentTransactionName().isEmpty())
+        history.setCurrentTransactionName (makeHistoryStepName (label));
+}
+
+std::array<float, pidx::kNumParams> FloorEdits::currentValues() const
+{
+    std::array<float, pidx::kNumParams> values {};
+    for (int i = 0; i < pidx::kNumParams; ++i)
+        values[(size_t) i] = rawValue (i);
+    return values;
+}
+
+void FloorEdits::applyValuesAsStep (const std::array<float, pidx::kNumParams>& values, const juce::String& label)
+{
+    processor.applyValuesAsStep (values, makeHistoryStepName (label));
+}
+
+} // namespace vyra::tessarin::ui

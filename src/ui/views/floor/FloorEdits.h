@@ -1,0 +1,78 @@
+#pragma once
+// Everything EL HIELO changes goes through here: the processor's rack operations (a changed copy
+// of the rack as one named undo step, or without a step during a drag and committed at its end;
+// MORPH reaches), the two questions every knob asks (which host row plays it, what value it
+// shows), and the undo history around the knobs that host rows play (named steps, sealed at once
+// so that the parameter state's lazy copy cannot move a change into a later step).
+// Message thread.
+
+#include "params/ParamIndex.h"
+#include "rack/Rack.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+class VyraCorvessaProcessor;
+
+namespace vyra::tessarin::ui
+{
+
+class FloorEdits
+{
+public:
+    explicit FloorEdits (VyraCorvessaProcessor& owner) noexcept : processor (owner) {}
+
+    /** The processor's current rack. */
+    const Rack& rack() const noexcept;
+
+    //==============================================================================
+    // Rack operations (no step, no recompilation when the rack comes back unchanged).
+
+    /** `r` becomes the current rack as one undo step named after `label`. True when it changed. */
+    bool applyRackAsStep (const Rack& r, const juce::String& label);
+    /** `r` becomes the current rack without a step (during a drag). */
+    void setRackIfChanged (const Rack& r);
+    /** Records the change from `before` to the current rack, already made, as one step. */
+    void commitRackEdit (const Rack& before, const juce::String& label);
+    /** Sets, replaces or removes one MORPH reach, without a step. */
+    void setMorphLink (int wind, int moduleId, int knob, int group, float range);
+
+    //==============================================================================
+    /** The host parameter that plays the knob, or -1. */
+    int hostParamForKnob (int wind, int moduleId, int knob) const;
+    /** What the knob shows and plays (its host row's raw value when one plays it). */
+    float knobValue (int wind, int moduleId, int knob) const;
+    /** A parameter's raw (plain) value. */
+    float rawValue (int index) const;
+
+    //==============================================================================
+    // Parameters and the undo history.
+
+    /** Starts an unnamed undo transaction; earlier changes stay in theirs. */
+    void beginUnnamedStep();
+    /** Sets parameter p to `value` (plain) as one undo step named after `label`; nothing when
+        it holds that value already. True when it changed. */
+    bool setParameterAsStep (int p, float value, const juce::String& label);
+    /** Opens and closes parameter p's host gesture. */
+    void beginGesture (int p);
+    void endGesture (int p);
+    /** Moves parameter p to `value` (plain) inside an open gesture. */
+    void moveParameter (int p, float value);
+    /** Names the current transaction after `label` when it holds changes, has no name yet and
+        no new one is pending (a press and release that changed nothing leaves the history
+        alone, and a step something else began meanwhile keeps its name). */
+    void nameCurrentStep (const juce::String& label);
+    /** The current plain values. */
+    std::array<float, pidx::kNumParams> currentValues() const;
+    /** Sets every parameter that differs from `values` as one step named after `label`. */
+    void applyValuesAsStep (const std::array<float, pidx::kNumParams>& values, const juce::String& label);
+
+private:
+    /** The parameter state copies parameter changes into the history lazily: copy them now. */
+    void flushParameters();
+
+    VyraCorvessaProcessor& processor;
+};
+
+} // namespace vyra::tessarin::ui

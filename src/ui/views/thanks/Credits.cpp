@@ -1,0 +1,98 @@
+#include "ui/views/thanks/Credits.h"
+
+namespace vyra::thanks
+{
+
+const std::vector<Credit>& creditsTable()
+{
+    static const std::vector<Credit> table {
+        { Credit::featured, "The Players", "Everyone who opens this instrument and finds a sound nobody had heard before." },
+
+        { Credit::heading, "FAMILY" },
+        { Credit::name, "The Sound Designers" },
+        { Credit::name, "The Signal Engineers" },
+        { Credit::name, "The Interface Designers" },
+        { Credit::name, "The Preset Authors" },
+        { Credit::name, "The Testers" },
+        { Credit::name, "The Manual Writers" },
+        { Credit::name, "The Build Keepers" },
+        { Credit::name, "The Release Managers" },
+        { Credit::name, "The Support Desk" },
+        { Credit::name, "The Translators" },
+        { Credit::name, "The Illustrators" },
+        { Credit::name, "The Typesetters" },
+        { Credit::name, "The Code Reviewers" },
+        { Credit::name, "The Bug Hunters" },
+        { Credit::name, "The Sample Recordists" },
+        { Credit::name, "The Wavetable Drawers" },
+        { Credit::name, "The Rack Builders" },
+        { Credit::name, "The Sequence Writers" },
+        { Credit::name, "The Mix Engineers" },
+        { Credit::name, "The Accessibility Checkers" },
+        { Credit::name, "The Speed Tuners" },
+        { Credit::name, "The Host Wranglers" },
+        { Credit::name, "The Packagers" },
+        { Credit::name, "The Night Shift" },
+        { Credit::name, "The Early Risers" },
+        { Credit::name, "The Coffee Makers" },
+        { Credit::name, "The Patient Partners" },
+        { Credit::name, "The Parents" },
+        { Credit::name, "The Children" },
+        { Credit::name, "The Siblings" },
+        { Credit::name, "The Pets Under The Desk" },
+        { Credit::name, "The Neighbours Who Heard Everything" },
+
+        { Credit::heading, "FRIENDS" },
+        { Credit::name, "The Beta Testers" },
+        { Credit::name, "The Studio Hosts" },
+        { Credit::name, "The Session Players" },
+        { Credit::name, "The Producers" },
+        { Credit::name, "The Film Composers" },
+        { Credit::name, "The Live Performers" },
+        { Credit::name, "The Music Teachers" },
+        { Credit::name, "The Students" },
+        { Credit::name, "The Radio Hosts" },
+        { Credit::name, "The Sound Engineers" },
+        { Credit::name, "The Club Selectors" },
+        { Credit::name, "The Choir Singers" },
+        { Credit::name, "The Drummers" },
+        { Credit::name, "The Bass Players" },
+        { Credit::name, "The Keyboard Players" },
+        { Credit::name, "The Guitarists" },
+        { Credit::name, "The Singers" },
+        { Credit::name, "The Songwriters" },
+        { Credit::name, "The Dancers" },
+        { Credit::name, "The Listeners" },
+
+        { Credit::heading, "COMMUNITY" },
+        { Credit::name, "The Forum Regulars" },
+        { Credit::name, "The Patch Sharers" },
+        { Credit::name, "The Bug Reporters" },
+
+        { Credit::heading, "INSPIRATION" },
+        { Credit::name, "Tape Echoes" },
+        { Credit::name, "Spring Reverbs" },
+        { Credit::name, "Step Sequencers" },
+        { Credit::name, "Patch Cables" },
+        { Credit::name, "Ladder Filters" },
+        { Credit::name, "Scanned Wavetables" },
+        { Credit::name, "Ring Modulators" },
+        { Credit::name, "Drum Machines" },
+        { Credit::name, "Vocoders" },
+        { Credit::name, "Sampling Keyboards" },
+        { Credit::name, "Pipe Organs" },
+        { Credit::name, "Music Boxes" },
+        { Credit::name, "Field Recordings" },
+        { Credit::name, "Shortwave Radio" },
+        { Credit::name, "Night Trains" },
+        { Credit::name, "Northern Winds" },
+        { Credit::name, "Sea Ice" },
+        { Credit::name, "Tides" },
+        { Credit::name, "Ferry Crossings" },
+
+        { Credit::closing, "Thank you for playing", "Made with care, for everyone who makes music." },
+    };
+    return table;
+}
+
+} // namespace vyra::thanks
