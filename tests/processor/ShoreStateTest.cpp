@@ -75,7 +75,7 @@ TEST_F (ProcessorTest, ShoresSurviveSavingAndRestoring)
     // empties them all.
     restore (second, "<VYRA_TESSARIN/>");
     EXPECT_TRUE (second.shores[5].has_value());
-    EXPECT_TRUE (second.vaiven.shoreExchange.handOver.present[5]);
+    EXPECT_TRUE (messageSide (second.vaiven.shoreExchange).present[5]);
     restore (second, "<VYRA_CORVESSA/>");
     for (const auto& slot : second.shores)
         EXPECT_FALSE (slot.has_value());
