@@ -104,14 +104,14 @@ juce::ValueTree MidiMap::createMidiMapXml() const
     return tree;
 }
 
-void MidiMap::saveMidiMap() const
+bool MidiMap::saveMidiMap() const
 {
     const auto file = getMidiMapFile();
     if (! file.getParentDirectory().createDirectory())
-        return;
+        return false;
 
-    if (auto xml = createMidiMapXml().createXml())
-        xml->writeTo (file);
+    const auto xml = createMidiMapXml().createXml();
+    return xml != nullptr && xml->writeTo (file);
 }
 
 void MidiMap::loadMidiMap (const juce::ValueTree& tree, bool save)
@@ -153,19 +153,19 @@ void MidiMap::readMidiMapFile()
         loadMidiMap (juce::ValueTree::fromXml (*xml), false);
 }
 
-void MidiMap::forgetTarget (int target)
+bool MidiMap::forgetTarget (int target)
 {
     for (auto& link : links)
         if (link.load() == target + 1)
             link.store (0);
-    saveMidiMap();
+    return saveMidiMap();
 }
 
-void MidiMap::forgetAll()
+bool MidiMap::forgetAll()
 {
     for (auto& link : links)
         link.store (0);
-    saveMidiMap();
+    return saveMidiMap();
 }
 
 } // namespace vyra

@@ -68,9 +68,9 @@ public:
     /** The "MIDI_MAP" tree of the current links, in slot order. */
     juce::ValueTree createMidiMapXml() const;
 
-    /** Writes createMidiMapXml to the file, creating its folder; skipped silently when the
-        folder cannot be made. */
-    void saveMidiMap() const;
+    /** Writes createMidiMapXml to the file, creating its folder. False when the folder or the
+        file could not be written (the links in memory are kept either way). */
+    bool saveMidiMap() const;
 
     /** Replaces every link from a "MIDI_MAP" tree; any other tree changes nothing. Values
         out of range are clamped (channel, controller), links naming no target or an action
@@ -81,11 +81,11 @@ public:
         leaves the links as they are and writes nothing. */
     void readMidiMapFile();
 
-    /** Forgets every link to `target`, then saves. */
-    void forgetTarget (int target);
+    /** Forgets every link to `target`, then saves; false when the file could not be written. */
+    bool forgetTarget (int target);
 
-    /** Forgets every link, then saves. */
-    void forgetAll();
+    /** Forgets every link, then saves; false when the file could not be written. */
+    bool forgetAll();
 
     /** The learn target of a slot (links[slot] - 1), or -1 for no link. Any thread. */
     int targetOfSlot (int slot) const noexcept;

@@ -3,7 +3,10 @@
 #include "presets/FactoryBank.h"
 #include "processor/HistoryStepName.h"
 #include "processor/ParamSetting.h"
+#include "processor/PresetValues.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "rack/RackTree.h"
+#include "rack/StartingPatch.h"
 
 #include <cmath>
 
@@ -197,6 +200,31 @@ void PresetSteps::loadFactoryPreset (int index)
     addHeldStep (oldHeld);
 
     processor.roll.forget();   // the RANDOM dock's ORIGINAL belongs to the sound left behind
+}
+
+bool PresetSteps::loadPresetFile (const juce::File& file)
+{
+    const auto contents = readPresetFile (file);
+    if (! contents.has_value())
+        return false;
+
+    auto values = contents->values;
+    keepGlobalsOnPresetLoad (values);
+
+    const auto name = file.getFileNameWithoutExtension();
+    const auto oldHeld = processor.held;
+    const auto oldRack = processor.rack;
+
+    applyValuesAsStep (values, makeHistoryStepName ("PRESET  " + name));
+
+    processor.setRack (contents->rack.isValid() ? tessarin::readRackTree (contents->rack) : tessarin::resetWindPatches());
+    addRackStep (oldRack, processor.rack);
+
+    setHeld ({ name, 0 });
+    addHeldStep (oldHeld);
+
+    processor.roll.forget();
+    return true;
 }
 
 void PresetSteps::selectVariation (int index)

@@ -1,6 +1,6 @@
 #pragma once
 // The processor's operations that change a whole sound, or HOLD, as one named undo step:
-// loading a factory preset, switching between the eight variations of a sound and switching
+// loading a factory preset or a user preset file, switching between the eight variations of a sound and switching
 // HOLD, with the undoable records of a rack, the variation slots and the held preset name that
 // they (and later the rack edits) rest on. The processor holds one as a member and keeps the
 // operations' names, delegating to it.
@@ -54,6 +54,13 @@ public:
 
     /** Loads factory preset `index` as one step (nothing for an index outside the bank). */
     void loadFactoryPreset (int index);
+
+    /** Loads a user preset file (this instrument's or the sibling product's) as one step named
+        "PRESET  " + the file's name without extension: its values with the globals kept, its
+        rack (the default rack when it has none) and the file's name as the preset name with
+        program 0; the variations stay. False, with nothing changed, when the file is no preset
+        that can be read. */
+    bool loadPresetFile (const juce::File& file);
 
     /** Switches to variation `index` 0..7 as one step (nothing for the current one or an index
         outside 0..7): the sound being left is kept in its slot; an empty slot starts as a copy

@@ -10,13 +10,10 @@
 namespace vyra
 {
 
-std::optional<PresetValues> readPresetValues (const juce::File& file)
+namespace
 {
-    const auto xml = parseXmlFileSafely (file);
-    if (xml == nullptr)
-        return {};
-
-    const auto tree = juce::ValueTree::fromXml (*xml);
+std::optional<PresetValues> valuesOf (const juce::ValueTree& tree)
+{
     const bool sibling = tree.hasType ("VYRA_TESSARIN");
     if (! sibling && ! tree.hasType ("VYRA_CORVESSA"))
         return {};
@@ -45,6 +42,39 @@ std::optional<PresetValues> readPresetValues (const juce::File& file)
     }
 
     return values;
+}
+} // namespace
+
+std::optional<PresetValues> readPresetValues (const juce::File& file)
+{
+    if (const auto contents = readPresetFile (file))
+        return contents->values;
+    return {};
+}
+
+std::optional<PresetFileContents> readPresetFile (const juce::File& file)
+{
+    const auto xml = parseXmlFileSafely (file);
+    if (xml == nullptr)
+        return {};
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto values = valuesOf (tree);
+    if (! values.has_value())
+        return {};
+
+    return PresetFileContents { *values, tree.getChildWithName ("RACK") };
+}
+
+bool writePresetFile (const juce::ValueTree& state, const juce::File& file)
+{
+    const auto xml = state.createXml();
+    if (xml == nullptr || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    // Written to a temporary file beside it, which then replaces the old one: a write that
+    // fails half way leaves the old preset whole.
+    return xml->writeTo (file, juce::XmlElement::TextFormat());
 }
 
 } // namespace vyra

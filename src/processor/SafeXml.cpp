@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace vyra
 {
 
@@ -104,9 +106,20 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    // Asked of the file itself (through a link), before anything opens it.
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode)
+        || (juce::int64) info.st_size > kMaxXmlFileBytes)
         return {};
-    return parseXmlSafely (file.loadFileAsString());
+
+    // Read through a bounded stream too: the file may grow between the look and the read.
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return {};
+    juce::MemoryBlock bytes;
+    if (in.readIntoMemoryBlock (bytes, (ssize_t) kMaxXmlFileBytes + 1) > (size_t) kMaxXmlFileBytes)
+        return {};
+    return parseXmlSafely (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
 }
 
 } // namespace vyra

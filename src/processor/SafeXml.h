@@ -22,8 +22,13 @@ bool xmlNestingWithin (const juce::String& text, int maxDepth);
 /** The document element of `text`, or nullptr when it does not parse or nests too deep. */
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
 
-/** The document element of a file, or nullptr when it is missing, does not parse or nests
-    too deep. */
+/** Files larger than this are refused unread: the program's own files are a few hundred
+    kilobytes at most, and reading a huge one whole would take the memory of the host. */
+inline constexpr juce::int64 kMaxXmlFileBytes = 32 * 1024 * 1024;
+
+/** The document element of a file, or nullptr when it is missing, is no regular file (a FIFO
+    would block the read until a writer comes, a device may never end), is larger than
+    kMaxXmlFileBytes, does not parse or nests too deep. */
 std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file);
 
 } // namespace vyra

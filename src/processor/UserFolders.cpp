@@ -11,4 +11,12 @@ juce::File getUserPresetFolder()
         .getChildFile ("Presets");
 }
 
+juce::File getSiblingPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+        .getChildFile ("Ombrell")
+        .getChildFile ("VYRA TESSARIN")
+        .getChildFile ("Presets");
+}
+
 } // namespace vyra

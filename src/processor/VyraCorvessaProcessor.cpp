@@ -68,9 +68,12 @@ bool VyraCorvessaProcessor::producesMidi() const { return false; }
 
 bool VyraCorvessaProcessor::hasEditor() const { return true; }
 
+std::atomic<VyraCorvessaProcessor::EditorFactory> VyraCorvessaProcessor::editorFactory { nullptr };
+
 juce::AudioProcessorEditor* VyraCorvessaProcessor::createEditor()
 {
-    // The framework's generic editor stands in until the designed editor is built.
+    if (auto* make = editorFactory.load())
+        return make (*this);
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

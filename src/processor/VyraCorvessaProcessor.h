@@ -77,6 +77,13 @@ public:
 
     void timerCallback() override;
 
+    /** Makes the editor createEditor returns. The editor sits in a layer above the processor,
+        so the entry that creates the processor for a wrapper installs it; without one (a
+        program that links the processor alone) createEditor gives the framework's generic
+        editor. */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (VyraCorvessaProcessor&);
+    static std::atomic<EditorFactory> editorFactory;
+
     /** The state tree a user preset holds: the parameters with the held preset's name and
         program, the version, and the rack. Message thread. */
     juce::ValueTree buildStateTree();
@@ -98,6 +105,8 @@ public:
 
     /** Loads factory preset `index` (the program list's entry) as one undo step. */
     void loadFactoryPreset (int index)                     { presetSteps.loadFactoryPreset (index); }
+    /** Loads a user preset file as one undo step; false (nothing changed) for no readable preset. */
+    bool loadPresetFile (const juce::File& file)           { return presetSteps.loadPresetFile (file); }
     /** Switches to variation `index` (0..7) as one undo step. */
     void selectVariation (int index)                       { presetSteps.selectVariation (index); }
     /** Switches HOLD as one undo step. */

@@ -71,7 +71,7 @@ struct Sound
     double brightness() const { return sumSquares > 0.0 ? sumStepSquares / sumSquares : 0.0; }
 };
 
-// The instrument's 619 values once they have held still for 150 ms (at most 5 s): the pad
+// The instrument's 619 values once they have held still for 600 ms (at most 5 s): the pad
 // engine applies axis moves on the plug-in's own message thread, so a test that reads right
 // after setting the axes would race it.
 std::vector<float> settledValues (juce::AudioPluginInstance& p)
@@ -95,7 +95,7 @@ std::vector<float> settledValues (juce::AudioPluginInstance& p)
             last = std::move (now);
             stillSince = juce::Time::getMillisecondCounter();
         }
-        else if (juce::Time::getMillisecondCounter() - stillSince >= 150)
+        else if (juce::Time::getMillisecondCounter() - stillSince >= 600)
             break;
     }
     return last;

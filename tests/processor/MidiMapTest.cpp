@@ -179,7 +179,7 @@ TEST_F (MidiMapTest, SavesInSlotOrderAndReadsBack)
     map->links[(size_t) midiMapSlot (2, 1)].store (314 + 1);
     map->links[(size_t) midiMapSlot (1, 5)].store (618 + 1);
     map->links[(size_t) midiMapSlot (16, 127)].store (100009 + 1);
-    map->saveMidiMap();
+    EXPECT_TRUE (map->saveMidiMap());
 
     const auto text = home.midiMapFile().loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
@@ -237,14 +237,14 @@ TEST_F (MidiMapTest, ForgettingSavesTheRest)
     map->links[(size_t) midiMapSlot (1, 1)].store (314 + 1);
     map->links[(size_t) midiMapSlot (1, 2)].store (314 + 1);
     map->links[(size_t) midiMapSlot (1, 3)].store (315 + 1);
-    map->forgetTarget (314);
+    EXPECT_TRUE (map->forgetTarget (314));
     EXPECT_EQ (linksOf (*map), (std::vector<Link> { { 1, 3, 315 } }));
 
     auto reread = makeMap();
     reread->readMidiMapFile();
     EXPECT_EQ (linksOf (*reread), linksOf (*map));
 
-    map->forgetAll();
+    EXPECT_TRUE (map->forgetAll());
     reread->readMidiMapFile();
     EXPECT_TRUE (linksOf (*reread).empty());
 }
@@ -254,9 +254,17 @@ TEST_F (MidiMapTest, SaveIsSkippedWhenTheFolderCannotBeMade)
     ASSERT_TRUE (home.home.getChildFile ("Music").replaceWithText ("a file where the folder should be"));
     auto map = makeMap();
     map->links[(size_t) midiMapSlot (1, 1)].store (1);
-    map->saveMidiMap();
+    EXPECT_FALSE (map->saveMidiMap());
     EXPECT_EQ (map->targetOfSlot (midiMapSlot (1, 1)), 0);
     EXPECT_FALSE (home.midiMapFile().exists());
+
+    // Forgetting still forgets, and says the file was not written.
+    map->links[(size_t) midiMapSlot (2, 7)].store (5 + 1);
+    EXPECT_FALSE (map->forgetTarget (5));
+    EXPECT_EQ (map->targetOfSlot (midiMapSlot (2, 7)), -1);
+    EXPECT_EQ (map->targetOfSlot (midiMapSlot (1, 1)), 0);
+    EXPECT_FALSE (map->forgetAll());
+    EXPECT_EQ (map->targetOfSlot (midiMapSlot (1, 1)), -1);
 }
 
 TEST (LearnTargetName, NamesEveryKindOfTarget)

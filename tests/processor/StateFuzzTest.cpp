@@ -2,7 +2,9 @@
 // seed (bit flips, cut lengths, numbers that are not finite or far too large, foreign roots,
 // duplicated and missing children), restored one after another. None may crash or hang; a block
 // the instrument must refuse changes nothing; one it takes leaves a sound that is finite and
-// within range everywhere, plays finite audio and saves to a state that restores to itself.
+// within range everywhere, plays finite audio and saves to a state that restores to itself. A
+// preset file is loaded whole as well, and one UNDO must bring back the sound before it; a FIFO,
+// an endless device and a huge file named as presets are refused without being read.
 //
 // The corpus runs in a child process (this program again, with a filter that picks the one test
 // it registers when VYRA_STATE_FUZZ_REPORT is set), so a hang or a crash fails the test instead
@@ -16,6 +18,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vyra;
 
@@ -399,6 +404,43 @@ juce::MidiBuffer chord (bool on)
     return m;
 }
 
+bool playsFinite (VyraCorvessaProcessor& p)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    auto on = chord (true), off = chord (false);
+    p.processBlock (buffer, on);
+    bool finite = true;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int s = 0; s < buffer.getNumSamples(); ++s)
+            finite = finite && std::isfinite (buffer.getSample (ch, s));
+    p.processBlock (buffer, off);
+    return finite;
+}
+
+/** Loads a preset file as the preset menu does. What it takes leaves a usable sound that plays;
+    taken or not, one UNDO later the sound before is back (values, rack, name and program).
+    Returns whether the file was taken. */
+bool loadPresetAndUndo (VyraCorvessaProcessor& p, const juce::File& file, const juce::String& name, juce::StringArray& failures)
+{
+    const auto values = p.presetSteps.currentValues();
+    const auto rack = p.rack;
+    const auto held = p.held;
+
+    const bool taken = p.loadPresetFile (file);
+    if (taken)
+    {
+        for (const auto& problem : problemsWith (p))
+            failures.add (name + ": " + problem);
+        if (! playsFinite (p))
+            failures.add (name + ": the sound is not finite");
+        p.undoManager.undo();
+    }
+
+    if (p.presetSteps.currentValues() != values || ! (p.rack == rack) || p.held.name != held.name || p.held.program != held.program)
+        failures.add (name + (taken ? ": one undo did not bring back the sound before" : ": refused, yet the sound changed"));
+    return taken;
+}
+
 //==============================================================================
 // The child: runs the whole corpus and writes one line per failure, then "DONE".
 
@@ -481,6 +523,22 @@ public:
                 for (int i = 0; i < kNumParams; ++i)
                     if (! std::isfinite ((*values)[(size_t) i]))
                         failures.add ("preset " + name + ": value " + juce::String (i) + " not finite");
+            loadPresetAndUndo (p, file, "preset " + name, failures);
+        }
+
+        // Files that are no plain files, or far too large: refused at once, never read.
+        const auto fifo = folder.getChildFile ("Fifo.corvessa");
+        const auto endless = folder.getChildFile ("Zero.corvessa");
+        const auto huge = folder.getChildFile ("Huge.corvessa");
+        ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600);
+        juce::File ("/dev/zero").createSymbolicLink (endless, true);
+        huge.replaceWithText (presetText);
+        ::truncate (huge.getFullPathName().toRawUTF8(), 40 * 1024 * 1024);   // sparse: the disk stays free
+        for (const auto& file : { fifo, endless, huge })
+        {
+            progress ("preset " + file.getFileName());
+            if (loadPresetAndUndo (p, file, "preset " + file.getFileName(), failures))
+                failures.add ("preset " + file.getFileName() + ": loaded");
         }
         folder.deleteRecursively();
 

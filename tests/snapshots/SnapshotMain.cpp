@@ -2,11 +2,17 @@
 // look-<skin>-x2.png at twice that, and close-ups of the keys, knobs and icons at three times
 // (look-<skin>-<part>-x3.png), then the sheets of the VAIVÉN strip (vaiven-<skin>-*.png), of the
 // credits page (credits-<skin>-*.png), of the RANDOM and RESET docks (dock-<skin>*.png), of the
-// rack floor (floor-<skin>-*.png) and of the pad panel (pad-<skin>-axes / -corners / -off, also
-// at twice the size). Usage: ui_snapshots [output folder].
+// rack floor (floor-<skin>-*.png), of the pad panel (pad-<skin>-axes / -corners / -off, also
+// at twice the size) and of the HISTORY panel (history-<skin>*.png), then the editor's window in
+// each skin (editor-<skin>.png at design size, editor-<skin>-topbar-x2.png,
+// editor-<skin>-lower-right-x2.png) and a few of its states in ACERO (editor-acero-pad-rec.png,
+// editor-acero-random-dock.png, editor-acero-history.png).
+// Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
+#include "EditorSnapshots.h"
 #include "FloorSnapshots.h"
+#include "HistorySheets.h"
 #include "LookGallery.h"
 #include "PadSnapshots.h"
 #include "VaivenSheets.h"
@@ -83,7 +89,10 @@ int main (int argc, char** argv)
         failures += vyra::snapshots::writeDockSheets (names[skin], write);
         failures += vyra::snapshots::writeFloorSnapshots (names[skin], write);
         failures += vyra::snapshots::writePadSheets (names[skin], write);
+        failures += vyra::snapshots::writeHistorySheets (names[skin], write);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
+
+    failures += vyra::snapshots::writeEditorSnapshots (folder, writePng);
     return failures == 0 ? 0 : 1;
 }

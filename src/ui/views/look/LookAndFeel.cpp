@@ -82,6 +82,10 @@ void LookAndFeel::applySkinColours()
         { juce::TextButton::textColourOffId, pal.colour (8) },
         { juce::BubbleComponent::backgroundColourId, pal.colour (3) },
         { juce::BubbleComponent::outlineColourId, pal.colour (2) },
+        // Lists (HISTORY, the menus' long runs) scroll with a thumb in the skin's quiet ink,
+        // not the framework's blue.
+        { juce::ScrollBar::thumbColourId, withAlpha (pal.colour (6), 0xc0) },
+        { juce::ScrollBar::trackColourId, juce::Colours::transparentBlack },
     };
     for (const auto& [id, colour] : table)
         setColour (id, colour);

@@ -1,0 +1,84 @@
+#pragma once
+// The binding of the editor's knobs, switches and choice boxes to their parameters. Every
+// page builds its controls through these three binders: each connects the control to its
+// parameter through the framework's attachment (changes land in the processor's undo history
+// inside change gestures, and changes made elsewhere move the control), gives it its tooltip
+// and the properties the look and the MIDI menus read ("side", "style", "midiTarget"), adds
+// it as the last child of the content, and lists it for the timer's heard marks and the
+// painter's knob captions.
+//
+// The editor owns one ControlBindings, declared after every control it binds, so that the
+// attachments and lists go before the controls they point at. Message thread only.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace vyra::corvessa::editor
+{
+
+/** A bound control and its parameter index, for the timer's heard marks. */
+template <typename Control>
+struct Marked
+{
+    Control* control = nullptr;
+    int index = 0;
+};
+
+/** A knob and the caption painted under it. */
+struct KnobLabel
+{
+    juce::Slider* knob = nullptr;
+    juce::String label;
+};
+
+/** A knob and the parameter it is bound to, as the two builders take them. */
+struct KnobParam
+{
+    juce::Slider& knob;
+    int index;
+};
+
+class ControlBindings
+{
+public:
+    ControlBindings (juce::AudioProcessorValueTreeState& state, juce::Component& content);
+
+    /** A knob: rotary, dragged either way, no text box, value pop-up while dragging and
+        hovering, double-click (or alt-click) to the default. Knobs of VAIVÉN and TEMPO
+        (378..388) carry no heard mark; an empty label paints no caption. */
+    void attachSlider (juce::Slider& knob, int index, const juce::String& label,
+                       const juce::String& tooltip, juce::String side);
+
+    /** A switch that flips on each click; an empty text becomes the parameter's display name,
+        a "midiTarget" already set is kept. VAIVÉN's switches (378..387) carry no heard mark. */
+    void attachButton (juce::Button& button, int index, const juce::String& tooltip, juce::String style);
+
+    /** A box listing the parameter's choices (item k + 1 stands for choice k). */
+    void attachCombo (juce::ComboBox& box, int index, const juce::String& tooltip);
+
+    /** OSC 1 or OSC 2 ("1", "2"): PITCH, FINE (bipolar), WAVE, PW, LEVEL. */
+    void buildOscControls (KnobParam pitch, KnobParam fine, KnobParam wave, KnobParam pw,
+                           KnobParam level, const juce::String& number);
+
+    /** WAVE 3 or WAVE 4 ("3", "4"): the TABLE box, then PITCH, FINE (bipolar), SCAN, LEVEL. */
+    void buildWaveControls (juce::ComboBox& table, int tableIndex, KnobParam pitch, KnobParam fine,
+                            KnobParam scan, KnobParam level, const juce::String& number);
+
+    //==============================================================================
+    // Filled in binding order, never emptied while the editor lives.
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboAttachments;
+    std::vector<Marked<juce::Slider>> heardKnobs;
+    std::vector<Marked<juce::Button>> heardSwitches;
+    std::vector<Marked<juce::ComboBox>> heardChoices;
+    std::vector<KnobLabel> knobLabels;
+
+private:
+    juce::AudioProcessorValueTreeState& state;
+    juce::Component& content;
+};
+
+} // namespace vyra::corvessa::editor

@@ -1,0 +1,248 @@
+// What the editor itself does with the mouse events of all its children and with keys: every
+// ordinary press opens one undo transaction, named at the release after what changed; right
+// clicks open the variation, MIDI or module menu; the status line; the shortcuts and Escape.
+#include "ui/editor/VyraCorvessaEditor.h"
+
+#include "params/ParamIndex.h"
+#include "params/ParamTable.h"
+#include "params/WindParamTable.h"
+#include "processor/HistoryStepName.h"
+#include "processor/VyraCorvessaProcessor.h"
+#include "ui/editor/EditorKeys.h"
+#include "ui/editor/GestureLabel.h"
+#include "ui/editor/ProcessorLink.h"
+
+using namespace vyra::corvessa::editor;
+
+void VyraCorvessaEditor::plainValues (float* into) const
+{
+    for (int i = 0; i < vyra::kNumParams; ++i)
+    {
+        const auto* parameter = processorRef.parameters[(size_t) i];
+        into[i] = parameter->convertFrom0to1 (parameter->getValue());
+    }
+}
+
+bool VyraCorvessaEditor::liesInside (const juce::Component* hit, const juce::Component* view) const
+{
+    return view != nullptr && hit != nullptr && (hit == view || view->isParentOf (hit));
+}
+
+bool VyraCorvessaEditor::showsInEditor (const juce::Component* c) const
+{
+    // Shown on the page in view: it and every parent up to the editor are visible. (Not the
+    // framework's isShowing, which also asks whether the host has put the window on screen.)
+    for (; c != nullptr && c != this; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return c == this;
+}
+
+bool VyraCorvessaEditor::isSelfNamingView (const juce::Component* hit) const
+{
+    for (const auto* view : selfNamingViews)
+        if (liesInside (hit, view))
+            return true;
+    return false;
+}
+
+void VyraCorvessaEditor::mouseDown (const juce::MouseEvent& e)
+{
+    auto* hit = e.eventComponent;
+
+    if (e.mods.isRightButtonDown())
+    {
+        for (size_t k = 0; k < variationKeys.size(); ++k)
+        {
+            if (hit == variationKeys[k])
+            {
+                if (tools.showVariationMenu)
+                    tools.showVariationMenu ((int) k);
+                return;
+            }
+        }
+
+        if (liesInside (hit, views[(size_t) ViewSlot::floor]))
+            return;
+
+        static const juce::Identifier midiTarget ("midiTarget");
+        for (auto* c = hit; c != nullptr; c = c->getParentComponent())
+        {
+            if (const auto* target = c->getProperties().getVarPointer (midiTarget))
+            {
+                if ((int) *target >= 0)
+                {
+                    if (tools.showMidiMenu)
+                        tools.showMidiMenu ((int) *target, hit);
+                    return;
+                }
+                break;
+            }
+        }
+
+        if (hit == &content && currentPage == -1 && tools.showModuleMenu)
+            if (tools.showModuleMenu (e.getEventRelativeTo (&content).getPosition()))
+                return;
+    }
+
+    if (! e.mods.isRightButtonDown() && morphEditOn && currentPage >= 0 && ! floorShown && hit == &content)
+    {
+        const auto point = e.getEventRelativeTo (&content).getPosition();
+        for (const auto& [knob, index] : morphKnobs)
+        {
+            if (knob->isVisible() && knob->getBounds().contains (point))
+            {
+                reachDrag.knob = knob;
+                reachDrag.index = index;
+                reachDrag.reach = processorRef.morphRangeForHostParam (index, morphGroup);
+                reachDrag.pressPoint = point;
+                reachDrag.rack = processorRef.rack;
+                return;
+            }
+        }
+    }
+
+    plainValues (gestureSnapshot.data());
+    ++gestureCount;
+
+    // The views that name their own undo steps open their transaction at the press; one of
+    // ours opened after theirs would split the gesture and leave its change unnamed.
+    if (! isSelfNamingView (hit))
+    {
+        flushParameterChanges (processorRef);
+        processorRef.undoManager.beginNewTransaction();
+    }
+}
+
+void VyraCorvessaEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    if (reachDrag.knob == nullptr)
+        return;
+
+    const int y = juce::roundToInt (e.getEventRelativeTo (&content).position.y);
+    const float scale = e.mods.isShiftDown() ? 0.2f : 1.0f;
+    const float reach = juce::jlimit (-1.0f, 1.0f, reachDrag.reach + (float) (reachDrag.pressPoint.y - y) / 160.0f * scale);
+
+    const int index = reachDrag.index;
+    if (index >= vyra::pidx::kWindBase && index < vyra::pidx::windBase (vyra::tessarin::numWinds))
+    {
+        const int wind = (index - vyra::pidx::kWindBase) / vyra::pidx::kWindRows;
+        const auto binding = vyra::windKnobBindings[(size_t) ((index - vyra::pidx::kWindBase) % vyra::pidx::kWindRows)];
+        if (binding.isBound())
+            if (const auto* module = processorRef.rack.patches[(size_t) wind].findModuleWithRole (binding.role))
+                processorRef.setMorphLink (wind, module->id, binding.param, morphGroup, reach);
+    }
+
+    if (pages.refreshMorphRings)
+        pages.refreshMorphRings();
+
+    const int percent = juce::roundToInt (100.0f * reach);
+    showHint ("MORPH " + juce::String (morphGroup + 1) + "  |  " + vyra::paramTable()[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)].name
+              + "  |  REACH " + (reach > 0.0f ? "+" : "") + juce::String (percent) + "% OF THE KNOB");
+}
+
+void VyraCorvessaEditor::mouseUp (const juce::MouseEvent&)
+{
+    if (reachDrag.knob != nullptr)
+    {
+        const auto& name = vyra::paramTable()[(size_t) juce::jlimit (0, vyra::kNumParams - 1, reachDrag.index)].name;
+        processorRef.commitRackEdit (reachDrag.rack, "MORPH " + juce::String (morphGroup + 1) + "  " + name);
+        reachDrag.knob = nullptr;
+        return;
+    }
+
+    labelGestureStep();
+
+    // An attachment may report its change only after the button is up: name the step again
+    // a little later, unless a new press came meanwhile.
+    relabelAfterDelay.gesture = gestureCount;
+    relabelAfterDelay.startTimer (300);
+}
+
+void VyraCorvessaEditor::RelabelTimer::timerCallback()
+{
+    stopTimer();
+    if (editor.gestureCount == gesture)
+        editor.labelGestureStep();
+}
+
+void VyraCorvessaEditor::labelGestureStep()
+{
+    auto& undo = processorRef.undoManager;
+    flushParameterChanges (processorRef);
+    if (undo.getNumActionsInCurrentTransaction() < 1 || undo.getCurrentTransactionName().isNotEmpty())
+        return;
+
+    std::array<float, vyra::kNumParams> now {};
+    plainValues (now.data());
+    const auto label = gestureLabel (gestureSnapshot.data(), now.data(), [this] (int index, float plain)
+    {
+        const auto* parameter = processorRef.parameters[(size_t) index];
+        return parameter->getText (parameter->convertTo0to1 (plain), 24);
+    });
+    undo.setCurrentTransactionName (vyra::makeHistoryStepName (label));
+}
+
+void VyraCorvessaEditor::showHint (const juce::String& text)
+{
+    statusText = text;
+    statusStamp = clock.milliseconds();
+    repaintContentArea ({ 240, 48, 720, 15 });
+}
+
+//==============================================================================
+bool VyraCorvessaEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto match = matchEditorKey (key, currentPage >= 0);
+    switch (match.action)
+    {
+        case KeyAction::none:
+            return false;
+        case KeyAction::escape:
+            escapeChain();
+            return true;
+        case KeyAction::undo:
+            flushParameterChanges (processorRef);
+            processorRef.undoManager.undo();
+            return true;
+        case KeyAction::redo:
+            flushParameterChanges (processorRef);
+            processorRef.undoManager.redo();
+            return true;
+        case KeyAction::page:
+            selectPage (match.page);
+            return true;
+        case KeyAction::swapFloor:
+            showFloor (! floorShown);
+            return true;
+    }
+    return false;
+}
+
+void VyraCorvessaEditor::escapeChain()
+{
+    auto& p = processorRef;
+    if (learnTarget (p) >= 0)
+    {
+        cancelLearn (p);
+        showHint ("MIDI LEARN CANCELLED");
+        return;
+    }
+    if (docks.closeForEscape())
+        return;
+    if (padPanel != nullptr)
+        toggleVyraPad();
+    else if (historyPanel != nullptr)
+        toggleHistory();
+    else if (creditsPage.isVisible())
+        creditsPage.hide();
+    else if (morphEditOn && morphEditKey != nullptr)
+        morphEditKey->setToggleState (false, juce::sendNotification);
+    else if (laneRecLane (p) >= 0)
+        recordVetaSteps (p, -1);
+    else if (rawValue (p, vyra::pidx::hold) > 0.5f)
+    {
+        toggleHold (p);
+        showHint ("HOLD  |  LET GO  |  THE NOTES ARE RELEASED");
+    }
+}

@@ -1,0 +1,230 @@
+// The editor's 33 ms tick: it mirrors the processor into the editor (preset name, MIDI learn,
+// the RANDOM action, THE TALVEN's snapshot, VAIVÉN's PAD layout, the REC key, the warning line,
+// the heard marks, the winds' display) and lets the status line expire. It changes no
+// parameter and makes no undo step, and repaints only what changed.
+#include "ui/editor/VyraCorvessaEditor.h"
+
+#include "params/ParamIndex.h"
+#include "params/ParamTable.h"
+#include "processor/VyraCorvessaProcessor.h"
+#include "ui/editor/ProcessorLink.h"
+#include "ui/editor/WarningLine.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace vyra::corvessa::editor;
+
+bool above (const VyraCorvessaProcessor& p, int index) { return rawValue (p, index) > 0.5f; }
+
+VyraCorvessaEditor::SwitchMask sectionSwitches (const VyraCorvessaProcessor& p)
+{
+    using namespace vyra::pidx;
+    VyraCorvessaEditor::SwitchMask mask;
+    const int flags[] = { wavesOn, fbOn, heatOn, tapsOn, echoOn, spaceOn, env3On, vaivenOn };
+    for (size_t k = 0; k < 8; ++k)
+        mask.flags[k] = above (p, flags[k]) ? 1 : 0;
+    const bool anyLfo = above (p, lfo1On) || above (p, lfo2On) || above (p, lfo3On) || above (p, lfo4On);
+    mask.word = (above (p, seqOn) ? 1u : 0u) | (above (p, hold) ? 1u << 8 : 0u) | (anyLfo ? 1u << 16 : 0u);
+    return mask;
+}
+
+VyraCorvessaEditor::SwitchMask layerSwitches (const VyraCorvessaProcessor& p)
+{
+    VyraCorvessaEditor::SwitchMask mask;
+    for (int w = 0; w < 4; ++w)
+    {
+        mask.flags[(size_t) (2 * w)] = above (p, 413 + 48 * w) ? 1 : 0;       // the wind's ON
+        mask.flags[(size_t) (2 * w + 1)] = above (p, 456 + 48 * w) ? 1 : 0;   // its ARP
+    }
+    mask.word = above (p, vyra::pidx::talvenOn) ? 1u : 0u;
+    return mask;
+}
+
+const juce::Identifier& heardProperty()
+{
+    static const juce::Identifier id ("heard");
+    return id;
+}
+} // namespace
+
+void VyraCorvessaEditor::timerCallback()
+{
+    auto& p = processorRef;
+    const auto nowMs = clock.milliseconds();
+
+    if (p.held.name != presetKey.getButtonText())
+        presetKey.setButtonText (p.held.name);
+
+    // The RANDOM dock's roll state, then the MIDI action RANDOM (which opens the dock and rolls).
+    docks.timerTick();
+
+    midiKey.setToggleState (learnTarget (p) >= 0, juce::dontSendNotification);
+
+    // THE TALVEN's snapshot and its view's clock; the page's views take them in talvenFrame.
+    const float oldGlow = engineSnapshot.heatGlow;
+    p.engine.fillSnapshot (engineSnapshot);
+    const auto* talvenView = views[(size_t) ViewSlot::talvenView];
+    talvenClock.tick (clock.highResolutionMs(), showsInEditor (talvenView));
+    if (pages.talvenFrame)
+        pages.talvenFrame();
+    vaivenStrip.repaint();
+
+    if (above (p, vyra::pidx::vaivenPad) != padLaidOut)
+    {
+        layoutContent();
+        repaintContentArea (layout.talvenFrames[11]);
+    }
+
+    if (std::abs (engineSnapshot.heatGlow - oldGlow) > 0.01f)
+        repaintContentArea ({ 20, 10, 360, 36 });
+
+    if (const int rec = laneRecLane (p); rec != shownRecLane)
+    {
+        shownRecLane = rec;
+        recKey.setToggleState (rec >= 0, juce::dontSendNotification);
+        recKey.setButtonText (rec >= 0 ? "REC " + juce::String (rec + 1) : juce::String ("REC"));
+        repaintContentArea (recKey.getBounds().expanded (8));
+    }
+
+    WarningInputs warning;
+    warning.raw = [&p] (int index) { return rawValue (p, index); };
+    warning.talvenNoteOns = talvenNoteOns (p);
+    warning.windNoteOns = windNoteOns (p);
+    warning.recLane = laneRecLane (p);
+    warning.selectedLane = selectedLane;
+    warning.anyShoreSet = anyShoreSet (p);
+    if (auto text = vyra::corvessa::editor::warningText (warning); text != warningText)
+    {
+        warningText = text;
+        repaintContentArea (currentPage < 0 ? juce::Rectangle<int> (24, 112, 716, 28) : layout.layerFrames[0]);
+    }
+
+    markHeard (nowMs);
+
+    p.copyWindsDisplay (windsDisplay);
+    repaintContentArea (layout.tabStrip.expanded (2));
+
+    if (currentPage >= 0)
+    {
+        const auto* front = views[(size_t) ViewSlot::layerFront];
+        if (floorShown)
+        {
+            rackView.display = windsDisplay;
+            rackView.repaint();
+        }
+        else
+            layerClock.tick (clock.highResolutionMs(), showsInEditor (front));
+        if (pages.layerFrame)
+            pages.layerFrame();
+        if (const auto mask = layerSwitches (p); ! (mask == layerSwitchMask))
+        {
+            layerSwitchMask = mask;
+            content.repaint();
+        }
+        repaintContentArea (layout.layerFrames[10]);
+    }
+
+    if (pages.lfoFrame)
+        pages.lfoFrame();
+
+    if (const auto mask = sectionSwitches (p); ! (mask == sectionSwitchMask))
+    {
+        sectionSwitchMask = mask;
+        content.repaint();
+    }
+
+    if (statusText.isNotEmpty() && learnTarget (p) < 0 && (juce::uint32) (nowMs - statusStamp) > 5000)
+    {
+        statusText.clear();
+        repaintContentArea ({ 240, 48, 720, 15 });
+    }
+}
+
+void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
+{
+    auto& p = processorRef;
+    const auto& heardId = heardProperty();
+    const bool live = audioIsLive (p, nowMs);
+    const auto parameterOf = [&p] (int index) { return p.parameters[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)]; };
+    const auto heardOf = [&p] (int index)
+    {
+        return p.heardValues[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)].load (std::memory_order_relaxed);
+    };
+
+    for (const auto& [knob, index] : bindings.heardKnobs)
+    {
+        if (! showsInEditor (knob))
+            continue;
+        auto* parameter = parameterOf (index);
+        bool wanted = false;
+        float mark = 0.0f;
+        if (live)
+        {
+            const float heard = parameter->convertTo0to1 (heardOf (index));
+            if (std::abs (heard - parameter->getValue()) > 0.004f)
+            {
+                wanted = true;
+                mark = heard;
+            }
+        }
+        auto& props = knob->getProperties();
+        const auto* present = props.getVarPointer (heardId);
+        const bool change = (present != nullptr) != wanted
+                         || (wanted && std::abs ((float) (double) *present - mark) > 0.0015f);
+        if (! change)
+            continue;
+        if (wanted)
+            props.set (heardId, (double) mark);
+        else
+            props.remove (heardId);
+        knob->repaint();
+    }
+
+    for (const auto& [button, index] : bindings.heardSwitches)
+    {
+        bool wanted = false, state = false;
+        if (live)
+        {
+            state = heardOf (index) >= 0.5f;
+            wanted = state != (rawValue (p, index) >= 0.5f);
+        }
+        auto& props = button->getProperties();
+        const bool present = props.contains (heardId);
+        if (present == wanted)
+            continue;
+        if (wanted)
+            props.set (heardId, state);
+        else
+            props.remove (heardId);
+        button->repaint();
+    }
+
+    const auto& table = vyra::paramTable();
+    for (const auto& [box, index] : bindings.heardChoices)
+    {
+        if (! showsInEditor (box))
+            continue;
+        const int heardIndex = juce::roundToInt (heardOf (index));
+        const int setIndex = juce::roundToInt (rawValue (p, index));
+        const bool heard = live && heardIndex != setIndex;
+        const int shown = heard ? heardIndex : setIndex;
+        const auto& choices = table[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)].choices;
+        const auto text = (shown >= 0 && shown < choices.size()) ? choices[shown] : juce::String();
+
+        juce::Label* label = nullptr;
+        for (auto* child : box->getChildren())
+            if ((label = dynamic_cast<juce::Label*> (child)) != nullptr)
+                break;
+        if (label == nullptr)
+            continue;
+
+        const bool wasHeard = (bool) box->getProperties().getWithDefault (heardId, false);
+        if (wasHeard == heard && label->getText() == text)
+            continue;
+        box->getProperties().set (heardId, heard);
+        label->setText (text, juce::dontSendNotification);
+        box->repaint();
+    }
+}

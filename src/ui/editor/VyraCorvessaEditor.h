@@ -1,0 +1,299 @@
+#pragma once
+// The instrument's editor: one window whose whole design (1200 x 1124 design pixels) lies in
+// one child, the Content, shown scaled to the window's width. The editor builds the top bar,
+// binds every control to its parameter (ControlBindings), lays everything out from one pure
+// layout record (EditorLayout), paints the content (ContentPainter), mirrors the processor
+// every 33 ms (timerCallback), names every ordinary gesture as one undo step, keeps the status
+// and warning lines, answers the keyboard and offers the view menu of skins and sizes.
+//
+// Everything runs on the message thread. The editor reads the audio thread's results only
+// through what the processor publishes (raw and heard values, counters, the engine snapshot,
+// the winds' display under its lock), through ProcessorLink.
+//
+// How a page plugs in (THE TALVEN page's controls and views, the layer pages, the panels):
+// - Views are plain components the page's code makes with the processor and keeps as editor
+//   members declared in the marked place below (before `bindings`, so no attachment outlives
+//   its control). Hand each to plugView with its slot: the shell adds it to the Content in
+//   order, shows it with its page, places it at the slot's bounds, and knows the views that
+//   name their own undo steps (the layer front, the floor, THE KEYS and the VAIVÉN strip),
+//   whose presses open no transaction of the editor's.
+// - A page's controls are members in the same place, bound once while the editor is built with
+//   attachSlider / attachButton / attachCombo (or the two oscillator builders). A page adds the
+//   Content children it alone shows to talvenPageComponents or layerPageComponents, THE TALVEN
+//   page's four lane sets to laneControls, and its placing function to pages.layouts: each
+//   layoutContent call hands it the layout record, which already holds every control's bounds.
+// - What a page's views need from the timer goes in pages.talvenFrame, pages.layerFrame and
+//   pages.lfoFrame; they run at their places in the tick, after engineSnapshot, talvenClock,
+//   layerClock and windsDisplay are filled.
+// - Tools (presets, MIDI menus, HISTORY, RANDOM and RESET docks, the pad panel, module and
+//   variation menus) are reached through `tools`: the top-bar keys and right-clicks call them,
+//   and the HISTORY and pad panels open through the factories there. The RANDOM and RESET
+//   docks are the DockOpener's (`docks`), which the editor asks to open, close, place and tick.
+//   EditorTools.cpp fills `tools` with the preset tools, the MIDI menus and the HISTORY panel.
+
+#include "engine/EngineSnapshot.h"
+#include "processor/WindsDisplay.h"
+#include "rack/Rack.h"
+#include "ui/editor/ContentPainter.h"
+#include "ui/editor/ControlBindings.h"
+#include "ui/editor/EditorLayout.h"
+#include "ui/editor/FrameClock.h"
+#include "ui/tools/PresetTools.h"
+#include "ui/tools/DockOpener.h"
+#include "ui/views/floor/RackView.h"
+#include "ui/views/look/IconKey.h"
+#include "ui/views/look/Learnable.h"
+#include "ui/views/look/LookAndFeel.h"
+#include "ui/views/look/SkinButton.h"
+#include "ui/views/thanks/NameSpot.h"
+#include "ui/views/thanks/Page.h"
+#include "ui/views/vaiven/VaivenStrip.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class VyraCorvessaProcessor;
+
+class VyraCorvessaEditor : public juce::AudioProcessorEditor,
+                           public juce::Timer
+{
+public:
+    /** The design area: every control, view and panel is its child, in design pixels. */
+    class Content : public juce::Component
+    {
+    public:
+        explicit Content (VyraCorvessaEditor& owner) : editor (&owner) {}
+        ~Content() override = default;
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+
+        VyraCorvessaEditor* editor;
+    };
+
+    /** Where a page's views go; see plugView. */
+    enum class ViewSlot
+    {
+        talvenView,      // CorvessaView
+        stepKeys,
+        vaivenStrip,     // names its own steps
+        lfoScope1,
+        lfoScope2,
+        lfoScope3,
+        lfoScope4,
+        layerFront,      // TessarinView, names its own steps
+        floor,           // RackView, shown in floorViewport, names its own steps
+        keysStrip        // KeysStrip, names its own steps
+    };
+
+    /** The editor's reach to the tools built elsewhere; an empty function does nothing. */
+    struct Tools
+    {
+        std::function<void (int direction)> stepPreset;
+        std::function<void()> showPresetMenu, savePreset, showMidiLinks;
+        std::function<void (int target, juce::Component* source)> showMidiMenu;
+        std::function<bool (juce::Point<int> contentPoint)> showModuleMenu;   // true when a zone took it
+        std::function<void (int slot)> showVariationMenu;
+        std::function<std::unique_ptr<juce::Component>()> makeHistoryPanel, makePadPanel;
+    };
+
+    /** The pages' parts of layout and timer; see the header's comment. */
+    struct PageHooks
+    {
+        std::vector<std::function<void (const vyra::corvessa::editor::EditorLayout&)>> layouts;
+        std::function<void (int page)> pageShown;       // after selectPage's own visibility
+        std::function<void (int lane)> laneShown;       // after selectLane's own visibility
+        std::function<void()> talvenFrame, layerFrame, lfoFrame;
+        std::function<void (juce::Graphics&)> paintLayerInfo;   // the page tabs and a layer page's painting
+        std::function<void()> refreshMorphRings;                // the layer knobs' MORPH reach marks
+    };
+
+    /** The clocks the editor reads; tests put their own in. */
+    struct Clock
+    {
+        std::function<juce::uint32()> milliseconds = [] { return juce::Time::getMillisecondCounter(); };
+        std::function<double()> highResolutionMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    };
+
+    explicit VyraCorvessaEditor (VyraCorvessaProcessor& processor);
+    ~VyraCorvessaEditor() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void timerCallback() override;
+
+    //==============================================================================
+    // Binding (every page binds its controls through these).
+    void attachSlider (juce::Slider& knob, int index, const juce::String& label, const juce::String& tooltip, juce::String side);
+    void attachButton (juce::Button& button, int index, const juce::String& tooltip, juce::String style);
+    void attachCombo (juce::ComboBox& box, int index, const juce::String& tooltip);
+
+    /** Adds a page's view to the Content and gives it its slot. */
+    void plugView (ViewSlot slot, juce::Component& view);
+
+    //==============================================================================
+    // Pages, layout and painting.
+    void selectPage (int page);
+    void selectLane (int lane);
+    void showFloor (bool floor);
+    void layoutContent();
+    void paintContent (juce::Graphics& g);
+
+    //==============================================================================
+    // Status line, gestures and menus.
+    void showHint (const juce::String& text);
+    void labelGestureStep();
+    void showViewMenu();
+    void viewMenuResult (int id);
+    void applySkin (int skin);
+
+    // Panels: each toggle opens its panel through its factory in `tools`, or closes it.
+    void toggleRandomDock();
+    void toggleResetPanel();
+    void toggleHistory();
+    void toggleVyraPad();
+    /** The HISTORY panel's close (its CLOSE key, its Escape): closes it a message-loop turn
+        later, when the editor and the panel are still there. */
+    void closeHistoryLater();
+
+    // The top-bar keys' click handlers.
+    void onPreviousPresetKey();
+    void onNextPresetKey();
+    void onPresetKey();
+    void onSaveKey();
+    void onMidiKey();
+    void onViewKey();
+    void onRandomKey();
+    void onUndoKey();
+    void onRedoKey();
+    void onHistoryKey();
+    void onResetKey();
+    void onPadKey();
+    void openCreditsPage();
+
+    //==============================================================================
+    VyraCorvessaProcessor& processorRef;
+    Clock clock;
+    Tools tools;
+    PageHooks pages;
+    vyra::corvessa::LookAndFeel lookAndFeel;
+    Content content;
+
+    // The top bar.
+    vyra::corvessa::ui::Learnable<juce::TextButton> previousKey { "<" }, nextKey { ">" };
+    juce::TextButton presetKey, saveKey { "SAVE" };
+    vyra::corvessa::ui::IconKey midiKey { "MIDI", 5 };
+    vyra::corvessa::ui::SkinButton viewKey;
+    vyra::corvessa::ui::Learnable<vyra::corvessa::ui::IconKey> randomKey, undoKey, redoKey, historyKey, resetKey;
+    vyra::corvessa::ui::IconKey padKey;
+    std::unique_ptr<juce::Component> padPanel;
+
+    // THE TALVEN page: the shell's part of it (the lane state, the REC key the timer mirrors,
+    // the PAD layout flag); the page's controls and views go in the place marked below.
+    int selectedLane = 0;
+    std::array<std::vector<juce::Component*>, 4> laneControls;
+    juce::TextButton recKey { "REC" };
+    bool padLaidOut = false;
+    vyra::corvessa::ui::VaivenStrip vaivenStrip;
+
+    // The layer pages: the shell's part of them.
+    int currentPage = -1;
+    bool floorShown = false;
+    std::vector<juce::Component*> talvenPageComponents, layerPageComponents;
+    vyra::tessarin::ui::RackView rackView;            // EL HIELO, the wind's floor (in floorViewport)
+    juce::Viewport floorViewport;
+    int morphGroup = 0;
+    bool morphEditOn = false;
+    juce::Button* morphEditKey = nullptr;             // the layer pages' EDIT key, once built
+    std::vector<juce::Component*> variationKeys;      // the layer pages' eight VARIATION keys, once built
+    std::vector<vyra::corvessa::editor::Marked<juce::Slider>> morphKnobs;   // the layer knobs a MORPH group reaches
+
+    /** MORPH EDIT's drag on a layer knob: how far the edited group reaches it. */
+    struct ReachDrag
+    {
+        juce::Slider* knob = nullptr;     // none while no drag runs
+        int index = -1;
+        float reach = 0.0f;               // at the press
+        juce::Point<int> pressPoint;      // in the Content
+        vyra::tessarin::Rack rack;        // as it was at the press
+    };
+    ReachDrag reachDrag;
+    vyra::WindsDisplay windsDisplay;
+
+    // ---- Pages' controls and views are declared here, before `bindings`. ----
+
+    // The views handed in, by slot (never owned here).
+    std::array<juce::Component*, 10> views {};
+    std::vector<juce::Component*> selfNamingViews;
+
+    vyra::corvessa::editor::ControlBindings bindings;
+
+    std::unique_ptr<juce::Component> historyPanel;
+    juce::TooltipWindow tooltipWindow { nullptr, 650 };
+    vyra::thanks::NameSpot nameSpot;
+    vyra::thanks::Page creditsPage;
+    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<juce::FileChooser> presetChooser;
+    vyra::corvessa::ui::DockOpener docks;             // the RANDOM and RESET docks (gone before the settings)
+    vyra::corvessa::ui::PresetTools presetTools;      // SAVE, the preset menu and the arrows (uses presetChooser)
+
+    std::array<float, 615> gestureSnapshot {};
+    int gestureCount = 0;
+    juce::String statusText;
+    juce::uint32 statusStamp = 0;
+    vyra::EngineSnapshot engineSnapshot;
+    juce::String warningText;
+    struct SwitchMask
+    {
+        std::array<juce::uint8, 8> flags {};
+        juce::uint32 word = 0;
+        bool operator== (const SwitchMask& o) const { return flags == o.flags && word == o.word; }
+    };
+    SwitchMask sectionSwitchMask, layerSwitchMask;
+    int shownRecLane = -2;
+
+    vyra::corvessa::editor::EditorLayout layout;
+    vyra::corvessa::editor::ContentPainter painter;
+    vyra::corvessa::editor::FrameClock talvenClock, layerClock;
+
+private:
+    /** Names the gesture's step again 300 ms after its release, unless a new press came. A
+        member, so that it never fires once the editor is gone and leaves nothing pending. */
+    struct RelabelTimer : juce::Timer
+    {
+        explicit RelabelTimer (VyraCorvessaEditor& e) : editor (e) {}
+        void timerCallback() override;
+        VyraCorvessaEditor& editor;
+        int gesture = 0;
+    };
+    RelabelTimer relabelAfterDelay { *this };
+
+    void buildTopBar();
+    void installTopBarClicks();
+    void applyStoredScale();
+    void plainValues (float* into) const;
+    bool isSelfNamingView (const juce::Component* hit) const;
+    bool showsInEditor (const juce::Component* c) const;
+    bool liesInside (const juce::Component* hit, const juce::Component* view) const;
+    void escapeChain();
+    void markHeard (juce::uint32 nowMs);
+    void closePanel (std::unique_ptr<juce::Component>& panel, juce::Button* key);
+    bool openPanel (std::unique_ptr<juce::Component>& panel, juce::Button* key,
+                    const std::function<std::unique_ptr<juce::Component>()>& make);
+    void repaintContentArea (juce::Rectangle<int> area);
+    vyra::corvessa::ui::DockOpener::Host dockHost();
+    vyra::corvessa::ui::PresetTools::Host presetToolsHost();
+    /** Fills `tools` with the editor's tools: presets, the MIDI menus, HISTORY. */
+    void installTools();
+    /** A status callback for menus and panels: the text goes to showHint while the editor lives. */
+    std::function<void (const juce::String&)> statusTextHandler();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaEditor)
+};

@@ -1,0 +1,148 @@
+// The keyboard: the shortcut table, undo and redo, the page keys, and the Escape chain's order.
+
+#include "EditorTestSupport.h"
+
+#include "ui/editor/EditorKeys.h"
+#include "ui/editor/EditorLayout.h"
+
+using namespace vyra;
+using namespace vyra::corvessa::editor;
+using namespace vyra::test;
+
+namespace
+{
+juce::KeyPress key (int code, int mods = 0) { return juce::KeyPress (code, juce::ModifierKeys (mods), 0); }
+constexpr int ctrl = juce::ModifierKeys::ctrlModifier, shift = juce::ModifierKeys::shiftModifier, alt = juce::ModifierKeys::altModifier;
+} // namespace
+
+TEST (EditorKeys, TheShortcutTable)
+{
+    const struct
+    {
+        const char* what;
+        juce::KeyPress press;
+        bool layerPage;
+        KeyAction action;
+        int page;
+    } cases[] = {
+        { "escape", key (juce::KeyPress::escapeKey), false, KeyAction::escape, -1 },
+        { "shift escape", key (juce::KeyPress::escapeKey, shift), false, KeyAction::none, -1 },
+        { "ctrl z", key ('Z', ctrl), false, KeyAction::undo, -1 },
+        { "ctrl z lower case", key ('z', ctrl), false, KeyAction::undo, -1 },
+        { "ctrl shift z", key ('Z', ctrl | shift), false, KeyAction::redo, -1 },
+        { "ctrl y", key ('y', ctrl), false, KeyAction::redo, -1 },
+        { "ctrl alt z", key ('Z', ctrl | alt), false, KeyAction::none, -1 },
+        { "plain z", key ('Z'), false, KeyAction::none, -1 },
+        { "ctrl 0", key ('0', ctrl), true, KeyAction::page, -1 },
+        { "ctrl 4", key ('4', ctrl), false, KeyAction::page, 3 },
+        { "ctrl 5", key ('5', ctrl), false, KeyAction::none, -1 },
+        { "tab on a layer page", key (juce::KeyPress::tabKey), true, KeyAction::swapFloor, -1 },
+        { "tab on THE TALVEN page", key (juce::KeyPress::tabKey), false, KeyAction::none, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto match = matchEditorKey (c.press, c.layerPage);
+        EXPECT_EQ (match.action, c.action) << c.what;
+        if (c.action == KeyAction::page)
+            EXPECT_EQ (match.page, c.page) << c.what;
+    }
+}
+
+TEST_F (EditorTest, UndoRedoAndThePageKeys)
+{
+    auto& e = open();
+    processor.undoManager.clearUndoHistory();
+    processor.undoManager.beginNewTransaction ("SWING");
+    setPlain (pidx::swing, 50.0f);
+    const float moved = plain (pidx::swing);
+
+    EXPECT_TRUE (e.keyPressed (key ('Z', ctrl)));
+    EXPECT_NE (plain (pidx::swing), moved);
+    EXPECT_TRUE (e.keyPressed (key ('Y', ctrl)));
+    EXPECT_FLOAT_EQ (plain (pidx::swing), moved);
+
+    EXPECT_TRUE (e.keyPressed (key ('3', ctrl)));
+    EXPECT_EQ (e.currentPage, 2);
+    EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::tabKey)));
+    EXPECT_TRUE (e.floorShown);
+    EXPECT_TRUE (e.keyPressed (key ('0', ctrl)));
+    EXPECT_EQ (e.currentPage, -1);
+    EXPECT_FALSE (e.keyPressed (key (juce::KeyPress::tabKey)));
+    EXPECT_FALSE (e.keyPressed (key ('Q')));
+}
+
+TEST_F (EditorTest, EscapeDoesTheFirstThingThatApplies)
+{
+    auto& e = open();
+    e.tools.makeHistoryPanel = [] { return std::make_unique<juce::Component>(); };
+
+    // Learning armed with HISTORY open: only learning is cancelled.
+    e.toggleHistory();
+    ASSERT_NE (e.historyPanel, nullptr);
+    EXPECT_TRUE (e.historyKey.getToggleState());
+    processor.midiMap->learnTarget.store (314);
+    EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (processor.midiMap->learnTarget.load(), -1);
+    EXPECT_EQ (e.statusText, "MIDI LEARN CANCELLED");
+    EXPECT_NE (e.historyPanel, nullptr);
+
+    // The RANDOM dock goes before HISTORY.
+    e.toggleRandomDock();
+    ASSERT_NE (e.docks.getRandomDock(), nullptr);
+    e.keyPressed (key (juce::KeyPress::escapeKey));
+    EXPECT_EQ (e.docks.getRandomDock(), nullptr);
+    EXPECT_FALSE (e.randomKey.getToggleState());
+    EXPECT_NE (e.historyPanel, nullptr);
+    e.keyPressed (key (juce::KeyPress::escapeKey));
+    EXPECT_EQ (e.historyPanel, nullptr);
+    EXPECT_FALSE (e.historyKey.getToggleState());
+
+    // Nothing open and HOLD on: HOLD lets go, as one named step.
+    setPlain (pidx::hold, 1.0f);
+    processor.parameterState.copyState();
+    processor.undoManager.clearUndoHistory();
+    e.keyPressed (key (juce::KeyPress::escapeKey));
+    EXPECT_LT (processor.rawValues[pidx::hold]->load(), 0.5f);
+    EXPECT_EQ (e.statusText, "HOLD  |  LET GO  |  THE NOTES ARE RELEASED");
+    ASSERT_EQ (processor.undoManager.getUndoDescriptions().size(), 1);
+    EXPECT_EQ (historyStepLabel (processor.undoManager.getUndoDescriptions()[0]), "HOLD  OFF");
+
+    // With HOLD off it does nothing, but is still used.
+    e.showHint ("");
+    EXPECT_TRUE (e.keyPressed (key (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (e.statusText.isEmpty());
+}
+
+TEST_F (EditorTest, ThePadPanelClosesTheDocksAndTheToggleKeysLight)
+{
+    auto& e = open();
+    e.tools.makePadPanel = [] { return std::make_unique<juce::Component>(); };
+
+    // The docks sit at the layout's places for their chips (RANDOM 15, RESET 17).
+    e.onRandomKey();
+    ASSERT_NE (e.docks.getRandomDock(), nullptr);
+    EXPECT_TRUE (e.randomKey.getToggleState());
+    EXPECT_EQ (e.docks.getRandomDock()->getBounds(), dockBounds ((int) e.docks.getRandomDock()->chips.size()));
+    EXPECT_EQ (e.layout.panels.randomDock, e.docks.getRandomDock()->getBounds());
+    e.onResetKey();
+    ASSERT_NE (e.docks.getResetDock(), nullptr);
+    EXPECT_EQ (e.docks.getResetDock()->getBounds(), juce::Rectangle<int> (24, 894, 716, 206));
+    EXPECT_EQ (e.docks.getResetDock()->getParentComponent(), &e.content);
+    e.toggleVyraPad();
+    EXPECT_EQ (e.docks.getResetDock(), nullptr);
+    EXPECT_EQ (e.docks.getRandomDock(), nullptr);
+    ASSERT_NE (e.padPanel, nullptr);
+    EXPECT_TRUE (e.padKey.getToggleState());
+    EXPECT_EQ (e.padPanel->getBounds(), juce::Rectangle<int> (250, 800, 700, 300));
+    // The newest panel lies above every other child.
+    EXPECT_EQ (e.content.getChildComponent (e.content.getNumChildComponents() - 1), e.padPanel.get());
+    e.onPadKey();
+    EXPECT_EQ (e.padPanel, nullptr);
+    EXPECT_FALSE (e.padKey.getToggleState());
+
+    // Without a factory a key opens nothing.
+    e.tools.makeHistoryPanel = nullptr;
+    e.onHistoryKey();
+    EXPECT_EQ (e.historyPanel, nullptr);
+    EXPECT_FALSE (e.historyKey.getToggleState());
+}

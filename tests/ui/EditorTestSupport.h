@@ -1,0 +1,100 @@
+#pragma once
+// The editor's tests: a processor and the editor's settings file of this test process's own
+// home (emptied before and after each test), an editor with a clock the test moves by hand, and plain-value
+// access to the processor's parameters.
+
+#include "UiTestSupport.h"
+
+#include "params/ParamIndex.h"
+#include "processor/HistoryStepName.h"
+#include "processor/VyraCorvessaProcessor.h"
+#include "ui/editor/EditorSettings.h"
+#include "ui/editor/VyraCorvessaEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace juce
+{
+// JUCE's own dispatch of one message (declared in its sources only; modal loops are off here).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace vyra::test
+{
+
+/** Runs the message loop for `ms` milliseconds: timers, async calls and delayed calls fire. */
+inline void pumpMessages (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+inline juce::File editorSettingsFile()
+{
+    return corvessa::editor::editorSettingsOptions().getDefaultFile();
+}
+
+/** Writes `key` = `value` into the editor's settings file, as a previous editor would have. */
+inline void storeEditorSetting (const juce::String& key, const juce::var& value)
+{
+    juce::PropertiesFile file (corvessa::editor::editorSettingsOptions());
+    file.setValue (key, value);
+    file.saveIfNeeded();
+}
+
+class EditorTest : public ::testing::Test
+{
+protected:
+    EditorTest() { editorSettingsFile().deleteFile(); }
+
+    ~EditorTest() override
+    {
+        editor.reset();
+        editorSettingsFile().deleteFile();
+        corvessa::currentSkin = corvessa::ACERO;
+    }
+
+    VyraCorvessaEditor& open()
+    {
+        editor = std::make_unique<VyraCorvessaEditor> (processor);
+        editor->clock.milliseconds = [this] { return nowMs; };
+        editor->clock.highResolutionMs = [this] { return (double) nowMs; };
+        return *editor;
+    }
+
+    void setPlain (int index, float plain)
+    {
+        auto* parameter = processor.parameters[(size_t) index];
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    }
+
+    float plain (int index) const
+    {
+        const auto* parameter = processor.parameters[(size_t) index];
+        return parameter->convertFrom0to1 (parameter->getValue());
+    }
+
+    /** Audio that played `ago` ms before the test's clock. */
+    void audioPlayed (juce::uint32 ago = 10) { processor.lastCallbackMs.store (nowMs - ago); }
+
+    /** A control (or view) a test binds through the editor: it lives until after the editor. */
+    template <typename Control, typename... Args>
+    Control& make (Args&&... args)
+    {
+        auto owned = std::make_unique<Control> (std::forward<Args> (args)...);
+        auto& control = *owned;
+        controls.push_back (std::move (owned));
+        return control;
+    }
+
+    juce::uint32 nowMs = 1000000;
+    VyraCorvessaProcessor processor;
+    std::vector<std::unique_ptr<juce::Component>> controls;
+    std::unique_ptr<VyraCorvessaEditor> editor;
+};
+
+} // namespace vyra::test

@@ -1,0 +1,280 @@
+// Every ordinary press is one undo step named after what it changed; presses on the views that
+// name their own steps open no transaction of the editor's; right clicks reach the menus.
+
+#include "EditorTestSupport.h"
+
+#include "params/ParamTable.h"
+#include "ui/editor/EditorText.h"
+
+using namespace vyra;
+using namespace vyra::test;
+
+namespace
+{
+/** A view that, like the VAIVÉN strip, opens and names its own undo step at the press. */
+struct SelfNamingView : juce::Component
+{
+    explicit SelfNamingView (VyraCorvessaProcessor& p) : processor (p) {}
+    void mouseDown (const juce::MouseEvent&) override
+    {
+        processor.parameterState.copyState();
+        processor.undoManager.beginNewTransaction (makeHistoryStepName (name));
+    }
+    VyraCorvessaProcessor& processor;
+    juce::String name = vyra::corvessa::editor::vaivenWord() + "  A > B";
+};
+
+juce::StringArray stepLabels (VyraCorvessaProcessor& p)
+{
+    juce::StringArray labels;
+    for (const auto& name : p.undoManager.getUndoDescriptions())
+        labels.add (historyStepLabel (name));
+    return labels;
+}
+
+const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+} // namespace
+
+class Gestures : public EditorTest
+{
+protected:
+    void press (juce::Component& on, juce::ModifierKeys mods = leftButton)
+    {
+        const juce::Point<float> at (2.0f, 2.0f);
+        on.mouseDown (mouseAt (on, at, at, mods));   // the component's own handler runs first
+        editor->mouseDown (mouseAt (on, at, at, mods));
+    }
+
+    void release (juce::Component& on)
+    {
+        const juce::Point<float> at (2.0f, 2.0f);
+        editor->mouseUp (mouseAt (on, at, at));
+    }
+
+    void move (int index, float plainValue)
+    {
+        auto* parameter = processor.parameters[(size_t) index];
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        parameter->endChangeGesture();
+    }
+
+    juce::String textOf (int index, float plainValue)
+    {
+        auto* parameter = processor.parameters[(size_t) index];
+        return parameter->getText (parameter->convertTo0to1 (plainValue), 24).trim();
+    }
+};
+
+TEST_F (Gestures, APressIsOneStepNamedAfterWhatChanged)
+{
+    auto& e = open();
+    setPlain (pidx::osc1Level, 0.5f);
+    setPlain (pidx::heatOn, 1.0f);
+    processor.parameterState.copyState();
+    processor.undoManager.clearUndoHistory();
+
+    const auto levelText = "LEVEL 1  " + textOf (pidx::osc1Level, 0.5f) + " > " + textOf (pidx::osc1Level, 0.7f);
+    ASSERT_TRUE (levelText.contains ("%") || levelText.containsAnyOf ("0123456789"));
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> gesture;
+        juce::String label;   // empty: no step
+    } cases[] = {
+        { "one knob", [&] { move (pidx::osc1Level, 0.7f); }, levelText },
+        { "two at once", [&] { move (pidx::resonance, 0.6f); move (pidx::cutoff, 2000.0f); }, "CUTOFF + 1 MORE" },
+        { "a switch flipped and back, both recorded", [&] {
+              move (pidx::heatOn, 0.0f);
+              processor.parameterState.copyState();
+              move (pidx::heatOn, 1.0f);
+          }, "CHANGE" },
+        // JUCE 7 records a parameter change only when the tree is flushed: a flip and back in
+        // between records nothing, and so leaves no step.
+        { "a switch flipped and back, nothing recorded", [&] { move (pidx::heatOn, 0.0f); move (pidx::heatOn, 1.0f); }, "" },
+        { "nothing moved", [] {}, "" },
+    };
+    for (const auto& c : cases)
+    {
+        const int before = stepLabels (processor).size();
+        press (e.content);
+        c.gesture();
+        release (e.content);
+        const auto labels = stepLabels (processor);
+        if (c.label.isEmpty())
+        {
+            EXPECT_EQ (labels.size(), before) << c.what;
+            continue;
+        }
+        ASSERT_EQ (labels.size(), before + 1) << c.what;
+        EXPECT_EQ (labels[0], c.label) << c.what;
+    }
+}
+
+TEST_F (Gestures, AChangeThatArrivesAfterTheReleaseIsNamedLater)
+{
+    auto& e = open();
+    processor.undoManager.clearUndoHistory();
+    press (e.content);
+    release (e.content);
+    move (pidx::swing, 0.6f * paramTable()[pidx::swing].maximum);
+    pumpMessages (400);
+    processor.parameterState.copyState();
+    ASSERT_EQ (stepLabels (processor).size(), 1);
+    EXPECT_TRUE (stepLabels (processor)[0].startsWith ("SWING  "));
+
+    // A second press within the 300 ms cancels the first release's later naming.
+    press (e.content);
+    release (e.content);
+    press (e.content);
+    move (pidx::swing, 0.2f * paramTable()[pidx::swing].maximum);
+    pumpMessages (400);
+    processor.parameterState.copyState();
+    EXPECT_TRUE (processor.undoManager.getCurrentTransactionName().isEmpty()) << processor.undoManager.getCurrentTransactionName();
+    release (e.content);
+    EXPECT_TRUE (stepLabels (processor)[0].startsWith ("SWING  "));
+    EXPECT_EQ (stepLabels (processor).size(), 2);
+}
+
+TEST_F (Gestures, ViewsThatNameTheirOwnStepsKeepOneNamedStep)
+{
+    using Slot = VyraCorvessaEditor::ViewSlot;
+    float position = 0.1f;
+    for (auto slot : { Slot::vaivenStrip, Slot::layerFront, Slot::keysStrip, Slot::floor })
+    {
+        position += 0.2f;
+        auto& view = make<SelfNamingView> (processor);
+        auto& e = open();
+        e.plugView (slot, view);
+        processor.undoManager.clearUndoHistory();
+
+        press (view);
+        move (pidx::vaivenPos, position);
+        release (view);
+        const auto labels = stepLabels (processor);
+        ASSERT_EQ (labels.size(), 1) << (int) slot;
+        EXPECT_EQ (labels[0], view.name) << (int) slot;
+        editor.reset();
+    }
+}
+
+TEST_F (Gestures, RightClicksReachTheirMenusAndNeverMoveAnything)
+{
+    auto& knob = make<vyra::corvessa::ui::Learnable<juce::Slider>>();
+    auto& variation = make<juce::TextButton> ("3");
+    auto& unlearnable = make<juce::TextButton> ("X");
+    auto& e = open();
+    e.attachSlider (knob, pidx::cutoff, "CUTOFF", "", "text");
+    e.content.addAndMakeVisible (variation);
+    e.content.addAndMakeVisible (unlearnable);
+    unlearnable.getProperties().set ("midiTarget", -1);
+    e.variationKeys = { nullptr, nullptr, &variation };
+
+    int midiTarget = -2, variationSlot = -2, moduleMenus = 0;
+    e.tools.showMidiMenu = [&] (int target, juce::Component*) { midiTarget = target; };
+    e.tools.showVariationMenu = [&] (int slot) { variationSlot = slot; };
+    e.tools.showModuleMenu = [&] (juce::Point<int>) { ++moduleMenus; return true; };
+
+    const int gestures = e.gestureCount;
+    press (knob, rightButton);
+    EXPECT_EQ (midiTarget, pidx::cutoff);
+    press (e.randomKey, rightButton);
+    EXPECT_EQ (midiTarget, 100000);
+    press (variation, rightButton);
+    EXPECT_EQ (variationSlot, 2);
+    press (e.content, rightButton);
+    EXPECT_EQ (moduleMenus, 1);
+    EXPECT_EQ (e.gestureCount, gestures);   // none of these was an ordinary press
+
+    // A negative target opens nothing and goes on as an ordinary press; so does the background
+    // of a layer page.
+    midiTarget = -2;
+    press (unlearnable, rightButton);
+    EXPECT_EQ (midiTarget, -2);
+    EXPECT_EQ (e.gestureCount, gestures + 1);
+    e.selectPage (1);
+    press (e.content, rightButton);
+    EXPECT_EQ (moduleMenus, 1);
+    EXPECT_EQ (e.gestureCount, gestures + 2);
+}
+
+TEST_F (Gestures, AFerryDragOnTheStripIsOneStepWithTheStripsName)
+{
+    auto& e = open();
+    auto& strip = e.vaivenStrip;
+    processor.undoManager.clearUndoHistory();
+
+    const juce::Point<float> down (20.0f, 40.0f), along (200.0f, 40.0f);
+    strip.mouseDown (mouseAt (strip, down, down));
+    e.mouseDown (mouseAt (strip, down, down));
+    strip.mouseDrag (mouseAt (strip, along, down));
+    strip.mouseUp (mouseAt (strip, along, down));
+    e.mouseUp (mouseAt (strip, along, down));
+    pumpMessages (350);
+
+    const auto labels = stepLabels (processor);
+    ASSERT_EQ (labels.size(), 1);
+    EXPECT_EQ (labels[0], vyra::corvessa::editor::vaivenWord() + "  THE FERRY");
+    EXPECT_GT (plain (pidx::vaivenPos), 0.0f);
+}
+
+TEST_F (Gestures, MorphEditDragsSetHowFarTheGroupReachesAKnob)
+{
+    const int cutoff = pidx::windRow (0, 23);   // NORTE CUTOFF, bound to the FILTER's cutoff
+    auto& knob = make<juce::Slider>();
+    auto& e = open();
+    e.attachSlider (knob, cutoff, "CUTOFF", "", "text");
+    knob.setBounds (548, 382, 56, 56);
+    e.morphKnobs = { { &knob, cutoff } };
+    e.morphGroup = 2;
+    e.selectPage (0);
+    e.morphEditOn = true;
+    processor.undoManager.clearUndoHistory();
+    const auto rackBefore = processor.rack;
+
+    const auto drag = [&] (float dy, juce::ModifierKeys extra)
+    {
+        const juce::Point<float> down (576.0f, 410.0f), to (576.0f, 410.0f - dy);
+        const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | extra.getRawFlags());
+        e.mouseDown (mouseAt (e.content, down, down, mods));
+        e.mouseDrag (mouseAt (e.content, to, down, mods));
+        return processor.morphRangeForHostParam (cutoff, 2);
+    };
+
+    const struct
+    {
+        float dy;
+        int mods;
+        float reach;
+        const char* status;
+    } cases[] = {
+        { 80.0f, 0, 0.5f, "REACH +50% OF THE KNOB" },
+        { 160.0f, juce::ModifierKeys::shiftModifier, 0.7f, "REACH +70% OF THE KNOB" },
+        { 400.0f, 0, 1.0f, "REACH +100% OF THE KNOB" },
+        { -480.0f, 0, -1.0f, "REACH -100% OF THE KNOB" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (drag (c.dy, juce::ModifierKeys (c.mods)), c.reach, 1.0e-5f) << c.dy;
+        EXPECT_TRUE (e.statusText.startsWith ("MORPH 3  |  NORTE CUTOFF  |  ")) << e.statusText;
+        EXPECT_TRUE (e.statusText.endsWith (c.status)) << e.statusText;
+        e.mouseUp (mouseAt (e.content, { 576.0f, 410.0f }, { 576.0f, 410.0f }));
+    }
+
+    // Each drag is one rack step named after the group and the knob; the knob itself never moved.
+    const auto labels = stepLabels (processor);
+    ASSERT_EQ (labels.size(), 4);
+    EXPECT_EQ (labels[0], "MORPH 3  NORTE CUTOFF");
+    for (int k = 0; k < 4; ++k)
+        processor.undoManager.undo();
+    EXPECT_TRUE (processor.rack == rackBefore);
+    EXPECT_EQ (e.gestureCount, 0);
+
+    // With MORPH EDIT off the same press is an ordinary one.
+    e.morphEditOn = false;
+    e.mouseDown (mouseAt (e.content, { 576.0f, 410.0f }, { 576.0f, 410.0f }));
+    EXPECT_EQ (e.gestureCount, 1);
+    EXPECT_EQ (e.reachDrag.knob, nullptr);
+}

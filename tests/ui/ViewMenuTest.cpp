@@ -1,0 +1,109 @@
+// The view menu: its items and ticks, the sizes it sets, the skins it applies, and what it keeps
+// in the settings file for the next editor.
+
+#include "EditorTestSupport.h"
+
+using namespace vyra;
+using namespace vyra::corvessa::editor;
+using namespace vyra::test;
+
+namespace
+{
+juce::StringArray tickedItems (int skin, int width)
+{
+    juce::StringArray ticked;
+    for (const auto& item : viewMenuItems (skin, width))
+        if (item.ticked)
+            ticked.add (item.text);
+    return ticked;
+}
+} // namespace
+
+TEST (ViewMenu, ItemsIdsAndTicks)
+{
+    const auto items = viewMenuItems (corvessa::ACERO, 1020);
+    juce::StringArray shown;
+    for (const auto& item : items)
+        shown.add (juce::String (item.id) + " " + item.text);
+    EXPECT_EQ (shown.joinIntoString (", "),
+               "0 SKIN, 3 ACERO, 4 ROJO, 1 NOCHE, 2 VYRA, 0 SIZE  (or drag the bottom-right corner), "
+               "10 70 %, 11 85 %, 12 100 %, 13 115 %, 14 130 %, 15 150 %, 16 175 %");
+
+    EXPECT_EQ (tickedItems (corvessa::ACERO, 1020).joinIntoString ("|"), "ACERO|85 %");
+    EXPECT_EQ (tickedItems (corvessa::NOCHE, 1100).joinIntoString ("|"), "NOCHE");
+    EXPECT_EQ (tickedItems (corvessa::VYRA, 2100).joinIntoString ("|"), "VYRA|175 %");
+}
+
+TEST (ViewMenu, ResultsMeanSkinsAndSizes)
+{
+    const struct
+    {
+        int id, skin;
+        float scale;
+    } cases[] = {
+        { 1, corvessa::NOCHE, 0.0f }, { 2, corvessa::VYRA, 0.0f }, { 3, corvessa::ACERO, 0.0f }, { 4, corvessa::ROJO, 0.0f },
+        { 10, -1, 0.7f }, { 13, -1, 1.15f }, { 16, -1, 1.75f }, { 0, -1, 0.0f }, { 5, -1, 0.0f }, { 17, -1, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto choice = decodeViewMenuResult (c.id);
+        EXPECT_EQ (choice.skin, c.skin) << c.id;
+        EXPECT_FLOAT_EQ (choice.scale, c.scale) << c.id;
+    }
+}
+
+TEST_F (EditorTest, ASizeIsSetAndKeptForTheNextEditor)
+{
+    auto& e = open();
+    e.setTopLeftPosition (30, 40);
+    e.viewMenuResult (13);
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (30, 40, 1380, 1293));
+    EXPECT_EQ (e.settings->getValue ("scale"), "1.15");
+    editor.reset();
+    EXPECT_TRUE (editorSettingsFile().existsAsFile());
+
+    auto& again = open();
+    EXPECT_EQ (again.getWidth(), 1380);
+    EXPECT_EQ (again.getHeight(), 1293);
+
+    // A dragged size is not kept: the next editor opens at the size last chosen in the menu.
+    again.setSize (1100, 1030);
+    editor.reset();
+    EXPECT_EQ (open().getWidth(), 1380);
+}
+
+TEST_F (EditorTest, ASkinIsAppliedEverywhereAndKept)
+{
+    auto& e = open();
+    e.viewMenuResult (4);
+    EXPECT_EQ (corvessa::currentSkin, corvessa::ROJO);
+    EXPECT_EQ (e.settings->getIntValue ("skin", -1), corvessa::ROJO);
+    EXPECT_EQ (e.lookAndFeel.findColour (juce::PopupMenu::backgroundColourId),
+               corvessa::LookAndFeel().findColour (juce::PopupMenu::backgroundColourId));
+
+    // The same skin again applies again, and the menu's 0 (dismissed) does nothing.
+    e.viewMenuResult (4);
+    e.viewMenuResult (0);
+    EXPECT_EQ (corvessa::currentSkin, corvessa::ROJO);
+    editor.reset();
+
+    corvessa::currentSkin = corvessa::ACERO;
+    open();
+    EXPECT_EQ (corvessa::currentSkin, corvessa::ROJO);
+}
+
+TEST_F (EditorTest, WithThePadPanelOpenASkinChangeReopensItInTheNewSkin)
+{
+    auto& e = open();
+    int made = 0;
+    e.tools.makePadPanel = [&made]
+    {
+        ++made;
+        return std::make_unique<juce::Component>();
+    };
+    e.toggleVyraPad();
+    e.applySkin (corvessa::NOCHE);
+    ASSERT_NE (e.padPanel, nullptr);
+    EXPECT_EQ (made, 2);
+    EXPECT_TRUE (e.padKey.getToggleState());
+}
