@@ -2,8 +2,6 @@
 // the message thread copies the published record and picks a steady scope window behind it.
 #include "engine/CoreEngine.h"
 
-#include <algorithm>
-
 namespace vyra
 {
 
