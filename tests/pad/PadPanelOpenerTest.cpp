@@ -91,6 +91,7 @@ TEST (PadPanelOpener, ThePadKeyOpensAndClosesThePanelAtItsPlace)
     EXPECT_FALSE (opener.isOpen());
     EXPECT_EQ (editor.content.getNumChildComponents(), 1);
     EXPECT_FALSE (editor.padKey.getToggleState());
+    EXPECT_EQ (editor.layouts, 2);   // the editor lays out again after closing too
 
     // A new panel each time: nothing of the last one (its trail) survives.
     opener.toggleVyraPad();

@@ -44,13 +44,26 @@ TEST (PadPanelTouch, OnlyAPressInsideThePadStartsATouch)
         { { 212.0f, 150.0f }, false },   // between the keys and the pad
         { { 100.0f, 60.0f }, false },    // over a target key's place
     };
+    // The owner hears of a touch before it moves anything (the editor opens its undo step there).
+    int starts = 0;
+    float xAtStart = -1.0f;
+    rig.panel->onPressStarts = [&]
+    {
+        ++starts;
+        xAtStart = rig.axisValue (0);
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.at.toString());
         placeAxes (rig, 0.5f, 0.5f, 0.0f, 0.0f);
+        starts = 0;
+        xAtStart = -1.0f;
         rig.touch (c.at);
         EXPECT_EQ (rig.engine->dragging, c.counts);
         EXPECT_EQ (rig.axisValue (0) != 0.5f, c.counts);
+        EXPECT_EQ (starts, c.counts ? 1 : 0);
+        if (c.counts)
+            EXPECT_EQ (xAtStart, 0.5f);
         rig.release (c.at);
         EXPECT_FALSE (rig.engine->dragging);
     }

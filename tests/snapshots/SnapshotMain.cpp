@@ -5,16 +5,20 @@
 // rack floor (floor-<skin>-*.png), of the pad panel (pad-<skin>-axes / -corners / -off, also
 // at twice the size) and of the HISTORY panel (history-<skin>*.png), then the editor's window in
 // each skin (editor-<skin>.png at design size, editor-<skin>-topbar-x2.png,
-// editor-<skin>-lower-right-x2.png) and a few of its states in ACERO (editor-acero-pad-rec.png,
-// editor-acero-random-dock.png, editor-acero-history.png).
+// editor-<skin>-lower-right-x2.png), a few of its states in ACERO (editor-acero-pad-rec.png,
+// editor-acero-random-dock.png, editor-acero-history.png), THE TALVEN page while it plays
+// (talven-<skin>.png, talven-<skin>-view-x2.png, talven-<skin>-keys-x2.png), and the editor in
+// each skin with the pad panel open (editor-<skin>-pad.png).
 // Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
+#include "EditorPadSnapshots.h"
 #include "EditorSnapshots.h"
 #include "FloorSnapshots.h"
 #include "HistorySheets.h"
 #include "LookGallery.h"
 #include "PadSnapshots.h"
+#include "TalvenSnapshots.h"
 #include "VaivenSheets.h"
 
 #include "ui/views/look/LookAndFeel.h"
@@ -94,5 +98,7 @@ int main (int argc, char** argv)
     }
 
     failures += vyra::snapshots::writeEditorSnapshots (folder, writePng);
+    failures += vyra::snapshots::writeTalvenSnapshots (folder, writePng);
+    failures += vyra::snapshots::writeEditorPadSnapshots (folder, writePng);
     return failures == 0 ? 0 : 1;
 }

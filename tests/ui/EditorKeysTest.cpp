@@ -116,7 +116,6 @@ TEST_F (EditorTest, EscapeDoesTheFirstThingThatApplies)
 TEST_F (EditorTest, ThePadPanelClosesTheDocksAndTheToggleKeysLight)
 {
     auto& e = open();
-    e.tools.makePadPanel = [] { return std::make_unique<juce::Component>(); };
 
     // The docks sit at the layout's places for their chips (RANDOM 15, RESET 17).
     e.onRandomKey();
@@ -131,13 +130,13 @@ TEST_F (EditorTest, ThePadPanelClosesTheDocksAndTheToggleKeysLight)
     e.toggleVyraPad();
     EXPECT_EQ (e.docks.getResetDock(), nullptr);
     EXPECT_EQ (e.docks.getRandomDock(), nullptr);
-    ASSERT_NE (e.padPanel, nullptr);
+    ASSERT_NE (e.padOpener->getPanel(), nullptr);
     EXPECT_TRUE (e.padKey.getToggleState());
-    EXPECT_EQ (e.padPanel->getBounds(), juce::Rectangle<int> (250, 800, 700, 300));
+    EXPECT_EQ (e.padOpener->getPanel()->getBounds(), juce::Rectangle<int> (250, 800, 700, 300));
     // The newest panel lies above every other child.
-    EXPECT_EQ (e.content.getChildComponent (e.content.getNumChildComponents() - 1), e.padPanel.get());
+    EXPECT_EQ (e.content.getChildComponent (e.content.getNumChildComponents() - 1), e.padOpener->getPanel());
     e.onPadKey();
-    EXPECT_EQ (e.padPanel, nullptr);
+    EXPECT_EQ (e.padOpener->getPanel(), nullptr);
     EXPECT_FALSE (e.padKey.getToggleState());
 
     // Without a factory a key opens nothing.

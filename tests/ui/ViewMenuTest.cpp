@@ -95,15 +95,29 @@ TEST_F (EditorTest, ASkinIsAppliedEverywhereAndKept)
 TEST_F (EditorTest, WithThePadPanelOpenASkinChangeReopensItInTheNewSkin)
 {
     auto& e = open();
-    int made = 0;
-    e.tools.makePadPanel = [&made]
-    {
-        ++made;
-        return std::make_unique<juce::Component>();
-    };
     e.toggleVyraPad();
+    ASSERT_TRUE (e.padOpener->isOpen());
+    const juce::Component::SafePointer<juce::Component> first (e.padOpener->getPanel());
+
     e.applySkin (corvessa::NOCHE);
-    ASSERT_NE (e.padPanel, nullptr);
-    EXPECT_EQ (made, 2);
+    ASSERT_TRUE (e.padOpener->isOpen());
+    EXPECT_EQ (first, nullptr);   // a new panel, not the old one recoloured
+    const auto& palette = corvessa::skinPalette (corvessa::NOCHE);
+    EXPECT_EQ (e.padOpener->getPanel()->style.background, palette.colour (0));
+    EXPECT_EQ (e.padOpener->getPanel()->style.accent, palette.colour (8));
+    EXPECT_EQ (e.padOpener->getPanel()->getBounds(), juce::Rectangle<int> (250, 800, 700, 300));
+    EXPECT_EQ (e.content.getChildren().getLast(), e.padOpener->getPanel());
     EXPECT_TRUE (e.padKey.getToggleState());
+
+    // The panel's ground is painted in the new skin's colour, not the old one's.
+    const auto ground = e.content.createComponentSnapshot ({ 250, 800, 700, 300 }, true, 1.0f).getPixelAt (100, 290);
+    const auto old = corvessa::skinPalette (corvessa::ACERO).colour (0);
+    EXPECT_LT (channelDistance (ground, palette.colour (0)), 12);
+    EXPECT_GT (channelDistance (ground, old), 12);
+
+    // A skin chosen while the panel is closed opens nothing.
+    e.toggleVyraPad();
+    e.applySkin (corvessa::ROJO);
+    EXPECT_FALSE (e.padOpener->isOpen());
+    EXPECT_FALSE (e.padKey.getToggleState());
 }

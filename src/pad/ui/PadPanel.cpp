@@ -281,6 +281,9 @@ void Panel::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    if (onPressStarts)
+        onPressStarts();
+
     engine.dragging = true;
     engine.beginTargetGesture();
     for (auto* p : engine.axisParam)

@@ -121,6 +121,10 @@ public:
 
     //==============================================================================
     std::function<void()> onClose;
+    /** Called when a press on the pad starts a touch, before the touch moves an axis: the
+        framework tells the panel of a press before the editor, whose undo step for the press
+        must already be open when the first axis moves. */
+    std::function<void()> onPressStarts;
 
     Engine& engine;
     const Style style;

@@ -26,6 +26,8 @@ void PanelOpener::toggleVyraPad()
         panel.reset();
         if (host.padKey != nullptr)
             host.padKey->setToggleState (false, juce::dontSendNotification);
+        if (host.layoutContent)
+            host.layoutContent();
         return;
     }
 
@@ -37,6 +39,7 @@ void PanelOpener::toggleVyraPad()
 
     panel = std::make_unique<Panel> (engine, makePadStyle(), host.midiMenu, host.status);
     panel->onClose = [this] { closePadLater(); };
+    panel->onPressStarts = host.pressStarts;
 
     if (content != nullptr)
     {

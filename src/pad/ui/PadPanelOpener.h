@@ -27,11 +27,12 @@ public:
     {
         juce::Component* content = nullptr;            // the panel's parent: the editor's Content
         juce::Button* padKey = nullptr;                // its toggle state shows the panel open
-        std::function<void()> layoutContent;           // the editor's layout, run after opening
+        std::function<void()> layoutContent;           // the editor's layout, run after opening or closing
         std::function<bool()> randomDockOpen, resetDockOpen;
         std::function<void()> toggleRandomDock, toggleResetPanel;
         Panel::MidiMenu midiMenu;                      // the MIDI learn menu of pad axes
         Panel::Status status;                          // the editor's status line
+        std::function<void()> pressStarts;             // the panel's onPressStarts: the editor opens the press's step
     };
 
     /** Where the panel sits in the Content, in design pixels. */

@@ -12,6 +12,8 @@
 #include "ui/editor/GestureLabel.h"
 #include "ui/editor/ProcessorLink.h"
 
+#include <utility>
+
 using namespace vyra::corvessa::editor;
 
 void VyraCorvessaEditor::plainValues (float* into) const
@@ -102,16 +104,30 @@ void VyraCorvessaEditor::mouseDown (const juce::MouseEvent& e)
         }
     }
 
-    plainValues (gestureSnapshot.data());
-    ++gestureCount;
+    // A view that changed a parameter at this press has begun the press's step already.
+    if (std::exchange (pressStepBegun, false))
+        return;
 
     // The views that name their own undo steps open their transaction at the press; one of
     // ours opened after theirs would split the gesture and leave its change unnamed.
-    if (! isSelfNamingView (hit))
+    beginOrdinaryPress (! isSelfNamingView (hit));
+}
+
+void VyraCorvessaEditor::beginOrdinaryPress (bool openTransaction)
+{
+    plainValues (gestureSnapshot.data());
+    ++gestureCount;
+    if (openTransaction)
     {
         flushParameterChanges (processorRef);
         processorRef.undoManager.beginNewTransaction();
     }
+}
+
+void VyraCorvessaEditor::beginPressStep()
+{
+    beginOrdinaryPress (true);
+    pressStepBegun = true;
 }
 
 void VyraCorvessaEditor::mouseDrag (const juce::MouseEvent& e)
@@ -230,7 +246,7 @@ void VyraCorvessaEditor::escapeChain()
     }
     if (docks.closeForEscape())
         return;
-    if (padPanel != nullptr)
+    if (padOpener->isOpen())
         toggleVyraPad();
     else if (historyPanel != nullptr)
         toggleHistory();

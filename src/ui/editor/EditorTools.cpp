@@ -1,6 +1,7 @@
 // The editor's tools plugged into its keys and right-clicks: SAVE, the preset menu and the
-// arrows (PresetTools, sharing the editor's one file chooser), the control and MIDI key menus,
-// and the HISTORY panel with its close a message-loop turn later. Message thread.
+// arrows (PresetTools, sharing the editor's one file chooser), the control, group (the pad's
+// axes) and MIDI key menus, and the HISTORY panel with its close a message-loop turn later.
+// Message thread.
 #include "ui/editor/VyraCorvessaEditor.h"
 
 #include "processor/VyraCorvessaProcessor.h"
@@ -38,6 +39,10 @@ void VyraCorvessaEditor::installTools()
     tools.showMidiMenu = [this] (int target, juce::Component* source)
     {
         ui::showMidiMenu (processorRef, target, source, statusTextHandler());
+    };
+    tools.showMidiMenuFor = [this] (std::vector<int> targets, const juce::String& title, juce::Component* source)
+    {
+        ui::showMidiMenuFor (processorRef, std::move (targets), title, source, statusTextHandler());
     };
     tools.makeHistoryPanel = [this]
     {

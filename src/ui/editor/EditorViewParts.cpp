@@ -22,7 +22,7 @@ void VyraCorvessaEditor::layoutContent()
     if (const auto* dock = docks.getResetDock())
         inputs.resetDockChips = (int) dock->chips.size();
     inputs.historyOpen = historyPanel != nullptr;
-    inputs.padPanelOpen = padPanel != nullptr;
+    inputs.padPanelOpen = padOpener->isOpen();
     layout = computeLayout (inputs);
     padLaidOut = layout.padLaidOut;
 
@@ -58,11 +58,15 @@ void VyraCorvessaEditor::layoutContent()
     docks.place();
     if (historyPanel != nullptr)
         historyPanel->setBounds (layout.panels.history);
-    if (padPanel != nullptr)
-        padPanel->setBounds (layout.panels.padPanel);
+    padOpener->place();
 
     for (const auto& placePage : pages.layouts)
         placePage (layout);
+
+    // A page may bring its controls forward (VAIVÉN's pad sliders, which reach under the pad
+    // panel): the panel stays above them, or they would cover its keys and take its clicks.
+    if (auto* panel = padOpener->getPanel())
+        panel->toFront (false);
 }
 
 void VyraCorvessaEditor::paintContent (juce::Graphics& g)
@@ -153,11 +157,7 @@ void VyraCorvessaEditor::applySkin (int skin)
 {
     vyra::corvessa::currentSkin = skin;
     lookAndFeel.applySkinColours();
-    if (padPanel != nullptr)
-    {
-        toggleVyraPad();
-        toggleVyraPad();
-    }
+    padOpener->reopenForSkin();
     layoutContent();
     if (settings != nullptr)
     {

@@ -34,6 +34,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
               "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores", 7),
       vaivenStrip (p),
       rackView (p),
+      talvenPage (p, content),
       bindings (p.parameterState, content),
       docks (p, dockHost()),
       presetTools (p, presetToolsHost())
@@ -89,6 +90,9 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
             floor->repaint();
         content.repaint();
     };
+
+    // THE TALVEN page: its views, controls, module menus and its parts of layout and timer.
+    talvenPage.build (*this);
 
     selectLane (0);
     selectPage (p.shownPage);
@@ -329,10 +333,36 @@ vyra::corvessa::ui::DockOpener::Host VyraCorvessaEditor::dockHost()
     host.resetKey = &resetKey;
     host.settings = [this] { return settings.get(); };
     host.currentPage = [this] { return currentPage; };
-    host.closePadPanel = [this] { if (padPanel != nullptr) toggleVyraPad(); };
+    host.closePadPanel = [this] { padOpener->closeIfOpen(); };
     host.layoutContent = [this] { layoutContent(); };
     host.repaintStrip = [this] { vaivenStrip.repaint(); };
     return host;
+}
+
+std::unique_ptr<vyra::pad::PanelOpener> VyraCorvessaEditor::makePadOpener()
+{
+    vyra::pad::PanelOpener::Host host;
+    host.content = &content;
+    host.padKey = &padKey;
+    host.layoutContent = [this] { layoutContent(); };
+    host.randomDockOpen = [this] { return docks.getRandomDock() != nullptr; };
+    host.resetDockOpen = [this] { return docks.getResetDock() != nullptr; };
+    host.toggleRandomDock = [this] { docks.toggleRandomDock(); };
+    host.toggleResetPanel = [this] { docks.toggleResetPanel(); };
+    host.midiMenu = [this] (std::vector<int> axes, const juce::String& title, juce::Component* source)
+    {
+        if (! tools.showMidiMenuFor)
+            return;
+        // The pad's axes X, Y, Z and W are the learn targets that follow the sound's parameters.
+        std::vector<int> targets;
+        for (const int axis : axes)
+            if (axis >= 0 && axis < 4)
+                targets.push_back (vyra::pidx::padX + axis);
+        tools.showMidiMenuFor (std::move (targets), title, source);
+    };
+    host.status = statusTextHandler();
+    host.pressStarts = [this] { beginPressStep(); };
+    return std::make_unique<vyra::pad::PanelOpener> (*processorRef.padEngine, std::move (host));
 }
 
 void VyraCorvessaEditor::closePanel (std::unique_ptr<juce::Component>& panel, juce::Button* key)
@@ -372,22 +402,7 @@ void VyraCorvessaEditor::toggleHistory()
         openPanel (historyPanel, &historyKey, tools.makeHistoryPanel);
 }
 
-void VyraCorvessaEditor::toggleVyraPad()
-{
-    if (padPanel != nullptr)
-    {
-        closePanel (padPanel, &padKey);
-        return;
-    }
-    if (tools.makePadPanel == nullptr)
-        return;
-    // The pad panel and the docks share the lower half: opening the pad closes the docks.
-    if (docks.getRandomDock() != nullptr)
-        toggleRandomDock();
-    if (docks.getResetDock() != nullptr)
-        toggleResetPanel();
-    openPanel (padPanel, &padKey, tools.makePadPanel);
-}
+void VyraCorvessaEditor::toggleVyraPad() { padOpener->toggleVyraPad(); }
 
 void VyraCorvessaEditor::repaintContentArea (juce::Rectangle<int> area)
 {

@@ -27,17 +27,20 @@
 //   layerClock and windsDisplay are filled.
 // - Tools (presets, MIDI menus, HISTORY, RANDOM and RESET docks, the pad panel, module and
 //   variation menus) are reached through `tools`: the top-bar keys and right-clicks call them,
-//   and the HISTORY and pad panels open through the factories there. The RANDOM and RESET
+//   and the HISTORY panel opens through the factory there; the pad panel is the PanelOpener's
+//   (`padOpener`), which the editor asks to open, close, reopen and place. The RANDOM and RESET
 //   docks are the DockOpener's (`docks`), which the editor asks to open, close, place and tick.
 //   EditorTools.cpp fills `tools` with the preset tools, the MIDI menus and the HISTORY panel.
 
 #include "engine/EngineSnapshot.h"
+#include "pad/ui/PadPanelOpener.h"
 #include "processor/WindsDisplay.h"
 #include "rack/Rack.h"
 #include "ui/editor/ContentPainter.h"
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/FrameClock.h"
+#include "ui/editor/TalvenPage.h"
 #include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
 #include "ui/views/floor/RackView.h"
@@ -95,9 +98,11 @@ public:
         std::function<void (int direction)> stepPreset;
         std::function<void()> showPresetMenu, savePreset, showMidiLinks;
         std::function<void (int target, juce::Component* source)> showMidiMenu;
+        /** The MIDI menu of a group of learn targets under one title (the pad panel's axes). */
+        std::function<void (std::vector<int> targets, const juce::String& title, juce::Component* source)> showMidiMenuFor;
         std::function<bool (juce::Point<int> contentPoint)> showModuleMenu;   // true when a zone took it
         std::function<void (int slot)> showVariationMenu;
-        std::function<std::unique_ptr<juce::Component>()> makeHistoryPanel, makePadPanel;
+        std::function<std::unique_ptr<juce::Component>()> makeHistoryPanel;
     };
 
     /** The pages' parts of layout and timer; see the header's comment. */
@@ -150,11 +155,16 @@ public:
     // Status line, gestures and menus.
     void showHint (const juce::String& text);
     void labelGestureStep();
+
+    /** For a view that changes a parameter in its own mouseDown, which the framework calls
+        before the editor's listener: takes the press's snapshot and opens its undo transaction
+        ahead of that change; the listener then leaves this press alone. */
+    void beginPressStep();
     void showViewMenu();
     void viewMenuResult (int id);
     void applySkin (int skin);
 
-    // Panels: each toggle opens its panel through its factory in `tools`, or closes it.
+    // Panels: each toggle opens its panel (HISTORY through its factory in `tools`), or closes it.
     void toggleRandomDock();
     void toggleResetPanel();
     void toggleHistory();
@@ -193,7 +203,8 @@ public:
     vyra::corvessa::ui::SkinButton viewKey;
     vyra::corvessa::ui::Learnable<vyra::corvessa::ui::IconKey> randomKey, undoKey, redoKey, historyKey, resetKey;
     vyra::corvessa::ui::IconKey padKey;
-    std::unique_ptr<juce::Component> padPanel;
+    // The pad panel while it is open, over the processor's pad engine (gone before the Content).
+    std::unique_ptr<vyra::pad::PanelOpener> padOpener { makePadOpener() };
 
     // THE TALVEN page: the shell's part of it (the lane state, the REC key the timer mirrors,
     // the PAD layout flag); the page's controls and views go in the place marked below.
@@ -228,6 +239,7 @@ public:
     vyra::WindsDisplay windsDisplay;
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
+    vyra::corvessa::editor::TalvenPage talvenPage;
 
     // The views handed in, by slot (never owned here).
     std::array<juce::Component*, 10> views {};
@@ -246,6 +258,7 @@ public:
 
     std::array<float, 615> gestureSnapshot {};
     int gestureCount = 0;
+    bool pressStepBegun = false;   // beginPressStep ran for the press the listener sees next
     juce::String statusText;
     juce::uint32 statusStamp = 0;
     vyra::EngineSnapshot engineSnapshot;
@@ -279,6 +292,7 @@ private:
     void installTopBarClicks();
     void applyStoredScale();
     void plainValues (float* into) const;
+    void beginOrdinaryPress (bool openTransaction);
     bool isSelfNamingView (const juce::Component* hit) const;
     bool showsInEditor (const juce::Component* c) const;
     bool liesInside (const juce::Component* hit, const juce::Component* view) const;
@@ -288,6 +302,7 @@ private:
     bool openPanel (std::unique_ptr<juce::Component>& panel, juce::Button* key,
                     const std::function<std::unique_ptr<juce::Component>()>& make);
     void repaintContentArea (juce::Rectangle<int> area);
+    std::unique_ptr<vyra::pad::PanelOpener> makePadOpener();
     vyra::corvessa::ui::DockOpener::Host dockHost();
     vyra::corvessa::ui::PresetTools::Host presetToolsHost();
     /** Fills `tools` with the editor's tools: presets, the MIDI menus, HISTORY. */

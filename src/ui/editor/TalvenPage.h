@@ -1,0 +1,135 @@
+#pragma once
+// THE TALVEN page of the editor: its view (THE MELT and the LAS VETAS lanes), its step keys,
+// one control for nearly every THE TALVEN parameter (LAS VETAS, OSC, WAVES, FILTER, FEEDBACK,
+// HEAT, ENVELOPES, VOICES, TEMPO, TAPS, ECHO, SPACE, THE MIXER, VAIVÉN with KEEP, the four
+// LFOs), and the module menus of its thirteen sections.
+//
+// The editor holds one as a member and calls build once in its constructor: build binds every
+// control through the editor's binders (in the order the page is made), plugs the views into
+// their slots, installs the views' callbacks and the page's parts of the editor's layout, lane
+// selection and timer. The controls of ECHO, SPACE, THE MIXER and VAIVÉN are shared by every
+// page; the rest show only on this page. Message thread only.
+
+#include "ui/editor/ModuleMenus.h"
+#include "ui/views/look/Learnable.h"
+#include "ui/views/talven/CorvessaView.h"
+#include "ui/views/talven/StepKeys.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+class VyraCorvessaEditor;
+class VyraCorvessaProcessor;
+
+namespace vyra::corvessa::editor
+{
+
+struct EditorLayout;
+
+class TalvenPage
+{
+public:
+    using Knob = vyra::corvessa::ui::Learnable<juce::Slider>;
+    using Switch = vyra::corvessa::ui::Learnable<juce::TextButton>;
+    using Box = juce::ComboBox;
+
+    TalvenPage (VyraCorvessaProcessor& processor, juce::Component& content);
+
+    /** Binds, plugs and installs everything into `editor` (once, from its constructor). */
+    void build (VyraCorvessaEditor& editor);
+
+    /** The page's part of layoutContent: every control at its rectangle, VAIVÉN's PAD layout,
+        TEMPO enabled only in the standalone program. */
+    void place (const EditorLayout& layout);
+
+    /** The page's part of the timer tick: the snapshot, scope frame and clocks into the views. */
+    void frame();
+
+    /** The line in THE MELT's top-left corner: voice mode, UNISON, CUTOFF, RES and POLES as
+        heard. */
+    juce::String filterReadoutText() const;
+
+    /** KEEP: the blend VAIVÉN plays becomes the knobs, as one undo step. */
+    void keepVaivenBlend();
+
+    //==============================================================================
+    VyraCorvessaProcessor& processor;
+    VyraCorvessaEditor* editor = nullptr;
+
+    vyra::corvessa::ui::CorvessaView corvessaView;
+    vyra::corvessa::ui::StepKeys<VyraCorvessaProcessor> stepKeys;
+
+    // LAS VETAS: one set per lane, and the sequencer row.
+    struct LaneSet
+    {
+        Box dest, rate, direction;
+        Knob amount, length, mutate, chance;
+    };
+    std::array<LaneSet, 4> lanes;
+    Switch seq { "SEQ" }, keyReset { "KEY RESET" }, hold { "HOLD" };
+    Box trig, scale;
+    Knob swing;
+
+    // OSC, WAVES, FILTER.
+    std::array<Knob, 5> osc1, osc2;            // PITCH, FINE, WAVE, PW, LEVEL
+    Switch sync { "SYNC" };
+    Knob slop, noise;
+    Switch waves { "WAVES" };
+    Box wave3Table, wave4Table;
+    std::array<Knob, 4> wave3, wave4;          // PITCH, FINE, SCAN, LEVEL
+    Knob ring;
+    Knob cutoff, resonance, drive, envAmount, keyTrack, split, highPass, velocity;
+    Box poles;
+
+    // FEEDBACK, HEAT, ENVELOPES, VOICES, TEMPO.
+    Switch feedback { "FEEDBACK" };
+    Knob fbTune, fbAmount, fbDamp;
+    Switch heat { "HEAT" };
+    std::array<Knob, 4> heatKnobs;             // HEAT, ESCORIA, BITS, TONE
+    std::array<std::array<Knob, 4>, 3> envelopes;
+    Switch env3 { "ENV 3" };
+    Box env3Dest;
+    Knob env3Amount;
+    Box voiceMode, wheelDest;
+    std::array<Knob, 5> voiceKnobs;            // UNISON, DETUNE, GLIDE, BEND, WHEEL
+    Knob tempo;
+
+    // TAPS, ECHO, SPACE, THE MIXER.
+    Switch taps { "TAPS" };
+    std::array<Box, 3> tapTimes;
+    std::array<Knob, 3> tapLevels;
+    Knob tapsFeedback, tapsTone;
+    Switch echo { "ECHO" }, space { "SPACE" };
+    Box echoType, echoTime, spaceType;
+    Knob echoFeedback, echoLevel, spaceSize, spaceDecay, spaceLevel;
+    Knob spread, width, out;
+    Switch mixLock { "LOCK" };
+
+    // VAIVÉN.
+    Switch vaiven, tide { "TIDE" }, pad { "PAD" };
+    Box route, crossing, tideRate, tideShape;
+    Knob padX, padY, position;
+    juce::TextButton keepKey { "KEEP" };
+
+    // The four LFOs.
+    struct LfoSet
+    {
+        Switch on;
+        Box wave, rate, target;
+        Knob depth;
+    };
+    std::array<LfoSet, 4> lfos;
+
+    ModuleMenus moduleMenus;
+
+private:
+    void buildLanes (VyraCorvessaEditor& e);
+    void buildSound (VyraCorvessaEditor& e);
+    void buildEffects (VyraCorvessaEditor& e);
+    void buildVaiven (VyraCorvessaEditor& e);
+    void buildLfos (VyraCorvessaEditor& e);
+    bool viewShows() const;
+};
+
+} // namespace vyra::corvessa::editor

@@ -1,0 +1,70 @@
+#pragma once
+// An off-screen light table for live signal traces. A view's paint opens it over one rectangle
+// (begin), adds thousands of anti-aliased line segments into a float buffer at device
+// resolution, where overlapping traces add up like light (line), and then turns the buffer into
+// one image, with an optional soft glow, drawn into the rectangle (draw).
+//
+// Between paints it keeps its buffers and image, and remembers which rows it touched and wrote,
+// so a frame clears and converts only those rows and allocates nothing unless the pixel size
+// changed. Message thread (inside a view's paint).
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace vyra::corvessa::ui
+{
+
+class TraceCanvas
+{
+public:
+    /** Weight of the glow added back; the glow is on above 0.001. The owner sets it before
+        every begin. */
+    float glowStrength = 0.0f;
+
+    /** Optional, set after begin: for each pixel column the first row at and below which line
+        adds nothing. Must point at `width` floats while set; begin resets it. */
+    const float* columnLimit = nullptr;
+
+    /** Opens a frame over `area` (view coordinates) of the paint behind `context`: sizes the
+        canvas at the context's pixel scale (clamped to 1..2) and clears what the last frame
+        added. Returns the scale callers multiply their coordinates by before line. */
+    float begin (juce::LowLevelGraphicsContext& context, juce::Rectangle<float> area);
+
+    /** Adds one anti-aliased segment; end points in canvas pixels relative to the area's
+        corner, colour premultiplied (r, g and b already times a). Pure arithmetic. */
+    void line (float x0, float y0, float x1, float y1, float r, float g, float b, float a) noexcept;
+
+    /** Converts the frame (with the glow when it is on) into the image and draws it into the
+        area. `tint` is the ink of the monochrome and light-ground modes (its alpha ignored).
+        Only after a begin in the same paint. */
+    void draw (juce::Graphics& g, juce::Colour tint, bool monochrome, bool lightBackground);
+
+    //==============================================================================
+    // What the canvas holds, for tests.
+    int getWidth() const noexcept { return width; }
+    int getHeight() const noexcept { return height; }
+    juce::Rectangle<float> getArea() const noexcept { return area; }
+    /** Accumulated channel c (0 red .. 3 alpha) of pixel (x, y). */
+    float accumulated (int x, int y, int c) const noexcept { return buffer[(size_t) (((y * width) + x) * 4 + c)]; }
+    int firstTouchedRow() const noexcept { return touchedFirst; }
+    int lastTouchedRow() const noexcept { return touchedLast; }
+    int firstWrittenRow() const noexcept { return writtenFirst; }
+    int lastWrittenRow() const noexcept { return writtenLast; }
+    const juce::Image& getImage() const noexcept { return image; }
+
+private:
+    void add (int x, int y, float weight, float r, float g, float b, float a) noexcept;
+    void makeGlow();
+
+    juce::Rectangle<float> area;
+    int width = 0, height = 0;
+    std::vector<float> buffer;
+    int touchedFirst = 0, touchedLast = -1;
+    juce::Image image;
+    int writtenFirst = 0, writtenLast = -1;
+    int glowW = 0, glowH = 0;
+    std::vector<float> glowGrid, blurGrid;
+};
+
+} // namespace vyra::corvessa::ui

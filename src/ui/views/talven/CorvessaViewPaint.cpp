@@ -1,0 +1,387 @@
+// THE TALVEN view's painting. THE MELT shows the last nine scope windows of THE TALVEN's output
+// as glowing traces (the newest brightest) over a faint bowl, with glitch tears on loud jumps,
+// the filter readout, a running time code and the current drag's readout. Each LAS VETAS lane
+// shows its number and destination, a caption with its settings, a bar per step with a mark
+// for its kind, the playhead, the drift the engine adds, the length bracket and a dot at the
+// lane's output. Everything is drawn from the current palette, the snapshot copy and the values
+// as heard; only the trace canvas changes.
+#include "ui/views/talven/CorvessaView.h"
+
+#include "params/ModDestinations.h"
+#include "params/ParamIndex.h"
+#include "processor/VyraCorvessaProcessor.h"
+#include "ui/views/look/Contrast.h"
+#include "ui/views/look/LabelPlate.h"
+#include "ui/views/look/LookAndFeel.h"
+#include "ui/views/look/Skin.h"
+#include "ui/views/look/SkinFont.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vyra::corvessa::ui
+{
+
+namespace
+{
+/** `c` with its alpha times `f`, rounded to the nearest (halves to even) and at most 255. */
+juce::Colour scaleAlpha (juce::Colour c, float f)
+{
+    const float a = std::nearbyint ((float) c.getAlpha() * f);
+    return c.withAlpha ((juce::uint8) std::clamp (a, 0.0f, 255.0f));
+}
+
+juce::Colour withAlphaByte (juce::Colour c, int alpha)
+{
+    return c.withAlpha ((juce::uint8) std::clamp (alpha, 0, 255));
+}
+
+/** Each of red, green and blue moved the fraction f of the way to 255; alpha kept. */
+juce::Colour brightenedBy (juce::Colour c, float f)
+{
+    const auto channel = [f] (juce::uint8 v) { return (juce::uint8) (255.0f - (1.0f - f) * (255.0f - (float) v)); };
+    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+}
+
+juce::Colour accentColour (const SkinPalette& pal) { return pal.hardFrames ? pal.colour (9) : juce::Colour (0xff3c9c8cu); }
+juce::Colour hotColour (const SkinPalette& pal)    { return pal.hardFrames ? juce::Colour (0xffffb02au) : juce::Colour (0xffd86a3cu); }
+
+const char* const rateNames[] = { "1/64", "1/32T", "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D", "1/4T", "1/4", "1/2", "1 BAR" };
+
+int wholeNumber (float v) { return std::isfinite (v) ? (int) std::clamp (v, -1.0e6f, 1.0e6f) : 0; }
+
+/** One segment into the canvas, in view coordinates, shifted by the glitch's band. */
+struct TraceWriter
+{
+    TraceCanvas& canvas;
+    const GlitchBurst& glitch;
+    float scale, meltH;
+
+    void segment (float x0, float y0, float x1, float y1, juce::Colour c, float weight = 1.0f) const
+    {
+        const float shift = glitch.rowShift (y0 - 2.0f, std::max (meltH, 1.0f));
+        const float a = c.getFloatAlpha() * weight;
+        canvas.line ((x0 - 2.0f + shift) * scale, (y0 - 2.0f) * scale, (x1 - 2.0f + shift) * scale, (y1 - 2.0f) * scale,
+                     c.getFloatRed() * weight * a, c.getFloatGreen() * weight * a, c.getFloatBlue() * weight * a, a);
+    }
+};
+} // namespace
+
+ViewColours CorvessaView::viewColours()
+{
+    const auto& pal = currentPalette();
+    ViewColours colours { pal.colour (3).withAlpha (1.0f), pal.colour (8).withAlpha (1.0f), hotColour (pal), accentColour (pal),
+                          juce::Colour (0xffff3a4au), juce::Colour (0xff3ae6ffu) };
+    if (isLightGround (pal.colour (3)))
+    {
+        colours[4] = juce::Colour (0xffc42e26u);
+        colours[5] = juce::Colour (0xff147896u);
+    }
+    return colours;
+}
+
+void CorvessaView::paint (juce::Graphics& g)
+{
+    const auto geo = geometry();
+    const auto& pal = currentPalette();
+    const auto colours = viewColours();
+
+    drawPanelFrame (g, { 0.0f, 0.0f, geo.width, geo.height }, false);
+    g.setColour (pal.colour (3).withAlpha (1.0f));
+    g.fillRect (geo.melt());
+
+    paintMelt (g, geo, colours);
+    paintMeltTexts (g, geo, colours);
+
+    paintLanes (g, geo, audioIsLive());
+}
+
+void CorvessaView::paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, const ViewColours& colours)
+{
+    const auto& pal = currentPalette();
+    const auto meltArea = geo.melt();
+
+    juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (meltArea.toNearestInt());
+
+    trace.glowStrength = 0.45f;
+    const float scale = trace.begin (g.getInternalContext(), meltArea);
+    const TraceWriter writer { trace, glitch, scale, geo.meltH };
+
+    // The bowl.
+    const auto bowl = pal.colour (8).withAlpha (0.18f);
+    float px = 12.0f, py = 10.0f;
+    for (int j = 1; j <= 40; ++j)
+    {
+        const float J = (float) j / 40.0f;
+        const float x = 12.0f + J * (geo.meltW - 20.0f);
+        const float y = 10.0f + 2.0f * J * (1.0f - J) * (1.25f * geo.meltH - 8.0f);
+        writer.segment (px, py, x, y, bowl);
+        px = x;
+        py = y;
+    }
+
+    // Nine scope windows, oldest first; quiet sound is magnified up to six times.
+    const float gain = std::clamp (0.42f / std::max (snapshot.outputPeak, 0.08f), 0.5f, 6.0f);
+    const auto traceColour = accentColour (pal).interpolatedWith (hotColour (pal), std::clamp (snapshot.heatGlow * 1.2f, 0.0f, 1.0f));
+    const float centre = 2.0f + geo.meltH / 2.0f, reach = geo.meltH / 2.0f - 6.0f;
+    for (int f = 0; f < 9; ++f)
+    {
+        const auto& frame = scopeFrames[(size_t) ((scopeIndex % 9 + 9 + f) % 9)];
+        const float age = (float) (8 - f) / 8.0f;
+        const float weight = 0.1f + 0.75f * (1.0f - age) * (1.0f - age);
+        const float wobble = std::sin (wobblePhase + (float) f) * 3.0f * age;
+        const auto colour = juce::Colour::fromFloatRGBA (traceColour.getFloatRed() * weight, traceColour.getFloatGreen() * weight,
+                                                         traceColour.getFloatBlue() * weight, traceColour.getFloatAlpha() * weight);
+        float lastX = 0.0f, lastY = 0.0f;
+        for (int k = 0; k < 1024; k += 3)
+        {
+            const float x = 8.0f + (float) k * (geo.meltW - 12.0f) / 1023.0f;
+            const float y = centre - std::clamp (frame[(size_t) k] * gain, -1.0f, 1.0f) * reach + wobble;
+            if (k > 0)
+            {
+                writer.segment (lastX, lastY, x, y, colour);
+                if (f == 8)
+                    writer.segment (lastX, lastY + 1.0f, x, y + 1.0f, colour, 0.6f);
+            }
+            lastX = x;
+            lastY = y;
+        }
+    }
+
+    trace.draw (g, pal.colour (3).withAlpha (1.0f), glitch.invert > 0.5f, isLightGround (pal.colour (3)));
+
+    juce::Graphics::ScopedSaveState moved (g);
+    g.setOrigin (meltArea.getTopLeft().toInt());
+    glitch.draw (g, { geo.meltW, geo.meltH }, colours);
+}
+
+juce::String CorvessaView::meltReadout() const
+{
+    juce::String text = readoutText ? readoutText() : juce::String();
+    if (snapshot.soundingVoices > 0)
+        text << "   " << snapshot.soundingVoices << (snapshot.soundingVoices == 1 ? " VOICE" : " VOICES");
+    if (snapshot.hold)
+        text << "   HOLD";
+    return text;
+}
+
+juce::String CorvessaView::timeCode (double seconds)
+{
+    seconds = std::isfinite (seconds) ? std::clamp (seconds, 0.0, 3.6e8) : 0.0;
+    const auto whole = (juce::int64) seconds;
+    return juce::String::formatted ("%02d:%02d:%02d", (int) (whole / 60), (int) (whole % 60), (int) ((seconds - (double) whole) * 30.0));
+}
+
+juce::String CorvessaView::laneCaption (int lane, bool live) const
+{
+    const int l = std::clamp (lane, 0, 3);
+    const int dest = wholeNumber (shownValue (pidx::laneRow (l + 1, pidx::lane::dest), live));
+    if (dest < 1)
+        return "OFF  -  RIGHT-CLICK A KNOB: SEND TO LANE " + juce::String (l + 1);
+
+    const float amount = shownValue (pidx::laneRow (l + 1, pidx::lane::amount), live);
+    const int rate = wholeNumber (shownValue (pidx::laneRow (l + 1, pidx::lane::rate), live));
+    const int n = std::clamp (wholeNumber (shownValue (pidx::laneRow (l + 1, pidx::lane::length), live)), 1, 32);
+    juce::String caption;
+    caption << vyra::laneDestination (std::clamp (dest, 0, 61)).name << "   " << (amount >= 0.0f ? "+" : "")
+            << (int) std::lround (amount * 100.0f) << "%   " << (rate >= 0 && rate < 13 ? rateNames[rate] : "") << "   " << n
+            << " STEPS";
+    return caption;
+}
+
+void CorvessaView::paintMeltTexts (juce::Graphics& g, const CorvessaGeometry& geo, const ViewColours& colours)
+{
+    juce::String zoneHint;
+    if (hoverPart == meltPart && touch.hovered != nullptr)
+        zoneHint = touch.hovered->hint;
+    drawCornerLabels (g, geo.melt(), colours, fontA, fontB, meltReadout(), timeCode (clock), zoneHint, touch.readout);
+
+    if (hint.isNotEmpty() && hoverPart != meltPart && touch.active == nullptr)
+        drawLabelPlate (g, hint, geo.meltW - 10.0f, 20.0f, fontA, colours, true, false, true);
+}
+
+void CorvessaView::paintLanes (juce::Graphics& g, const CorvessaGeometry& geo, bool live)
+{
+    const auto& pal = currentPalette();
+    const bool hard = pal.hardFrames;
+    const auto accent = accentColour (pal);
+    const auto shown = [this, live] (int index) { return shownValue (index, live); };
+    const bool seqOn = shown (pidx::seqOn) > 0.5f;
+    if (laneFontSkin != currentSkin)
+    {
+        laneFontSkin = currentSkin;
+        laneNumberFont = skinFont (15.0f);
+    }
+
+    for (int l = 0; l < 4; ++l)
+    {
+        const float top = geo.laneTop (l);
+        const float valueBottom = geo.valueBottom (l);
+        const float kindTop = valueBottom + 1.0f;
+        const int n = std::clamp (wholeNumber (shown (pidx::laneRow (l + 1, pidx::lane::length))), 1, 32);
+        const int dest = wholeNumber (shown (pidx::laneRow (l + 1, pidx::lane::dest)));
+        const bool laneLive = dest > 0 && seqOn;
+        const bool sel = l == selectedLane;
+        const auto ink = scaleAlpha (pal.colour (sel ? 8 : 7), laneLive ? 1.0f : 0.45f);
+
+        // The key column: the lane's number and where it goes.
+        if (sel)
+        {
+            g.setColour (withAlphaByte (pal.colour (8), 0x1f));
+            g.fillRect (0.0f, top, 30.0f, geo.laneH);
+        }
+        g.setColour (ink);
+        g.setFont (laneNumberFont);
+        g.drawText (juce::String (l + 1), juce::Rectangle<float> (0.0f, top, 30.0f, std::max (0.6f * geo.laneH, 0.0f)),
+                    juce::Justification::centred, true);
+        const auto& destination = vyra::laneDestination (std::clamp (dest, 0, 61));
+        g.setFont (fontA);
+        g.drawFittedText (destination.name,
+                          juce::Rectangle<int> (0, juce::roundToInt (top + 0.55f * geo.laneH), 30, juce::roundToInt (0.45f * geo.laneH)),
+                          juce::Justification::centred, 2, 0.6f);
+
+        // The caption on its plate.
+        const auto caption = laneCaption (l, live);
+        g.setColour (withAlphaByte (hard ? juce::Colours::black : pal.colour (3), 0xf0));
+        g.fillRect (33.0f, top + 1.0f, captionFont.getStringWidthFloat (caption) + 10.0f, 15.0f);
+        if (dest < 1)
+            g.setColour (sel ? ensureContrast (pal.colour (7), pal.colour (1), 5.0f)
+                             : ensureContrast (pal.colour (7).withAlpha (1.0f).interpolatedWith (pal.colour (1), 0.35f), pal.colour (1), 3.0f));
+        else
+            g.setColour (withAlphaByte (pal.colour (hard ? 9 : 8), sel ? 0xf2 : 0xb2));
+        g.setFont (captionFont);
+        g.drawText (caption, juce::Rectangle<float> (36.0f, top + 1.0f, geo.stepsW, 15.0f), juce::Justification::centredLeft, true);
+
+        if (geo.stepsW > 0.0f)
+        {
+            g.setColour (pal.colour (6));
+            g.fillRect (32.0f, std::round (valueBottom), geo.stepsW, 1.0f);
+        }
+
+        // The steps.
+        const int playStep = snapshot.laneStep[l];
+        for (int s = 0; s < 32; ++s)
+        {
+            const float x = geo.stepX (s);
+            const float v = shown (pidx::kStepValueBase + 32 * l + s);
+            const int kind = wholeNumber (shown (pidx::kStepActBase + 32 * l + s));
+            const float w = std::max (geo.col - 2.0f, 1.0f);
+            const float h = std::max (geo.valueH * v, 1.0f);
+            const bool inside = s < n;
+            const bool playhead = inside && snapshot.lanesRunning && s == playStep;
+
+            juce::Colour c;
+            bool lit = true;
+            if (playhead)
+            {
+                c = brightenedBy (accent, 0.375f);
+                c = scaleAlpha (c.withAlpha (accent.getAlpha()), 0.4f + 0.6f * std::max (snapshot.laneFlash[l], 0.4f));
+            }
+            else if (inside)
+            {
+                c = sel ? withAlphaByte (pal.colour (8), 0x9e) : withAlphaByte (pal.colour (7), 0xb2);
+                lit = laneLive;
+                if (! lit)
+                    c = scaleAlpha (c, 0.5f);
+            }
+            else
+            {
+                c = withAlphaByte (pal.colour (6), 0x99);
+                lit = laneLive;
+                if (! lit)
+                    c = withAlphaByte (c, 76);
+            }
+
+            const juce::Rectangle<float> bar (x + 1.0f, valueBottom - h, w, h);
+            if (hard)
+            {
+                g.setColour (withAlphaByte (accent, 0x0f));
+                g.fillRect (x + 1.0f, top, w, geo.valueH);
+                juce::Colour d;
+                if (playhead)
+                    d = brightenedBy (accent, 1.0f / 3.0f);
+                else if (kind == 1)
+                    d = withAlphaByte (accent, 0x2e);
+                else if (! inside)
+                    d = withAlphaByte (accent, 0x12);
+                else
+                    d = withAlphaByte (accent, sel ? 0xcc : 0x80);
+                if (! lit)
+                    d = scaleAlpha (d, 0.5f);
+                g.setColour (d);
+                for (float y = valueBottom - 2.0f; y >= bar.getY() - 0.5f; y -= 3.0f)
+                    g.fillRect (x + 1.0f, y, w, 2.0f);
+            }
+            else if (kind == 1)
+            {
+                g.setColour (scaleAlpha (c, 0.5f));
+                g.drawRect (bar, 0.6f);
+            }
+            else
+            {
+                g.setColour (c);
+                g.fillRect (bar);
+            }
+
+            // Drift: where the step is actually heard.
+            const float offset = snapshot.laneMutation[l][s];
+            if (inside && std::abs (offset) > 0.004f && geo.col - 2.0f > 0.0f)
+            {
+                g.setColour (juce::Colour (hard ? 0xccffb02au : 0xccd86a3cu));
+                g.fillRect (x + 1.0f, std::round (valueBottom - std::clamp (v + offset, 0.0f, 1.0f) * geo.valueH), geo.col - 2.0f, 1.0f);
+            }
+
+            // The kind's mark.
+            g.setColour (scaleAlpha (inside ? ink : pal.colour (6), 0.9f));
+            switch (kind)
+            {
+                case 1:
+                    g.drawRect (juce::Rectangle<float> (x + (geo.col - 4.0f) / 2.0f, kindTop + 2.0f, 4.0f, 4.0f), 0.7f);
+                    break;
+                case 2:
+                    g.drawLine (x + 2.0f, kindTop + 7.0f, x + geo.col - 1.0f, kindTop + 1.0f, 0.9f);
+                    break;
+                case 3:
+                case 4:
+                case 5:
+                    for (int i = 1; i <= kind - 1; ++i)
+                        g.fillEllipse (x + (float) i * geo.col / (float) kind - 1.0f, kindTop + 3.0f, 2.0f, 2.0f);
+                    break;
+                case 6:
+                    g.setFont (fontA);
+                    g.drawText ("?", juce::Rectangle<float> (x, kindTop, geo.col, 8.0f), juce::Justification::centred, false);
+                    break;
+                case 7:
+                    g.fillRect (x, std::round (kindTop + 4.0f), geo.col, 1.0f);
+                    break;
+                default:
+                    break;
+            }
+
+            if (s % 4 == 0 && geo.valueH > 0.0f)
+            {
+                g.setColour (withAlphaByte (pal.colour (6), 0x80));
+                g.fillRect (std::round (x), top, 1.0f, geo.valueH);
+            }
+        }
+
+        // The length bracket and the output dot.
+        const float lx = geo.stepX (n);
+        bracket.clear();
+        bracket.startNewSubPath (lx + 3.0f, top);
+        bracket.lineTo (lx, top);
+        bracket.lineTo (lx, kindTop + 8.0f);
+        bracket.lineTo (lx + 3.0f, kindTop + 8.0f);
+        g.setColour (pal.colour (sel ? 8 : 7));
+        g.strokePath (bracket, juce::PathStrokeType (1.2f));
+
+        if (laneLive)
+        {
+            g.setColour (brightenedBy (accent, 2.0f / 7.0f));
+            g.fillEllipse (geo.width - 9.0f, valueBottom - geo.valueH * snapshot.laneValue[l] - 2.5f, 5.0f, 5.0f);
+        }
+    }
+}
+
+} // namespace vyra::corvessa::ui

@@ -1,0 +1,346 @@
+// The drawing aids of the live trace views: the trace canvas (its size and scale, the
+// anti-aliased segments it adds, the column limit, the rows it clears and rewrites, the three
+// ways it turns light into pixels), the glitch (its jumps, decay, bands and tears, its hash)
+// and the label plates in an area's corners.
+
+#include "UiTestSupport.h"
+
+#include "ui/views/look/Contrast.h"
+#include "ui/views/look/GlitchBurst.h"
+#include "ui/views/look/LabelPlate.h"
+#include "ui/views/look/TraceCanvas.h"
+
+#include <cmath>
+#include <limits>
+
+using vyra::corvessa::ui::GlitchBurst;
+using vyra::corvessa::ui::TraceCanvas;
+using vyra::corvessa::ui::ViewColours;
+
+namespace
+{
+/** Opens a canvas frame over `area` in a paint whose transform scales by `scale`. */
+float beginAt (TraceCanvas& canvas, juce::Rectangle<float> area, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, 16, 16, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    return canvas.begin (g.getInternalContext(), area);
+}
+
+/** Converts the frame into the canvas's image, drawn nowhere that matters. */
+void drawInto (TraceCanvas& canvas, juce::Colour tint = juce::Colours::white, bool monochrome = false, bool light = false)
+{
+    juce::Image target (juce::Image::ARGB, 4, 4, true);
+    juce::Graphics g (target);
+    canvas.draw (g, tint, monochrome, light);
+}
+
+const ViewColours colours { juce::Colour (0xff101418), juce::Colour (0xffe0e0e0), juce::Colour (0xffd86a3c),
+                            juce::Colour (0xff3c9c8c), juce::Colour (0xffff3a4a), juce::Colour (0xff3ae6ff) };
+} // namespace
+
+TEST (TraceCanvas, TheCanvasTakesThePaintsPixelScaleWithinOneToTwo)
+{
+    struct Case
+    {
+        float scale;
+        juce::Rectangle<float> area;
+        float expectedScale;
+        int width, height;
+    };
+    const Case cases[] = {
+        { 3.0f, { 0.0f, 0.0f, 100.0f, 40.0f }, 2.0f, 200, 80 },
+        { 0.5f, { 0.0f, 0.0f, 100.0f, 40.0f }, 1.0f, 100, 40 },
+        { 1.5f, { 2.0f, 2.0f, 10.2f, 10.0f }, 1.5f, 15, 15 },
+        { 1.0f, { 0.0f, 0.0f, 0.3f, 0.3f }, 1.0f, 1, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        TraceCanvas canvas;
+        EXPECT_FLOAT_EQ (beginAt (canvas, c.area, c.scale), c.expectedScale) << c.scale;
+        EXPECT_EQ (canvas.getWidth(), c.width) << c.scale;
+        EXPECT_EQ (canvas.getHeight(), c.height) << c.scale;
+        EXPECT_EQ (canvas.getImage().getWidth(), c.width);
+    }
+}
+
+TEST (TraceCanvas, SegmentsAddAntiAliasedLightWhereTheyPass)
+{
+    TraceCanvas canvas;
+    beginAt (canvas, { 0.0f, 0.0f, 40.0f, 40.0f });
+
+    // A dot between two columns adds nothing; one on a column splits between two rows.
+    canvas.line (3.5f, 7.0f, 3.5f, 7.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ (canvas.lastTouchedRow(), -1);
+    canvas.line (3.0f, 5.25f, 3.0f, 5.25f, 1.0f, 0.5f, 0.25f, 1.0f);
+    EXPECT_NEAR (canvas.accumulated (3, 5, 0), 0.75f, 1.0e-6f);
+    EXPECT_NEAR (canvas.accumulated (3, 6, 0), 0.25f, 1.0e-6f);
+    EXPECT_NEAR (canvas.accumulated (3, 5, 1), 0.375f, 1.0e-6f);
+
+    // A horizontal segment fills its row only, with the full colour, once per column.
+    canvas.line (2.0f, 10.0f, 8.0f, 10.0f, 0.5f, 0.5f, 0.5f, 0.5f);
+    for (int x = 2; x <= 8; ++x)
+    {
+        EXPECT_FLOAT_EQ (canvas.accumulated (x, 10, 3), 0.5f) << x;
+        EXPECT_FLOAT_EQ (canvas.accumulated (x, 11, 3), 0.0f) << x;
+        EXPECT_FLOAT_EQ (canvas.accumulated (x, 9, 3), 0.0f) << x;
+    }
+    EXPECT_FLOAT_EQ (canvas.accumulated (1, 10, 3), 0.0f);
+    EXPECT_FLOAT_EQ (canvas.accumulated (9, 10, 3), 0.0f);
+
+    // A 45 degree segment adds about 1.414 of the colour per column, over two rows.
+    canvas.line (20.0f, 20.5f, 30.0f, 30.5f, 1.0f, 1.0f, 1.0f, 1.0f);
+    for (int x = 21; x < 30; ++x)
+    {
+        float column = 0.0f;
+        for (int y = 18; y < 34; ++y)
+            column += canvas.accumulated (x, y, 3);
+        EXPECT_NEAR (column, std::sqrt (2.0f), 1.0e-5f) << x;
+    }
+
+    // Overlapping traces add up; nothing is clamped.
+    canvas.line (2.0f, 10.0f, 8.0f, 10.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ (canvas.accumulated (5, 10, 3), 1.5f);
+}
+
+TEST (TraceCanvas, OnlyPointsInsideTheCanvasAndAboveTheColumnLimitAreAdded)
+{
+    TraceCanvas canvas;
+    beginAt (canvas, { 0.0f, 0.0f, 30.0f, 30.0f });
+    std::vector<float> limits (30, 1000.0f);
+    limits[4] = 20.0f;
+    canvas.columnLimit = limits.data();
+
+    canvas.line (4.0f, 5.0f, 4.0f, 28.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_GT (canvas.accumulated (4, 19, 3), 0.9f);
+    for (int y = 20; y < 30; ++y)
+        EXPECT_EQ (canvas.accumulated (4, y, 3), 0.0f) << y;
+
+    // Far outside, NaN or infinite: no pixel, no crash.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    canvas.columnLimit = nullptr;
+    const int before = canvas.lastTouchedRow();
+    canvas.line (-1.0e9f, -5.0f, -1.0e8f, 1.0e9f, 1, 1, 1, 1);
+    canvas.line (1.0e9f, 5.0f, 2.0e9f, 5.0f, 1, 1, 1, 1);
+    canvas.line (nan, 5.0f, 10.0f, 5.0f, 1, 1, 1, 1);
+    canvas.line (0.0f, inf, 10.0f, 5.0f, 1, 1, 1, 1);
+    EXPECT_EQ (canvas.lastTouchedRow(), before);
+}
+
+TEST (TraceCanvas, EachFrameClearsWhatTheLastOneWrote)
+{
+    TraceCanvas canvas;
+    beginAt (canvas, { 0.0f, 0.0f, 40.0f, 100.0f });
+    canvas.line (2.0f, 10.0f, 30.0f, 10.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    drawInto (canvas);
+    EXPECT_EQ (canvas.firstWrittenRow(), 10);
+    EXPECT_GT (canvas.getImage().getPixelAt (5, 10).getAlpha(), 200);
+
+    // A frame without lines: a wholly transparent image and an empty buffer.
+    beginAt (canvas, { 0.0f, 0.0f, 40.0f, 100.0f });
+    EXPECT_EQ (canvas.accumulated (5, 10, 3), 0.0f);
+    drawInto (canvas);
+    EXPECT_EQ (canvas.lastWrittenRow(), -1);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ (canvas.getImage().getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+
+    // With the glow, one touched row rewrites the twelve rows either side of it.
+    canvas.glowStrength = 0.45f;
+    beginAt (canvas, { 0.0f, 0.0f, 40.0f, 100.0f });
+    canvas.line (10.0f, 50.0f, 10.2f, 50.5f, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ (canvas.firstTouchedRow(), 50);
+    EXPECT_EQ (canvas.lastTouchedRow(), 50);
+    drawInto (canvas);
+    EXPECT_EQ (canvas.firstWrittenRow(), 38);
+    EXPECT_EQ (canvas.lastWrittenRow(), 62);
+    EXPECT_GT (canvas.getImage().getPixelAt (10, 45).getAlpha(), 0);   // the glow around the trace
+    EXPECT_EQ (canvas.getImage().getPixelAt (10, 30).getAlpha(), 0);
+}
+
+TEST (TraceCanvas, LightBecomesPixelsAsTheGroundAndModeAsk)
+{
+    // One pixel of premultiplied (0.5, 0.25, 0, alpha 0.5) light, no glow.
+    struct Case
+    {
+        const char* name;
+        bool monochrome, light;
+        juce::PixelARGB expected;   // premultiplied bytes
+    };
+    const Case cases[] = {
+        // Dark ground: the light itself, its alpha its brightest channel.
+        { "dark", false, false, juce::PixelARGB (127, 127, 63, 0) },
+        // Dark ground, monochrome: the tint scaled by that brightness.
+        { "dark mono", true, false, juce::PixelARGB (127, 25, 51, 76) },
+        // Light ground, monochrome: the tint at the light's coverage.
+        { "light mono", true, true, juce::PixelARGB (127, 25, 51, 76) },
+        // Light ground: the average colour at its coverage.
+        { "light", false, true, juce::PixelARGB (127, 127, 63, 0) },
+    };
+    const auto tint = juce::Colour (0xff336699);
+    for (const auto& c : cases)
+    {
+        TraceCanvas canvas;
+        beginAt (canvas, { 0.0f, 0.0f, 8.0f, 8.0f });
+        canvas.line (3.0f, 4.0f, 3.0f, 4.0f, 0.5f, 0.25f, 0.0f, 0.5f);
+        drawInto (canvas, tint, c.monochrome, c.light);
+        juce::Image::BitmapData pixels (const_cast<juce::Image&> (canvas.getImage()), juce::Image::BitmapData::readOnly);
+        const auto* p = reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (3, 4));
+        EXPECT_EQ (p->getAlpha(), c.expected.getAlpha()) << c.name;
+        EXPECT_EQ (p->getRed(), c.expected.getRed()) << c.name;
+        EXPECT_EQ (p->getGreen(), c.expected.getGreen()) << c.name;
+        EXPECT_EQ (p->getBlue(), c.expected.getBlue()) << c.name;
+    }
+}
+
+//==============================================================================
+TEST (GlitchBurst, AJumpFlashesAndTheFlashDecays)
+{
+    GlitchBurst glitch;
+    glitch.amount = 0.35f;
+    glitch.update (0.0f, 0.0f);
+    EXPECT_EQ (glitch.tick, 1);
+    EXPECT_EQ (glitch.flash, 0.0f);
+
+    // THE TALVEN view's amount flashes to 0.56, so its glitch never reaches the tears' 0.6.
+    glitch.update (1.0f, 0.01f);
+    EXPECT_NEAR (glitch.flash, 0.56f - 0.025f, 1.0e-5f);
+    // No measured step: 1/30 s.
+    glitch.flash = 0.5f;
+    glitch.smoothed = 1.0f;
+    glitch.update (0.0f, 0.0f);
+    EXPECT_NEAR (glitch.flash, 0.5f - 2.5f / 30.0f, 1.0e-5f);
+    // Steps are capped at 0.2 s.
+    glitch.flash = 0.6f;
+    glitch.update (0.0f, 5.0f);
+    EXPECT_NEAR (glitch.flash, 0.1f, 1.0e-5f);
+
+    // The layer front's 0.4 flashes to 0.64: above 0.6 after the decay only for short steps.
+    for (const auto& [dt, above] : { std::pair { 0.015f, true }, std::pair { 0.017f, false } })
+    {
+        GlitchBurst front;
+        front.amount = 0.4f;
+        front.update (1.0f, dt);
+        EXPECT_EQ (front.flash > 0.6f, above) << dt;
+    }
+
+    // A level that follows itself is no jump; a NaN level changes nothing.
+    GlitchBurst steady;
+    steady.amount = 0.35f;
+    steady.smoothed = 0.5f;
+    steady.update (0.5f, 0.033f);
+    EXPECT_EQ (steady.flash, 0.0f);
+    steady.update (std::numeric_limits<float>::quiet_NaN(), 0.033f);
+    EXPECT_EQ (steady.flash, 0.0f);
+    EXPECT_FLOAT_EQ (steady.smoothed, 0.5f);
+}
+
+TEST (GlitchBurst, TheHashAndTheBands)
+{
+    // h(1): 1 * 0x4BF19F61 = 0x4BF19F61; (0xF19F61 ^ 0x4BF1) = 0xF1D490, over 2^24 - 1.
+    EXPECT_FLOAT_EQ (vyra::corvessa::ui::glitchHash (1u), (float) 0xF1D490 / 16777215.0f);
+    EXPECT_EQ (vyra::corvessa::ui::glitchHash (0u), 0.0f);
+
+    // A band is displaced or not for two ticks at a time, by a new amount every tick.
+    GlitchBurst glitch;
+    glitch.amount = 0.35f;
+    glitch.flash = 1.0f;
+    int displacedPairs = 0, changedAmounts = 0;
+    for (int pair = 0; pair < 40; ++pair)
+    {
+        glitch.tick = 2 * pair;
+        const float first = glitch.rowShift (30.0f, 100.0f);
+        glitch.tick = 2 * pair + 1;
+        const float second = glitch.rowShift (30.0f, 100.0f);
+        EXPECT_EQ (first == 0.0f, second == 0.0f) << pair;
+        if (first != 0.0f)
+        {
+            ++displacedPairs;
+            changedAmounts += first != second ? 1 : 0;
+            EXPECT_LE (std::abs (first), 50.0f * (0.35f * 0.08f + 1.0f) + 6.0f + 0.001f);
+        }
+    }
+    EXPECT_GT (displacedPairs, 0);
+    EXPECT_EQ (changedAmounts, displacedPairs);
+
+    // Quiet: bands move only rarely; points beyond the area fall in its edge bands.
+    glitch.flash = 0.0f;
+    glitch.tick = 3;
+    EXPECT_EQ (glitch.rowShift (-50.0f, 100.0f), glitch.rowShift (0.0f, 100.0f));
+    EXPECT_EQ (glitch.rowShift (500.0f, 100.0f), glitch.rowShift (99.9f, 100.0f));
+}
+
+TEST (GlitchBurst, TearsOnlyWhileTheFlashIsStrong)
+{
+    const auto tears = [] (float amount, float flash)
+    {
+        GlitchBurst glitch;
+        glitch.amount = amount;
+        glitch.flash = flash;
+        glitch.tick = 7;
+        const auto image = vyra::test::paintImage (60, 40, juce::Colours::black,
+                                                   [&] (juce::Graphics& g) { glitch.draw (g, { 60.0f, 40.0f }, colours); });
+        int lit = 0;
+        for (int y = 0; y < 40; ++y)
+            lit += image.getPixelAt (30, y) != juce::Colours::black ? 1 : 0;
+        // rowShift works whatever the amount.
+        EXPECT_TRUE (std::isfinite (glitch.rowShift (10.0f, 40.0f)));
+        return lit;
+    };
+    EXPECT_GT (tears (0.4f, 0.9f), 0);
+    EXPECT_EQ (tears (0.4f, 0.6f), 0);
+    EXPECT_EQ (tears (0.02f, 1.0f), 0);
+}
+
+//==============================================================================
+TEST (LabelPlate, PlatesSitWhereTheirEdgesSayAndEmptyTextsDrawNothing)
+{
+    vyra::test::LookScope look (vyra::corvessa::ACERO);
+    const auto font = juce::Font (juce::Font::getDefaultMonospacedFontName(), 10.0f, juce::Font::plain);
+    juce::Rectangle<float> left, right, none;
+    const auto image = vyra::test::paintImage (300, 80, juce::Colours::white, [&] (juce::Graphics& g)
+    {
+        left = vyra::corvessa::ui::drawLabelPlate (g, "CUTOFF", 20.0f, 30.0f, font, colours, false, false, true);
+        right = vyra::corvessa::ui::drawLabelPlate (g, "RESONANCE", 280.0f, 60.0f, font, colours, true, true, true);
+        none = vyra::corvessa::ui::drawLabelPlate (g, {}, 100.0f, 60.0f, font, colours, false, false, true);
+    });
+
+    const float w = font.withHeight (10.0f).getStringWidthFloat ("CUTOFF");
+    EXPECT_FLOAT_EQ (left.getX(), 16.0f);
+    EXPECT_FLOAT_EQ (left.getY(), 21.0f);
+    EXPECT_FLOAT_EQ (left.getWidth(), w + 8.0f);
+    EXPECT_FLOAT_EQ (left.getHeight(), 13.0f);
+    EXPECT_FLOAT_EQ (right.getRight(), 284.0f);
+    EXPECT_TRUE (none.isEmpty());
+
+    // The plate is the ground at 0.75; the text's ink keeps its contrast on it.
+    EXPECT_TRUE (vyra::test::colourNear (image.getPixelAt (17, 22), juce::Colours::white.overlaidWith (colours[0].withAlpha ((juce::uint8) 0xBF))));
+    const auto plate = image.getPixelAt (17, 22);
+    const auto ink = vyra::test::strongestInk (image, plate, left.toNearestInt());
+    EXPECT_GE (vyra::corvessa::contrastRatio (ink, plate), 4.0f);
+    EXPECT_EQ (image.getPixelAt (110, 55), juce::Colours::white);
+}
+
+TEST (LabelPlate, TheBottomRightCornerFallsBackToTheQuietText)
+{
+    vyra::test::LookScope look (vyra::corvessa::ACERO);
+    const auto font1 = juce::Font (10.0f), font2 = juce::Font (14.0f);
+    const auto inkAt = [&] (const juce::String& elseText, const juce::String& main)
+    {
+        const auto image = vyra::test::paintImage (300, 100, juce::Colours::black, [&] (juce::Graphics& g)
+        {
+            vyra::corvessa::ui::drawCornerLabels (g, { 0.0f, 0.0f, 300.0f, 100.0f }, colours, font1, font2, {}, {}, elseText, main);
+        });
+        int marked = 0;
+        for (int y = 70; y < 96; ++y)
+            for (int x = 150; x < 292; ++x)
+                marked += image.getPixelAt (x, y) != juce::Colours::black ? 1 : 0;
+        return marked;
+    };
+    EXPECT_EQ (inkAt ({}, {}), 0);
+    const int quiet = inkAt ("HINT", {});
+    const int loud = inkAt ("HINT", "CUTOFF  2400 Hz");
+    EXPECT_GT (quiet, 0);
+    EXPECT_GT (loud, quiet);
+}
