@@ -19,112 +19,112 @@
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr int chunk = 16;
+using Clock = std::chrono::steady_clock;
+constexpr int chunk = 16;
 
-    double secondsSince (Clock::time_point start)
+double secondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double> (Clock::now() - start).count();
+}
+
+void report (const std::string& name, double rate, double samples, double seconds)
+{
+    std::printf ("  %-24s %6.0f kHz  %12.0f samples/s  %8.1f x real time\n", name.c_str(), rate / 1000.0,
+                 samples / seconds, samples / rate / seconds);
+}
+
+std::vector<float> noise (size_t n, unsigned seed)
+{
+    std::vector<float> v (n);
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+
+    for (auto& x : v)
+        x = dist (rng);
+
+    return v;
+}
+
+volatile float sink = 0.0f; // keeps the work from being optimised away
+
+void benchDecimator (double rate, double seconds)
+{
+    // One decimator per channel, two oversampled samples in per output sample.
+    const auto frames = (size_t) (rate * seconds);
+    const auto input = noise (2 * frames, 1);
+    vyra::HalfBandFir left, right;
+    float acc = 0.0f;
+    const auto start = Clock::now();
+
+    for (size_t i = 0; i < frames; ++i)
     {
-        return std::chrono::duration<double> (Clock::now() - start).count();
+        acc += left.decimate (input[2 * i], input[2 * i + 1]);
+        acc += right.decimate (input[2 * i + 1], input[2 * i]);
     }
 
-    void report (const std::string& name, double rate, double samples, double seconds)
+    report ("HalfBandFir (stereo)", rate, (double) frames, secondsSince (start));
+    sink = sink + acc;
+}
+
+void benchEcho (double rate, double seconds)
+{
+    const char* names[4] = { "ECHO TAPE", "ECHO DIGITAL", "ECHO BUCKET", "ECHO REVERSE" };
+    const auto frames = (size_t) (rate * seconds);
+    const auto dryL = noise (frames, 2), dryR = noise (frames, 3);
+    std::vector<float> outL (frames), outR (frames);
+
+    for (int type = 0; type < 4; ++type)
     {
-        std::printf ("  %-24s %6.0f kHz  %12.0f samples/s  %8.1f x real time\n", name.c_str(), rate / 1000.0,
-                     samples / seconds, samples / rate / seconds);
-    }
-
-    std::vector<float> noise (size_t n, unsigned seed)
-    {
-        std::vector<float> v (n);
-        std::mt19937 rng (seed);
-        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-
-        for (auto& x : v)
-            x = dist (rng);
-
-        return v;
-    }
-
-    volatile float sink = 0.0f; // keeps the work from being optimised away
-
-    void benchDecimator (double rate, double seconds)
-    {
-        // One decimator per channel, two oversampled samples in per output sample.
-        const auto frames = (size_t) (rate * seconds);
-        const auto input = noise (2 * frames, 1);
-        vyra::HalfBandFir left, right;
-        float acc = 0.0f;
+        vyra::EchoEffect echo;
+        echo.lastType = type;
+        vyra::echoPrepare (echo, rate);
+        vyra::EchoSettings settings { 0.375 * rate, 0.6f, 4500.0f, 0.25f, false, 0.5f, type };
         const auto start = Clock::now();
 
-        for (size_t i = 0; i < frames; ++i)
+        for (size_t i = 0; i < frames; i += chunk)
         {
-            acc += left.decimate (input[2 * i], input[2 * i + 1]);
-            acc += right.decimate (input[2 * i + 1], input[2 * i]);
+            const int n = (int) std::min<size_t> (chunk, frames - i);
+            vyra::echoProcess (echo, dryL.data() + i, dryR.data() + i, outL.data() + i, outR.data() + i, n, settings);
         }
 
-        report ("HalfBandFir (stereo)", rate, (double) frames, secondsSince (start));
-        sink = sink + acc;
+        report (names[type], rate, (double) frames, secondsSince (start));
+        sink = sink + outL[frames / 2] + outR[frames - 1];
     }
+}
 
-    void benchEcho (double rate, double seconds)
+void benchSpace (double rate, double seconds)
+{
+    const char* names[6] = { "SPACE HALL", "SPACE ROOM", "SPACE PLATE", "SPACE SPRING", "SPACE SHIMMER", "SPACE CLOUD" };
+    const auto frames = (size_t) (rate * seconds);
+    const auto dryL = noise (frames, 4), dryR = noise (frames, 5);
+    std::vector<float> outL (frames), outR (frames);
+
+    // Each type with its knobs still, then HALL while SIZE is being turned (every line's length,
+    // and so its gain, moves with every sample).
+    for (int scenario = 0; scenario < 7; ++scenario)
     {
-        const char* names[4] = { "ECHO TAPE", "ECHO DIGITAL", "ECHO BUCKET", "ECHO REVERSE" };
-        const auto frames = (size_t) (rate * seconds);
-        const auto dryL = noise (frames, 2), dryR = noise (frames, 3);
-        std::vector<float> outL (frames), outR (frames);
+        const int type = scenario < 6 ? scenario : 0;
+        const bool sweep = scenario == 6;
+        vyra::SpaceEffect space;
+        space.lastType = type;
+        vyra::spacePrepare (space, rate);
+        vyra::SpaceSettings settings { 0.6f, 3.0f, 0.45f, 18.0f, 0.4f, type };
+        space.sizeSmoothed = settings.size;
+        const auto start = Clock::now();
 
-        for (int type = 0; type < 4; ++type)
+        for (size_t i = 0; i < frames; i += chunk)
         {
-            vyra::EchoEffect echo;
-            echo.lastType = type;
-            vyra::echoPrepare (echo, rate);
-            vyra::EchoSettings settings { 0.375 * rate, 0.6f, 4500.0f, 0.25f, false, 0.5f, type };
-            const auto start = Clock::now();
+            if (sweep)
+                settings.size = 0.3f + 0.4f * (float) ((i / chunk) % 4096) / 4096.0f;
 
-            for (size_t i = 0; i < frames; i += chunk)
-            {
-                const int n = (int) std::min<size_t> (chunk, frames - i);
-                vyra::echoProcess (echo, dryL.data() + i, dryR.data() + i, outL.data() + i, outR.data() + i, n, settings);
-            }
-
-            report (names[type], rate, (double) frames, secondsSince (start));
-            sink = sink + outL[frames / 2] + outR[frames - 1];
+            const int n = (int) std::min<size_t> (chunk, frames - i);
+            vyra::spaceProcess (space, dryL.data() + i, dryR.data() + i, outL.data() + i, outR.data() + i, n, settings);
         }
+
+        report (sweep ? "SPACE HALL, SIZE moving" : names[type], rate, (double) frames, secondsSince (start));
+        sink = sink + outL[frames / 2] + outR[frames - 1];
     }
-
-    void benchSpace (double rate, double seconds)
-    {
-        const char* names[6] = { "SPACE HALL", "SPACE ROOM", "SPACE PLATE", "SPACE SPRING", "SPACE SHIMMER", "SPACE CLOUD" };
-        const auto frames = (size_t) (rate * seconds);
-        const auto dryL = noise (frames, 4), dryR = noise (frames, 5);
-        std::vector<float> outL (frames), outR (frames);
-
-        // Each type with its knobs still, then HALL while SIZE is being turned (every line's length,
-        // and so its gain, moves with every sample).
-        for (int scenario = 0; scenario < 7; ++scenario)
-        {
-            const int type = scenario < 6 ? scenario : 0;
-            const bool sweep = scenario == 6;
-            vyra::SpaceEffect space;
-            space.lastType = type;
-            vyra::spacePrepare (space, rate);
-            vyra::SpaceSettings settings { 0.6f, 3.0f, 0.45f, 18.0f, 0.4f, type };
-            space.sizeSmoothed = settings.size;
-            const auto start = Clock::now();
-
-            for (size_t i = 0; i < frames; i += chunk)
-            {
-                if (sweep)
-                    settings.size = 0.3f + 0.4f * (float) ((i / chunk) % 4096) / 4096.0f;
-
-                const int n = (int) std::min<size_t> (chunk, frames - i);
-                vyra::spaceProcess (space, dryL.data() + i, dryR.data() + i, outL.data() + i, outR.data() + i, n, settings);
-            }
-
-            report (sweep ? "SPACE HALL, SIZE moving" : names[type], rate, (double) frames, secondsSince (start));
-            sink = sink + outL[frames / 2] + outR[frames - 1];
-        }
-    }
+}
 } // namespace
 
 int main (int argc, char** argv)

@@ -14,8 +14,8 @@ inline namespace VYRA_SIMD_ISA
 
 struct DcBlocker
 {
-    float in = 0.0f;    // the previous input
-    float out = 0.0f;   // the previous output
+    float in = 0.0f;  // the previous input
+    float out = 0.0f; // the previous output
 
     /** Blocks DC in one sample, in place. A result that is not finite would stay in the state for
         good, so the blocker starts afresh instead and the sample leaves as 0: returns false then. */

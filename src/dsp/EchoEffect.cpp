@@ -12,43 +12,43 @@ namespace vyra
 
 namespace
 {
-    constexpr double twoPi = 2.0 * std::numbers::pi;
+constexpr double twoPi = 2.0 * std::numbers::pi;
 
-    void clearState (EchoEffect& echo) noexcept
-    {
-        echo.writePosition = 0;
-        echo.smoothedDelay = 0.0;
-        echo.wobblePhase[0] = echo.wobblePhase[1] = 0.0;
+void clearState (EchoEffect& echo) noexcept
+{
+    echo.writePosition = 0;
+    echo.smoothedDelay = 0.0;
+    echo.wobblePhase[0] = echo.wobblePhase[1] = 0.0;
 
-        for (int c = 0; c < 2; ++c)
-            echo.toneState[c] = echo.highPassState[c] = echo.toneState2[c] = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        echo.toneState[c] = echo.highPassState[c] = echo.toneState2[c] = 0.0f;
 
-        echo.reversePhase = 0.0;
-    }
+    echo.reversePhase = 0.0;
+}
 
-    // 4-point Catmull-Rom read of a line of length n at position p (0 <= p < n).
-    float readCatmullRom (const float* line, int n, double p) noexcept
-    {
-        const int i = (int) p;
-        const float t = (float) (p - i);
-        const int im1 = i == 0 ? n - 1 : i - 1;
-        const int i1 = i + 1 >= n ? i + 1 - n : i + 1;
-        const int i2 = i + 2 >= n ? i + 2 - n : i + 2;
-        const float ym1 = line[im1], y0 = line[i], y1 = line[i1], y2 = line[i2];
+// 4-point Catmull-Rom read of a line of length n at position p (0 <= p < n).
+float readCatmullRom (const float* line, int n, double p) noexcept
+{
+    const int i = (int) p;
+    const float t = (float) (p - i);
+    const int im1 = i == 0 ? n - 1 : i - 1;
+    const int i1 = i + 1 >= n ? i + 1 - n : i + 1;
+    const int i2 = i + 2 >= n ? i + 2 - n : i + 2;
+    const float ym1 = line[im1], y0 = line[i], y1 = line[i1], y2 = line[i2];
 
-        return y0 + t * (0.5f * (y1 - ym1) + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + t * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
-    }
+    return y0 + t * (0.5f * (y1 - ym1) + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + t * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
+}
 
-    // Position d samples behind the write position, wrapped into the line.
-    double behind (int writePosition, double d, int n) noexcept
-    {
-        double p = writePosition - d;
+// Position d samples behind the write position, wrapped into the line.
+double behind (int writePosition, double d, int n) noexcept
+{
+    double p = writePosition - d;
 
-        while (p < 0.0)
-            p += n;
+    while (p < 0.0)
+        p += n;
 
-        return p;
-    }
+    return p;
+}
 } // namespace
 
 void echoPrepare (EchoEffect& echo, double sampleRate)

@@ -12,13 +12,13 @@ namespace vyra
 /** What the caller asks of one echoProcess call; the effect keeps no parameter of its own. */
 struct EchoSettings
 {
-    double delay = 1.0;      // requested delay in samples
-    float feedback = 0.0f;   // used clamped to 0..1.05
-    float tone = 4500.0f;    // tone low-pass corner in Hz, used clamped to 200..16000 (BUCKET: at most 3000)
-    float wobble = 0.0f;     // wobble depth 0..1
-    bool monoInput = false;  // on: the left line takes the mono sum and the lines cross-feed (ping-pong)
-    float level = 0.0f;      // wet level added to the outputs
-    int type = 0;            // 0 TAPE, 1 DIGITAL, 2 BUCKET, 3 REVERSE
+    double delay = 1.0;     // requested delay in samples
+    float feedback = 0.0f;  // used clamped to 0..1.05
+    float tone = 4500.0f;   // tone low-pass corner in Hz, used clamped to 200..16000 (BUCKET: at most 3000)
+    float wobble = 0.0f;    // wobble depth 0..1
+    bool monoInput = false; // on: the left line takes the mono sum and the lines cross-feed (ping-pong)
+    float level = 0.0f;     // wet level added to the outputs
+    int type = 0;           // 0 TAPE, 1 DIGITAL, 2 BUCKET, 3 REVERSE
 };
 
 struct EchoEffect
@@ -34,11 +34,11 @@ struct EchoEffect
     double rate = 44100.0;
     std::vector<float> lineLeft, lineRight; // 4 seconds plus 16 samples each once prepared
     int writePosition = 0;
-    double smoothedDelay = 0.0;             // 0 or less: jump to the requested delay on the next call
-    double wobblePhase[2] {};               // slow and fast wobble, 0..1
+    double smoothedDelay = 0.0; // 0 or less: jump to the requested delay on the next call
+    double wobblePhase[2] {};   // slow and fast wobble, 0..1
     float toneState[2] {};
     float highPassState[2] {};
-    float toneState2[2] {};                 // second tone pole, BUCKET only
+    float toneState2[2] {}; // second tone pole, BUCKET only
     double reversePhase = 0.0;
     int lastType = 0;
 };

@@ -53,12 +53,12 @@ public:
             }
 
             if (attempt > 64)
-                std::this_thread::yield();   // the writer was interrupted inside a write
+                std::this_thread::yield(); // the writer was interrupted inside a write
         }
     }
 
 private:
-    std::atomic<std::uint32_t> count { 0 };   // odd while a write is in progress
+    std::atomic<std::uint32_t> count { 0 }; // odd while a write is in progress
 };
 
 } // namespace vyra

@@ -12,71 +12,71 @@ namespace vyra
 
 namespace
 {
-    constexpr double twoPi = 2.0 * std::numbers::pi;
+constexpr double twoPi = 2.0 * std::numbers::pi;
 
-    struct TypeShape
-    {
-        double sizeBase, sizeRange;
-        float diffusion, modDepth, dampScale, maxDecay;
-    };
+struct TypeShape
+{
+    double sizeBase, sizeRange;
+    float diffusion, modDepth, dampScale, maxDecay;
+};
 
-    constexpr TypeShape typeShapes[6] = {
-        { 0.40, 1.80, 0.65f, 6.0f, 1.00f, 30.0f },  // HALL
-        { 0.22, 0.55, 0.60f, 2.0f, 1.15f, 2.5f },   // ROOM
-        { 0.35, 0.75, 0.78f, 3.0f, 0.35f, 30.0f },  // PLATE
-        { 0.18, 0.30, 0.55f, 1.0f, 0.60f, 6.0f },   // SPRING
-        { 0.60, 1.55, 0.70f, 8.0f, 0.70f, 30.0f },  // SHIMMER
-        { 0.80, 1.40, 0.80f, 28.0f, 0.90f, 30.0f }, // CLOUD
-    };
+constexpr TypeShape typeShapes[6] = {
+    { 0.40, 1.80, 0.65f, 6.0f, 1.00f, 30.0f },  // HALL
+    { 0.22, 0.55, 0.60f, 2.0f, 1.15f, 2.5f },   // ROOM
+    { 0.35, 0.75, 0.78f, 3.0f, 0.35f, 30.0f },  // PLATE
+    { 0.18, 0.30, 0.55f, 1.0f, 0.60f, 6.0f },   // SPRING
+    { 0.60, 1.55, 0.70f, 8.0f, 0.70f, 30.0f },  // SHIMMER
+    { 0.80, 1.40, 0.80f, 28.0f, 0.90f, 30.0f }, // CLOUD
+};
 
-    constexpr double diffuserMs[SpaceEffect::numDiffusers] = { 4.77, 3.59, 12.73, 9.31 };
-    constexpr double tankMs[SpaceEffect::numLines] = { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
-    constexpr double maxSizeFactor = 2.2;
-    constexpr float hadamardScale = 0.35355338f; // 1 / sqrt 8
+constexpr double diffuserMs[SpaceEffect::numDiffusers] = { 4.77, 3.59, 12.73, 9.31 };
+constexpr double tankMs[SpaceEffect::numLines] = { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
+constexpr double maxSizeFactor = 2.2;
+constexpr float hadamardScale = 0.35355338f; // 1 / sqrt 8
 
-    void clearState (SpaceEffect& s) noexcept
-    {
-        std::fill (s.preDelayLine.begin(), s.preDelayLine.end(), 0.0f);
-        s.preDelayWrite = 0;
+void clearState (SpaceEffect& s) noexcept
+{
+    std::fill (s.preDelayLine.begin(), s.preDelayLine.end(), 0.0f);
+    s.preDelayWrite = 0;
 
-        for (auto& line : s.diffuserLines)
-            std::fill (line.begin(), line.end(), 0.0f);
+    for (auto& line : s.diffuserLines)
+        std::fill (line.begin(), line.end(), 0.0f);
 
-        for (auto& line : s.tankLines)
-            std::fill (line.begin(), line.end(), 0.0f);
+    for (auto& line : s.tankLines)
+        std::fill (line.begin(), line.end(), 0.0f);
 
-        std::fill (s.shimmerLine.begin(), s.shimmerLine.end(), 0.0f);
+    std::fill (s.shimmerLine.begin(), s.shimmerLine.end(), 0.0f);
 
-        s.diffuserWrite.fill (0);
-        s.tankWrite.fill (0);
-        s.tankDamp.fill (0.0f);
-        s.lfoPhase = 0.0;
-        s.springPrevIn.fill (0.0f);
-        s.springPrevOut.fill (0.0f);
-        s.springLow = s.springSlow = 0.0f;
-        s.shimmerWrite = 0;
-        s.shimmerPhase = 0.0;
-        s.lastMid = 0.0f;
-        s.shimmerLow = s.shimmerOut = 0.0f;
-    }
+    s.diffuserWrite.fill (0);
+    s.tankWrite.fill (0);
+    s.tankDamp.fill (0.0f);
+    s.lfoPhase = 0.0;
+    s.springPrevIn.fill (0.0f);
+    s.springPrevOut.fill (0.0f);
+    s.springLow = s.springSlow = 0.0f;
+    s.shimmerWrite = 0;
+    s.shimmerPhase = 0.0;
+    s.lastMid = 0.0f;
+    s.shimmerLow = s.shimmerOut = 0.0f;
+}
 
-    // Linear read of a line of length n at position p (0 <= p < n).
-    float readLinear (const float* line, int n, double p) noexcept
-    {
-        const int i = (int) p;
-        const float t = (float) (p - i);
-        const float a = line[i];
-        const float b = line[i + 1 == n ? 0 : i + 1];
-        return a + (b - a) * t;
-    }
+// Linear read of a line of length n at position p (0 <= p < n).
+float readLinear (const float* line, int n, double p) noexcept
+{
+    const int i = (int) p;
+    const float t = (float) (p - i);
+    const float a = line[i];
+    const float b = line[i + 1 == n ? 0 : i + 1];
+    return a + (b - a) * t;
+}
 
-    double wrapBack (double p, int n) noexcept
-    {
-        while (p < 0.0)
-            p += n;
+double wrapBack (double p, int n) noexcept
+{
+    while (p < 0.0)
+        p += n;
 
-        return p;
-    }
+    return p;
+}
 } // namespace
 
 void spacePrepare (SpaceEffect& s, double sampleRate)

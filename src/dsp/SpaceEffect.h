@@ -14,12 +14,12 @@ namespace vyra
 /** What the caller asks of one spaceProcess call. */
 struct SpaceSettings
 {
-    float size = 0.5f;          // SPACE SIZE 0..1
-    float decaySeconds = 2.0f;  // SPACE DECAY; limited to 0.2 .. the type's longest decay
-    float damping = 0.45f;      // high-frequency damping 0..1
-    float preDelayMs = 18.0f;   // 0..250 ms
-    float level = 0.0f;         // wet gain
-    int type = 0;               // 0 HALL, 1 ROOM, 2 PLATE, 3 SPRING, 4 SHIMMER, 5 CLOUD
+    float size = 0.5f;         // SPACE SIZE 0..1
+    float decaySeconds = 2.0f; // SPACE DECAY; limited to 0.2 .. the type's longest decay
+    float damping = 0.45f;     // high-frequency damping 0..1
+    float preDelayMs = 18.0f;  // 0..250 ms
+    float level = 0.0f;        // wet gain
+    int type = 0;              // 0 HALL, 1 ROOM, 2 PLATE, 3 SPRING, 4 SHIMMER, 5 CLOUD
 };
 
 struct SpaceEffect

@@ -15,7 +15,7 @@ namespace vyra
     Level L holds harmonics 1 .. min (1024 >> L, 1023); no table has a DC part. */
 struct WavetableBank
 {
-    static constexpr int numTables = 8;   // HARMONIC, HOLLOW, THROAT, NARROW, UNDERTONE, ASH, RESO, STEPS
+    static constexpr int numTables = 8; // HARMONIC, HOLLOW, THROAT, NARROW, UNDERTONE, ASH, RESO, STEPS
     static constexpr int numFrames = 8;
     static constexpr int numLevels = 11;
     static constexpr int cycleLength = 2048;
@@ -38,7 +38,7 @@ struct WavetableBank
     static constexpr std::size_t offset (int table, int frame, int level, int entry = 0) noexcept
     {
         return (((std::size_t) table * numFrames + (std::size_t) frame) * numLevels + (std::size_t) level) * levelLength
-             + (std::size_t) entry;
+               + (std::size_t) entry;
     }
 
     /** The highest harmonic that level L holds: 1023, 512, 256, ..., 2, 1. */

@@ -47,7 +47,7 @@ public:
     static constexpr int numLanes = 4;
     static constexpr int numParams = pidx::kNumParams;
     static constexpr int chunkLength = 16;
-    static constexpr int scopeLength = 4096;   // a power of two: positions wrap with a mask
+    static constexpr int scopeLength = 4096; // a power of two: positions wrap with a mask
     static constexpr int captureCapacity = 64;
     static_assert (chunkLength <= chainChunkLength);
     static_assert ((scopeLength & (scopeLength - 1)) == 0);
@@ -160,8 +160,8 @@ public:
     const float* params = nullptr;
     float lastNote = 60.0f;
     LaneState lanes[numLanes];
-    std::uint32_t mutationChanges = 0;            // counts every change of the lanes' MUTATE offsets
-    std::uint32_t publishedMutationChanges = 0;   // the count the display last published
+    std::uint32_t mutationChanges = 0;          // counts every change of the lanes' MUTATE offsets
+    std::uint32_t publishedMutationChanges = 0; // the count the display last published
     double freeBeats = 0.0;
     double lastBeats = -1.0;
     bool lanesRunning = false;
@@ -194,7 +194,7 @@ public:
     float heatGlow = 0.0f;
     int laneLengthShown[numLanes] = { 16, 16, 16, 16 };
     bool holdShown = false;
-    EngineDisplay display;                 // what fillSnapshot reads
+    EngineDisplay display; // what fillSnapshot reads
     float modulationOffset[numParams] = {};
 
 private:

@@ -143,7 +143,7 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
             lane.repeatsFired = 0;
 
             const bool fires = act != actRest
-                            && (act != actMaybe || f[row (pidx::lane::chance)] > counterHash (counter, l + 32));
+                               && (act != actMaybe || f[row (pidx::lane::chance)] > counterHash (counter, l + 32));
 
             if (! fires)
             {

@@ -18,14 +18,14 @@ using enginemath::isOn;
 
 namespace
 {
-    constexpr int polyVoiceCounts[8] = { 1, 1, 2, 4, 8, 16, 32, 1 }; // groups of each VOICES choice
+constexpr int polyVoiceCounts[8] = { 1, 1, 2, 4, 8, 16, 32, 1 }; // groups of each VOICES choice
 
-    constexpr int modeMono = 0;
-    constexpr int modeLegato = 1;
-    constexpr int modeUnison = 7;
+constexpr int modeMono = 0;
+constexpr int modeLegato = 1;
+constexpr int modeUnison = 7;
 
-    bool isPolyMode (int mode) noexcept { return mode >= 2 && mode <= 6; }
-}
+bool isPolyMode (int mode) noexcept { return mode >= 2 && mode <= 6; }
+} // namespace
 
 void CoreEngine::noteOn (int note, float velocity) noexcept
 {

@@ -27,264 +27,264 @@ using enginemath::isOn;
 
 namespace
 {
-    constexpr double pi = 3.141592653589793;
+constexpr double pi = 3.141592653589793;
 
-    /** Two-pole state-variable section; returns band-pass and low-pass and updates its states. */
-    struct SvfOut
-    {
-        float bp, lp;
-    };
+/** Two-pole state-variable section; returns band-pass and low-pass and updates its states. */
+struct SvfOut
+{
+    float bp, lp;
+};
 
-    inline SvfOut runSvf (float x, float* s, float g, float k) noexcept
+inline SvfOut runSvf (float x, float* s, float g, float k) noexcept
+{
+    const auto bp = (s[0] + g * (x - s[1])) / (1.0f + g * (g + k));
+    const auto lp = s[1] + g * bp;
+    s[0] = 2.0f * bp - s[0];
+    s[1] = 2.0f * lp - s[1];
+    return { bp, lp };
+}
+
+float tapRead (const std::vector<float>& line, double position) noexcept
+{
+    const auto n = static_cast<int> (line.size());
+    const auto i0 = static_cast<int> (position);
+    const auto i1 = i0 + 1 < n ? i0 + 1 : 0;
+    const auto frac = static_cast<float> (position - i0);
+    return line[(size_t) i0] + (line[(size_t) i1] - line[(size_t) i0]) * frac;
+}
+
+//==============================================================================
+// The step of each stage, in the order the chain runs them.
+
+/** Delay lines and filters must never take a NaN or an infinity from the voices' sum. */
+void cleanInputStep (float* l, float* r, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
     {
-        const auto bp = (s[0] + g * (x - s[1])) / (1.0f + g * (g + k));
-        const auto lp = s[1] + g * bp;
-        s[0] = 2.0f * bp - s[0];
-        s[1] = 2.0f * lp - s[1];
-        return { bp, lp };
+        l[i] = finiteOrZero (l[i]);
+        r[i] = finiteOrZero (r[i]);
+    }
+}
+
+void highPassStep (HighPassStage& s, const float* f, float* l, float* r, int count, double rate) noexcept
+{
+    if (f[pidx::highPass] <= 21.0f)
+        return;
+
+    const auto fc = std::min (f[pidx::highPass], 0.45f * static_cast<float> (rate));
+    const auto g = static_cast<float> (std::tan (pi * fc / rate));
+    constexpr float k = 1.41f;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto a = runSvf (l[i], s.left, g, k);
+        l[i] = l[i] - k * a.bp - a.lp;
+        const auto b = runSvf (r[i], s.right, g, k);
+        r[i] = r[i] - k * b.bp - b.lp;
+    }
+}
+
+void heatStep (HeatStage& s, const float* f, float* l, float* r, int count, double rate) noexcept
+{
+    // HEAT fades in and out with its mix, so switching it off does not cut.
+    const bool heatOn = isOn (f[pidx::heatOn]);
+    const auto target = heatOn ? f[pidx::heat] : 0.0f;
+
+    if (! (target > 0.0f || s.mix > 0.001f))
+        return;
+
+    const auto fc = std::min (f[pidx::heatTone], 0.45f * static_cast<float> (rate));
+    const auto g = static_cast<float> (std::tan (pi * fc / rate));
+
+    for (int i = 0; i < count; ++i)
+    {
+        s.mix += (target - s.mix) * 0.01f;
+        const auto drive = 1.0f + 36.0f * s.mix * s.mix;
+        const auto bias = 0.22f * s.mix;
+        const auto norm = 1.0f / (0.65f * std::sqrt (drive) + 0.35f);
+        const auto biasTanh = std::tanh (bias);
+        const auto wet = std::min (6.0f * s.mix, 1.0f);
+
+        const auto yl = (std::tanh (l[i] * drive + bias) - biasTanh) * norm * 1.3f;
+        l[i] = l[i] + (runSvf (yl, s.toneLeft, g, 1.0f).lp - l[i]) * wet;
+        const auto yr = (std::tanh (r[i] * drive + bias) - biasTanh) * norm * 1.3f;
+        r[i] = r[i] + (runSvf (yr, s.toneRight, g, 1.0f).lp - r[i]) * wet;
     }
 
-    float tapRead (const std::vector<float>& line, double position) noexcept
-    {
-        const auto n = static_cast<int> (line.size());
-        const auto i0 = static_cast<int> (position);
-        const auto i1 = i0 + 1 < n ? i0 + 1 : 0;
-        const auto frac = static_cast<float> (position - i0);
-        return line[(size_t) i0] + (line[(size_t) i1] - line[(size_t) i0]) * frac;
-    }
+    // ESCORIA holds a pair for a while, BITS rounds what it takes; only while HEAT is on.
+    const auto escoriaAmount = f[pidx::escoria];
+    const auto bitsAmount = f[pidx::bits];
 
-    //==============================================================================
-    // The step of each stage, in the order the chain runs them.
+    if (! heatOn || ! (escoriaAmount > 0.0f || bitsAmount > 0.0f))
+        return;
 
-    /** Delay lines and filters must never take a NaN or an infinity from the voices' sum. */
-    void cleanInputStep (float* l, float* r, int count) noexcept
+    const auto hold = 1.0f + 46.0f * escoriaAmount * escoriaAmount;
+    const bool rounding = bitsAmount > 0.0f;
+    const auto steps = std::exp2 (15.0f - 12.0f * bitsAmount);
+
+    for (int i = 0; i < count; ++i)
     {
-        for (int i = 0; i < count; ++i)
+        s.escoriaCount += 1.0f;
+
+        if (s.escoriaCount >= hold)
         {
-            l[i] = finiteOrZero (l[i]);
-            r[i] = finiteOrZero (r[i]);
+            s.escoriaCount -= hold;
+            s.escoriaHeld[0] = rounding ? std::round (l[i] * steps) / steps : l[i];
+            s.escoriaHeld[1] = rounding ? std::round (r[i] * steps) / steps : r[i];
         }
+
+        l[i] = s.escoriaHeld[0];
+        r[i] = s.escoriaHeld[1];
+    }
+}
+
+void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
+{
+    // While TAPS is off the lines are neither written nor read and keep their content and position.
+    if (! isOn (f[pidx::tapsOn]) || s.lineLeft.size() <= 16)
+        return;
+
+    const auto n = static_cast<int> (s.lineLeft.size());
+    const auto samplesPerBeat = 60.0 / std::max (tempo, 20.0) * rate;
+
+    for (int t = 0; t < 3; ++t)
+    {
+        auto target = static_cast<float> (noteLengthBeats (choiceIn (f[pidx::tap1Time + t], 0, 12), 4.0) * samplesPerBeat);
+        target = target < 16.0f ? 16.0f : std::min (target, static_cast<float> (n - 8));
+        s.delay[t] = s.delay[t] == 0.0f ? target : s.delay[t] + (target - s.delay[t]) * 0.05f;
     }
 
-    void highPassStep (HighPassStage& s, const float* f, float* l, float* r, int count, double rate) noexcept
+    const float level[3] = { clampSetting (f[pidx::tap1Level], 0.0f, 1.0f), clampSetting (f[pidx::tap2Level], 0.0f, 1.0f),
+                             clampSetting (f[pidx::tap3Level], 0.0f, 1.0f) };
+    const auto feedback = clampSetting (f[pidx::tapsFeedback], 0.0f, 0.95f);
+    const auto toneCoeff = static_cast<float> (1.0 - std::exp (-2.0 * pi * f[pidx::tapsTone] / rate));
+
+    for (int i = 0; i < count; ++i)
     {
-        if (f[pidx::highPass] <= 21.0f)
-            return;
-
-        const auto fc = std::min (f[pidx::highPass], 0.45f * static_cast<float> (rate));
-        const auto g = static_cast<float> (std::tan (pi * fc / rate));
-        constexpr float k = 1.41f;
-
-        for (int i = 0; i < count; ++i)
-        {
-            const auto a = runSvf (l[i], s.left, g, k);
-            l[i] = l[i] - k * a.bp - a.lp;
-            const auto b = runSvf (r[i], s.right, g, k);
-            r[i] = r[i] - k * b.bp - b.lp;
-        }
-    }
-
-    void heatStep (HeatStage& s, const float* f, float* l, float* r, int count, double rate) noexcept
-    {
-        // HEAT fades in and out with its mix, so switching it off does not cut.
-        const bool heatOn = isOn (f[pidx::heatOn]);
-        const auto target = heatOn ? f[pidx::heat] : 0.0f;
-
-        if (! (target > 0.0f || s.mix > 0.001f))
-            return;
-
-        const auto fc = std::min (f[pidx::heatTone], 0.45f * static_cast<float> (rate));
-        const auto g = static_cast<float> (std::tan (pi * fc / rate));
-
-        for (int i = 0; i < count; ++i)
-        {
-            s.mix += (target - s.mix) * 0.01f;
-            const auto drive = 1.0f + 36.0f * s.mix * s.mix;
-            const auto bias = 0.22f * s.mix;
-            const auto norm = 1.0f / (0.65f * std::sqrt (drive) + 0.35f);
-            const auto biasTanh = std::tanh (bias);
-            const auto wet = std::min (6.0f * s.mix, 1.0f);
-
-            const auto yl = (std::tanh (l[i] * drive + bias) - biasTanh) * norm * 1.3f;
-            l[i] = l[i] + (runSvf (yl, s.toneLeft, g, 1.0f).lp - l[i]) * wet;
-            const auto yr = (std::tanh (r[i] * drive + bias) - biasTanh) * norm * 1.3f;
-            r[i] = r[i] + (runSvf (yr, s.toneRight, g, 1.0f).lp - r[i]) * wet;
-        }
-
-        // ESCORIA holds a pair for a while, BITS rounds what it takes; only while HEAT is on.
-        const auto escoriaAmount = f[pidx::escoria];
-        const auto bitsAmount = f[pidx::bits];
-
-        if (! heatOn || ! (escoriaAmount > 0.0f || bitsAmount > 0.0f))
-            return;
-
-        const auto hold = 1.0f + 46.0f * escoriaAmount * escoriaAmount;
-        const bool rounding = bitsAmount > 0.0f;
-        const auto steps = std::exp2 (15.0f - 12.0f * bitsAmount);
-
-        for (int i = 0; i < count; ++i)
-        {
-            s.escoriaCount += 1.0f;
-
-            if (s.escoriaCount >= hold)
-            {
-                s.escoriaCount -= hold;
-                s.escoriaHeld[0] = rounding ? std::round (l[i] * steps) / steps : l[i];
-                s.escoriaHeld[1] = rounding ? std::round (r[i] * steps) / steps : r[i];
-            }
-
-            l[i] = s.escoriaHeld[0];
-            r[i] = s.escoriaHeld[1];
-        }
-    }
-
-    void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
-    {
-        // While TAPS is off the lines are neither written nor read and keep their content and position.
-        if (! isOn (f[pidx::tapsOn]) || s.lineLeft.size() <= 16)
-            return;
-
-        const auto n = static_cast<int> (s.lineLeft.size());
-        const auto samplesPerBeat = 60.0 / std::max (tempo, 20.0) * rate;
+        const auto w = s.write;
+        float tapL[3], tapR[3];
 
         for (int t = 0; t < 3; ++t)
         {
-            auto target = static_cast<float> (noteLengthBeats (choiceIn (f[pidx::tap1Time + t], 0, 12), 4.0) * samplesPerBeat);
-            target = target < 16.0f ? 16.0f : std::min (target, static_cast<float> (n - 8));
-            s.delay[t] = s.delay[t] == 0.0f ? target : s.delay[t] + (target - s.delay[t]) * 0.05f;
+            auto p = static_cast<double> (w) - s.delay[t];
+
+            while (p < 0.0)
+                p += n;
+
+            tapL[t] = tapRead (s.lineLeft, p);
+            tapR[t] = tapRead (s.lineRight, p);
         }
 
-        const float level[3] = { clampSetting (f[pidx::tap1Level], 0.0f, 1.0f), clampSetting (f[pidx::tap2Level], 0.0f, 1.0f),
-                                 clampSetting (f[pidx::tap3Level], 0.0f, 1.0f) };
-        const auto feedback = clampSetting (f[pidx::tapsFeedback], 0.0f, 0.95f);
-        const auto toneCoeff = static_cast<float> (1.0 - std::exp (-2.0 * pi * f[pidx::tapsTone] / rate));
+        // Feedback from tap 3 alone, through the tone filter and the saturator.
+        s.toneState[0] += (tapL[2] - s.toneState[0]) * toneCoeff;
+        s.toneState[1] += (tapR[2] - s.toneState[1]) * toneCoeff;
+        s.lineLeft[(size_t) w] = l[i] + dsp::saturate (s.toneState[0]) * feedback;
+        s.lineRight[(size_t) w] = r[i] + dsp::saturate (s.toneState[1]) * feedback;
 
-        for (int i = 0; i < count; ++i)
+        l[i] = l[i] + 0.95f * level[0] * tapL[0] + 0.35f * level[1] * tapL[1] + 0.7f * level[2] * tapL[2];
+        r[i] = r[i] + 0.35f * level[0] * tapR[0] + 0.95f * level[1] * tapR[1] + 0.7f * level[2] * tapR[2];
+        s.write = w + 1 < n ? w + 1 : 0;
+    }
+}
+
+void talvenLevelStep (TalvenLevelStage& s, const float* f, float* l, float* r, int count) noexcept
+{
+    const auto target = isOn (f[pidx::talvenOn]) ? f[pidx::talvenLevel] : 0.0f;
+
+    if (s.gain < 0.0f)
+        s.gain = target;
+
+    for (int i = 0; i < count; ++i)
+    {
+        s.gain += (target - s.gain) * 0.004f;
+        l[i] *= s.gain;
+        r[i] *= s.gain;
+        s.peak = std::max ({ std::abs (r[i]), std::abs (l[i]), s.peak * 0.9995f });
+    }
+}
+
+/** The winds join THE TALVEN after its level stage, cleaned like the voices' sum. */
+void addWindsStep (const float* windsLeft, const float* windsRight, float* l, float* r, int count) noexcept
+{
+    if (windsLeft == nullptr || windsRight == nullptr)
+        return;
+
+    for (int i = 0; i < count; ++i)
+    {
+        l[i] += finiteOrZero (windsLeft[i]);
+        r[i] += finiteOrZero (windsRight[i]);
+    }
+}
+
+void echoStep (EchoStage& s, const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
+{
+    if (! isOn (f[pidx::echoOn]))
+        return;
+
+    std::copy (l, l + count, s.dryLeft.begin());
+    std::copy (r, r + count, s.dryRight.begin());
+
+    auto delay = noteLengthBeats (choiceIn (f[pidx::echoTime], 0, 12), 4.0) * 60.0 / std::max (tempo, 20.0) * rate;
+    delay = delay < 32.0 ? 32.0 : std::min (delay, 3.9 * rate);
+
+    EchoSettings settings;
+    settings.delay = delay;
+    settings.feedback = f[pidx::echoFeedback];
+    settings.tone = 4500.0f;
+    settings.wobble = 0.25f;
+    settings.monoInput = false;
+    settings.level = f[pidx::echoLevel];
+    settings.type = dsp::truncated (f[pidx::echoType]);
+    echoProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
+}
+
+void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) noexcept
+{
+    if (! isOn (f[pidx::spaceOn]))
+        return;
+
+    std::copy (l, l + count, s.dryLeft.begin());
+    std::copy (r, r + count, s.dryRight.begin());
+
+    SpaceSettings settings;
+    settings.size = f[pidx::spaceSize];
+    settings.decaySeconds = f[pidx::spaceDecay];
+    settings.damping = 0.45f;
+    settings.preDelayMs = 18.0f;
+    settings.level = f[pidx::spaceLevel];
+    settings.type = dsp::truncated (f[pidx::spaceType]);
+    spaceProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
+}
+
+/** Returns false when a sample was not finite (it left as 0 and its blocker started afresh). */
+bool outStep (OutStage& s, const float* f, float* l, float* r, int count) noexcept
+{
+    const auto outDb = f[pidx::output];
+    const auto target = outDb <= -100.0f ? 0.0f : std::pow (10.0f, outDb / 20.0f);
+    const auto width = f[pidx::width];
+    bool allFinite = true;
+
+    for (int i = 0; i < count; ++i)
+    {
+        s.gain += (target - s.gain) * 0.002f;
+        const auto mid = (l[i] + r[i]) / 2.0f;
+        const auto side = (l[i] - r[i]) / 2.0f * width;
+        float y[2] = { (mid + side) * s.gain, (mid - side) * s.gain };
+
+        for (int c = 0; c < 2; ++c)
         {
-            const auto w = s.write;
-            float tapL[3], tapR[3];
-
-            for (int t = 0; t < 3; ++t)
-            {
-                auto p = static_cast<double> (w) - s.delay[t];
-
-                while (p < 0.0)
-                    p += n;
-
-                tapL[t] = tapRead (s.lineLeft, p);
-                tapR[t] = tapRead (s.lineRight, p);
-            }
-
-            // Feedback from tap 3 alone, through the tone filter and the saturator.
-            s.toneState[0] += (tapL[2] - s.toneState[0]) * toneCoeff;
-            s.toneState[1] += (tapR[2] - s.toneState[1]) * toneCoeff;
-            s.lineLeft[(size_t) w] = l[i] + dsp::saturate (s.toneState[0]) * feedback;
-            s.lineRight[(size_t) w] = r[i] + dsp::saturate (s.toneState[1]) * feedback;
-
-            l[i] = l[i] + 0.95f * level[0] * tapL[0] + 0.35f * level[1] * tapL[1] + 0.7f * level[2] * tapL[2];
-            r[i] = r[i] + 0.35f * level[0] * tapR[0] + 0.95f * level[1] * tapR[1] + 0.7f * level[2] * tapR[2];
-            s.write = w + 1 < n ? w + 1 : 0;
-        }
-    }
-
-    void talvenLevelStep (TalvenLevelStage& s, const float* f, float* l, float* r, int count) noexcept
-    {
-        const auto target = isOn (f[pidx::talvenOn]) ? f[pidx::talvenLevel] : 0.0f;
-
-        if (s.gain < 0.0f)
-            s.gain = target;
-
-        for (int i = 0; i < count; ++i)
-        {
-            s.gain += (target - s.gain) * 0.004f;
-            l[i] *= s.gain;
-            r[i] *= s.gain;
-            s.peak = std::max ({ std::abs (r[i]), std::abs (l[i]), s.peak * 0.9995f });
-        }
-    }
-
-    /** The winds join THE TALVEN after its level stage, cleaned like the voices' sum. */
-    void addWindsStep (const float* windsLeft, const float* windsRight, float* l, float* r, int count) noexcept
-    {
-        if (windsLeft == nullptr || windsRight == nullptr)
-            return;
-
-        for (int i = 0; i < count; ++i)
-        {
-            l[i] += finiteOrZero (windsLeft[i]);
-            r[i] += finiteOrZero (windsRight[i]);
-        }
-    }
-
-    void echoStep (EchoStage& s, const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
-    {
-        if (! isOn (f[pidx::echoOn]))
-            return;
-
-        std::copy (l, l + count, s.dryLeft.begin());
-        std::copy (r, r + count, s.dryRight.begin());
-
-        auto delay = noteLengthBeats (choiceIn (f[pidx::echoTime], 0, 12), 4.0) * 60.0 / std::max (tempo, 20.0) * rate;
-        delay = delay < 32.0 ? 32.0 : std::min (delay, 3.9 * rate);
-
-        EchoSettings settings;
-        settings.delay = delay;
-        settings.feedback = f[pidx::echoFeedback];
-        settings.tone = 4500.0f;
-        settings.wobble = 0.25f;
-        settings.monoInput = false;
-        settings.level = f[pidx::echoLevel];
-        settings.type = dsp::truncated (f[pidx::echoType]);
-        echoProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
-    }
-
-    void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) noexcept
-    {
-        if (! isOn (f[pidx::spaceOn]))
-            return;
-
-        std::copy (l, l + count, s.dryLeft.begin());
-        std::copy (r, r + count, s.dryRight.begin());
-
-        SpaceSettings settings;
-        settings.size = f[pidx::spaceSize];
-        settings.decaySeconds = f[pidx::spaceDecay];
-        settings.damping = 0.45f;
-        settings.preDelayMs = 18.0f;
-        settings.level = f[pidx::spaceLevel];
-        settings.type = dsp::truncated (f[pidx::spaceType]);
-        spaceProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
-    }
-
-    /** Returns false when a sample was not finite (it left as 0 and its blocker started afresh). */
-    bool outStep (OutStage& s, const float* f, float* l, float* r, int count) noexcept
-    {
-        const auto outDb = f[pidx::output];
-        const auto target = outDb <= -100.0f ? 0.0f : std::pow (10.0f, outDb / 20.0f);
-        const auto width = f[pidx::width];
-        bool allFinite = true;
-
-        for (int i = 0; i < count; ++i)
-        {
-            s.gain += (target - s.gain) * 0.002f;
-            const auto mid = (l[i] + r[i]) / 2.0f;
-            const auto side = (l[i] - r[i]) / 2.0f * width;
-            float y[2] = { (mid + side) * s.gain, (mid - side) * s.gain };
-
-            for (int c = 0; c < 2; ++c)
-            {
-                if (s.dcBlock[c].process (y[c]))
-                    y[c] = dsp::softClip (y[c]);
-                else
-                    allFinite = false;
-            }
-
-            l[i] = y[0];
-            r[i] = y[1];
+            if (s.dcBlock[c].process (y[c]))
+                y[c] = dsp::softClip (y[c]);
+            else
+                allFinite = false;
         }
 
-        return allFinite;
+        l[i] = y[0];
+        r[i] = y[1];
     }
+
+    return allFinite;
+}
 } // namespace
 
 //==============================================================================

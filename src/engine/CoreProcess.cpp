@@ -22,7 +22,7 @@ using enginemath::isOn;
 
 namespace
 {
-    constexpr int laneAmountRowFirst = 37; // LANE 1 AMOUNT .. LANE 4 AMOUNT destinations
+constexpr int laneAmountRowFirst = 37; // LANE 1 AMOUNT .. LANE 4 AMOUNT destinations
 }
 
 void CoreEngine::applyVoiceModulation (VoiceOffsets& offsets, int destination, float amount, float value) noexcept
@@ -256,8 +256,7 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
     // Back to the host rate, then the output chain on the chunk's place in the buffer.
     chunkOffset = chunkStart;
 
-    auto decimated = [this] (HalfBandFir& decimator, const std::array<float, 2 * chunkLength>& rendered, int n)
-    { return decimator.decimate (rendered[(size_t) (2 * n)], rendered[(size_t) (2 * n + 1)]); };
+    auto decimated = [this] (HalfBandFir& decimator, const std::array<float, 2 * chunkLength>& rendered, int n) { return decimator.decimate (rendered[(size_t) (2 * n)], rendered[(size_t) (2 * n + 1)]); };
 
     if (chunkRight == nullptr)
     {
@@ -381,7 +380,7 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
 
     // Display values, from the unmodulated frame.
     const auto glow = (isOn (frame[pidx::heatOn]) ? 0.6f * frame[pidx::heat] : 0.0f) + 0.25f * frame[pidx::filterDrive]
-                    + (isOn (frame[pidx::fbOn]) ? 0.4f * frame[pidx::fbAmount] : 0.0f);
+                      + (isOn (frame[pidx::fbOn]) ? 0.4f * frame[pidx::fbAmount] : 0.0f);
     heatGlow += (std::clamp (glow, 0.0f, 1.0f) - heatGlow) * 0.2f;
 
     for (int l = 0; l < numLanes; ++l)

@@ -70,8 +70,7 @@ void CoreEngine::fillSnapshot (EngineSnapshot& snapshot) const noexcept
     const auto& d = display;
     int published = 0;
 
-    d.sequence.read ([&]
-    {
+    d.sequence.read ([&] {
         for (int l = 0; l < numLanes; ++l)
         {
             snapshot.laneStep[l] = d.laneStep[l].load (relaxed);

@@ -27,37 +27,37 @@ using enginemath::isOn;
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
-    constexpr double pi = 3.141592653589793;
+constexpr double twoPi = 6.283185307179586;
+constexpr double pi = 3.141592653589793;
 
-    float noteToHz (float semitones) noexcept
-    {
-        return 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
-    }
-
-    /** Phase increment for a frequency, held to 0..0.45 (a value that is not a number gives 0). */
-    double phaseIncrement (float hz, double rate) noexcept
-    {
-        const auto inc = static_cast<double> (hz) / rate;
-        return inc > 0.0 ? std::min (inc, 0.45) : 0.0;
-    }
-
-    double envelopeCoefficient (float ms, double timeConstants, double rate) noexcept
-    {
-        return 1.0 - std::exp (-1.0 / (std::max (static_cast<double> (ms), 0.05) * 0.001 / timeConstants * rate));
-    }
-
-    bool soundStateIsFinite (const CoreVoice& voice) noexcept
-    {
-        float sum = voice.feedbackDamp[0] + voice.feedbackDamp[1] + voice.noiseState;
-
-        for (const auto& path : voice.filterState)
-            for (const auto s : path)
-                sum += s;
-
-        return std::isfinite (sum);
-    }
+float noteToHz (float semitones) noexcept
+{
+    return 440.0f * std::exp2 ((semitones - 69.0f) / 12.0f);
 }
+
+/** Phase increment for a frequency, held to 0..0.45 (a value that is not a number gives 0). */
+double phaseIncrement (float hz, double rate) noexcept
+{
+    const auto inc = static_cast<double> (hz) / rate;
+    return inc > 0.0 ? std::min (inc, 0.45) : 0.0;
+}
+
+double envelopeCoefficient (float ms, double timeConstants, double rate) noexcept
+{
+    return 1.0 - std::exp (-1.0 / (std::max (static_cast<double> (ms), 0.05) * 0.001 / timeConstants * rate));
+}
+
+bool soundStateIsFinite (const CoreVoice& voice) noexcept
+{
+    float sum = voice.feedbackDamp[0] + voice.feedbackDamp[1] + voice.noiseState;
+
+    for (const auto& path : voice.filterState)
+        for (const auto s : path)
+            sum += s;
+
+    return std::isfinite (sum);
+}
+} // namespace
 
 int CoreEngine::wavetableLevelFor (float hz, double rate) noexcept
 {
@@ -102,8 +102,7 @@ VoiceChunk CoreEngine::beginVoiceChunk (CoreVoice& voice, const float* f, const 
     const auto glideMs = f[pidx::glide];
 
     if (glideMs >= 0.5f)
-        voice.pitch = static_cast<float> (voice.pitch + (voice.note - voice.pitch)
-                                                            * (1.0 - std::exp (-3.0 * count / (glideMs * 0.001 * R))));
+        voice.pitch = static_cast<float> (voice.pitch + (voice.note - voice.pitch) * (1.0 - std::exp (-3.0 * count / (glideMs * 0.001 * R))));
     else
         voice.pitch = static_cast<float> (voice.note);
 
@@ -121,7 +120,7 @@ VoiceChunk CoreEngine::beginVoiceChunk (CoreVoice& voice, const float* f, const 
     const auto slop = f[pidx::slop];
     const auto detune = f[pidx::detune];
     const auto basePitch = voice.pitch + pitchBend * static_cast<float> (truncated (f[pidx::bend]))
-                         + detune * c.spread * 0.32f + slop * 0.06f * voice.pitchOffset;
+                           + detune * c.spread * 0.32f + slop * 0.06f * voice.pitchOffset;
 
     c.pitch[0] = basePitch + static_cast<float> (truncated (f[pidx::osc1Pitch])) + f[pidx::osc1Fine] + slop * voice.drift[0] + pitchOffsets[0];
     c.pitch[1] = basePitch + static_cast<float> (truncated (f[pidx::osc2Pitch])) + f[pidx::osc2Fine] + slop * voice.drift[1] + pitchOffsets[1];
@@ -204,9 +203,9 @@ VoiceChunk CoreEngine::beginVoiceChunk (CoreVoice& voice, const float* f, const 
         cutoffCache = { f[pidx::cutoff], std::log2 (std::max (f[pidx::cutoff], 20.0f)) };
 
     const auto cutoffOctaves = cutoffCache.octaves
-                             + f[pidx::envAmount] * 7.0f * voice.env[0].level * c.velocityGain
-                             + static_cast<float> (voice.note - 60) / 12.0f * f[pidx::keyTrack]
-                             + 0.08f * slop * voice.cutoffOffset;
+                               + f[pidx::envAmount] * 7.0f * voice.env[0].level * c.velocityGain
+                               + static_cast<float> (voice.note - 60) / 12.0f * f[pidx::keyTrack]
+                               + 0.08f * slop * voice.cutoffOffset;
     const auto splitHalf = f[pidx::split] / 2.0f;
     c.cutoffHz[0] = std::exp2 (cutoffOctaves - splitHalf);
     c.cutoffHz[1] = std::exp2 (cutoffOctaves + splitHalf);

@@ -49,7 +49,7 @@ struct EngineDisplay
     std::atomic<int> gatedVoices { 0 };
     std::atomic<bool> lanesRunning { false };
     std::atomic<bool> hold { false };
-    std::atomic<int> scopeWrite { 0 };   // where the scope ring was written up to
+    std::atomic<int> scopeWrite { 0 }; // where the scope ring was written up to
 };
 
 /** Start index in a 4096-sample ring of a 1024-sample window that begins at a rising

@@ -11,8 +11,7 @@ namespace vyra
 
 std::span<const int> modulatableIndices()
 {
-    static const std::vector<int> indices = []
-    {
+    static const std::vector<int> indices = [] {
         std::vector<int> list;
 
         for (const auto& row : laneDestinations())

@@ -32,10 +32,10 @@ struct HighPassStage
     (sample hold) and BITS (rounding) while HEAT is on. */
 struct HeatStage
 {
-    float mix = 0.0f;                   // HEAT as heard, smoothed
+    float mix = 0.0f; // HEAT as heard, smoothed
     float toneLeft[2] {}, toneRight[2] {};
-    float escoriaCount = 0.0f;          // a float, so hold lengths may be fractional
-    float escoriaHeld[2] {};            // the held left and right samples
+    float escoriaCount = 0.0f; // a float, so hold lengths may be fractional
+    float escoriaHeld[2] {};   // the held left and right samples
 
     /** Clears the tone filter (what an engine reset clears). */
     void reset() noexcept;
@@ -46,10 +46,10 @@ struct HeatStage
 /** TAPS: three tempo-locked taps over an 8-second line, fed back from tap 3 through TAPS TONE. */
 struct TapsStage
 {
-    std::vector<float> lineLeft, lineRight;   // 8 seconds plus 8 samples at the host rate
-    int write = 0;                            // shared by both lines
-    float delay[3] {};                        // smoothed tap delays in samples; 0: not yet set
-    float toneState[2] {};                    // the feedback's tone filter on tap 3
+    std::vector<float> lineLeft, lineRight; // 8 seconds plus 8 samples at the host rate
+    int write = 0;                          // shared by both lines
+    float delay[3] {};                      // smoothed tap delays in samples; 0: not yet set
+    float toneState[2] {};                  // the feedback's tone filter on tap 3
 
     /** Sizes and clears the lines for the rate. Allocates: call only while audio is stopped. */
     void prepare (double rate);
@@ -62,7 +62,7 @@ struct TapsStage
 /** THE TALVEN's on switch and level, with the peak the editor shows before the winds join. */
 struct TalvenLevelStage
 {
-    float gain = -1.0f;   // as heard; a negative value jumps to the target
+    float gain = -1.0f; // as heard; a negative value jumps to the target
     float peak = 0.0f;
 };
 
@@ -83,7 +83,7 @@ struct SpaceStage
 /** WIDTH, OUT, a DC blocker and the soft clip: the output stays within +-1. */
 struct OutStage
 {
-    float gain = 1.0f;   // OUT as heard, smoothed
+    float gain = 1.0f; // OUT as heard, smoothed
     dsp::DcBlocker dcBlock[2];
 
     /** Clears the DC blockers. */

@@ -45,7 +45,7 @@ inline F4 operator+ (F4 a, F4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
 inline F4 operator- (F4 a, F4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
 inline F4 operator* (F4 a, F4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
 inline F4 operator/ (F4 a, F4 b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
-inline F4 operator< (F4 a, F4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
+inline F4 operator<(F4 a, F4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
 inline F4 operator> (F4 a, F4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
 inline F4 operator>= (F4 a, F4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
 inline F4 operator== (F4 a, F4 b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
@@ -84,7 +84,7 @@ inline D4 operator+ (D4 a, D4 b) noexcept { return { _mm_add_pd (a.lo, b.lo), _m
 inline D4 operator- (D4 a, D4 b) noexcept { return { _mm_sub_pd (a.lo, b.lo), _mm_sub_pd (a.hi, b.hi) }; }
 inline D4 operator* (D4 a, D4 b) noexcept { return { _mm_mul_pd (a.lo, b.lo), _mm_mul_pd (a.hi, b.hi) }; }
 inline D4 operator/ (D4 a, D4 b) noexcept { return { _mm_div_pd (a.lo, b.lo), _mm_div_pd (a.hi, b.hi) }; }
-inline D4 operator< (D4 a, D4 b) noexcept { return { _mm_cmplt_pd (a.lo, b.lo), _mm_cmplt_pd (a.hi, b.hi) }; }
+inline D4 operator<(D4 a, D4 b) noexcept { return { _mm_cmplt_pd (a.lo, b.lo), _mm_cmplt_pd (a.hi, b.hi) }; }
 inline D4 operator> (D4 a, D4 b) noexcept { return { _mm_cmpgt_pd (a.lo, b.lo), _mm_cmpgt_pd (a.hi, b.hi) }; }
 inline D4 operator>= (D4 a, D4 b) noexcept { return { _mm_cmpge_pd (a.lo, b.lo), _mm_cmpge_pd (a.hi, b.hi) }; }
 inline D4 operator== (D4 a, D4 b) noexcept { return { _mm_cmpeq_pd (a.lo, b.lo), _mm_cmpeq_pd (a.hi, b.hi) }; }
@@ -174,7 +174,7 @@ template <typename V> Pair<V> operator+ (Pair<V> x, Pair<V> y) noexcept { return
 template <typename V> Pair<V> operator- (Pair<V> x, Pair<V> y) noexcept { return { x.a - y.a, x.b - y.b }; }
 template <typename V> Pair<V> operator* (Pair<V> x, Pair<V> y) noexcept { return { x.a * y.a, x.b * y.b }; }
 template <typename V> Pair<V> operator/ (Pair<V> x, Pair<V> y) noexcept { return { x.a / y.a, x.b / y.b }; }
-template <typename V> Pair<V> operator< (Pair<V> x, Pair<V> y) noexcept { return { x.a < y.a, x.b < y.b }; }
+template <typename V> Pair<V> operator<(Pair<V> x, Pair<V> y) noexcept { return { x.a < y.a, x.b < y.b }; }
 template <typename V> Pair<V> operator> (Pair<V> x, Pair<V> y) noexcept { return { x.a > y.a, x.b > y.b }; }
 template <typename V> Pair<V> operator>= (Pair<V> x, Pair<V> y) noexcept { return { x.a >= y.a, x.b >= y.b }; }
 template <typename V> Pair<V> operator== (Pair<V> x, Pair<V> y) noexcept { return { x.a == y.a, x.b == y.b }; }
@@ -202,10 +202,16 @@ inline void entries (const float* const* frame, const int* k, Pair<F4>& now, Pai
 
 /** The double vector that goes with a float vector of as many lanes. */
 template <typename F> struct DoubleOf;
-template <> struct DoubleOf<F4> { using type = D4; };
-template <> struct DoubleOf<Pair<F4>> { using type = Pair<D4>; };
+template <> struct DoubleOf<F4>
+{
+    using type = D4;
+};
+template <> struct DoubleOf<Pair<F4>>
+{
+    using type = Pair<D4>;
+};
 
-#if defined(__AVX2__)
+ #if defined(__AVX2__)
 
 //==============================================================================
 /** Eight floats in one AVX register. */
@@ -225,7 +231,7 @@ inline F8 operator+ (F8 a, F8 b) noexcept { return { _mm256_add_ps (a.v, b.v) };
 inline F8 operator- (F8 a, F8 b) noexcept { return { _mm256_sub_ps (a.v, b.v) }; }
 inline F8 operator* (F8 a, F8 b) noexcept { return { _mm256_mul_ps (a.v, b.v) }; }
 inline F8 operator/ (F8 a, F8 b) noexcept { return { _mm256_div_ps (a.v, b.v) }; }
-inline F8 operator< (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_LT_OQ) }; }
+inline F8 operator<(F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_LT_OQ) }; }
 inline F8 operator> (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_GT_OQ) }; }
 inline F8 operator>= (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_GE_OQ) }; }
 inline F8 operator== (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_EQ_OQ) }; }
@@ -258,7 +264,7 @@ inline D8 operator+ (D8 a, D8 b) noexcept { return { _mm256_add_pd (a.lo, b.lo),
 inline D8 operator- (D8 a, D8 b) noexcept { return { _mm256_sub_pd (a.lo, b.lo), _mm256_sub_pd (a.hi, b.hi) }; }
 inline D8 operator* (D8 a, D8 b) noexcept { return { _mm256_mul_pd (a.lo, b.lo), _mm256_mul_pd (a.hi, b.hi) }; }
 inline D8 operator/ (D8 a, D8 b) noexcept { return { _mm256_div_pd (a.lo, b.lo), _mm256_div_pd (a.hi, b.hi) }; }
-inline D8 operator< (D8 a, D8 b) noexcept { return { _mm256_cmp_pd (a.lo, b.lo, _CMP_LT_OQ), _mm256_cmp_pd (a.hi, b.hi, _CMP_LT_OQ) }; }
+inline D8 operator<(D8 a, D8 b) noexcept { return { _mm256_cmp_pd (a.lo, b.lo, _CMP_LT_OQ), _mm256_cmp_pd (a.hi, b.hi, _CMP_LT_OQ) }; }
 inline D8 operator> (D8 a, D8 b) noexcept { return { _mm256_cmp_pd (a.lo, b.lo, _CMP_GT_OQ), _mm256_cmp_pd (a.hi, b.hi, _CMP_GT_OQ) }; }
 inline D8 operator>= (D8 a, D8 b) noexcept { return { _mm256_cmp_pd (a.lo, b.lo, _CMP_GE_OQ), _mm256_cmp_pd (a.hi, b.hi, _CMP_GE_OQ) }; }
 inline D8 operator== (D8 a, D8 b) noexcept { return { _mm256_cmp_pd (a.lo, b.lo, _CMP_EQ_OQ), _mm256_cmp_pd (a.hi, b.hi, _CMP_EQ_OQ) }; }
@@ -313,9 +319,12 @@ inline void entries (const float* const* frame, const int* k, F8& now, F8& next)
     next = { _mm256_set_m128 (nextHi.v, nextLo.v) };
 }
 
-template <> struct DoubleOf<F8> { using type = D8; };
+template <> struct DoubleOf<F8>
+{
+    using type = D8;
+};
 
-#endif
+ #endif
 
 } // namespace VYRA_SIMD_ISA
 } // namespace vyra::simd

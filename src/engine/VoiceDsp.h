@@ -53,8 +53,7 @@ inline float polyBlepShape (double t, double dt, double invDt, float w, float pw
         return static_cast<float> (tr + (pulse - tr) * static_cast<double> (w - 1.0f));
     }
 
-    return static_cast<float> (pulse + (0.62 * (dsp::sawWave (t, dt, perIncrement) + pulse) - pulse)
-                               * static_cast<double> (smaller (w - 2.0f, 1.0f)));
+    return static_cast<float> (pulse + (0.62 * (dsp::sawWave (t, dt, perIncrement) + pulse) - pulse) * static_cast<double> (smaller (w - 2.0f, 1.0f)));
 }
 
 /** Linear read of two neighbouring frames at a phase, then between the frames. */

@@ -25,7 +25,7 @@ bool neverCrossed (int i)
     {
         const int row = (i - kWindBase) % kWindRows;
         return row == wind::on || row == wind::keyLow || row == wind::keyHigh || row == wind::voiceMode
-            || row == wind::voices || row == wind::unison || row == wind::arpOn;
+               || row == wind::voices || row == wind::unison || row == wind::arpOn;
     }
     return i >= macro1;
 }
@@ -59,8 +59,7 @@ void ShoreExchange::publishShore (int slot, const float* normalised)
     if (slot < 1 || slot >= kNumShores)
         return;
 
-    handOver.access ([this, slot, normalised] (ShoreHandOver& side)
-    {
+    handOver.access ([this, slot, normalised] (ShoreHandOver& side) {
         if (normalised != nullptr)
             std::copy (normalised, normalised + handOverSize, side.values[(size_t) slot].begin());
 
@@ -73,8 +72,7 @@ bool ShoreExchange::takeLatest() noexcept
 {
     bool copied = false;
 
-    handOver.tryAccess ([this, &copied] (const ShoreHandOver& side)
-    {
+    handOver.tryAccess ([this, &copied] (const ShoreHandOver& side) {
         if (audioHandOver.version == side.version)
             return;
 

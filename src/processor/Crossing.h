@@ -23,9 +23,9 @@ namespace vyra
 /** How a parameter takes part in the crossing (stored as a 32-bit signed value). */
 enum CrossMode : int
 {
-    notCrossed = 0,       // both engines and the winds keep the knob's own value
-    crossedSmoothly = 1,  // interpolated between the two shores being crossed
-    switched = 2          // one engine plays each shore and their outputs are crossfaded
+    notCrossed = 0,      // both engines and the winds keep the knob's own value
+    crossedSmoothly = 1, // interpolated between the two shores being crossed
+    switched = 2         // one engine plays each shore and their outputs are crossfaded
 };
 
 /** The 615 crossing modes in parameter index order. Reads the parameter table. */
@@ -50,7 +50,7 @@ struct ShoreHandOver
 {
     ShoreHandOver();
 
-    std::array<std::vector<float>, kNumShores> values;   // 615 entries each, for life
+    std::array<std::vector<float>, kNumShores> values; // 615 entries each, for life
     std::array<bool, kNumShores> present {};
     int version = 0;
 };
@@ -74,8 +74,8 @@ public:
     juce::SpinLock& shoreLock() noexcept { return handOver.lock(); }
 
     const int handOverSize;
-    HandOver<ShoreHandOver> handOver;   // the message thread's side, behind the shore lock
-    ShoreHandOver audioHandOver;        // the audio thread's own copy
+    HandOver<ShoreHandOver> handOver; // the message thread's side, behind the shore lock
+    ShoreHandOver audioHandOver;      // the audio thread's own copy
 };
 
 } // namespace vyra

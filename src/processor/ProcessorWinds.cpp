@@ -47,6 +47,5 @@ void VyraCorvessaProcessor::renderWinds (int length, double tempo, bool followSo
     windsBus.process (windsOut.left.data(), windsOut.right.data(), length);
     winds.stepBeat = winds.songBeat;
 
-    windsDisplay.tryAccess ([this, tempo] (vyra::WindsDisplay& shown)
-                            { vyra::fillWindsDisplay (shown, winds, windsBus, tempo); });
+    windsDisplay.tryAccess ([this, tempo] (vyra::WindsDisplay& shown) { vyra::fillWindsDisplay (shown, winds, windsBus, tempo); });
 }

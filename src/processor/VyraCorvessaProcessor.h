@@ -40,7 +40,10 @@
 #include <functional>
 #include <memory>
 
-namespace vyra::pad { class Engine; }
+namespace vyra::pad
+{
+class Engine;
+}
 
 class VyraCorvessaProcessor final : public juce::AudioProcessor,
                                     public juce::Timer
@@ -104,13 +107,13 @@ public:
     // Whole sounds as undo steps (message thread); presetSteps does the work.
 
     /** Loads factory preset `index` (the program list's entry) as one undo step. */
-    void loadFactoryPreset (int index)                     { presetSteps.loadFactoryPreset (index); }
+    void loadFactoryPreset (int index) { presetSteps.loadFactoryPreset (index); }
     /** Loads a user preset file as one undo step; false (nothing changed) for no readable preset. */
-    bool loadPresetFile (const juce::File& file)           { return presetSteps.loadPresetFile (file); }
+    bool loadPresetFile (const juce::File& file) { return presetSteps.loadPresetFile (file); }
     /** Switches to variation `index` (0..7) as one undo step. */
-    void selectVariation (int index)                       { presetSteps.selectVariation (index); }
+    void selectVariation (int index) { presetSteps.selectVariation (index); }
     /** Switches HOLD as one undo step. */
-    void toggleHold()                                      { presetSteps.toggleHold(); }
+    void toggleHold() { presetSteps.toggleHold(); }
     /** Sets every parameter that differs from `values` as one undo step named `name`. */
     void applyValuesAsStep (const std::array<float, numParams>& values, const juce::String& name)
     {
@@ -125,10 +128,10 @@ public:
     //==============================================================================
     // Rack edits handed back whole by the views (message thread); rackEdits does the work.
     void applyRackAsStep (const vyra::tessarin::Rack& r, const juce::String& name) { rackEdits.applyRackAsStep (r, name); }
-    void setRackIfChanged (const vyra::tessarin::Rack& r)                          { rackEdits.setRackIfChanged (r); }
+    void setRackIfChanged (const vyra::tessarin::Rack& r) { rackEdits.setRackIfChanged (r); }
     void commitRackEdit (const vyra::tessarin::Rack& before, const juce::String& name) { rackEdits.commitRackEdit (before, name); }
     int hostParamForKnob (int wind, int moduleId, int parameter) const { return vyra::hostParamForKnob (rack, wind, moduleId, parameter); }
-    float knobValue (int wind, int moduleId, int parameter) const     { return rackEdits.knobValue (wind, moduleId, parameter); }
+    float knobValue (int wind, int moduleId, int parameter) const { return rackEdits.knobValue (wind, moduleId, parameter); }
     void setMorphLink (int wind, int moduleId, int parameter, int group, float range)
     {
         rackEdits.setMorphLink (wind, moduleId, parameter, group, range);
@@ -159,10 +162,10 @@ public:
     juce::AudioProcessorValueTreeState parameterState;
     std::array<juce::RangedAudioParameter*, numParams> parameters {};
     std::array<std::atomic<float>*, numParams> rawValues {};
-    std::array<float, numParams> knobValues {};               // each knob's last usable value (audio thread)
-    std::array<float, numParams> blockValues {};              // audio thread (and prepareToPlay)
-    std::array<std::atomic<float>, numParams> heardValues;    // written by the audio thread
-    std::atomic<juce::uint32> lastCallbackMs { 0 };          // written by the audio thread
+    std::array<float, numParams> knobValues {};            // each knob's last usable value (audio thread)
+    std::array<float, numParams> blockValues {};           // audio thread (and prepareToPlay)
+    std::array<std::atomic<float>, numParams> heardValues; // written by the audio thread
+    std::atomic<juce::uint32> lastCallbackMs { 0 };        // written by the audio thread
 
     //==============================================================================
     // THE TALVEN: sized by prepareToPlay, played by the audio thread; the editor reads its
@@ -177,11 +180,11 @@ public:
     vyra::tessarin::WindsEngine winds;
     vyra::WindsBus windsBus;
     vyra::HandOver<vyra::WindsDisplay> windsDisplay;
-    vyra::WindRowBlock windRows {};        // what the winds play in the current sub-block
+    vyra::WindRowBlock windRows {}; // what the winds play in the current sub-block
     struct
     {
         std::array<float, vyra::kSubBlockSize> left {}, right {};
-    } windsOut;                            // the bus of one sub-block, added by THE TALVEN's chain
+    } windsOut; // the bus of one sub-block, added by THE TALVEN's chain
     juce::MidiBuffer windsMidi;
     const std::vector<int> windLaneTargets;
 
@@ -224,14 +227,14 @@ public:
     juce::StringArray applyReset (const juce::StringArray& groups, int page) { return shoreSteps.applyReset (groups, page); }
 
     //==============================================================================
-    Held held { "INIT", 0 };                                 // message thread
-    vyra::PresetSteps presetSteps { *this };                 // the variation slots; whole-sound steps (message thread)
-    vyra::RollMemory roll;                                   // the RANDOM dock's kept sound (message thread)
-    bool randomRequest = false;                              // MIDI RANDOM, for the editor's timer (message thread)
-    vyra::RackEdits rackEdits { *this };                     // message thread
-    vyra::VetaRec vetaRec { *this };                         // message thread
-    vyra::MidiActions midiActions { *this };                 // the timer's MIDI work (message thread)
-    vyra::ShoreSteps shoreSteps { *this };                   // shore changes and resets as steps (message thread)
+    Held held { "INIT", 0 };                 // message thread
+    vyra::PresetSteps presetSteps { *this }; // the variation slots; whole-sound steps (message thread)
+    vyra::RollMemory roll;                   // the RANDOM dock's kept sound (message thread)
+    bool randomRequest = false;              // MIDI RANDOM, for the editor's timer (message thread)
+    vyra::RackEdits rackEdits { *this };     // message thread
+    vyra::VetaRec vetaRec { *this };         // message thread
+    vyra::MidiActions midiActions { *this }; // the timer's MIDI work (message thread)
+    vyra::ShoreSteps shoreSteps { *this };   // shore changes and resets as steps (message thread)
 
     //==============================================================================
     // MIDI: the map (links are atomics), the settings (atomics the audio thread reads once a
@@ -255,7 +258,7 @@ private:
         tempo and song position, the engine's render, the bus and the display hand-over. */
     void renderWinds (int length, double tempo, bool followSong, double ppq) noexcept;
 
-    vyra::WindRowBlock blockWindRows {};   // this block's rows before the lane offsets
+    vyra::WindRowBlock blockWindRows {}; // this block's rows before the lane offsets
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaProcessor)
 };

@@ -22,10 +22,10 @@ struct WindsBus
         states and leaves as 0, so one bad sample never sticks. Then scope and peak. */
     void process (float* left, float* right, int count) noexcept;
 
-    std::array<dsp::DcBlocker, 2> dcBlock;    // left and right
-    std::array<float, scopeLength> scope {};  // (left + right) / 2
+    std::array<dsp::DcBlocker, 2> dcBlock;   // left and right
+    std::array<float, scopeLength> scope {}; // (left + right) / 2
     int scopeWrite = 0;
-    float peak = 0.0f;                        // decays by 0.9995 a sample
+    float peak = 0.0f; // decays by 0.9995 a sample
 };
 
 } // namespace vyra

@@ -10,80 +10,80 @@ namespace vyra::tessarin
 {
 namespace
 {
-    // A song position further than this from the next scheduled step restarts the grid.
-    constexpr double maxScheduleDistance = 8.0;
+// A song position further than this from the next scheduled step restarts the grid.
+constexpr double maxScheduleDistance = 8.0;
 
-    // How far a step may be in the future and still count as due (rounding of the song position).
-    constexpr double dueTolerance = 1.0e-9;
+// How far a step may be in the future and still count as due (rounding of the song position).
+constexpr double dueTolerance = 1.0e-9;
 
-    /** Which of the `total` positions (keys times octaves) step `counter` plays. */
-    int arpPosition (int mode, int32_t counter, int total, uint64_t& random) noexcept
+/** Which of the `total` positions (keys times octaves) step `counter` plays. */
+int arpPosition (int mode, int32_t counter, int total, uint64_t& random) noexcept
+{
+    switch (mode)
     {
-        switch (mode)
+        case ArpMode::up:
+        case ArpMode::asPlayed:
+            return counter % total;
+
+        case ArpMode::down:
+            return total - 1 - counter % total;
+
+        case ArpMode::upDown:
         {
-            case ArpMode::up:
-            case ArpMode::asPlayed:
-                return counter % total;
-
-            case ArpMode::down:
-                return total - 1 - counter % total;
-
-            case ArpMode::upDown:
-            {
-                if (total == 1)
-                    return 0;
-
-                // Up and back down without repeating the top and bottom notes at the turns.
-                const int period = 2 * total - 2;
-                const int r = counter % period;
-                return r < total ? r : period - r;
-            }
-
-            case ArpMode::random:
-            {
-                random = (random * 25214903917ull + 11ull) & 0xFFFFFFFFFFFFull;
-                const auto u = (uint64_t) (uint32_t) (random >> 16);
-                return (int) ((u * (uint64_t) total) >> 32);
-            }
-
-            default:
+            if (total == 1)
                 return 0;
+
+            // Up and back down without repeating the top and bottom notes at the turns.
+            const int period = 2 * total - 2;
+            const int r = counter % period;
+            return r < total ? r : period - r;
         }
-    }
 
-    /** The keys in playing order: as pressed for AS PLAYED, else ascending. */
-    int orderKeys (const WindState& wind, int mode, int32_t* order) noexcept
-    {
-        const int count = wind.arpCount < WindState::maxKeys ? wind.arpCount : WindState::maxKeys;
-
-        for (int i = 0; i < count; ++i)
-            order[i] = wind.arpNotes[(size_t) i];
-
-        if (mode != ArpMode::asPlayed)
+        case ArpMode::random:
         {
-            for (int i = 1; i < count; ++i)
-            {
-                const int32_t key = order[i];
-                int j = i - 1;
-
-                for (; j >= 0 && order[j] > key; --j)
-                    order[j + 1] = order[j];
-
-                order[j + 1] = key;
-            }
+            random = (random * 25214903917ull + 11ull) & 0xFFFFFFFFFFFFull;
+            const auto u = (uint64_t) (uint32_t) (random >> 16);
+            return (int) ((u * (uint64_t) total) >> 32);
         }
 
-        return count;
+        default:
+            return 0;
     }
+}
 
-    float keyVelocity (const WindState& wind, int32_t key) noexcept
+/** The keys in playing order: as pressed for AS PLAYED, else ascending. */
+int orderKeys (const WindState& wind, int mode, int32_t* order) noexcept
+{
+    const int count = wind.arpCount < WindState::maxKeys ? wind.arpCount : WindState::maxKeys;
+
+    for (int i = 0; i < count; ++i)
+        order[i] = wind.arpNotes[(size_t) i];
+
+    if (mode != ArpMode::asPlayed)
     {
-        for (int i = 0; i < wind.arpCount && i < WindState::maxKeys; ++i)
-            if (wind.arpNotes[(size_t) i] == key)
-                return wind.arpVelocities[(size_t) i];
+        for (int i = 1; i < count; ++i)
+        {
+            const int32_t key = order[i];
+            int j = i - 1;
 
-        return 0.8f;
+            for (; j >= 0 && order[j] > key; --j)
+                order[j + 1] = order[j];
+
+            order[j + 1] = key;
+        }
     }
+
+    return count;
+}
+
+float keyVelocity (const WindState& wind, int32_t key) noexcept
+{
+    for (int i = 0; i < wind.arpCount && i < WindState::maxKeys; ++i)
+        if (wind.arpNotes[(size_t) i] == key)
+            return wind.arpVelocities[(size_t) i];
+
+    return 0.8f;
+}
 } // namespace
 
 double arpStepBeats (int rateChoice) noexcept

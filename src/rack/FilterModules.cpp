@@ -17,158 +17,164 @@ namespace vyra::tessarin
 {
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
+constexpr double pi = 3.14159265358979323846;
 
-    /** One step of the state-variable filter: returns the band output and writes the low-pass.
+/** One step of the state-variable filter: returns the band output and writes the low-pass.
         `norm` is 1 / (1 + g (g + k)) for the damping k, kept with the coefficients.
         The terms are grouped so each memory reaches its next value through as few dependent
         operations as possible (the recursion, not the arithmetic, limits a voice's speed):
         band = norm (g (x - b) + a) and b' = 2 low - b = b + 2 g band. */
-    inline float svfStep (float x, float g, float norm, float& a, float& b, float& low) noexcept
-    {
-        const float gn = g * norm;
-        const float band = gn * x + (norm * a - gn * b);
-        low = b + g * band;
-        a = (band + band) - a;
-        b = b + (g + g) * band;
-        return band;
-    }
+inline float svfStep (float x, float g, float norm, float& a, float& b, float& low) noexcept
+{
+    const float gn = g * norm;
+    const float band = gn * x + (norm * a - gn * b);
+    low = b + g * band;
+    a = (band + band) - a;
+    b = b + (g + g) * band;
+    return band;
+}
 
-    struct FilterKnob
-    {
-        static constexpr int type = 0, cutoff = 1, res = 2, drive = 3, env = 4, key = 5, vel = 6;
-    };
+struct FilterKnob
+{
+    static constexpr int type = 0, cutoff = 1, res = 2, drive = 3, env = 4, key = 5, vel = 6;
+};
 } // namespace
 
 namespace
 {
-    /** What one FILTER call reads: its inputs, knobs and the parts of the cutoff that hold for the call. */
-    struct FilterRun
-    {
-        const float* in;
-        const float* cutoffIn;
-        const float* envIn;
-        float* out;
-        float res, drive, keyTrack, envAmount, baseOctave, boost, driveNorm;
-    };
+/** What one FILTER call reads: its inputs, knobs and the parts of the cutoff that hold for the call. */
+struct FilterRun
+{
+    const float* in;
+    const float* cutoffIn;
+    const float* envIn;
+    float* out;
+    float res, drive, keyTrack, envAmount, baseOctave, boost, driveNorm;
+};
 
-    /** The coefficients of the sample's cutoff: [0] g, [1] k, [2] the norm of the resonant stage,
+/** The coefficients of the sample's cutoff: [0] g, [1] k, [2] the norm of the resonant stage,
         [3] that of LP 24's first stage (damping 1.41). extra[0] keeps the cutoff (in octaves) they
         were made for and extra[1] says it is valid, so a steady cutoff costs no tangent. */
-    inline void filterCoefficients (std::array<float, 4>& coef, std::array<float, 8>& extra, const FilterRun& r,
-                                    const ModuleContext& c, int i, bool ladder) noexcept
-    {
-        // The cutoff in octaves: key, envelope and the CUTOFF input (one octave per unit).
-        const float octaves = std::clamp (r.keyTrack * c.keyPitch[i] + r.envAmount * r.envIn[i] + r.baseOctave + r.cutoffIn[i], 4.0f, 15.0f);
-        const float k = 2.0f - 1.97f * r.res;
+inline void filterCoefficients (std::array<float, 4>& coef, std::array<float, 8>& extra, const FilterRun& r,
+                                const ModuleContext& c, int i, bool ladder) noexcept
+{
+    // The cutoff in octaves: key, envelope and the CUTOFF input (one octave per unit).
+    const float octaves = std::clamp (r.keyTrack * c.keyPitch[i] + r.envAmount * r.envIn[i] + r.baseOctave + r.cutoffIn[i], 4.0f, 15.0f);
+    const float k = 2.0f - 1.97f * r.res;
 
-        if (! (extra[1] == 1.0f && extra[0] == octaves && coef[1] == k))
-        {
-            const double fc = std::clamp ((double) std::exp2 (octaves), 20.0, 0.45 * c.rate);
-            const double g = ladder ? 1.0 - std::exp (-2.0 * pi * std::min (fc, 0.3 * c.rate) / c.rate)
-                                    : std::tan ((float) (pi * std::min (fc, 0.42 * c.rate) / c.rate));
-            coef[0] = (float) g;
-            coef[1] = k;
-            coef[2] = 1.0f / (1.0f + coef[0] * (coef[0] + k));
-            coef[3] = 1.0f / (1.0f + coef[0] * (coef[0] + 1.41f));
-            extra[0] = octaves;
-            extra[1] = 1.0f;
-        }
+    if (! (extra[1] == 1.0f && extra[0] == octaves && coef[1] == k))
+    {
+        const double fc = std::clamp ((double) std::exp2 (octaves), 20.0, 0.45 * c.rate);
+        const double g = ladder ? 1.0 - std::exp (-2.0 * pi * std::min (fc, 0.3 * c.rate) / c.rate)
+                                : std::tan ((float) (pi * std::min (fc, 0.42 * c.rate) / c.rate));
+        coef[0] = (float) g;
+        coef[1] = k;
+        coef[2] = 1.0f / (1.0f + coef[0] * (coef[0] + k));
+        coef[3] = 1.0f / (1.0f + coef[0] * (coef[0] + 1.41f));
+        extra[0] = octaves;
+        extra[1] = 1.0f;
     }
+}
 
-    /** One filter type over the call's samples; the state lives in locals for the loop. */
-    template <int Type>
-    void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
+/** One filter type over the call's samples; the state lives in locals for the loop. */
+template <int Type>
+void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
+{
+    auto coef = s.coefficients;
+    auto extra = s.extra;
+    float m0 = s.memory[0], m1 = s.memory[1], m2 = s.memory[2], m3 = s.memory[3];
+    float m4 = s.memory[4], m5 = s.memory[5], m6 = s.memory[6], m7 = s.memory[7];
+    int countdown = s.countdown;
+    bool blewUp = false;
+
+    for (int i = 0; i < c.count; ++i)
     {
-        auto coef = s.coefficients;
-        auto extra = s.extra;
-        float m0 = s.memory[0], m1 = s.memory[1], m2 = s.memory[2], m3 = s.memory[3];
-        float m4 = s.memory[4], m5 = s.memory[5], m6 = s.memory[6], m7 = s.memory[7];
-        int countdown = s.countdown;
-        bool blewUp = false;
-
-        for (int i = 0; i < c.count; ++i)
+        // New coefficients (and modulation) every fourth sample.
+        if (countdown <= 0)
         {
-            // New coefficients (and modulation) every fourth sample.
-            if (countdown <= 0)
-            {
-                countdown = 3;
-                filterCoefficients (coef, extra, r, c, i, Type == 2);
-            }
-            else
-            {
-                --countdown;
-            }
-
-            float x = r.in[i];
-
-            if (r.drive > 0.0f)
-                x = dsp::saturate (x * r.boost) * r.driveNorm;
-
-            const float g = coef[0], k = coef[1];
-            float y, low;
-
-            if constexpr (Type == 0) // LP 12
-            {
-                svfStep (x, g, coef[2], m0, m1, low);
-                y = low;
-            }
-            else if constexpr (Type == 1) // LP 24: only the second stage resonates
-            {
-                float low1;
-                svfStep (x, g, coef[3], m0, m1, low1);
-                svfStep (low1, g, coef[2], m2, m3, low);
-                y = low;
-            }
-            else if constexpr (Type == 2) // LADDER: four driven one-pole stages, fed back from the last
-            {
-                const float u = x - 4.16f * r.res * (m3 - 0.32f * x);
-                m0 += g * (dsp::saturate (u) - m4);
-                m4 = dsp::saturate (m0);
-                m1 += g * (m4 - m5);
-                m5 = dsp::saturate (m1);
-                m2 += g * (m5 - m6);
-                m6 = dsp::saturate (m2);
-                m3 += g * (m6 - m7);
-                m7 = dsp::saturate (m3);
-                y = (1.0f + 0.9f * r.res) * m3;
-            }
-            else if constexpr (Type == 3) // BP, unity gain at the centre
-            {
-                y = k * svfStep (x, g, coef[2], m0, m1, low);
-            }
-            else if constexpr (Type == 4) // HP
-            {
-                const float band = svfStep (x, g, coef[2], m0, m1, low);
-                y = x - k * band - low;
-            }
-            else // NOTCH
-            {
-                y = x - k * svfStep (x, g, coef[2], m0, m1, low);
-            }
-
-            if (! std::isfinite (y))
-            {
-                // A blown-up state starts again from rest; the coefficients return within four samples.
-                m0 = m1 = m2 = m3 = m4 = m5 = m6 = m7 = 0.0f;
-                coef = {};
-                extra = {};
-                blewUp = true;
-                y = 0.0f;
-            }
-
-            r.out[i] = y;
+            countdown = 3;
+            filterCoefficients (coef, extra, r, c, i, Type == 2);
+        }
+        else
+        {
+            --countdown;
         }
 
-        if (blewUp)
-            s.memory = {};
+        float x = r.in[i];
 
-        s.memory[0] = m0; s.memory[1] = m1; s.memory[2] = m2; s.memory[3] = m3;
-        s.memory[4] = m4; s.memory[5] = m5; s.memory[6] = m6; s.memory[7] = m7;
-        s.coefficients = coef;
-        s.extra = extra;
-        s.countdown = countdown;
+        if (r.drive > 0.0f)
+            x = dsp::saturate (x * r.boost) * r.driveNorm;
+
+        const float g = coef[0], k = coef[1];
+        float y, low;
+
+        if constexpr (Type == 0) // LP 12
+        {
+            svfStep (x, g, coef[2], m0, m1, low);
+            y = low;
+        }
+        else if constexpr (Type == 1) // LP 24: only the second stage resonates
+        {
+            float low1;
+            svfStep (x, g, coef[3], m0, m1, low1);
+            svfStep (low1, g, coef[2], m2, m3, low);
+            y = low;
+        }
+        else if constexpr (Type == 2) // LADDER: four driven one-pole stages, fed back from the last
+        {
+            const float u = x - 4.16f * r.res * (m3 - 0.32f * x);
+            m0 += g * (dsp::saturate (u) - m4);
+            m4 = dsp::saturate (m0);
+            m1 += g * (m4 - m5);
+            m5 = dsp::saturate (m1);
+            m2 += g * (m5 - m6);
+            m6 = dsp::saturate (m2);
+            m3 += g * (m6 - m7);
+            m7 = dsp::saturate (m3);
+            y = (1.0f + 0.9f * r.res) * m3;
+        }
+        else if constexpr (Type == 3) // BP, unity gain at the centre
+        {
+            y = k * svfStep (x, g, coef[2], m0, m1, low);
+        }
+        else if constexpr (Type == 4) // HP
+        {
+            const float band = svfStep (x, g, coef[2], m0, m1, low);
+            y = x - k * band - low;
+        }
+        else // NOTCH
+        {
+            y = x - k * svfStep (x, g, coef[2], m0, m1, low);
+        }
+
+        if (! std::isfinite (y))
+        {
+            // A blown-up state starts again from rest; the coefficients return within four samples.
+            m0 = m1 = m2 = m3 = m4 = m5 = m6 = m7 = 0.0f;
+            coef = {};
+            extra = {};
+            blewUp = true;
+            y = 0.0f;
+        }
+
+        r.out[i] = y;
     }
+
+    if (blewUp)
+        s.memory = {};
+
+    s.memory[0] = m0;
+    s.memory[1] = m1;
+    s.memory[2] = m2;
+    s.memory[3] = m3;
+    s.memory[4] = m4;
+    s.memory[5] = m5;
+    s.memory[6] = m6;
+    s.memory[7] = m7;
+    s.coefficients = coef;
+    s.extra = extra;
+    s.countdown = countdown;
+}
 } // namespace
 
 void filterModule (ModuleContext& c, ModuleState& s) noexcept
@@ -209,78 +215,78 @@ void filterModule (ModuleContext& c, ModuleState& s) noexcept
 
 namespace
 {
-    constexpr int lineLength = WindsEngine::delayLineLength;
-    constexpr int lineMask = lineLength - 1;
-    static_assert ((lineLength & lineMask) == 0, "the delay line positions wrap with a mask");
+constexpr int lineLength = WindsEngine::delayLineLength;
+constexpr int lineMask = lineLength - 1;
+static_assert ((lineLength & lineMask) == 0, "the delay line positions wrap with a mask");
 
-    /** The step's delay line and its write position, or nulls for a step without one. */
-    struct DelayLine
-    {
-        float* samples = nullptr;
-        int32_t* write = nullptr;
-    };
+/** The step's delay line and its write position, or nulls for a step without one. */
+struct DelayLine
+{
+    float* samples = nullptr;
+    int32_t* write = nullptr;
+};
 
-    /** The step's delay line (the compiler gives the first two COMB or DELAY steps one each);
+/** The step's delay line (the compiler gives the first two COMB or DELAY steps one each);
         a step without one copies IN to OUT and gets none. */
-    inline DelayLine delayLineOrPassThrough (const ModuleContext& c, const float* in, float* out) noexcept
+inline DelayLine delayLineOrPassThrough (const ModuleContext& c, const float* in, float* out) noexcept
+{
+    const int slot = c.step->delaySlot;
+
+    if (slot < 0 || slot > 1)
     {
-        const int slot = c.step->delaySlot;
-
-        if (slot < 0 || slot > 1)
-        {
-            std::copy (in, in + c.count, out);
-            return {};
-        }
-
-        return { c.voice.delayLines[(size_t) slot], &c.voice.delayWrite[(size_t) slot] };
+        std::copy (in, in + c.count, out);
+        return {};
     }
 
-    /** The sample `delay` samples before the write position, read with linear interpolation. */
-    inline float readDelayLine (const DelayLine& line, float delay) noexcept
-    {
-        double q = (double) (*line.write & lineMask) - (double) delay;
+    return { c.voice.delayLines[(size_t) slot], &c.voice.delayWrite[(size_t) slot] };
+}
 
-        if (q < 0.0)
-            q += lineLength;
+/** The sample `delay` samples before the write position, read with linear interpolation. */
+inline float readDelayLine (const DelayLine& line, float delay) noexcept
+{
+    double q = (double) (*line.write & lineMask) - (double) delay;
 
-        const auto i = (int) q & lineMask;
-        const auto f = (float) (q - (double) (int) q);
-        const float a = line.samples[i];
-        return a + f * (line.samples[(i + 1) & lineMask] - a);
-    }
+    if (q < 0.0)
+        q += lineLength;
 
-    /** Writes the module's new value, soft clipped, and moves the write position on. */
-    inline void writeDelayLine (const DelayLine& line, float value) noexcept
-    {
-        const int w = *line.write & lineMask;
-        line.samples[w] = dsp::saturate (value);
-        *line.write = (w + 1) & lineMask;
-    }
+    const auto i = (int) q & lineMask;
+    const auto f = (float) (q - (double) (int) q);
+    const float a = line.samples[i];
+    return a + f * (line.samples[(i + 1) & lineMask] - a);
+}
 
-    inline float clampDelay (float samples, float lowest) noexcept
-    {
-        const float highest = (float) (lineLength - 4);
-        return samples > lowest ? (samples < highest ? samples : highest) : lowest;
-    }
+/** Writes the module's new value, soft clipped, and moves the write position on. */
+inline void writeDelayLine (const DelayLine& line, float value) noexcept
+{
+    const int w = *line.write & lineMask;
+    line.samples[w] = dsp::saturate (value);
+    *line.write = (w + 1) & lineMask;
+}
 
-    /** The vowel formant table (Hz): rows A, E, I, O, U; columns formants 1, 2, 3. */
-    constexpr float vowelFormants[5][3] = {
-        { 730.0f, 1090.0f, 2440.0f },
-        { 530.0f, 1840.0f, 2480.0f },
-        { 270.0f, 2290.0f, 3010.0f },
-        { 570.0f, 840.0f, 2410.0f },
-        { 300.0f, 870.0f, 2240.0f },
-    };
+inline float clampDelay (float samples, float lowest) noexcept
+{
+    const float highest = (float) (lineLength - 4);
+    return samples > lowest ? (samples < highest ? samples : highest) : lowest;
+}
 
-    /** One step of the trapezoidal state-variable filter; returns the band-pass (unscaled). */
-    inline float stateVariableBand (float x, float g, float k, float& a, float& b) noexcept
-    {
-        const float band = (g * (x - b) + a) / (1.0f + g * (g + k));
-        const float low = b + g * band;
-        a = 2.0f * band - a;
-        b = 2.0f * low - b;
-        return band;
-    }
+/** The vowel formant table (Hz): rows A, E, I, O, U; columns formants 1, 2, 3. */
+constexpr float vowelFormants[5][3] = {
+    { 730.0f, 1090.0f, 2440.0f },
+    { 530.0f, 1840.0f, 2480.0f },
+    { 270.0f, 2290.0f, 3010.0f },
+    { 570.0f, 840.0f, 2410.0f },
+    { 300.0f, 870.0f, 2240.0f },
+};
+
+/** One step of the trapezoidal state-variable filter; returns the band-pass (unscaled). */
+inline float stateVariableBand (float x, float g, float k, float& a, float& b) noexcept
+{
+    const float band = (g * (x - b) + a) / (1.0f + g * (g + k));
+    const float low = b + g * band;
+    a = 2.0f * band - a;
+    b = 2.0f * low - b;
+    return band;
+}
 } // namespace
 
 //==============================================================================

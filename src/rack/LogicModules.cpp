@@ -13,24 +13,24 @@ namespace vyra::tessarin
 {
 namespace
 {
-    inline float gateValue (bool high) noexcept { return high ? 1.0f : 0.0f; }
+inline float gateValue (bool high) noexcept { return high ? 1.0f : 0.0f; }
 
-    // DIVIDE's count only matters modulo DIVIDE (1..16); wrapping it at a common multiple of all
-    // of them keeps every answer and keeps the counter from ever overflowing.
-    constexpr int32_t divideCountWrap = 720720;   // the least common multiple of 1..16
+// DIVIDE's count only matters modulo DIVIDE (1..16); wrapping it at a common multiple of all
+// of them keeps every answer and keeps the counter from ever overflowing.
+constexpr int32_t divideCountWrap = 720720; // the least common multiple of 1..16
 } // namespace
 
 const std::array<QuantizeScale, 8>& quantizeScales() noexcept
 {
     static constexpr std::array<QuantizeScale, 8> scales { {
-        { { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }, 12 },  // CHROMATIC
-        { { 0, 2, 4, 5, 7, 9, 11 }, 7 },                   // MAJOR
-        { { 0, 2, 3, 5, 7, 8, 10 }, 7 },                   // MINOR
-        { { 0, 2, 3, 5, 7, 9, 10 }, 7 },                   // DORIAN
-        { { 0, 1, 3, 5, 7, 8, 10 }, 7 },                   // PHRYGIAN
-        { { 0, 3, 5, 7, 10 }, 5 },                         // PENTATONIC
-        { { 0, 7 }, 2 },                                   // FIFTHS
-        { { 0 }, 1 },                                      // OCTAVES
+        { { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }, 12 }, // CHROMATIC
+        { { 0, 2, 4, 5, 7, 9, 11 }, 7 },                  // MAJOR
+        { { 0, 2, 3, 5, 7, 8, 10 }, 7 },                  // MINOR
+        { { 0, 2, 3, 5, 7, 9, 10 }, 7 },                  // DORIAN
+        { { 0, 1, 3, 5, 7, 8, 10 }, 7 },                  // PHRYGIAN
+        { { 0, 3, 5, 7, 10 }, 5 },                        // PENTATONIC
+        { { 0, 7 }, 2 },                                  // FIFTHS
+        { { 0 }, 1 },                                     // OCTAVES
     } };
 
     return scales;
@@ -110,11 +110,11 @@ void mathModule (ModuleContext& c, ModuleState&) noexcept
     {
         switch (mode)
         {
-            case 0:  out[i] = a[i] + b[i]; break;
-            case 1:  out[i] = a[i] - b[i]; break;
-            case 2:  out[i] = a[i] * b[i]; break;
-            case 3:  out[i] = std::min (a[i], b[i]); break;
-            case 4:  out[i] = std::max (a[i], b[i]); break;
+            case 0: out[i] = a[i] + b[i]; break;
+            case 1: out[i] = a[i] - b[i]; break;
+            case 2: out[i] = a[i] * b[i]; break;
+            case 3: out[i] = std::min (a[i], b[i]); break;
+            case 4: out[i] = std::max (a[i], b[i]); break;
             default: out[i] = std::abs (a[i] - b[i]); break;
         }
     }
@@ -146,7 +146,7 @@ void quantizeModule (ModuleContext& c, ModuleState& s) noexcept
 void compareModule (ModuleContext& c, ModuleState&) noexcept
 {
     const float* a = c.input (0);
-    const float* b = c.patched (1) ? c.input (1) : nullptr;   // nothing in B: THRESHOLD
+    const float* b = c.patched (1) ? c.input (1) : nullptr; // nothing in B: THRESHOLD
     const float threshold = c.knob (0);
     float* gate = c.out (0);
     float* inverse = c.out (1);
@@ -174,10 +174,10 @@ void logicModule (ModuleContext& c, ModuleState&) noexcept
 
         switch (mode)
         {
-            case 0:  result = x && y; break;
-            case 1:  result = x || y; break;
-            case 2:  result = x != y; break;
-            case 3:  result = ! (x && y); break;
+            case 0: result = x && y; break;
+            case 1: result = x || y; break;
+            case 2: result = x != y; break;
+            case 3: result = ! (x && y); break;
             default: result = ! x; break;
         }
 

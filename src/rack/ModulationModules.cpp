@@ -33,9 +33,9 @@ void envModule (ModuleContext& c, ModuleState& s) noexcept
         const bool high = gateIn != nullptr ? gateIn[i] > 0.5f : c.voice.gate;
 
         if (high && ! wasHigh)
-            stage = 1;                    // a new attack from wherever the level is
+            stage = 1; // a new attack from wherever the level is
         else if (! high && wasHigh && stage != 0)
-            stage = 4;                    // release from wherever the level is
+            stage = 4; // release from wherever the level is
 
         wasHigh = high;
 
@@ -115,58 +115,58 @@ void envModule (ModuleContext& c, ModuleState& s) noexcept
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586476925;
+constexpr double twoPi = 6.283185307179586476925;
 
-    /** How far VEL lets the velocity scale an envelope: 1 at VEL 0, the velocity at VEL 1. */
-    inline float velocityScale (float velocity, float vel) noexcept
-    {
-        return 1.0f - (1.0f - velocity) * vel;
-    }
+/** How far VEL lets the velocity scale an envelope: 1 at VEL 0, the velocity at VEL 1. */
+inline float velocityScale (float velocity, float vel) noexcept
+{
+    return 1.0f - (1.0f - velocity) * vel;
+}
 
-    /** A position in cycles split into its cycle number and the place inside the cycle. */
-    struct CyclePlace
-    {
-        int64_t cycle = 0;
-        double fraction = 0.0;
-    };
+/** A position in cycles split into its cycle number and the place inside the cycle. */
+struct CyclePlace
+{
+    int64_t cycle = 0;
+    double fraction = 0.0;
+};
 
-    inline CyclePlace splitCycles (double x) noexcept
-    {
-        // Far outside any reachable song or clock position; keeps the integer conversion defined.
-        if (! (x > -4.0e15 && x < 4.0e15))
-            x = 0.0;
+inline CyclePlace splitCycles (double x) noexcept
+{
+    // Far outside any reachable song or clock position; keeps the integer conversion defined.
+    if (! (x > -4.0e15 && x < 4.0e15))
+        x = 0.0;
 
-        const double whole = std::floor (x);
-        return { (int64_t) whole, x - whole };
-    }
+    const double whole = std::floor (x);
+    return { (int64_t) whole, x - whole };
+}
 
-    /** A smooth glide through one random value per cycle (LFO DRIFT, RANDOM DRIFT), 0..1. */
-    inline float driftValue (const CyclePlace& place, int32_t key) noexcept
-    {
-        const float a = counterHash (place.cycle, key);
-        const float b = counterHash (place.cycle + 1, key);
-        const auto t = (float) place.fraction;
-        return a + (b - a) * (3.0f - 2.0f * t) * t * t;
-    }
+/** A smooth glide through one random value per cycle (LFO DRIFT, RANDOM DRIFT), 0..1. */
+inline float driftValue (const CyclePlace& place, int32_t key) noexcept
+{
+    const float a = counterHash (place.cycle, key);
+    const float b = counterHash (place.cycle + 1, key);
+    const auto t = (float) place.fraction;
+    return a + (b - a) * (3.0f - 2.0f * t) * t * t;
+}
 
-    /** A one-pole follower that moves with `up` toward a higher target and `down` toward a lower
+/** A one-pole follower that moves with `up` toward a higher target and `down` toward a lower
         one (SLEW, FOLLOW); `target` turns each input into the level it aims at. */
-    template <typename Target>
-    inline void followTwoWays (ModuleContext& c, ModuleState& s, const float* in, Target target) noexcept
+template <typename Target>
+inline void followTwoWays (ModuleContext& c, ModuleState& s, const float* in, Target target) noexcept
+{
+    const float up = s.coefficients[0], down = s.coefficients[1];
+    float* out = c.out (0);
+    float level = s.memory[0];
+
+    for (int i = 0; i < c.count; ++i)
     {
-        const float up = s.coefficients[0], down = s.coefficients[1];
-        float* out = c.out (0);
-        float level = s.memory[0];
-
-        for (int i = 0; i < c.count; ++i)
-        {
-            const float x = target (in[i]);
-            level += (x - level) * (x > level ? up : down);
-            out[i] = level;
-        }
-
-        s.memory[0] = level;
+        const float x = target (in[i]);
+        level += (x - level) * (x > level ? up : down);
+        out[i] = level;
     }
+
+    s.memory[0] = level;
+}
 } // namespace
 
 //==============================================================================
@@ -175,7 +175,7 @@ namespace
 void adModule (ModuleContext& c, ModuleState& s) noexcept
 {
     const bool triggerPatched = c.patched (0);
-    const float* trigger = triggerPatched ? c.input (0) : nullptr;   // nothing in TRIG: the key
+    const float* trigger = triggerPatched ? c.input (0) : nullptr; // nothing in TRIG: the key
     const float attack = s.coefficients[0], decay = s.coefficients[1];
     const bool loop = c.knob (2) >= 0.5f;
     const float scale = velocityScale (c.voice.velocity, c.knob (3));
@@ -217,7 +217,7 @@ void adModule (ModuleContext& c, ModuleState& s) noexcept
         }
         else if (stage == 1)
         {
-            level += (1.3f - level) * attack;   // aims past 1, so the curve is still steep there
+            level += (1.3f - level) * attack; // aims past 1, so the curve is still steep there
 
             if (level >= 1.0f)
             {
@@ -309,12 +309,12 @@ void lfoModule (ModuleContext& c, ModuleState& s) noexcept
 
         switch (wave)
         {
-            case 0:  y = std::sin ((float) (twoPi * t)); break;
-            case 1:  y = (float) (1.0 - 4.0 * std::abs (t - 0.5)); break;
-            case 2:  y = (float) (1.0 - 2.0 * t); break;
-            case 3:  y = (float) (2.0 * t - 1.0); break;
-            case 4:  y = t < 0.5 ? 1.0f : -1.0f; break;
-            case 5:  y = 2.0f * counterHash (place.cycle, key) - 1.0f; break;
+            case 0: y = std::sin ((float) (twoPi * t)); break;
+            case 1: y = (float) (1.0 - 4.0 * std::abs (t - 0.5)); break;
+            case 2: y = (float) (1.0 - 2.0 * t); break;
+            case 3: y = (float) (2.0 * t - 1.0); break;
+            case 4: y = t < 0.5 ? 1.0f : -1.0f; break;
+            case 5: y = 2.0f * counterHash (place.cycle, key) - 1.0f; break;
             default: y = 2.0f * driftValue (place, key) - 1.0f; break;
         }
 
@@ -346,7 +346,7 @@ void randomModule (ModuleContext& c, ModuleState&) noexcept
         else if (mode == 2)
             v = counterHash (splitCycles (rate * c.seconds (i)).cycle, key);
         else
-            v = c.voice.randomPhase;   // NOTE: one value per note
+            v = c.voice.randomPhase; // NOTE: one value per note
 
         out[i] = (2.0f * v - 1.0f) * amount;
     }

@@ -9,54 +9,53 @@ namespace vyra::tessarin
 
 namespace
 {
-    /** Every type's kernel, indexed by type. */
-    constexpr auto kernelTable = []
-    {
-        std::array<ModuleKernel, ModuleType::count> k {};
+/** Every type's kernel, indexed by type. */
+constexpr auto kernelTable = [] {
+    std::array<ModuleKernel, ModuleType::count> k {};
 
-        k[ModuleType::osc] = oscModule;
-        k[ModuleType::noise] = noiseModule;
-        k[ModuleType::sine] = sineModule;
+    k[ModuleType::osc] = oscModule;
+    k[ModuleType::noise] = noiseModule;
+    k[ModuleType::sine] = sineModule;
 
-        k[ModuleType::env] = envModule;
-        k[ModuleType::ad] = adModule;
-        k[ModuleType::lfo] = lfoModule;
-        k[ModuleType::random] = randomModule;
-        k[ModuleType::sampleHold] = sampleHoldModule;
-        k[ModuleType::slew] = slewModule;
-        k[ModuleType::steps] = stepsModule;
-        k[ModuleType::follow] = followModule;
+    k[ModuleType::env] = envModule;
+    k[ModuleType::ad] = adModule;
+    k[ModuleType::lfo] = lfoModule;
+    k[ModuleType::random] = randomModule;
+    k[ModuleType::sampleHold] = sampleHoldModule;
+    k[ModuleType::slew] = slewModule;
+    k[ModuleType::steps] = stepsModule;
+    k[ModuleType::follow] = followModule;
 
-        k[ModuleType::filter] = filterModule;
-        k[ModuleType::comb] = combModule;
-        k[ModuleType::vowel] = vowelModule;
-        k[ModuleType::delay] = delayModule;
+    k[ModuleType::filter] = filterModule;
+    k[ModuleType::comb] = combModule;
+    k[ModuleType::vowel] = vowelModule;
+    k[ModuleType::delay] = delayModule;
 
-        k[ModuleType::vca] = vcaModule;
-        k[ModuleType::mix] = mixModule;
-        k[ModuleType::xfade] = xfadeModule;
-        k[ModuleType::ring] = ringModule;
-        k[ModuleType::fold] = foldModule;
-        k[ModuleType::drive] = driveModule;
-        k[ModuleType::bits] = bitsModule;
+    k[ModuleType::vca] = vcaModule;
+    k[ModuleType::mix] = mixModule;
+    k[ModuleType::xfade] = xfadeModule;
+    k[ModuleType::ring] = ringModule;
+    k[ModuleType::fold] = foldModule;
+    k[ModuleType::drive] = driveModule;
+    k[ModuleType::bits] = bitsModule;
 
-        k[ModuleType::clock] = clockModule;
-        k[ModuleType::scale] = scaleModule;
-        k[ModuleType::math] = mathModule;
-        k[ModuleType::quantize] = quantizeModule;
-        k[ModuleType::compare] = compareModule;
-        k[ModuleType::logic] = logicModule;
-        k[ModuleType::divide] = divideModule;
+    k[ModuleType::clock] = clockModule;
+    k[ModuleType::scale] = scaleModule;
+    k[ModuleType::math] = mathModule;
+    k[ModuleType::quantize] = quantizeModule;
+    k[ModuleType::compare] = compareModule;
+    k[ModuleType::logic] = logicModule;
+    k[ModuleType::divide] = divideModule;
 
-        k[ModuleType::keyboard] = keyboardModule;
-        k[ModuleType::controls] = controlsModule;
-        k[ModuleType::constant] = constantModule;
-        k[ModuleType::out] = outModule;
-        return k;
-    }();
+    k[ModuleType::keyboard] = keyboardModule;
+    k[ModuleType::controls] = controlsModule;
+    k[ModuleType::constant] = constantModule;
+    k[ModuleType::out] = outModule;
+    return k;
+}();
 
-    static_assert (std::none_of (kernelTable.begin(), kernelTable.end(), [] (ModuleKernel k) { return k == nullptr; }),
-                   "every module type needs its kernel");
+static_assert (std::none_of (kernelTable.begin(), kernelTable.end(), [] (ModuleKernel k) { return k == nullptr; }),
+               "every module type needs its kernel");
 } // namespace
 
 ModuleKernel moduleKernelFor (int type) noexcept

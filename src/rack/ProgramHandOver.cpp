@@ -34,8 +34,7 @@ void ProgramHandOver::publish (std::unique_ptr<RackProgram> program)
     kept.reserve (kept.size() + 1);
 
     // Freed after the lock is released: nobody can reach a retired program any more.
-    const auto retired = shared.access ([this, &program] (Shared& s)
-    {
+    const auto retired = shared.access ([this, &program] (Shared& s) {
         s.pending = program.get();
         kept.push_back (std::move (program));
         return takeRetired (s.live);
@@ -59,8 +58,7 @@ bool ProgramHandOver::tryAdopt() noexcept
 {
     bool adopted = false;
 
-    shared.tryAccess ([this, &adopted] (Shared& s)
-    {
+    shared.tryAccess ([this, &adopted] (Shared& s) {
         if (s.pending == nullptr || s.pending == s.live)
             return;
 

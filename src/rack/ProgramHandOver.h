@@ -57,16 +57,16 @@ private:
     /** What both threads touch, behind the hand-over's lock. */
     struct Shared
     {
-        RackProgram* pending = nullptr;   // written by the message thread
-        RackProgram* live = nullptr;      // written by the audio thread
+        RackProgram* pending = nullptr; // written by the message thread
+        RackProgram* live = nullptr;    // written by the audio thread
     };
 
     /** Moves out every kept program that is neither live nor the last; call with the lock held. */
     std::vector<std::unique_ptr<RackProgram>> takeRetired (const RackProgram* live);
 
     HandOver<Shared> shared;
-    std::vector<std::unique_ptr<RackProgram>> kept;   // message thread only; oldest first, newest last
-    const RackProgram* liveProgram = nullptr;         // the audio thread's own copy of `live`, read outside the lock
+    std::vector<std::unique_ptr<RackProgram>> kept; // message thread only; oldest first, newest last
+    const RackProgram* liveProgram = nullptr;       // the audio thread's own copy of `live`, read outside the lock
 };
 
 } // namespace vyra::tessarin

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cfloat>
 
-#if defined (__SSE2__)
+#if defined(__SSE2__)
  #include <emmintrin.h>
 #endif
 
@@ -16,198 +16,196 @@ namespace vyra::tessarin
 {
 namespace
 {
-    std::array<int32_t, 33> buildOutputCounts() noexcept
+std::array<int32_t, 33> buildOutputCounts() noexcept
+{
+    std::array<int32_t, 33> counts {};
+
+    for (int type = 0; type < ModuleType::count; ++type)
+        counts[(size_t) type] = moduleCatalogue (type).outputCount;
+
+    counts[ModuleType::out] = 3; // L, R and PAN kept for the mix
+    return counts;
+}
+
+/** Not finite becomes 0, then the value is held to -64..64. */
+inline float cleanOutput (float x) noexcept
+{
+    const float v = std::abs (x) <= FLT_MAX ? x : 0.0f;
+    return std::min (std::max (v, -64.0f), 64.0f);
+}
+
+/** Cleans count values in place and returns the last. */
+inline float cleanOutputs (float* x, int count) noexcept
+{
+    int i = 0;
+
+#if defined(__SSE2__)
+    // The kernels have just written these one float at a time: reading them back one at a time
+    // forwards from the store buffer, where a wide read would stall; the work is done wide.
+    const __m128 low = _mm_set1_ps (-64.0f), high = _mm_set1_ps (64.0f), largest = _mm_set1_ps (FLT_MAX);
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+
+    const auto clean4 = [&] (int at) {
+        __m128 v = _mm_set_ps (x[at + 3], x[at + 2], x[at + 1], x[at]);
+        v = _mm_and_ps (v, _mm_cmple_ps (_mm_and_ps (v, magnitude), largest));
+        _mm_storeu_ps (x + at, _mm_min_ps (_mm_max_ps (v, low), high));
+    };
+
+    if (count == WindsEngine::maxStepLength)
     {
-        std::array<int32_t, 33> counts {};
-
-        for (int type = 0; type < ModuleType::count; ++type)
-            counts[(size_t) type] = moduleCatalogue (type).outputCount;
-
-        counts[ModuleType::out] = 3; // L, R and PAN kept for the mix
-        return counts;
-    }
-
-    /** Not finite becomes 0, then the value is held to -64..64. */
-    inline float cleanOutput (float x) noexcept
-    {
-        const float v = std::abs (x) <= FLT_MAX ? x : 0.0f;
-        return std::min (std::max (v, -64.0f), 64.0f);
-    }
-
-    /** Cleans count values in place and returns the last. */
-    inline float cleanOutputs (float* x, int count) noexcept
-    {
-        int i = 0;
-
-       #if defined (__SSE2__)
-        // The kernels have just written these one float at a time: reading them back one at a time
-        // forwards from the store buffer, where a wide read would stall; the work is done wide.
-        const __m128 low = _mm_set1_ps (-64.0f), high = _mm_set1_ps (64.0f), largest = _mm_set1_ps (FLT_MAX);
-        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-
-        const auto clean4 = [&] (int at)
-        {
-            __m128 v = _mm_set_ps (x[at + 3], x[at + 2], x[at + 1], x[at]);
-            v = _mm_and_ps (v, _mm_cmple_ps (_mm_and_ps (v, magnitude), largest));
-            _mm_storeu_ps (x + at, _mm_min_ps (_mm_max_ps (v, low), high));
-        };
-
-        if (count == WindsEngine::maxStepLength)
-        {
-            // A whole step, the usual run: straight through.
-            for (int at = 0; at < WindsEngine::maxStepLength; at += 4)
-                clean4 (at);
-
-            return x[count - 1];
-        }
-
-        for (; i + 4 <= count; i += 4)
-            clean4 (i);
-       #endif
-
-        for (; i < count; ++i)
-            x[i] = cleanOutput (x[i]);
+        // A whole step, the usual run: straight through.
+        for (int at = 0; at < WindsEngine::maxStepLength; at += 4)
+            clean4 (at);
 
         return x[count - 1];
     }
 
-    /** A released voice's end: envelopes still running keep it (until a tenth of a second of
+    for (; i + 4 <= count; i += 4)
+        clean4 (i);
+#endif
+
+    for (; i < count; ++i)
+        x[i] = cleanOutput (x[i]);
+
+    return x[count - 1];
+}
+
+/** A released voice's end: envelopes still running keep it (until a tenth of a second of
         near silence); without envelopes it fades out. */
-    void endReleasedVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram& program) noexcept
+void endReleasedVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram& program) noexcept
+{
+    if (voice.killed)
+        return;
+
+    if (! program.hasEnvelope)
     {
-        if (voice.killed)
-            return;
-
-        if (! program.hasEnvelope)
-        {
-            voice.killed = true;
-            return;
-        }
-
-        bool sounding = false;
-
-        for (int k = 0; k < program.stepCount && ! sounding; ++k)
-        {
-            const auto type = program.steps[(size_t) k].type;
-            const auto& state = voice.moduleStates[(size_t) k];
-
-            if (type == ModuleType::env)
-                sounding = state.stage != 0 && (state.stage != 4 || state.memory[0] >= 0.0001f);
-            else if (type == ModuleType::ad)
-                sounding = state.stage != 0;
-        }
-
-        if (! sounding || voice.quietSamples > (int) (0.1 * engine.rate))
-            voice.active = false;
+        voice.killed = true;
+        return;
     }
 
-    /** Runs step k over the context's current run (a whole step's samples), then cleans its
+    bool sounding = false;
+
+    for (int k = 0; k < program.stepCount && ! sounding; ++k)
+    {
+        const auto type = program.steps[(size_t) k].type;
+        const auto& state = voice.moduleStates[(size_t) k];
+
+        if (type == ModuleType::env)
+            sounding = state.stage != 0 && (state.stage != 4 || state.memory[0] >= 0.0001f);
+        else if (type == ModuleType::ad)
+            sounding = state.stage != 0;
+    }
+
+    if (! sounding || voice.quietSamples > (int) (0.1 * engine.rate))
+        voice.active = false;
+}
+
+/** Runs step k over the context's current run (a whole step's samples), then cleans its
         outputs and leaves the last value of each in its state. A step without a kernel computes
         nothing: its rows already hold what its outputs hold. */
-    inline void runStep (ModuleContext& context, WindVoice& voice, int k, const std::array<int32_t, 33>& outputCounts) noexcept
+inline void runStep (ModuleContext& context, WindVoice& voice, int k, const std::array<int32_t, 33>& outputCounts) noexcept
+{
+    const auto& step = context.program.steps[(size_t) k];
+
+    if (step.kernel == nullptr)
+        return;
+
+    auto& state = voice.moduleStates[(size_t) k];
+    context.position = k;
+    context.outputs = context.row (k, 0) + context.firstSample;
+    context.step = &step;
+    context.knobs = voice.liveValues[(size_t) k].data();
+    step.kernel (context, state);
+
+    const int n = context.count;
+
+    for (int o = 0, outputs = outputCounts[(size_t) step.type]; o < outputs; ++o)
     {
-        const auto& step = context.program.steps[(size_t) k];
+        float* values = context.out (o);
+
+        // An output no link reads (nor the mix) only needs its last value clean.
+        state.outputs[(size_t) o] = (step.readOutputs & (1u << o)) != 0 ? cleanOutputs (values, n)
+                                                                        : cleanOutput (values[n - 1]);
+    }
+}
+
+/** One step of a loop, with what its kernel needs gathered once per call. */
+struct LoopStep
+{
+    ModuleKernel kernel;
+    ModuleState* state;
+    const ProgramStep* step;
+    const float* knobs;
+    float* outputs; // output slot 0's row, sample 0
+    int position;
+    int outputCount;
+    ModuleContext::ResolvedPorts ports;
+};
+
+/** Runs the steps of a loop (or of the voice's generator's NOISE steps) together, a sample
+        at a time, so each hears the others' previous sample as it is made. */
+void runLoop (ModuleContext& context, WindVoice& voice, const int32_t* first, const int32_t* end, int samples,
+              const float* keyPitch, const std::array<int32_t, 33>& outputCounts) noexcept
+{
+    std::array<LoopStep, maxModulesPerPatch> loop;
+    std::array<ModuleContext::ResolvedLink, 4 * maxModulesPerPatch> sumLinks;
+    int size = 0, sumLinksUsed = 0;
+
+    for (const auto* k = first; k != end; ++k)
+    {
+        const auto& step = context.program.steps[(size_t) *k];
 
         if (step.kernel == nullptr)
-            return;
+            continue;
 
-        auto& state = voice.moduleStates[(size_t) k];
-        context.position = k;
-        context.outputs = context.row (k, 0) + context.firstSample;
-        context.step = &step;
-        context.knobs = voice.liveValues[(size_t) k].data();
-        step.kernel (context, state);
-
-        const int n = context.count;
-
-        for (int o = 0, outputs = outputCounts[(size_t) step.type]; o < outputs; ++o)
-        {
-            float* values = context.out (o);
-
-            // An output no link reads (nor the mix) only needs its last value clean.
-            state.outputs[(size_t) o] = (step.readOutputs & (1u << o)) != 0 ? cleanOutputs (values, n)
-                                                                            : cleanOutput (values[n - 1]);
-        }
+        auto& entry = loop[(size_t) size++];
+        entry.kernel = step.kernel;
+        entry.state = &voice.moduleStates[(size_t) *k];
+        entry.step = &step;
+        entry.knobs = voice.liveValues[(size_t) *k].data();
+        entry.outputs = context.row (*k, 0);
+        entry.position = *k;
+        entry.outputCount = outputCounts[(size_t) step.type];
+        context.resolvePorts (*k, entry.ports, sumLinks.data(), sumLinksUsed, (int) sumLinks.size());
     }
 
-    /** One step of a loop, with what its kernel needs gathered once per call. */
-    struct LoopStep
+    context.count = 1;
+
+    for (int i = 0; i < samples; ++i)
     {
-        ModuleKernel kernel;
-        ModuleState* state;
-        const ProgramStep* step;
-        const float* knobs;
-        float* outputs;                                // output slot 0's row, sample 0
-        int position;
-        int outputCount;
-        ModuleContext::ResolvedPorts ports;
-    };
+        context.firstSample = i;
+        context.keyPitch = keyPitch + i;
 
-    /** Runs the steps of a loop (or of the voice's generator's NOISE steps) together, a sample
-        at a time, so each hears the others' previous sample as it is made. */
-    void runLoop (ModuleContext& context, WindVoice& voice, const int32_t* first, const int32_t* end, int samples,
-                  const float* keyPitch, const std::array<int32_t, 33>& outputCounts) noexcept
-    {
-        std::array<LoopStep, maxModulesPerPatch> loop;
-        std::array<ModuleContext::ResolvedLink, 4 * maxModulesPerPatch> sumLinks;
-        int size = 0, sumLinksUsed = 0;
-
-        for (const auto* k = first; k != end; ++k)
+        for (int j = 0; j < size; ++j)
         {
-            const auto& step = context.program.steps[(size_t) *k];
+            const auto& entry = loop[(size_t) j];
+            context.position = entry.position;
+            context.step = entry.step;
+            context.knobs = entry.knobs;
+            context.resolved = entry.ports.data();
+            context.outputs = entry.outputs + i;
+            entry.kernel (context, *entry.state);
 
-            if (step.kernel == nullptr)
-                continue;
+            // Every value is cleaned at once, where the loop's links read it.
+            const auto clean = [&entry, &context] (int o) {
+                float& value = context.outputs[o * OutputRows::length];
+                value = cleanOutput (value);
+                entry.state->outputs[(size_t) o] = value;
+            };
 
-            auto& entry = loop[(size_t) size++];
-            entry.kernel = step.kernel;
-            entry.state = &voice.moduleStates[(size_t) *k];
-            entry.step = &step;
-            entry.knobs = voice.liveValues[(size_t) *k].data();
-            entry.outputs = context.row (*k, 0);
-            entry.position = *k;
-            entry.outputCount = outputCounts[(size_t) step.type];
-            context.resolvePorts (*k, entry.ports, sumLinks.data(), sumLinksUsed, (int) sumLinks.size());
-        }
-
-        context.count = 1;
-
-        for (int i = 0; i < samples; ++i)
-        {
-            context.firstSample = i;
-            context.keyPitch = keyPitch + i;
-
-            for (int j = 0; j < size; ++j)
+            switch (entry.outputCount)
             {
-                const auto& entry = loop[(size_t) j];
-                context.position = entry.position;
-                context.step = entry.step;
-                context.knobs = entry.knobs;
-                context.resolved = entry.ports.data();
-                context.outputs = entry.outputs + i;
-                entry.kernel (context, *entry.state);
-
-                // Every value is cleaned at once, where the loop's links read it.
-                const auto clean = [&entry, &context] (int o)
-                {
-                    float& value = context.outputs[o * OutputRows::length];
-                    value = cleanOutput (value);
-                    entry.state->outputs[(size_t) o] = value;
-                };
-
-                switch (entry.outputCount)
-                {
-                    case 4:  clean (3); [[fallthrough]];
-                    case 3:  clean (2); [[fallthrough]];
-                    case 2:  clean (1); [[fallthrough]];
-                    case 1:  clean (0); break;
-                    default: break;
-                }
+                case 4: clean (3); [[fallthrough]];
+                case 3: clean (2); [[fallthrough]];
+                case 2: clean (1); [[fallthrough]];
+                case 1: clean (0); break;
+                default: break;
             }
         }
-
-        context.resolved = ModuleContext::unresolved.data();
     }
+
+    context.resolved = ModuleContext::unresolved.data();
+}
 } // namespace
 
 const std::array<int32_t, 33>& cacheModuleOutputCounts() noexcept
@@ -280,8 +278,7 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
     float peak = wind.peak;
 
     // The voice's way into the bus for sample i; false once the voice has ended.
-    const auto mix = [&] (int i, float left, float right, float pan)
-    {
+    const auto mix = [&] (int i, float left, float right, float pan) {
         if (voice.killed)
         {
             voice.fade -= fadeStep;

@@ -55,17 +55,17 @@ struct ModuleContext
     // The run: `count` samples starting at sample `firstSample` of the 16-sample step.
     int count = 0;
     int firstSample = 0;
-    const float* keyPitch = nullptr;    // P (octaves from middle C) of each of the count samples
-    double stepBeat = 0.0;              // song position at the step's first sample
-    double stepSeconds = 0.0;           // free clock at the step's first sample
+    const float* keyPitch = nullptr; // P (octaves from middle C) of each of the count samples
+    double stepBeat = 0.0;           // song position at the step's first sample
+    double stepSeconds = 0.0;        // free clock at the step's first sample
 
     // The step.
-    int position = 0;                   // play position of the running step
-    float* outputs = nullptr;           // where the running step writes output slot 0 of the run
+    int position = 0;         // play position of the running step
+    float* outputs = nullptr; // where the running step writes output slot 0 of the run
     const ProgramStep* step = nullptr;
-    const float* knobs = nullptr;       // the voice's live knob values of this step
+    const float* knobs = nullptr; // the voice's live knob values of this step
 
-    float* rows = nullptr;              // the engine's output rows (OutputRows in RackProgram.h)
+    float* rows = nullptr; // the engine's output rows (OutputRows in RackProgram.h)
 
     /** The ports of a step that runs a sample at a time are looked at once per call instead of
         once per sample (its links' weights hold for the call). A port reads from `at` on, moved
@@ -74,7 +74,7 @@ struct ModuleContext
         call. Steps that run whole have no such table (all empty). */
     struct ResolvedLink
     {
-        const float* source;   // the source's row (one sample back when heard late), sample 0
+        const float* source; // the source's row (one sample back when heard late), sample 0
         float amount;
         float weight;
     };
@@ -88,7 +88,7 @@ struct ModuleContext
 
     using ResolvedPorts = std::array<ResolvedPort, numModuleInputs>;
     static constexpr ResolvedPorts unresolved {};
-    const ResolvedPort* resolved = unresolved.data();   // the running step's
+    const ResolvedPort* resolved = unresolved.data(); // the running step's
 
     // The input sums of the running step, and what a port without (weighted) links reads.
     std::array<std::array<float, maxSamples>, numModuleInputs> sums;
@@ -139,7 +139,7 @@ struct ModuleContext
 
         const int links = step->linkCount[(size_t) port];
         const auto* link = program.links.data() + step->firstLink[(size_t) port];
-        const float* run = rows + firstSample;   // sample 0 of the run, counted from the first row
+        const float* run = rows + firstSample; // sample 0 of the run, counted from the first row
 
         if (links == 1 && link->front < 0 && link->amount == 1.0f)
             return run + link->rowIndex;
@@ -240,7 +240,6 @@ struct ModuleContext
 
     /** Where the running step writes output slot o (count floats). */
     float* out (int o) const noexcept { return outputs + o * OutputRows::length; }
-
 };
 
 /** Writes `value` to a run's count floats. A whole step's run is a fixed size, so it takes a few

@@ -48,15 +48,15 @@ void vcaModule (ModuleContext& c, ModuleState&) noexcept
 
 namespace
 {
-    constexpr float halfPi = 1.5707963267948966f;
-    constexpr float tanhOfQuarter = 0.24491866f;   // tanh 0.25: TUBE gives 0 for silence
+constexpr float halfPi = 1.5707963267948966f;
+constexpr float tanhOfQuarter = 0.24491866f; // tanh 0.25: TUBE gives 0 for silence
 
-    /** The hyperbolic tangent through one exponential (several times cheaper than the library's
+/** The hyperbolic tangent through one exponential (several times cheaper than the library's
         tanhf, within a few units of the last place; exactly -1 and 1 far out). */
-    inline float tanhByExp (float x) noexcept
-    {
-        return 1.0f - 2.0f / (std::exp (2.0f * x) + 1.0f);
-    }
+inline float tanhByExp (float x) noexcept
+{
+    return 1.0f - 2.0f / (std::exp (2.0f * x) + 1.0f);
+}
 } // namespace
 
 // MIX: knobs "1".."4" 0..3; inputs "1".."4" 0..3; output OUT 0.
@@ -144,9 +144,9 @@ void driveModule (ModuleContext& c, ModuleState& s) noexcept
 
         switch (type)
         {
-            case 1:  y = std::clamp (u, -1.0f, 1.0f); break;
-            case 2:  y = tanhByExp (u + 0.25f) - tanhOfQuarter; break;
-            case 3:  y = std::copysign (1.0f - std::exp (-3.0f * std::abs (u)), u); break;
+            case 1: y = std::clamp (u, -1.0f, 1.0f); break;
+            case 2: y = tanhByExp (u + 0.25f) - tanhOfQuarter; break;
+            case 3: y = std::copysign (1.0f - std::exp (-3.0f * std::abs (u)), u); break;
             default: y = tanhByExp (u); break;
         }
 

@@ -15,308 +15,262 @@ namespace vyra::tessarin
 {
 namespace
 {
-    constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double twoPi = 6.283185307179586476925286766559;
 
-    inline double wrapPhase (double p) noexcept
+inline double wrapPhase (double p) noexcept
+{
+    return p >= 1.0 || p < 0.0 ? p - std::floor (p) : p;
+}
+
+inline float wrapPhase (float p) noexcept
+{
+    return p >= 1.0f || p < 0.0f ? p - std::floor (p) : p;
+}
+
+// The band-limited waves are the shared ones (dsp/PolyBlep.h); these name the forms ANALOG uses.
+inline double saw (double t, double dt) noexcept { return dsp::sawWave (t, dt); }
+inline double square (double t, double dt) noexcept { return dsp::pulseWave (t, dt, 0.5); }
+inline double triangle (double t) noexcept { return dsp::triangleWave (t); }
+
+/** A DC-free pulse of width pw at phase t. */
+inline double pulse (double t, double dt, double pw) noexcept { return dsp::pulseWave (t, dt, pw); }
+
+constexpr float fmRatios[8] = { 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 7.0f, 9.0f };
+constexpr float superDetune[7] = { -1.0f, -0.62f, -0.3f, 0.0f, 0.3f, 0.62f, 1.0f };
+
+/** ANALOG wave `Wave` at phase t (see rackAnalogWave); a template so each wave's loop is its own. */
+template <int Wave>
+inline float analogWave (double t, double dt, float shape, ModuleState& state) noexcept
+{
+    if constexpr (Wave == AnalogWave::pulse)
     {
-        return p >= 1.0 || p < 0.0 ? p - std::floor (p) : p;
+        return (float) pulse (t, dt, std::clamp ((double) shape, 0.04, 0.96));
     }
-
-    inline float wrapPhase (float p) noexcept
+    else if constexpr (Wave == AnalogWave::triangle)
     {
-        return p >= 1.0f || p < 0.0f ? p - std::floor (p) : p;
+        const double b = 0.02 + 0.96 * shape;
+        return (float) (t < b ? 2.0 * t / b - 1.0 : 1.0 - 2.0 * (t - b) / (1.0 - b));
     }
-
-    // The band-limited waves are the shared ones (dsp/PolyBlep.h); these name the forms ANALOG uses.
-    inline double saw (double t, double dt) noexcept { return dsp::sawWave (t, dt); }
-    inline double square (double t, double dt) noexcept { return dsp::pulseWave (t, dt, 0.5); }
-    inline double triangle (double t) noexcept { return dsp::triangleWave (t); }
-
-    /** A DC-free pulse of width pw at phase t. */
-    inline double pulse (double t, double dt, double pw) noexcept { return dsp::pulseWave (t, dt, pw); }
-
-    constexpr float fmRatios[8] = { 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 7.0f, 9.0f };
-    constexpr float superDetune[7] = { -1.0f, -0.62f, -0.3f, 0.0f, 0.3f, 0.62f, 1.0f };
-
-    /** ANALOG wave `Wave` at phase t (see rackAnalogWave); a template so each wave's loop is its own. */
-    template <int Wave>
-    inline float analogWave (double t, double dt, float shape, ModuleState& state) noexcept
+    else if constexpr (Wave == AnalogWave::sine)
     {
-        if constexpr (Wave == AnalogWave::pulse)
-        {
-            return (float) pulse (t, dt, std::clamp ((double) shape, 0.04, 0.96));
-        }
-        else if constexpr (Wave == AnalogWave::triangle)
-        {
-            const double b = 0.02 + 0.96 * shape;
-            return (float) (t < b ? 2.0 * t / b - 1.0 : 1.0 - 2.0 * (t - b) / (1.0 - b));
-        }
-        else if constexpr (Wave == AnalogWave::sine)
-        {
-            const double s = std::sin (twoPi * t);
-            const double d = 2.0 * (shape - 0.5);
-            return (float) (d > 0.0 ? std::sin ((4.0 * d + 1.0) * s * twoPi * 0.25) : s); // folded into itself
-        }
-        else if constexpr (Wave == AnalogWave::morph)
-        {
-            // SHAPE sweeps saw, triangle, square and a saw-plus-square blend.
-            const double q = 3.0 * shape;
+        const double s = std::sin (twoPi * t);
+        const double d = 2.0 * (shape - 0.5);
+        return (float) (d > 0.0 ? std::sin ((4.0 * d + 1.0) * s * twoPi * 0.25) : s); // folded into itself
+    }
+    else if constexpr (Wave == AnalogWave::morph)
+    {
+        // SHAPE sweeps saw, triangle, square and a saw-plus-square blend.
+        const double q = 3.0 * shape;
 
-            if (q < 1.0)
-            {
-                const double a = saw (t, dt);
-                return (float) (a + q * (triangle (t) - a));
-            }
-
-            if (q < 2.0)
-            {
-                const double a = triangle (t);
-                return (float) (a + (q - 1.0) * (square (t, dt) - a));
-            }
-
-            const double sq = square (t, dt);
-            return (float) (sq + std::min (q - 2.0, 1.0) * (0.62 * (saw (t, dt) + sq) - sq));
-        }
-        else if constexpr (Wave == AnalogWave::sawDouble)
+        if (q < 1.0)
         {
-            // A saw an octave down, mixed in by the first half of SHAPE.
-            state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
-            const double u = state.memory[5];
-            return (float) (0.62 * (saw (t, dt) + std::min (2.0 * shape, 1.0) * saw (u, 0.5 * dt)));
+            const double a = saw (t, dt);
+            return (float) (a + q * (triangle (t) - a));
         }
-        else if constexpr (Wave == AnalogWave::squareDouble)
+
+        if (q < 2.0)
         {
-            // A square and a pulse an octave down whose width is SHAPE.
-            state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
-            const double u = state.memory[5];
-            const double sub = pulse (u, 0.5 * dt, std::clamp ((double) shape, 0.05, 0.95));
-            return (float) (0.62 * (square (t, dt) + sub));
+            const double a = triangle (t);
+            return (float) (a + (q - 1.0) * (square (t, dt) - a));
         }
-        else if constexpr (Wave == AnalogWave::super)
+
+        const double sq = square (t, dt);
+        return (float) (sq + std::min (q - 2.0, 1.0) * (0.62 * (saw (t, dt) + sq) - sq));
+    }
+    else if constexpr (Wave == AnalogWave::sawDouble)
+    {
+        // A saw an octave down, mixed in by the first half of SHAPE.
+        state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
+        const double u = state.memory[5];
+        return (float) (0.62 * (saw (t, dt) + std::min (2.0 * shape, 1.0) * saw (u, 0.5 * dt)));
+    }
+    else if constexpr (Wave == AnalogWave::squareDouble)
+    {
+        // A square and a pulse an octave down whose width is SHAPE.
+        state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
+        const double u = state.memory[5];
+        const double sub = pulse (u, 0.5 * dt, std::clamp ((double) shape, 0.05, 0.95));
+        return (float) (0.62 * (square (t, dt) + sub));
+    }
+    else if constexpr (Wave == AnalogWave::super)
+    {
+        // Seven saws on their own phases; t is not used.
+        if (state.extra[7] != 1.0f + shape)
         {
-            // Seven saws on their own phases; t is not used.
-            if (state.extra[7] != 1.0f + shape)
-            {
-                state.extra[7] = 1.0f + shape;
-
-                for (int j = 0; j < 7; ++j)
-                    state.extra[(size_t) j] = (float) std::exp2 (superDetune[j] * 0.45 * shape / 12.0);
-            }
-
-            double sum = 0.0;
+            state.extra[7] = 1.0f + shape;
 
             for (int j = 0; j < 7; ++j)
-            {
-                const double e = state.extra[(size_t) j] * dt;
-                state.memory[(size_t) j] = wrapPhase (state.memory[(size_t) j] + (float) e);
-                const double p = state.memory[(size_t) j];
-                sum += saw (p, e);
-            }
-
-            return (float) (0.36 * sum);
+                state.extra[(size_t) j] = (float) std::exp2 (superDetune[j] * 0.45 * shape / 12.0);
         }
-        else
+
+        double sum = 0.0;
+
+        for (int j = 0; j < 7; ++j)
         {
-            // SAW: towards a saw an octave up above the middle of SHAPE, towards a triangle below.
-            (void) state;
-            const double s = saw (t, dt);
-
-            if (shape > 0.5f)
-            {
-                const double r = 2.0 * (shape - 0.5);
-                const double u = wrapPhase (t + 0.5);
-                return (float) (s * (1.0 - 0.5 * r) + 0.5 * r * saw (u, dt));
-            }
-
-            if (shape < 0.5f)
-            {
-                const double k = 2.0 * (0.5 - shape);
-                return (float) (s + 0.7 * k * (triangle (t) - s));
-            }
-
-            return (float) s;
+            const double e = state.extra[(size_t) j] * dt;
+            state.memory[(size_t) j] = wrapPhase (state.memory[(size_t) j] + (float) e);
+            const double p = state.memory[(size_t) j];
+            sum += saw (p, e);
         }
+
+        return (float) (0.36 * sum);
     }
-
-
-    struct OscKnob
+    else
     {
-        static constexpr int mode = 0, wave = 1, pitch = 2, fine = 3, shape = 4, detune = 5, mod = 6, level = 7;
-    };
+        // SAW: towards a saw an octave up above the middle of SHAPE, towards a triangle below.
+        (void) state;
+        const double s = saw (t, dt);
 
-    struct OscPort
-    {
-        static constexpr int pitch = 0, mod = 1, sync = 2, shape = 3;
-    };
+        if (shape > 0.5f)
+        {
+            const double r = 2.0 * (shape - 0.5);
+            const double u = wrapPhase (t + 0.5);
+            return (float) (s * (1.0 - 0.5 * r) + 0.5 * r * saw (u, dt));
+        }
 
-    /** Two-frame read of the wavetable bank at position r (0..1). */
-    inline float tableRead (const WavetableBank& bank, int table, int frame, float frac, int level, double r) noexcept
-    {
-        // Clamped before the cast: a position that is not a number reads the cycle's start.
-        const double x = r * WavetableBank::cycleLength;
-        const int i = x > 0.0 ? (int) std::min (x, (double) (WavetableBank::cycleLength - 1)) : 0;
-        const float f = (float) (x - i);
-        const float* a = bank.level (table, frame, level);
-        const float* b = bank.level (table, frame + 1, level);
-        const float va = a[i] + f * (a[i + 1] - a[i]);
-        const float vb = b[i] + f * (b[i + 1] - b[i]);
-        return va + frac * (vb - va);
+        if (shape < 0.5f)
+        {
+            const double k = 2.0 * (0.5 - shape);
+            return (float) (s + 0.7 * k * (triangle (t) - s));
+        }
+
+        return (float) s;
     }
+}
 
-    /** What every OSC mode needs per call: inputs, knobs and the cached frequency. */
-    struct OscRun
-    {
-        const float* pitchIn;
-        const float* modIn;
-        const float* shapeIn;
-        const float* syncIn;     // null when SYNC is not patched
-        float* out;
-        float pitchKnob, fineCents, shapeKnob, modKnob, detuneKnob, level; // fineCents: FINE / 100
-        bool modPatched;
-        int wave;
-    };
+struct OscKnob
+{
+    static constexpr int mode = 0, wave = 1, pitch = 2, fine = 3, shape = 4, detune = 5, mod = 6, level = 7;
+};
 
-    /** The oscillator's frequency, cached in output slots 2 (Hz) and 3 (the semitones it was made
+struct OscPort
+{
+    static constexpr int pitch = 0, mod = 1, sync = 2, shape = 3;
+};
+
+/** Two-frame read of the wavetable bank at position r (0..1). */
+inline float tableRead (const WavetableBank& bank, int table, int frame, float frac, int level, double r) noexcept
+{
+    // Clamped before the cast: a position that is not a number reads the cycle's start.
+    const double x = r * WavetableBank::cycleLength;
+    const int i = x > 0.0 ? (int) std::min (x, (double) (WavetableBank::cycleLength - 1)) : 0;
+    const float f = (float) (x - i);
+    const float* a = bank.level (table, frame, level);
+    const float* b = bank.level (table, frame + 1, level);
+    const float va = a[i] + f * (a[i + 1] - a[i]);
+    const float vb = b[i] + f * (b[i + 1] - b[i]);
+    return va + frac * (vb - va);
+}
+
+/** What every OSC mode needs per call: inputs, knobs and the cached frequency. */
+struct OscRun
+{
+    const float* pitchIn;
+    const float* modIn;
+    const float* shapeIn;
+    const float* syncIn; // null when SYNC is not patched
+    float* out;
+    float pitchKnob, fineCents, shapeKnob, modKnob, detuneKnob, level; // fineCents: FINE / 100
+    bool modPatched;
+    int wave;
+};
+
+/** The oscillator's frequency, cached in output slots 2 (Hz) and 3 (the semitones it was made
         for) and held in locals for the call; the exponential is paid only when the pitch moves. */
-    struct OscPitch
+struct OscPitch
+{
+    OscPitch (const ModuleState& s, double sampleRate) noexcept
+        : semitones (s.outputs[3]), frequency (s.outputs[2]), rate (sampleRate), inc (frequency / sampleRate) {}
+
+    void update (const OscRun& r, int i) noexcept
     {
-        OscPitch (const ModuleState& s, double sampleRate) noexcept
-            : semitones (s.outputs[3]), frequency (s.outputs[2]), rate (sampleRate), inc (frequency / sampleRate) {}
+        const float st = 60.0f + 12.0f * r.pitchIn[i] + r.pitchKnob + r.fineCents;
 
-        void update (const OscRun& r, int i) noexcept
+        if (! (st == semitones) || ! (frequency > 0.0f))
         {
-            const float st = 60.0f + 12.0f * r.pitchIn[i] + r.pitchKnob + r.fineCents;
-
-            if (! (st == semitones) || ! (frequency > 0.0f))
-            {
-                const float f = 440.0f * std::exp2 ((st - 69.0f) / 12.0f);
-                semitones = st;
-                frequency = f >= 0.01f ? std::min (f, (float) (0.45 * rate)) : 0.01f;
-                inc = frequency / rate;
-            }
+            const float f = 440.0f * std::exp2 ((st - 69.0f) / 12.0f);
+            semitones = st;
+            frequency = f >= 0.01f ? std::min (f, (float) (0.45 * rate)) : 0.01f;
+            inc = frequency / rate;
         }
-
-        void store (ModuleState& s) const noexcept
-        {
-            s.outputs[3] = semitones;
-            s.outputs[2] = frequency;
-        }
-
-        float semitones, frequency;
-        double rate, inc;
-    };
-
-    /** A rising SYNC edge at sample i. */
-    inline bool syncEdge (ModuleState& s, const OscRun& r, int i) noexcept
-    {
-        if (r.syncIn == nullptr)
-            return false;
-
-        const bool high = r.syncIn[i] > 0.5f;
-        const bool edge = high && ! s.edgeFlags[0];
-        s.edgeFlags[0] = high;
-        return edge;
     }
 
-    /** Every one of the count values equals the first (so a NaN never holds still). */
-    inline bool holdsStill (const float* x, int count) noexcept
+    void store (ModuleState& s) const noexcept
     {
-        bool same = true;
-
-        for (int i = 1; i < count; ++i)
-            same &= x[i] == x[0];
-
-        return same;
+        s.outputs[3] = semitones;
+        s.outputs[2] = frequency;
     }
 
-    /** SHAPE with its input, in 0..1; one that is not a number reads 0 (TABLE scans by it and
+    float semitones, frequency;
+    double rate, inc;
+};
+
+/** A rising SYNC edge at sample i. */
+inline bool syncEdge (ModuleState& s, const OscRun& r, int i) noexcept
+{
+    if (r.syncIn == nullptr)
+        return false;
+
+    const bool high = r.syncIn[i] > 0.5f;
+    const bool edge = high && ! s.edgeFlags[0];
+    s.edgeFlags[0] = high;
+    return edge;
+}
+
+/** Every one of the count values equals the first (so a NaN never holds still). */
+inline bool holdsStill (const float* x, int count) noexcept
+{
+    bool same = true;
+
+    for (int i = 1; i < count; ++i)
+        same &= x[i] == x[0];
+
+    return same;
+}
+
+/** SHAPE with its input, in 0..1; one that is not a number reads 0 (TABLE scans by it and
         SAMPLE starts from it, both as indices). */
-    inline float shapeAt (const OscRun& r, int i) noexcept
+inline float shapeAt (const OscRun& r, int i) noexcept
+{
+    const float x = r.shapeKnob + 0.5f * r.shapeIn[i];
+    return x > 0.0f ? std::min (x, 1.0f) : 0.0f;
+}
+
+template <int Wave>
+void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+{
+    // The DETUNE copy: SAW x2 and SQUARE x2 detune their plain wave.
+    constexpr int wave2 = Wave == AnalogWave::sawDouble ? AnalogWave::saw
+                                                        : (Wave == AnalogWave::squareDouble ? AnalogWave::pulse : Wave);
+    const bool hardSync = r.modKnob > 0.001f;
+    const double syncRatio = hardSync ? std::exp2 (3.0 * r.modKnob) : 1.0;
+    const bool detuned = Wave != AnalogWave::super && r.detuneKnob > 0.001f;
+    const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
+    OscPitch pitch (s, c.rate);
+    double ph0 = s.phase[0], ph1 = s.phase[1], ph2 = s.phase[2];
+
+    if (r.syncIn == nullptr && ! hardSync && ! r.modPatched && holdsStill (r.pitchIn, c.count)
+        && holdsStill (r.shapeIn, c.count))
     {
-        const float x = r.shapeKnob + 0.5f * r.shapeIn[i];
-        return x > 0.0f ? std::min (x, 1.0f) : 0.0f;
-    }
-
-    template <int Wave>
-    void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
-    {
-        // The DETUNE copy: SAW x2 and SQUARE x2 detune their plain wave.
-        constexpr int wave2 = Wave == AnalogWave::sawDouble ? AnalogWave::saw
-                            : (Wave == AnalogWave::squareDouble ? AnalogWave::pulse : Wave);
-        const bool hardSync = r.modKnob > 0.001f;
-        const double syncRatio = hardSync ? std::exp2 (3.0 * r.modKnob) : 1.0;
-        const bool detuned = Wave != AnalogWave::super && r.detuneKnob > 0.001f;
-        const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
-        OscPitch pitch (s, c.rate);
-        double ph0 = s.phase[0], ph1 = s.phase[1], ph2 = s.phase[2];
-
-        if (r.syncIn == nullptr && ! hardSync && ! r.modPatched && holdsStill (r.pitchIn, c.count)
-            && holdsStill (r.shapeIn, c.count))
-        {
-            // The usual case: pitch and shape hold for the call and nothing moves the phase but
-            // the note, so all that is left per sample is the wave itself (the same samples the
-            // loop below gives).
-            pitch.update (r, 0);
-            const double inc = pitch.inc;
-            const double dt = std::min (inc, 0.45);
-            const float shape = shapeAt (r, 0);
-            const double inc2 = inc * detuneRatio;
-            const double dt2 = std::min (inc2, 0.45);
-
-            for (int i = 0; i < c.count; ++i)
-            {
-                ph0 = wrapPhase (ph0 + inc);
-                float y = analogWave<Wave> (ph0, dt, shape, s);
-
-                if (detuned)
-                {
-                    ph1 = wrapPhase (ph1 + inc2);
-                    const float y2 = analogWave<wave2> (ph1, dt2, shape, s);
-                    y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
-                }
-
-                r.out[i] = y * r.level;
-            }
-
-            pitch.store (s);
-            s.phase[0] = ph0;
-            s.phase[1] = ph1;
-            return;
-        }
+        // The usual case: pitch and shape hold for the call and nothing moves the phase but
+        // the note, so all that is left per sample is the wave itself (the same samples the
+        // loop below gives).
+        pitch.update (r, 0);
+        const double inc = pitch.inc;
+        const double dt = std::min (inc, 0.45);
+        const float shape = shapeAt (r, 0);
+        const double inc2 = inc * detuneRatio;
+        const double dt2 = std::min (inc2, 0.45);
 
         for (int i = 0; i < c.count; ++i)
         {
-            const bool edge = syncEdge (s, r, i);
-            pitch.update (r, i);
-            double inc = pitch.inc;
-            const float shape = shapeAt (r, i);
-
-            if (edge)
-                ph0 = ph1 = 0.0;
-
-            // Hard sync: a master at the note restarts the wave, which runs up to three octaves higher.
-            if (hardSync)
-            {
-                ph2 += inc;
-
-                if (ph2 >= 1.0)
-                {
-                    ph2 -= 1.0;
-                    ph0 = syncRatio * ph2;
-                }
-
-                inc *= syncRatio;
-            }
-
             ph0 = wrapPhase (ph0 + inc);
-            const double readPhase = r.modPatched ? wrapPhase (ph0 + 0.5 * r.modIn[i]) : ph0;
-            float y = analogWave<Wave> (readPhase, std::min (inc, 0.45), shape, s);
+            float y = analogWave<Wave> (ph0, dt, shape, s);
 
             if (detuned)
             {
-                const double inc2 = inc * detuneRatio;
                 ph1 = wrapPhase (ph1 + inc2);
-                const float y2 = analogWave<wave2> (ph1, std::min (inc2, 0.45), shape, s);
+                const float y2 = analogWave<wave2> (ph1, dt2, shape, s);
                 y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
             }
 
@@ -326,210 +280,255 @@ namespace
         pitch.store (s);
         s.phase[0] = ph0;
         s.phase[1] = ph1;
-        s.phase[2] = ph2;
+        return;
     }
 
-    void runTable (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+    for (int i = 0; i < c.count; ++i)
     {
-        const auto& bank = vyra::wavetableBank();
-        auto& ph = s.phase;
-        const bool detuned = r.detuneKnob > 0.001f;
-        const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
+        const bool edge = syncEdge (s, r, i);
+        pitch.update (r, i);
+        double inc = pitch.inc;
+        const float shape = shapeAt (r, i);
 
-        OscPitch pitch (s, c.rate);
+        if (edge)
+            ph0 = ph1 = 0.0;
 
-        for (int i = 0; i < c.count; ++i)
+        // Hard sync: a master at the note restarts the wave, which runs up to three octaves higher.
+        if (hardSync)
         {
-            const bool edge = syncEdge (s, r, i);
-            pitch.update (r, i);
-            const double frequency = pitch.frequency;
-            const double inc = pitch.inc;
-            const float shape = shapeAt (r, i);
+            ph2 += inc;
 
-            if (edge)
-                ph[0] = ph[1] = 0.0;
-
-            // The band-limited level: as many harmonics as fit below 0.45 of the rate.
-            const double harmonics = 0.45 * c.rate / std::max (frequency, 1.0);
-            const int level = harmonics >= 1024.0 ? 0
-                            : std::clamp ((int) std::ceil (std::log2 (1024.0 / std::max (harmonics, 1.0))), 0, WavetableBank::numLevels - 1);
-
-            ph[0] = wrapPhase (ph[0] + inc);
-            double position = ph[0];
-
-            if (r.modKnob != 0.0f) // WARP
-                position += 0.25 * r.modKnob * std::sin (twoPi * ph[0]);
-
-            if (r.modPatched)
-                position += 0.5 * r.modIn[i];
-
-            position -= std::floor (position);
-
-            const float q = std::clamp (7.0f * shape, 0.0f, 7.0f); // SCAN
-            const int frame = std::min ((int) q, 6);
-            const float frac = q - (float) frame;
-            float y = tableRead (bank, r.wave, frame, frac, level, position);
-
-            if (detuned)
+            if (ph2 >= 1.0)
             {
-                ph[1] = wrapPhase (ph[1] + inc * detuneRatio);
-                const float y2 = tableRead (bank, r.wave, frame, frac, level, ph[1]);
-                y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
+                ph2 -= 1.0;
+                ph0 = syncRatio * ph2;
             }
 
-            r.out[i] = y * r.level;
+            inc *= syncRatio;
         }
 
-        pitch.store (s);
+        ph0 = wrapPhase (ph0 + inc);
+        const double readPhase = r.modPatched ? wrapPhase (ph0 + 0.5 * r.modIn[i]) : ph0;
+        float y = analogWave<Wave> (readPhase, std::min (inc, 0.45), shape, s);
+
+        if (detuned)
+        {
+            const double inc2 = inc * detuneRatio;
+            ph1 = wrapPhase (ph1 + inc2);
+            const float y2 = analogWave<wave2> (ph1, std::min (inc2, 0.45), shape, s);
+            y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
+        }
+
+        r.out[i] = y * r.level;
     }
 
-    void runSample (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+    pitch.store (s);
+    s.phase[0] = ph0;
+    s.phase[1] = ph1;
+    s.phase[2] = ph2;
+}
+
+void runTable (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+{
+    const auto& bank = vyra::wavetableBank();
+    auto& ph = s.phase;
+    const bool detuned = r.detuneKnob > 0.001f;
+    const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
+
+    OscPitch pitch (s, c.rate);
+
+    for (int i = 0; i < c.count; ++i)
     {
-        const auto* sample = c.program.sample.get();
+        const bool edge = syncEdge (s, r, i);
+        pitch.update (r, i);
+        const double frequency = pitch.frequency;
+        const double inc = pitch.inc;
+        const float shape = shapeAt (r, i);
 
-        if (sample == nullptr || sample->samples.size() < 16)
+        if (edge)
+            ph[0] = ph[1] = 0.0;
+
+        // The band-limited level: as many harmonics as fit below 0.45 of the rate.
+        const double harmonics = 0.45 * c.rate / std::max (frequency, 1.0);
+        const int level = harmonics >= 1024.0 ? 0
+                                              : std::clamp ((int) std::ceil (std::log2 (1024.0 / std::max (harmonics, 1.0))), 0, WavetableBank::numLevels - 1);
+
+        ph[0] = wrapPhase (ph[0] + inc);
+        double position = ph[0];
+
+        if (r.modKnob != 0.0f) // WARP
+            position += 0.25 * r.modKnob * std::sin (twoPi * ph[0]);
+
+        if (r.modPatched)
+            position += 0.5 * r.modIn[i];
+
+        position -= std::floor (position);
+
+        const float q = std::clamp (7.0f * shape, 0.0f, 7.0f); // SCAN
+        const int frame = std::min ((int) q, 6);
+        const float frac = q - (float) frame;
+        float y = tableRead (bank, r.wave, frame, frac, level, position);
+
+        if (detuned)
         {
-            for (int i = 0; i < c.count; ++i)
-                r.out[i] = 0.0f;
-
-            return;
+            ph[1] = wrapPhase (ph[1] + inc * detuneRatio);
+            const float y2 = tableRead (bank, r.wave, frame, frac, level, ph[1]);
+            y = (y + r.detuneKnob * y2) / (1.0f + 0.6f * r.detuneKnob);
         }
 
-        const auto& data = sample->samples;
-        const double n = (double) data.size();
-        const int last = (int) data.size() - 2;
-        const int loopMode = r.wave % 4; // LOOP, ONE SHOT, REVERSE, PENDULUM
-        const double rootFrequency = 440.0 * std::exp2 ((sample->rootNote - 69.0) / 12.0);
-        const double rateRatio = sample->sampleRate / c.rate;
-        auto& position = s.phase[0];
-        OscPitch pitch (s, c.rate);
-
-        for (int i = 0; i < c.count; ++i)
-        {
-            const bool edge = syncEdge (s, r, i);
-            pitch.update (r, i);
-            const float shape = shapeAt (r, i); // START
-
-            const double start = (n - 1.0) * shape * 0.98;
-            const double end = std::min (start + std::max ((1.0 - 0.98 * r.modKnob) * (n - 1.0 - start), 64.0), n - 1.0); // LENGTH
-            const double length = std::max (end - start, 1.0);
-
-            // A LENGTH that is not a number makes the end and so the position not numbers: such
-            // a position starts over once the knob is a number again.
-            if (! s.edgeFlags[1] || edge || std::isnan (position))
-            {
-                s.edgeFlags[1] = true;
-                position = loopMode == 2 ? end - 1.0 : start;
-                s.memory[8] = 1.0f;
-                s.stage = 0;
-            }
-
-            const double speed = rateRatio * pitch.frequency / rootFrequency;
-
-            switch (loopMode)
-            {
-                case 0:
-                    position += speed;
-                    if (position >= end)
-                        position = start + std::fmod (position - start, length);
-                    break;
-
-                case 1:
-                    position += speed;
-                    if (position >= n - 2.0)
-                    {
-                        position = n - 2.0;
-                        s.stage = 1;
-                    }
-                    break;
-
-                case 2:
-                    position -= speed;
-                    if (position < start)
-                        position = end - std::fmod (start - position, length);
-                    break;
-
-                default:
-                    position += speed * s.memory[8];
-                    if (position >= end)
-                    {
-                        position = 2.0 * end - position;
-                        s.memory[8] = -1.0f;
-                    }
-                    if (position < start)
-                    {
-                        position = 2.0 * start - position;
-                        s.memory[8] = 1.0f;
-                    }
-                    break;
-            }
-
-            float y = 0.0f;
-
-            if (s.stage != 1)
-            {
-                // Read within the data whatever the position: a fast pendulum may overshoot for a sample.
-                // Written so that a position that is not a number reads the first sample.
-                const double p = position > 0.0 ? std::min (position, n - 1.0) : 0.0;
-                const int k = std::min ((int) p, last);
-                const float f = (float) (p - k);
-                y = data[(size_t) k] + f * (data[(size_t) k + 1] - data[(size_t) k]);
-            }
-
-            r.out[i] = y * r.level;
-        }
-
-        pitch.store (s);
+        r.out[i] = y * r.level;
     }
 
-    void runFm (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+    pitch.store (s);
+}
+
+void runSample (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+{
+    const auto* sample = c.program.sample.get();
+
+    if (sample == nullptr || sample->samples.size() < 16)
     {
-        auto& ph = s.phase;
-        const double ratio = (1.0 + 0.004 * r.detuneKnob) * fmRatios[r.wave];
-        const double depth = 6.0 * r.modKnob;
-        OscPitch pitch (s, c.rate);
-
         for (int i = 0; i < c.count; ++i)
+            r.out[i] = 0.0f;
+
+        return;
+    }
+
+    const auto& data = sample->samples;
+    const double n = (double) data.size();
+    const int last = (int) data.size() - 2;
+    const int loopMode = r.wave % 4; // LOOP, ONE SHOT, REVERSE, PENDULUM
+    const double rootFrequency = 440.0 * std::exp2 ((sample->rootNote - 69.0) / 12.0);
+    const double rateRatio = sample->sampleRate / c.rate;
+    auto& position = s.phase[0];
+    OscPitch pitch (s, c.rate);
+
+    for (int i = 0; i < c.count; ++i)
+    {
+        const bool edge = syncEdge (s, r, i);
+        pitch.update (r, i);
+        const float shape = shapeAt (r, i); // START
+
+        const double start = (n - 1.0) * shape * 0.98;
+        const double end = std::min (start + std::max ((1.0 - 0.98 * r.modKnob) * (n - 1.0 - start), 64.0), n - 1.0); // LENGTH
+        const double length = std::max (end - start, 1.0);
+
+        // A LENGTH that is not a number makes the end and so the position not numbers: such
+        // a position starts over once the knob is a number again.
+        if (! s.edgeFlags[1] || edge || std::isnan (position))
         {
-            const bool edge = syncEdge (s, r, i);
-            pitch.update (r, i);
-            const double inc = pitch.inc;
-            const float shape = shapeAt (r, i); // FEEDBACK
-
-            if (edge)
-                ph[0] = ph[1] = 0.0;
-
-            ph[0] = wrapPhase (ph[0] + inc);
-            ph[1] = wrapPhase (ph[1] + ratio * inc);
-
-            const float feedback = 1.5f * std::max (2.0f * (shape - 0.5f), 0.0f);
-            const float m = (float) std::sin (twoPi * ph[1] + feedback * s.memory[8]);
-            s.memory[8] = m;
-
-            double phaseMod = depth * m;
-
-            if (r.modPatched)
-                phaseMod += 2.0 * r.modIn[i];
-
-            r.out[i] = (float) std::sin (twoPi * ph[0] + phaseMod) * r.level;
+            s.edgeFlags[1] = true;
+            position = loopMode == 2 ? end - 1.0 : start;
+            s.memory[8] = 1.0f;
+            s.stage = 0;
         }
 
-        pitch.store (s);
+        const double speed = rateRatio * pitch.frequency / rootFrequency;
+
+        switch (loopMode)
+        {
+            case 0:
+                position += speed;
+                if (position >= end)
+                    position = start + std::fmod (position - start, length);
+                break;
+
+            case 1:
+                position += speed;
+                if (position >= n - 2.0)
+                {
+                    position = n - 2.0;
+                    s.stage = 1;
+                }
+                break;
+
+            case 2:
+                position -= speed;
+                if (position < start)
+                    position = end - std::fmod (start - position, length);
+                break;
+
+            default:
+                position += speed * s.memory[8];
+                if (position >= end)
+                {
+                    position = 2.0 * end - position;
+                    s.memory[8] = -1.0f;
+                }
+                if (position < start)
+                {
+                    position = 2.0 * start - position;
+                    s.memory[8] = 1.0f;
+                }
+                break;
+        }
+
+        float y = 0.0f;
+
+        if (s.stage != 1)
+        {
+            // Read within the data whatever the position: a fast pendulum may overshoot for a sample.
+            // Written so that a position that is not a number reads the first sample.
+            const double p = position > 0.0 ? std::min (position, n - 1.0) : 0.0;
+            const int k = std::min ((int) p, last);
+            const float f = (float) (p - k);
+            y = data[(size_t) k] + f * (data[(size_t) k + 1] - data[(size_t) k]);
+        }
+
+        r.out[i] = y * r.level;
     }
+
+    pitch.store (s);
+}
+
+void runFm (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+{
+    auto& ph = s.phase;
+    const double ratio = (1.0 + 0.004 * r.detuneKnob) * fmRatios[r.wave];
+    const double depth = 6.0 * r.modKnob;
+    OscPitch pitch (s, c.rate);
+
+    for (int i = 0; i < c.count; ++i)
+    {
+        const bool edge = syncEdge (s, r, i);
+        pitch.update (r, i);
+        const double inc = pitch.inc;
+        const float shape = shapeAt (r, i); // FEEDBACK
+
+        if (edge)
+            ph[0] = ph[1] = 0.0;
+
+        ph[0] = wrapPhase (ph[0] + inc);
+        ph[1] = wrapPhase (ph[1] + ratio * inc);
+
+        const float feedback = 1.5f * std::max (2.0f * (shape - 0.5f), 0.0f);
+        const float m = (float) std::sin (twoPi * ph[1] + feedback * s.memory[8]);
+        s.memory[8] = m;
+
+        double phaseMod = depth * m;
+
+        if (r.modPatched)
+            phaseMod += 2.0 * r.modIn[i];
+
+        r.out[i] = (float) std::sin (twoPi * ph[0] + phaseMod) * r.level;
+    }
+
+    pitch.store (s);
+}
 } // namespace
 
 float rackAnalogWave (int wave, double t, double dt, float shape, ModuleState& state) noexcept
 {
     switch (wave)
     {
-        case AnalogWave::pulse:        return analogWave<AnalogWave::pulse> (t, dt, shape, state);
-        case AnalogWave::triangle:     return analogWave<AnalogWave::triangle> (t, dt, shape, state);
-        case AnalogWave::sine:         return analogWave<AnalogWave::sine> (t, dt, shape, state);
-        case AnalogWave::morph:        return analogWave<AnalogWave::morph> (t, dt, shape, state);
-        case AnalogWave::sawDouble:    return analogWave<AnalogWave::sawDouble> (t, dt, shape, state);
+        case AnalogWave::pulse: return analogWave<AnalogWave::pulse> (t, dt, shape, state);
+        case AnalogWave::triangle: return analogWave<AnalogWave::triangle> (t, dt, shape, state);
+        case AnalogWave::sine: return analogWave<AnalogWave::sine> (t, dt, shape, state);
+        case AnalogWave::morph: return analogWave<AnalogWave::morph> (t, dt, shape, state);
+        case AnalogWave::sawDouble: return analogWave<AnalogWave::sawDouble> (t, dt, shape, state);
         case AnalogWave::squareDouble: return analogWave<AnalogWave::squareDouble> (t, dt, shape, state);
-        case AnalogWave::super:        return analogWave<AnalogWave::super> (t, dt, shape, state);
-        default:                       return analogWave<AnalogWave::saw> (t, dt, shape, state);
+        case AnalogWave::super: return analogWave<AnalogWave::super> (t, dt, shape, state);
+        default: return analogWave<AnalogWave::saw> (t, dt, shape, state);
     }
 }
 
@@ -555,14 +554,14 @@ void oscModule (ModuleContext& c, ModuleState& s) noexcept
         case 0:
             switch (r.wave)
             {
-                case AnalogWave::pulse:        runAnalog<AnalogWave::pulse> (c, s, r); break;
-                case AnalogWave::triangle:     runAnalog<AnalogWave::triangle> (c, s, r); break;
-                case AnalogWave::sine:         runAnalog<AnalogWave::sine> (c, s, r); break;
-                case AnalogWave::morph:        runAnalog<AnalogWave::morph> (c, s, r); break;
-                case AnalogWave::sawDouble:    runAnalog<AnalogWave::sawDouble> (c, s, r); break;
+                case AnalogWave::pulse: runAnalog<AnalogWave::pulse> (c, s, r); break;
+                case AnalogWave::triangle: runAnalog<AnalogWave::triangle> (c, s, r); break;
+                case AnalogWave::sine: runAnalog<AnalogWave::sine> (c, s, r); break;
+                case AnalogWave::morph: runAnalog<AnalogWave::morph> (c, s, r); break;
+                case AnalogWave::sawDouble: runAnalog<AnalogWave::sawDouble> (c, s, r); break;
                 case AnalogWave::squareDouble: runAnalog<AnalogWave::squareDouble> (c, s, r); break;
-                case AnalogWave::super:        runAnalog<AnalogWave::super> (c, s, r); break;
-                default:                       runAnalog<AnalogWave::saw> (c, s, r); break;
+                case AnalogWave::super: runAnalog<AnalogWave::super> (c, s, r); break;
+                default: runAnalog<AnalogWave::saw> (c, s, r); break;
             }
             break;
         case 1: runTable (c, s, r); break;

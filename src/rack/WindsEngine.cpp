@@ -104,8 +104,7 @@ WindVoice* WindsEngine::findFreeVoice (int wind) noexcept
 
     // Steal the oldest from the first group that has one: this wind's released voices, this
     // wind's voices, any released voice, any voice.
-    const auto oldestWhere = [this] (auto&& qualifies) -> WindVoice*
-    {
+    const auto oldestWhere = [this] (auto&& qualifies) -> WindVoice* {
         WindVoice* oldest = nullptr;
 
         for (auto& voice : voices)
@@ -173,7 +172,7 @@ void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float veloci
     voice.quietSamples = 0;
 
     const float spread = unisonCount < 2 ? 0.0f
-                       : ((float) unisonIndex - 0.5f * (float) (unisonCount - 1)) / (0.5f * (float) (unisonCount - 1));
+                                         : ((float) unisonIndex - 0.5f * (float) (unisonCount - 1)) / (0.5f * (float) (unisonCount - 1));
     const float detune = row (wind, pidx::wind::uniDetune);
     voice.panOffset = 0.8f * spread * detune;
     voice.pitchOffset = 0.5f * spread * detune;

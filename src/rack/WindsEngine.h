@@ -47,11 +47,11 @@ struct WindRows
     static constexpr int count = vyra::kNumWindParamRows;
     static constexpr int perWind = pidx::kWindRows;
 
-    static constexpr int macro1 = pidx::macro1 - pidx::kWindBase;                   // 192
-    static constexpr int macro2 = pidx::macro2 - pidx::kWindBase;                   // 193
-    static constexpr int morphSource1 = pidx::kMorphSourceBase - pidx::kWindBase;   // 194 .. 201
-    static constexpr int hold = vyra::kWindSharedRowBase;                           // 202
-    static constexpr int tempo = vyra::kWindSharedRowBase + 1;                      // 203
+    static constexpr int macro1 = pidx::macro1 - pidx::kWindBase;                 // 192
+    static constexpr int macro2 = pidx::macro2 - pidx::kWindBase;                 // 193
+    static constexpr int morphSource1 = pidx::kMorphSourceBase - pidx::kWindBase; // 194 .. 201
+    static constexpr int hold = vyra::kWindSharedRowBase;                         // 202
+    static constexpr int tempo = vyra::kWindSharedRowBase + 1;                    // 203
 };
 
 /** The winds' parameter block at its defaults (what a fresh instrument plays: NORTE on). */
@@ -68,30 +68,30 @@ struct VoiceMode
 /** One of the 64 voices. */
 struct WindVoice
 {
-    bool active = false;        // sounds (also while released or fading)
-    bool gate = false;          // its key is held
-    bool fresh = true;          // module states just cleared; the renderer seeds and clears it
-    bool killed = false;        // fading out over 20 ms to be freed
+    bool active = false; // sounds (also while released or fading)
+    bool gate = false;   // its key is held
+    bool fresh = true;   // module states just cleared; the renderer seeds and clears it
+    bool killed = false; // fading out over 20 ms to be freed
     int32_t wind = 0;
     int32_t note = 60;
     int32_t unisonIndex = 0;
     int32_t unisonCount = 1;
     float velocity = 0.8f;
-    float glidePitch = 60.0f;   // the pitch in notes it sounds now
-    float glideCoef = 1.0f;     // glide step per sample, set before every step
+    float glidePitch = 60.0f; // the pitch in notes it sounds now
+    float glideCoef = 1.0f;   // glide step per sample, set before every step
     float randomPhase = 0.5f;
-    float panOffset = 0.0f;     // its place in the unison stack, as pan
-    float pitchOffset = 0.0f;   // the same, in semitones
+    float panOffset = 0.0f;   // its place in the unison stack, as pan
+    float pitchOffset = 0.0f; // the same, in semitones
     float fade = 1.0f;
-    int32_t quietSamples = 0;   // near-silent samples in a row since release
-    uint64_t age = 0;           // voice counter at its start: smaller is older
+    int32_t quietSamples = 0; // near-silent samples in a row since release
+    uint64_t age = 0;         // voice counter at its start: smaller is older
     double startBeat = 0.0;
     std::array<ModuleState, maxModulesPerPatch> moduleStates {};
     std::array<std::array<float, numModuleParams>, maxModulesPerPatch> liveValues {}; // knobs after morphs
     std::array<float, numMorphGroups> morphSources {};
-    std::array<float*, 2> delayLines {};   // two lines of delayLineLength floats, owned by the engine
+    std::array<float*, 2> delayLines {}; // two lines of delayLineLength floats, owned by the engine
     std::array<int32_t, 2> delayWrite {};
-    uint64_t random = 0;                   // 48-bit generator state
+    uint64_t random = 0; // 48-bit generator state
 };
 
 /** Per wind: held keys, arpeggiator, and what the renderer reads for the current sub-block. */
@@ -99,11 +99,11 @@ struct WindState
 {
     static constexpr int maxKeys = 32;
 
-    std::array<int32_t, maxKeys> heldNotes {};   // MONO and LEGATO keys, oldest first
+    std::array<int32_t, maxKeys> heldNotes {}; // MONO and LEGATO keys, oldest first
     int32_t heldCount = 0;
-    float lastNote = 60.0f;                      // where a gliding voice starts
+    float lastNote = 60.0f; // where a gliding voice starts
 
-    std::array<int32_t, maxKeys> arpNotes {};    // in the order pressed, no key twice
+    std::array<int32_t, maxKeys> arpNotes {}; // in the order pressed, no key twice
     std::array<float, maxKeys> arpVelocities {};
     int32_t arpCount = 0;
     int32_t arpStep = 0;
@@ -114,10 +114,10 @@ struct WindState
     uint64_t arpRandom = 0;
 
     std::array<std::array<float, numModuleParams>, maxModulesPerPatch> live {}; // stored knobs with bound rows over them
-    std::array<float, maxFrontIndex + 1> frontScale {};                        // dashed-cable weight by front
+    std::array<float, maxFrontIndex + 1> frontScale {};                         // dashed-cable weight by front
     float level = 0.0f;
-    float peak = 0.0f;                           // raised by the renderer; the display decays it
-    int32_t voiceKey = -1;                       // UNISON + 8 x VOICE as last seen
+    float peak = 0.0f;     // raised by the renderer; the display decays it
+    int32_t voiceKey = -1; // UNISON + 8 x VOICE as last seen
 };
 
 class WindsEngine
@@ -218,13 +218,13 @@ public:
     std::array<float, 128> keyVelocity {};
     bool pedalDown = false;
     bool holdWasOn = false;
-    float bend = 0.0f;        // -1..1
-    float wheel = 0.0f;       // 0..1
-    float pressure = 0.0f;    // 0..1
-    float expression = 1.0f;  // 0..1
+    float bend = 0.0f;       // -1..1
+    float wheel = 0.0f;      // 0..1
+    float pressure = 0.0f;   // 0..1
+    float expression = 1.0f; // 0..1
     std::atomic<uint64_t> noteEvents { 0 };
 
-    const float* params = nullptr;   // WindRows::count floats; never null (resting rows until set)
+    const float* params = nullptr; // WindRows::count floats; never null (resting rows until set)
     double songBeat = 0.0;
     double stepBeat = 0.0;
     double beatsPerSample = 120.0 / 60.0 / 48000.0;
@@ -235,10 +235,10 @@ public:
 
     /** The voice renderer's working memory: each step's outputs over one step of samples, laid
         out as OutputRows says (RackProgram.h). */
-    alignas (16) std::array<float, (size_t) (maxModulesPerPatch * numModuleOutputs * OutputRows::length)> stepOutputs {};
+    alignas (16) std::array<float, (size_t) (maxModulesPerPatch* numModuleOutputs* OutputRows::length)> stepOutputs {};
 
-    vyra::EchoEffect echo;     // prepared with the engine; the processor keeps the winds' own echo off
-    vyra::SpaceEffect space;   // likewise
+    vyra::EchoEffect echo;   // prepared with the engine; the processor keeps the winds' own echo off
+    vyra::SpaceEffect space; // likewise
 
     /** Compiled programs on their way to the audio thread (the processor's compileRack publishes,
         its timer prunes, its destructor closes). */
@@ -249,7 +249,7 @@ private:
     void killWindVoices (int wind) noexcept;
 
     std::array<float, WindRows::count> restingRows {};
-    std::vector<float> delayMemory;   // 64 voices x 2 lines x 4096
+    std::vector<float> delayMemory; // 64 voices x 2 lines x 4096
 };
 
 } // namespace vyra::tessarin

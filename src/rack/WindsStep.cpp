@@ -14,58 +14,57 @@ namespace vyra::tessarin
 {
 namespace
 {
-    /** Per role, the wind rows that stand in for that role's knobs: {row, knob} pairs. */
-    struct RoleRows
+/** Per role, the wind rows that stand in for that role's knobs: {row, knob} pairs. */
+struct RoleRows
+{
+    struct Entry
     {
-        struct Entry
-        {
-            int row = 0;
-            int knob = 0;
-        };
-
-        std::array<std::array<Entry, numModuleParams>, ModuleRole::count> entries {};
-        std::array<int, ModuleRole::count> counts {};
+        int row = 0;
+        int knob = 0;
     };
 
-    constexpr RoleRows roleRows = []
+    std::array<std::array<Entry, numModuleParams>, ModuleRole::count> entries {};
+    std::array<int, ModuleRole::count> counts {};
+};
+
+constexpr RoleRows roleRows = [] {
+    RoleRows t {};
+
+    for (int r = 0; r < pidx::kWindRows; ++r)
     {
-        RoleRows t {};
+        const auto b = vyra::windKnobBinding (r);
 
-        for (int r = 0; r < pidx::kWindRows; ++r)
-        {
-            const auto b = vyra::windKnobBinding (r);
-
-            if (b.isBound() && b.role < ModuleRole::count && b.param < numModuleParams
-                && t.counts[(size_t) b.role] < numModuleParams)
-                t.entries[(size_t) b.role][(size_t) t.counts[(size_t) b.role]++] = { r, b.param };
-        }
-
-        return t;
-    }();
-
-    // Weight of a dashed cable by LFO DEST: OFF, PITCH, CUTOFF, SHAPE, AMP, PAN.
-    constexpr float frontWeights[maxFrontIndex + 1] = { 0.0f, 0.25f, 4.0f, 0.6f, 1.0f, 1.0f };
-
-    /** Time constant t (ms) as a one-pole coefficient; 1 (an instant step) for 0.01 ms or less. */
-    inline float onePole (double rate, float milliseconds) noexcept
-    {
-        return milliseconds <= 0.01f ? 1.0f : 1.0f - std::exp (-1.0f / (float) (rate * milliseconds * 0.001));
+        if (b.isBound() && b.role < ModuleRole::count && b.param < numModuleParams
+            && t.counts[(size_t) b.role] < numModuleParams)
+            t.entries[(size_t) b.role][(size_t) t.counts[(size_t) b.role]++] = { r, b.param };
     }
 
-    inline float envAttack (double rate, float milliseconds) noexcept
-    {
-        return (float) (1.0 - std::exp (-1.0 / (std::max ((double) milliseconds, 0.05) * 0.001 / 1.466 * rate)));
-    }
+    return t;
+}();
 
-    inline float envFall (double rate, float milliseconds) noexcept
-    {
-        return (float) (1.0 - std::exp (-1.0 / (std::max ((double) milliseconds, 0.05) * 0.001 * 0.25 * rate)));
-    }
+// Weight of a dashed cable by LFO DEST: OFF, PITCH, CUTOFF, SHAPE, AMP, PAN.
+constexpr float frontWeights[maxFrontIndex + 1] = { 0.0f, 0.25f, 4.0f, 0.6f, 1.0f, 1.0f };
 
-    inline float toneCoefficient (double rate, float hertz) noexcept
-    {
-        return 1.0f - std::exp (-6.2831853f * std::max (hertz, 1.0f) / (float) rate);
-    }
+/** Time constant t (ms) as a one-pole coefficient; 1 (an instant step) for 0.01 ms or less. */
+inline float onePole (double rate, float milliseconds) noexcept
+{
+    return milliseconds <= 0.01f ? 1.0f : 1.0f - std::exp (-1.0f / (float) (rate * milliseconds * 0.001));
+}
+
+inline float envAttack (double rate, float milliseconds) noexcept
+{
+    return (float) (1.0 - std::exp (-1.0 / (std::max ((double) milliseconds, 0.05) * 0.001 / 1.466 * rate)));
+}
+
+inline float envFall (double rate, float milliseconds) noexcept
+{
+    return (float) (1.0 - std::exp (-1.0 / (std::max ((double) milliseconds, 0.05) * 0.001 * 0.25 * rate)));
+}
+
+inline float toneCoefficient (double rate, float hertz) noexcept
+{
+    return 1.0f - std::exp (-6.2831853f * std::max (hertz, 1.0f) / (float) rate);
+}
 } // namespace
 
 bool WindsEngine::adoptPendingProgram() noexcept

@@ -17,37 +17,35 @@ using vyra::effecttest::Stereo;
 
 namespace
 {
-    Stereo run (EchoEffect& effect, const Stereo& input, const EchoSettings& settings, bool dryRightAbsent = false)
-    {
-        return vyra::effecttest::runInChunks (vyra::echoProcess, effect, input, settings, dryRightAbsent);
-    }
+Stereo run (EchoEffect& effect, const Stereo& input, const EchoSettings& settings, bool dryRightAbsent = false)
+{
+    return vyra::effecttest::runInChunks (vyra::echoProcess, effect, input, settings, dryRightAbsent);
+}
 
+EchoSettings plain (int type, double delay)
+{
+    EchoSettings s;
+    s.type = type;
+    s.delay = delay;
+    s.feedback = 0.0f;
+    s.tone = 4500.0f;
+    s.wobble = 0.0f;
+    s.level = 1.0f;
+    return s;
+}
 
-    EchoSettings plain (int type, double delay)
-    {
-        EchoSettings s;
-        s.type = type;
-        s.delay = delay;
-        s.feedback = 0.0f;
-        s.tone = 4500.0f;
-        s.wobble = 0.0f;
-        s.level = 1.0f;
-        return s;
-    }
-
-    EchoEffect prepared (int type = EchoEffect::tape, double sampleRate = rate)
-    {
-        EchoEffect echo;
-        echo.lastType = type; // start in this character so the first call does not clear
-        vyra::echoPrepare (echo, sampleRate);
-        return echo;
-    }
+EchoEffect prepared (int type = EchoEffect::tape, double sampleRate = rate)
+{
+    EchoEffect echo;
+    echo.lastType = type; // start in this character so the first call does not clear
+    vyra::echoPrepare (echo, sampleRate);
+    return echo;
+}
 } // namespace
 
 TEST (Echo, PrepareSizesTheLinesForAnyRate)
 {
-    const std::vector<std::pair<double, size_t>> cases { { 48000.0, 192016 }, { 44100.0, 176416 }, { 96000.0, 384016 },
-                                                         { 8000.0, 32016 },   { 0.0, 176416 },     { -5.0, 176416 } };
+    const std::vector<std::pair<double, size_t>> cases { { 48000.0, 192016 }, { 44100.0, 176416 }, { 96000.0, 384016 }, { 8000.0, 32016 }, { 0.0, 176416 }, { -5.0, 176416 } };
 
     for (auto [sampleRate, length] : cases)
     {
@@ -279,8 +277,7 @@ TEST (Echo, BucketDarkensItsOwnOutputAndCapsItsTone)
         noise.right[i] = dist (rng);
     }
 
-    auto withTone = [&] (int type, float tone)
-    {
+    auto withTone = [&] (int type, float tone) {
         auto echo = prepared (type);
         auto settings = plain (type, 4800.0);
         settings.tone = tone;

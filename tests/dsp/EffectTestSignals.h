@@ -67,7 +67,7 @@ struct Stereo
     bool allFinite() const
     {
         return std::all_of (left.begin(), left.end(), [] (float x) { return std::isfinite (x); })
-            && std::all_of (right.begin(), right.end(), [] (float x) { return std::isfinite (x); });
+               && std::all_of (right.begin(), right.end(), [] (float x) { return std::isfinite (x); });
     }
 };
 

@@ -52,8 +52,7 @@ TEST (SequenceCounter, EveryReadIsOneWholeSetTheWriterFinished)
     std::array<std::atomic<int>, 64> values {};
     std::atomic<bool> finished { false };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         for (int round = 1; round <= 20000; ++round)
         {
             sequence.beginWrite();
@@ -70,8 +69,7 @@ TEST (SequenceCounter, EveryReadIsOneWholeSetTheWriterFinished)
     while (! finished.load())
     {
         std::array<int, 64> copy {};
-        sequence.read ([&]
-        {
+        sequence.read ([&] {
             for (size_t i = 0; i < copy.size(); ++i)
                 copy[i] = values[i].load (std::memory_order_relaxed);
         });

@@ -18,46 +18,45 @@ using vyra::effecttest::Stereo;
 
 namespace
 {
-    SpaceSettings settingsFor (int type, float decay = 2.0f)
+SpaceSettings settingsFor (int type, float decay = 2.0f)
+{
+    SpaceSettings s;
+    s.type = type;
+    s.size = 0.5f;
+    s.decaySeconds = decay;
+    s.damping = 0.45f;
+    s.preDelayMs = 18.0f;
+    s.level = 1.0f;
+    return s;
+}
+
+SpaceEffect prepared (int type, double sampleRate = rate)
+{
+    SpaceEffect space;
+    space.lastType = type; // start in this type so the first call does not clear
+    vyra::spacePrepare (space, sampleRate);
+    return space;
+}
+
+Stereo run (SpaceEffect& effect, const Stereo& input, const SpaceSettings& settings, bool dryRightAbsent = false)
+{
+    return vyra::effecttest::runInChunks (vyra::spaceProcess, effect, input, settings, dryRightAbsent);
+}
+
+// Amplitude of the component at frequency hz in left[from, to).
+double amplitudeAt (const std::vector<float>& x, size_t from, size_t to, double hz)
+{
+    double re = 0.0, im = 0.0;
+
+    for (size_t i = from; i < to; ++i)
     {
-        SpaceSettings s;
-        s.type = type;
-        s.size = 0.5f;
-        s.decaySeconds = decay;
-        s.damping = 0.45f;
-        s.preDelayMs = 18.0f;
-        s.level = 1.0f;
-        return s;
+        const double w = 2.0 * std::numbers::pi * hz * (double) i / rate;
+        re += x[i] * std::cos (w);
+        im += x[i] * std::sin (w);
     }
 
-    SpaceEffect prepared (int type, double sampleRate = rate)
-    {
-        SpaceEffect space;
-        space.lastType = type; // start in this type so the first call does not clear
-        vyra::spacePrepare (space, sampleRate);
-        return space;
-    }
-
-    Stereo run (SpaceEffect& effect, const Stereo& input, const SpaceSettings& settings, bool dryRightAbsent = false)
-    {
-        return vyra::effecttest::runInChunks (vyra::spaceProcess, effect, input, settings, dryRightAbsent);
-    }
-
-
-    // Amplitude of the component at frequency hz in left[from, to).
-    double amplitudeAt (const std::vector<float>& x, size_t from, size_t to, double hz)
-    {
-        double re = 0.0, im = 0.0;
-
-        for (size_t i = from; i < to; ++i)
-        {
-            const double w = 2.0 * std::numbers::pi * hz * (double) i / rate;
-            re += x[i] * std::cos (w);
-            im += x[i] * std::sin (w);
-        }
-
-        return 2.0 * std::hypot (re, im) / (double) (to - from);
-    }
+    return 2.0 * std::hypot (re, im) / (double) (to - from);
+}
 } // namespace
 
 TEST (Space, PrepareSizesTheLinesForTheRate)
@@ -108,9 +107,12 @@ TEST (Space, DecayIsLimitedPerType)
     };
 
     const Case cases[] = {
-        { SpaceEffect::room, 30.0f, 2.5f, true },     { SpaceEffect::spring, 30.0f, 6.0f, true },
-        { SpaceEffect::hall, 0.1f, 0.2f, true },      { SpaceEffect::cloud, 0.1f, 0.2f, true },
-        { SpaceEffect::shimmer, -4.0f, 0.2f, true },  { SpaceEffect::room, 2.4f, 2.5f, false },
+        { SpaceEffect::room, 30.0f, 2.5f, true },
+        { SpaceEffect::spring, 30.0f, 6.0f, true },
+        { SpaceEffect::hall, 0.1f, 0.2f, true },
+        { SpaceEffect::cloud, 0.1f, 0.2f, true },
+        { SpaceEffect::shimmer, -4.0f, 0.2f, true },
+        { SpaceEffect::room, 2.4f, 2.5f, false },
         { SpaceEffect::hall, 29.0f, 30.0f, false },
     };
 
@@ -164,9 +166,14 @@ TEST (Space, SizeSetsTheLengthsAndGlides)
     };
 
     const Case cases[] = {
-        { SpaceEffect::hall, 1.0f, 2.2 },    { SpaceEffect::hall, 0.0f, 0.4 },    { SpaceEffect::room, 1.0f, 0.77 },
-        { SpaceEffect::plate, 0.5f, 0.725 }, { SpaceEffect::spring, 1.0f, 0.48 }, { SpaceEffect::shimmer, 1.0f, 2.15 },
-        { SpaceEffect::cloud, 1.0f, 2.2 },   { SpaceEffect::cloud, 0.0f, 0.8 },
+        { SpaceEffect::hall, 1.0f, 2.2 },
+        { SpaceEffect::hall, 0.0f, 0.4 },
+        { SpaceEffect::room, 1.0f, 0.77 },
+        { SpaceEffect::plate, 0.5f, 0.725 },
+        { SpaceEffect::spring, 1.0f, 0.48 },
+        { SpaceEffect::shimmer, 1.0f, 2.15 },
+        { SpaceEffect::cloud, 1.0f, 2.2 },
+        { SpaceEffect::cloud, 0.0f, 0.8 },
     };
 
     for (const auto& c : cases)
@@ -292,8 +299,7 @@ TEST (Space, ShimmerBuildsTheOctaveAbove)
     for (size_t i = 0; i < 48000; ++i)
         tone.left[i] = tone.right[i] = 0.5f * (float) std::sin (2.0 * std::numbers::pi * 440.0 * (double) i / rate);
 
-    auto octaveShare = [&] (int type)
-    {
+    auto octaveShare = [&] (int type) {
         auto space = prepared (type);
         const auto out = run (space, tone, settingsFor (type, 6.0f));
         return amplitudeAt (out.left, 57600, 96000, 880.0) / amplitudeAt (out.left, 57600, 96000, 440.0);

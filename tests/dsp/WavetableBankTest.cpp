@@ -13,64 +13,64 @@ using vyra::WavetableBank;
 
 namespace
 {
-    constexpr int cycle = WavetableBank::cycleLength;
-    constexpr double twoPi = 2.0 * std::numbers::pi;
+constexpr int cycle = WavetableBank::cycleLength;
+constexpr double twoPi = 2.0 * std::numbers::pi;
 
-    // Harmonics 0..1024 of one stored cycle, scaled so that A sin (2 pi h x) shows as |bin h| = A.
-    std::vector<std::complex<double>> harmonicsOf (const float* cycleData)
+// Harmonics 0..1024 of one stored cycle, scaled so that A sin (2 pi h x) shows as |bin h| = A.
+std::vector<std::complex<double>> harmonicsOf (const float* cycleData)
+{
+    std::vector<std::complex<double>> a (cycle);
+
+    for (int i = 0; i < cycle; ++i)
+        a[(size_t) i] = cycleData[i];
+
+    // Plain iterative radix-2 forward transform, independent of the bank's own.
+    for (int i = 1, j = 0; i < cycle; ++i)
     {
-        std::vector<std::complex<double>> a (cycle);
+        int bit = cycle >> 1;
 
-        for (int i = 0; i < cycle; ++i)
-            a[(size_t) i] = cycleData[i];
-
-        // Plain iterative radix-2 forward transform, independent of the bank's own.
-        for (int i = 1, j = 0; i < cycle; ++i)
-        {
-            int bit = cycle >> 1;
-
-            for (; (j & bit) != 0; bit >>= 1)
-                j ^= bit;
-
+        for (; (j & bit) != 0; bit >>= 1)
             j ^= bit;
 
-            if (i < j)
-                std::swap (a[(size_t) i], a[(size_t) j]);
-        }
+        j ^= bit;
 
-        for (int len = 2; len <= cycle; len <<= 1)
-            for (int start = 0; start < cycle; start += len)
-                for (int k = 0; k < len / 2; ++k)
-                {
-                    const auto w = std::polar (1.0, -twoPi * k / len);
-                    const auto u = a[(size_t) (start + k)];
-                    const auto v = a[(size_t) (start + k + len / 2)] * w;
-                    a[(size_t) (start + k)] = u + v;
-                    a[(size_t) (start + k + len / 2)] = u - v;
-                }
-
-        std::vector<std::complex<double>> h (cycle / 2 + 1);
-
-        for (size_t i = 0; i < h.size(); ++i)
-            h[i] = a[i] * (2.0 / cycle);
-
-        return h;
+        if (i < j)
+            std::swap (a[(size_t) i], a[(size_t) j]);
     }
 
-    float peakOf (const float* data)
-    {
-        float peak = 0.0f;
+    for (int len = 2; len <= cycle; len <<= 1)
+        for (int start = 0; start < cycle; start += len)
+            for (int k = 0; k < len / 2; ++k)
+            {
+                const auto w = std::polar (1.0, -twoPi * k / len);
+                const auto u = a[(size_t) (start + k)];
+                const auto v = a[(size_t) (start + k + len / 2)] * w;
+                a[(size_t) (start + k)] = u + v;
+                a[(size_t) (start + k + len / 2)] = u - v;
+            }
 
-        for (int k = 0; k < cycle; ++k)
-            peak = std::max (peak, std::abs (data[k]));
+    std::vector<std::complex<double>> h (cycle / 2 + 1);
 
-        return peak;
-    }
+    for (size_t i = 0; i < h.size(); ++i)
+        h[i] = a[i] * (2.0 / cycle);
 
-    const float* cycleOf (int table, int frame, int level)
-    {
-        return vyra::wavetableBank().level (table, frame, level);
-    }
+    return h;
+}
+
+float peakOf (const float* data)
+{
+    float peak = 0.0f;
+
+    for (int k = 0; k < cycle; ++k)
+        peak = std::max (peak, std::abs (data[k]));
+
+    return peak;
+}
+
+const float* cycleOf (int table, int frame, int level)
+{
+    return vyra::wavetableBank().level (table, frame, level);
+}
 } // namespace
 
 TEST (WavetableBank, EveryFramePeaksAt095AndWrapsAround)
@@ -192,8 +192,7 @@ TEST (WavetableBank, UndertoneFrameZeroIsTheGivenSum)
     {
         const double x = twoPi * k / cycle;
         expected[(size_t) k] = std::sin (x)
-                             + 0.15 * (0.55 * std::sin (2 * x) + 0.35 * std::sin (3 * x) + 0.25 * std::sin (4 * x)
-                                       + 0.18 * std::sin (6 * x) + 0.12 * std::sin (8 * x));
+                               + 0.15 * (0.55 * std::sin (2 * x) + 0.35 * std::sin (3 * x) + 0.25 * std::sin (4 * x) + 0.18 * std::sin (6 * x) + 0.12 * std::sin (8 * x));
         peak = std::max (peak, std::abs (expected[(size_t) k]));
     }
 

@@ -12,11 +12,11 @@ namespace vyra::test
 
 namespace
 {
-    bool allZero (const std::vector<float>& v)
-    {
-        return std::all_of (v.begin(), v.end(), [] (float x) { return x == 0.0f; });
-    }
+bool allZero (const std::vector<float>& v)
+{
+    return std::all_of (v.begin(), v.end(), [] (float x) { return x == 0.0f; });
 }
+} // namespace
 
 struct PrepareCase
 {

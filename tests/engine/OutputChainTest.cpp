@@ -13,50 +13,54 @@ namespace vyra::test
 
 namespace
 {
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
-    struct ChainRig : EngineRig
+struct ChainRig : EngineRig
+{
+    explicit ChainRig (double rate = 48000.0) : EngineRig (rate) {}
+
+    /** Runs the chain over samples (in place) in chunks of up to 16. */
+    void chain (std::vector<float>& left, std::vector<float>& right, double tempo = 120.0)
     {
-        explicit ChainRig (double rate = 48000.0) : EngineRig (rate) {}
-
-        /** Runs the chain over samples (in place) in chunks of up to 16. */
-        void chain (std::vector<float>& left, std::vector<float>& right, double tempo = 120.0)
+        for (size_t start = 0; start < left.size(); start += 16)
         {
-            for (size_t start = 0; start < left.size(); start += 16)
-            {
-                const auto n = static_cast<int> (std::min<size_t> (16, left.size() - start));
-                engine->processOutputChain (frame.data(), left.data() + start, right.data() + start, n, tempo);
-            }
+            const auto n = static_cast<int> (std::min<size_t> (16, left.size() - start));
+            engine->processOutputChain (frame.data(), left.data() + start, right.data() + start, n, tempo);
         }
-
-        void chain (std::vector<float>& mono) { std::vector<float> other (mono); chain (mono, other); }
-    };
-
-    std::vector<float> sine (int samples, float hz, float amplitude, double rate = 48000.0)
-    {
-        std::vector<float> s ((size_t) samples);
-
-        for (int i = 0; i < samples; ++i)
-            s[(size_t) i] = amplitude * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate));
-
-        return s;
     }
 
-    bool allFinite (const std::vector<float>& v)
+    void chain (std::vector<float>& mono)
     {
-        return std::all_of (v.begin(), v.end(), [] (float x) { return std::isfinite (x); });
+        std::vector<float> other (mono);
+        chain (mono, other);
     }
+};
 
-    float peak (const std::vector<float>& v, size_t from = 0)
-    {
-        float p = 0.0f;
+std::vector<float> sine (int samples, float hz, float amplitude, double rate = 48000.0)
+{
+    std::vector<float> s ((size_t) samples);
 
-        for (auto i = from; i < v.size(); ++i)
-            p = std::max (p, std::abs (v[i]));
+    for (int i = 0; i < samples; ++i)
+        s[(size_t) i] = amplitude * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate));
 
-        return p;
-    }
+    return s;
 }
+
+bool allFinite (const std::vector<float>& v)
+{
+    return std::all_of (v.begin(), v.end(), [] (float x) { return std::isfinite (x); });
+}
+
+float peak (const std::vector<float>& v, size_t from = 0)
+{
+    float p = 0.0f;
+
+    for (auto i = from; i < v.size(); ++i)
+        p = std::max (p, std::abs (v[i]));
+
+    return p;
+}
+} // namespace
 
 TEST (OutputChain, HighPassAtItsMinimumIsSkippedAndAboveItRuns)
 {
@@ -145,10 +149,10 @@ TEST (OutputChain, TapTimesFollowTempoAndStopAtEightSeconds)
         float expectedSamples;
     };
 
-    for (const auto& c : { Case { 48000.0, 20.0, 11, 6.0f * 48000.0f },       // 1/2 at 20 BPM: six seconds
-                           Case { 48000.0, 20.0, 12, 8.0f * 48000.0f },       // 1 BAR at 20 BPM: held at the line
+    for (const auto& c : { Case { 48000.0, 20.0, 11, 6.0f * 48000.0f },           // 1/2 at 20 BPM: six seconds
+                           Case { 48000.0, 20.0, 12, 8.0f * 48000.0f },           // 1 BAR at 20 BPM: held at the line
                            Case { 44100.0, 300.0, 0, 0.0625f * 0.2f * 44100.0f }, // 1/64 at 300 BPM
-                           Case { 48000.0, 1000.0, 0, 180.0f } })             // fast, still above the 16 floor
+                           Case { 48000.0, 1000.0, 0, 180.0f } })                 // fast, still above the 16 floor
     {
         ChainRig rig (c.rate);
         rig[pidx::tapsOn] = 1.0f;
@@ -232,16 +236,15 @@ TEST (OutputChain, TalvenOffFadesTheVoicesButNotTheWinds)
     for (size_t i = 2000; i < 2990; ++i)
         voicesLate = std::max (voicesLate, std::abs (l[i]));
 
-    EXPECT_GT (peak (l), 0.3f);        // the voices start at full level ...
-    EXPECT_LT (voicesLate, 0.01f);     // ... and fade at 0.004 a sample
-    EXPECT_GT (peak (l, 2990), 0.4f);  // while the winds' click still comes through
+    EXPECT_GT (peak (l), 0.3f);       // the voices start at full level ...
+    EXPECT_LT (voicesLate, 0.01f);    // ... and fade at 0.004 a sample
+    EXPECT_GT (peak (l, 2990), 0.4f); // while the winds' click still comes through
 }
 
 TEST (OutputChain, RecoversFromValuesThatAreNotNumbers)
 {
     ChainRig rig;
-    rig.set ({ { pidx::tapsOn, 1.0f }, { pidx::echoOn, 1.0f }, { pidx::spaceOn, 1.0f }, { pidx::heatOn, 1.0f },
-               { pidx::highPass, 80.0f } });
+    rig.set ({ { pidx::tapsOn, 1.0f }, { pidx::echoOn, 1.0f }, { pidx::spaceOn, 1.0f }, { pidx::heatOn, 1.0f }, { pidx::highPass, 80.0f } });
 
     auto l = sine (480, 330.0f, 0.5f), r = l;
     l[100] = nan;

@@ -11,13 +11,13 @@ namespace vyra::test
 
 namespace
 {
-    juce::MidiBuffer oneEvent (const juce::MidiMessage& m, int position = 0)
-    {
-        juce::MidiBuffer b;
-        b.addEvent (m, position);
-        return b;
-    }
+juce::MidiBuffer oneEvent (const juce::MidiMessage& m, int position = 0)
+{
+    juce::MidiBuffer b;
+    b.addEvent (m, position);
+    return b;
 }
+} // namespace
 
 TEST (EngineProcess, ZeroSamplesChangesNothingAndDropsItsMidi)
 {
@@ -35,9 +35,9 @@ TEST (EngineProcess, NoteOnAndOffInOneChunkStartAndReleaseBeforeRendering)
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 5);
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 10);
     rig.run (midi, 16);
-    EXPECT_EQ (rig.engine->soundingVoices, 1);      // it rendered in that chunk ...
-    EXPECT_FALSE (rig.engine->voices[0].gate);      // ... already released ...
-    EXPECT_FALSE (rig.engine->voices[0].active);    // ... from a level of 0, so it ended there
+    EXPECT_EQ (rig.engine->soundingVoices, 1);   // it rendered in that chunk ...
+    EXPECT_FALSE (rig.engine->voices[0].gate);   // ... already released ...
+    EXPECT_FALSE (rig.engine->voices[0].active); // ... from a level of 0, so it ended there
     EXPECT_EQ (rig.engine->noteEventCount.load(), 1);
 }
 
@@ -174,8 +174,7 @@ TEST (EngineProcess, Env3OnAnEffectParameterChangesNothingAudible)
 TEST (EngineProcess, Env3MovesEachVoiceOnItsOwn)
 {
     EngineRig rig;
-    rig.set ({ { pidx::env3On, 1.0f }, { pidx::env3Dest, 30.0f /* PAN */ }, { pidx::env3Amount, 1.0f },
-               { pidx::env3Attack, 0.5f }, { pidx::env3Sustain, 1.0f }, { pidx::detune, 0.0f }, { pidx::spread, 0.0f } });
+    rig.set ({ { pidx::env3On, 1.0f }, { pidx::env3Dest, 30.0f /* PAN */ }, { pidx::env3Amount, 1.0f }, { pidx::env3Attack, 0.5f }, { pidx::env3Sustain, 1.0f }, { pidx::detune, 0.0f }, { pidx::spread, 0.0f } });
     rig.noteOn (60);
 
     for (int i = 0; i < 20; ++i)
@@ -189,13 +188,13 @@ TEST (EngineProcess, Env3MovesEachVoiceOnItsOwn)
 //==============================================================================
 namespace
 {
-    /** Publishes a scope ring written by hand up to `write`, as if the audio thread had played it. */
-    void publishRing (CoreEngine& e, int write)
-    {
-        e.scopeWrite = write;
-        e.publishDisplay();
-    }
+/** Publishes a scope ring written by hand up to `write`, as if the audio thread had played it. */
+void publishRing (CoreEngine& e, int write)
+{
+    e.scopeWrite = write;
+    e.publishDisplay();
 }
+} // namespace
 
 TEST (EngineSnapshot, ScopeStartsAtARisingZeroCrossing)
 {
@@ -256,8 +255,7 @@ TEST (EngineSnapshot, ShowsTheLanesAsTheLastBlockLeftThem)
     rig.noteOn (60);
     bool mutated = false;
 
-    const auto expectSameLanes = [&] (const char* when)
-    {
+    const auto expectSameLanes = [&] (const char* when) {
         EngineSnapshot snap;
         rig.engine->fillSnapshot (snap);
 

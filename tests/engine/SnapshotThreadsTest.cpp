@@ -15,12 +15,10 @@ namespace vyra::test
 TEST (EngineSnapshot, IsOneWholeRecordWhileTheAudioThreadPlays)
 {
     EngineRig rig;
-    rig.set ({ { pidx::seqOn, 1.0f }, { pidx::lane1Mutate, 1.0f }, { pidx::env2Release, 5.0f },
-               { pidx::voiceMode, 6.0f } });
+    rig.set ({ { pidx::seqOn, 1.0f }, { pidx::lane1Mutate, 1.0f }, { pidx::env2Release, 5.0f }, { pidx::voiceMode, 6.0f } });
 
     std::atomic<bool> finished { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         // Chords that start and end every few blocks, so the voice counts keep moving.
         for (int block = 0; block < 4000; ++block)
         {

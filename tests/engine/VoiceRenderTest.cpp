@@ -13,29 +13,29 @@ namespace vyra::test
 
 namespace
 {
-    /** A prepared engine whose first block has handed it the frame, with SLOP off so pitches are exact. */
-    struct ChunkRig : EngineRig
+/** A prepared engine whose first block has handed it the frame, with SLOP off so pitches are exact. */
+struct ChunkRig : EngineRig
+{
+    explicit ChunkRig (double rate = 48000.0) : EngineRig (rate)
     {
-        explicit ChunkRig (double rate = 48000.0) : EngineRig (rate)
-        {
-            frame[pidx::slop] = 0.0f;
-            run();
-        }
+        frame[pidx::slop] = 0.0f;
+        run();
+    }
 
-        VoiceChunk chunkFor (CoreVoice& v, int count = 32)
-        {
-            const float offsets[4] = {};
-            return engine->beginVoiceChunk (v, frame.data(), offsets, 1.0f, 0.0f, count);
-        }
+    VoiceChunk chunkFor (CoreVoice& v, int count = 32)
+    {
+        const float offsets[4] = {};
+        return engine->beginVoiceChunk (v, frame.data(), offsets, 1.0f, 0.0f, count);
+    }
 
-        CoreVoice& startedVoice (int note, int unisonIndex = 0, int unisonCount = 1)
-        {
-            auto& v = engine->voices[unisonIndex];
-            engine->startVoice (v, note, 1.0f, 0, unisonIndex, unisonCount, false);
-            return v;
-        }
-    };
-}
+    CoreVoice& startedVoice (int note, int unisonIndex = 0, int unisonCount = 1)
+    {
+        auto& v = engine->voices[unisonIndex];
+        engine->startVoice (v, note, 1.0f, 0, unisonIndex, unisonCount, false);
+        return v;
+    }
+};
+} // namespace
 
 TEST (VoiceRender, GlideJumpsWhenOffAndCoversNinetyFivePercentInItsTime)
 {
@@ -200,8 +200,7 @@ TEST (VoiceRender, SlopOffStartsAtPhaseZero)
 TEST (VoiceRender, WavesOffContributesNothing)
 {
     EngineRig rig;
-    rig.set ({ { pidx::osc1Level, 0.0f }, { pidx::osc2Level, 0.0f }, { pidx::wave3Level, 1.0f },
-               { pidx::wave4Level, 1.0f }, { pidx::ring, 1.0f }, { pidx::wavesOn, 0.0f } });
+    rig.set ({ { pidx::osc1Level, 0.0f }, { pidx::osc2Level, 0.0f }, { pidx::wave3Level, 1.0f }, { pidx::wave4Level, 1.0f }, { pidx::ring, 1.0f }, { pidx::wavesOn, 0.0f } });
     rig.noteOn (60);
     EXPECT_EQ (rig.peakOver (20), 0.0f);
 
@@ -241,9 +240,7 @@ TEST (VoiceRender, HighSawHasNoStrongAliasingAfterDecimation)
     constexpr int order = 14;
     constexpr int size = 1 << order;
     EngineRig rig (48000.0);
-    rig.set ({ { pidx::slop, 0.0f }, { pidx::osc2Level, 0.0f }, { pidx::osc1Level, 1.0f }, { pidx::cutoff, 16000.0f },
-               { pidx::resonance, 0.0f }, { pidx::filterDrive, 0.0f }, { pidx::envAmount, 0.0f },
-               { pidx::env2Sustain, 1.0f }, { pidx::velocity, 0.0f }, { pidx::lane1Dest, 0.0f }, { pidx::wheelDest, 0.0f } });
+    rig.set ({ { pidx::slop, 0.0f }, { pidx::osc2Level, 0.0f }, { pidx::osc1Level, 1.0f }, { pidx::cutoff, 16000.0f }, { pidx::resonance, 0.0f }, { pidx::filterDrive, 0.0f }, { pidx::envAmount, 0.0f }, { pidx::env2Sustain, 1.0f }, { pidx::velocity, 0.0f }, { pidx::lane1Dest, 0.0f }, { pidx::wheelDest, 0.0f } });
     rig.noteOn (100); // 2637 Hz: harmonics up to the oversampled Nyquist and beyond
 
     for (int i = 0; i < 40; ++i)

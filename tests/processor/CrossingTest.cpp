@@ -22,13 +22,39 @@ TEST (CrossModes, CountsAndChosenEntries)
     {
         int index, mode;
     } cases[] = {
-        { 352, 0 }, { 374, 0 }, { 377, 0 }, { 378, 0 }, { 387, 0 }, { 388, 0 }, { 389, 0 }, { 408, 0 },
-        { 409, 0 }, { 411, 0 }, { 412, 0 },
-        { 413, 0 }, { 417, 0 }, { 418, 0 }, { 419, 0 }, { 420, 0 }, { 421, 0 }, { 456, 0 },   // NORTE ON .. UNISON, ARP
-        { 413 + 144, 0 }, { 456 + 144, 0 },                                                    // PONIENTE ON, ARP
-        { 605, 0 }, { 614, 0 },
-        { 410, 1 }, { 414, 1 }, { 436, 1 }, { 33, 1 }, { 160, 1 }, { 314, 1 },
-        { 416, 2 }, { 161, 2 }, { 288, 2 }, { 316, 2 }, { 0, 2 },
+        { 352, 0 },
+        { 374, 0 },
+        { 377, 0 },
+        { 378, 0 },
+        { 387, 0 },
+        { 388, 0 },
+        { 389, 0 },
+        { 408, 0 },
+        { 409, 0 },
+        { 411, 0 },
+        { 412, 0 },
+        { 413, 0 },
+        { 417, 0 },
+        { 418, 0 },
+        { 419, 0 },
+        { 420, 0 },
+        { 421, 0 },
+        { 456, 0 }, // NORTE ON .. UNISON, ARP
+        { 413 + 144, 0 },
+        { 456 + 144, 0 }, // PONIENTE ON, ARP
+        { 605, 0 },
+        { 614, 0 },
+        { 410, 1 },
+        { 414, 1 },
+        { 436, 1 },
+        { 33, 1 },
+        { 160, 1 },
+        { 314, 1 },
+        { 416, 2 },
+        { 161, 2 },
+        { 288, 2 },
+        { 316, 2 },
+        { 0, 2 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (modes[(size_t) c.index], c.mode) << "parameter " << c.index;
@@ -37,7 +63,7 @@ TEST (CrossModes, CountsAndChosenEntries)
 namespace
 {
 std::vector<float> shoreOf (float value) { return std::vector<float> ((size_t) kNumParams, value); }
-}
+} // namespace
 
 TEST (ShoreExchange, StartsSizedEmptyAndAtVersionZero)
 {
@@ -75,7 +101,7 @@ TEST (ShoreExchange, EveryWriteCountsAndSlotZeroIsNeverHandedOver)
     EXPECT_EQ (exchange.audioHandOver.present, expected);
     EXPECT_EQ (exchange.audioHandOver.values[3], three);
     EXPECT_EQ (exchange.audioHandOver.version, 7);
-    EXPECT_FALSE (exchange.takeLatest());   // nothing new: only a look at the version
+    EXPECT_FALSE (exchange.takeLatest()); // nothing new: only a look at the version
 }
 
 TEST (ShoreExchange, BusyLockKeepsTheStaleCopyWithoutWaiting)
@@ -88,13 +114,13 @@ TEST (ShoreExchange, BusyLockKeepsTheStaleCopyWithoutWaiting)
     {
         const juce::SpinLock::ScopedLockType heldByTheMessageThread (exchange.shoreLock());
         std::thread audio ([&] { copied = exchange.takeLatest(); });
-        audio.join();   // returns although the lock stays held
+        audio.join(); // returns although the lock stays held
     }
     EXPECT_FALSE (copied);
     EXPECT_FALSE (exchange.audioHandOver.present[1]);
     EXPECT_EQ (exchange.audioHandOver.version, 0);
 
-    EXPECT_TRUE (exchange.takeLatest());   // the next block gets it
+    EXPECT_TRUE (exchange.takeLatest()); // the next block gets it
     EXPECT_TRUE (exchange.audioHandOver.present[1]);
 }
 

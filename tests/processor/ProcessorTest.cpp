@@ -91,7 +91,7 @@ TEST_F (ProcessorTest, MidiMapLearnsEveryParameterAndPadAxis)
     EXPECT_EQ (map.learnTarget.load(), -1);
     for (int slot = 0; slot < kMidiMapSlots; ++slot)
         ASSERT_EQ (map.targetOfSlot (slot), -1);
-    EXPECT_FALSE (home.midiMapFile().exists());   // construction creates nothing
+    EXPECT_FALSE (home.midiMapFile().exists()); // construction creates nothing
 }
 
 TEST_F (ProcessorTest, UserFilesLiveBesideEachOtherInTheMusicFolder)

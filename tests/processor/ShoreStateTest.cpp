@@ -35,13 +35,15 @@ TEST_F (ProcessorTest, ShoresSurviveSavingAndRestoring)
     for (int k : { 2, 5 })
     {
         Shore shore;
-        shore.name = k == 2 ? juce::String::fromUTF8 ("TIERRA \xc3\x91" "AND\xc3\x9a") : juce::String ("B & <C>");
+        shore.name = k == 2 ? juce::String::fromUTF8 ("TIERRA \xc3\x91"
+                                                      "AND\xc3\x9a")
+                            : juce::String ("B & <C>");
         for (int i = 0; i < kNumParams; ++i)
         {
             const auto& row = table[(size_t) i];
             shore.values[(size_t) i] = row.kind == ParamKind::Float
-                                         ? row.minimum + (row.maximum - row.minimum) * (0.1f * k + 0.013f)
-                                         : std::floor (row.minimum + (row.maximum - row.minimum) * 0.5f);
+                                           ? row.minimum + (row.maximum - row.minimum) * (0.1f * k + 0.013f)
+                                           : std::floor (row.minimum + (row.maximum - row.minimum) * 0.5f);
         }
         slots[(size_t) k] = shore;
     }
@@ -101,24 +103,24 @@ TEST_F (ProcessorTest, StoredShoresAreReadWithCare)
         EXPECT_FALSE (s[(size_t) k].has_value()) << k;
 
     ASSERT_TRUE (s[1].has_value());
-    EXPECT_EQ (s[1]->name, "later");                       // a later child takes the slot
-    EXPECT_EQ (s[1]->values[pidx::cutoff], 20.0f);         // the id alone reads as 0, clamped up
-    EXPECT_EQ (s[1]->values[pidx::resonance], 0.0f);       // clamped into the range
+    EXPECT_EQ (s[1]->name, "later");                 // a later child takes the slot
+    EXPECT_EQ (s[1]->values[pidx::cutoff], 20.0f);   // the id alone reads as 0, clamped up
+    EXPECT_EQ (s[1]->values[pidx::resonance], 0.0f); // clamped into the range
     EXPECT_EQ (s[1]->values[pidx::osc1Pitch], 7.0f);
-    EXPECT_EQ (s[1]->values[pidx::hold], 1.0f);             // read, though never written
+    EXPECT_EQ (s[1]->values[pidx::hold], 1.0f); // read, though never written
     EXPECT_EQ (s[1]->values[pidx::spread], defaults[pidx::spread]);
 
     ASSERT_TRUE (s[3].has_value());
     EXPECT_EQ (s[3]->name, "");
-    EXPECT_EQ (s[3]->values[pidx::resonance], 0.25f);      // the later entry wins
-    EXPECT_EQ (s[3]->values[pidx::poles], 0.0f);           // no number reads as 0
-    EXPECT_EQ (s[3]->values[pidx::cutoff], 16000.0f);      // clamped to the maximum
+    EXPECT_EQ (s[3]->values[pidx::resonance], 0.25f); // the later entry wins
+    EXPECT_EQ (s[3]->values[pidx::poles], 0.0f);      // no number reads as 0
+    EXPECT_EQ (s[3]->values[pidx::cutoff], 16000.0f); // clamped to the maximum
 }
 
 TEST (ShoreTree, WritesTheStoredParametersOfFilledSlotsInOrder)
 {
     ShoreSlots slots;
-    slots[0] = Shore { "knobs", {} };   // slot 0 is never stored
+    slots[0] = Shore { "knobs", {} }; // slot 0 is never stored
     Shore shore { "X", {} };
     copyParamDefaults (shore.values.data());
     shore.values[pidx::cutoff] = 1000.0f;

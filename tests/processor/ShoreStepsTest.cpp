@@ -83,10 +83,10 @@ TEST_F (ShoreStepsTest, ResetPutsGroupsBackAndNamesOnlyWhatChanged)
     const auto names = processor->applyReset ({ "VOICES", "OSC", "BOGUS", "", "FILTER", "VOICES", "LFO" }, -1);
     EXPECT_EQ (names, juce::StringArray ("VOICES", "FILTER"));
     EXPECT_EQ (stepLabels(), juce::StringArray ("RESET  VOICES FILTER"));
-    EXPECT_FLOAT_EQ (plain (pidx::hold), 1.0f);                        // HOLD is never reset
+    EXPECT_FLOAT_EQ (plain (pidx::hold), 1.0f); // HOLD is never reset
     EXPECT_FLOAT_EQ (plain (pidx::voiceMode), paramTable()[pidx::voiceMode].defaultValue);
     EXPECT_FLOAT_EQ (plain (pidx::cutoff), paramTable()[pidx::cutoff].defaultValue);
-    EXPECT_NEAR (plain (pidx::tempo), 90.0f, 1.0e-4f);                 // no group resets TEMPO
+    EXPECT_NEAR (plain (pidx::tempo), 90.0f, 1.0e-4f); // no group resets TEMPO
 
     ASSERT_TRUE (processor->undoManager.undo());
     EXPECT_NEAR (plain (pidx::cutoff), 800.0f, 0.01f);
@@ -119,8 +119,8 @@ TEST_F (ShoreStepsTest, RackAndMorphResetsReachTheWindOnThePage)
         { "RACK", -1, { true, true, true, true }, 0 },
         { "MORPH", 1, { false, false, false, false }, 1 },
         { "MORPH", -1, { false, false, false, false }, 0 },
-        { "LAYERS", 1, { true, true, true, true }, 0 },     // every wind, whatever the page
-        { "RACK", 9, { false, false, false, true }, 2 },    // a page past the last wind is the last
+        { "LAYERS", 1, { true, true, true, true }, 0 },  // every wind, whatever the page
+        { "RACK", 9, { false, false, false, true }, 2 }, // a page past the last wind is the last
     };
 
     for (const auto& c : cases)

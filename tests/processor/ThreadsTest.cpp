@@ -18,12 +18,11 @@ TEST_F (ProcessorTest, EditorReadsAndRackHandOversRunWhileTheAudioThreadPlays)
     setPlain (pidx::windRow (0, pidx::wind::on), 1.0f);
     setPlain (pidx::seqOn, 1.0f);
     setPlain (pidx::vaivenOn, 1.0f);
-    setPlain (pidx::vaivenTide, 1.0f);   // the tide keeps the crossing moving between the shores
+    setPlain (pidx::vaivenTide, 1.0f); // the tide keeps the crossing moving between the shores
     processor->prepareToPlay (48000.0, 256);
 
     std::atomic<bool> finished { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
 
         for (int block = 0; block < 1500; ++block)
@@ -79,7 +78,7 @@ TEST_F (ProcessorTest, EditorReadsAndRackHandOversRunWhileTheAudioThreadPlays)
             processor->setShores (slots);
         }
 
-        processor->timerCallback();   // frees the programs the audio thread no longer plays
+        processor->timerCallback(); // frees the programs the audio thread no longer plays
         ASSERT_LE (processor->winds.programs.size(), 2);
     }
 

@@ -61,7 +61,7 @@ protected:
         setPlain (osc1Pitch, 0.0f);
         setPlain (vaivenOn, 1.0f);
         setPlain (vaivenPad, pad ? 1.0f : 0.0f);
-        setPlain (vaivenCrossing, 0.0f);   // CUT: no glide
+        setPlain (vaivenCrossing, 0.0f); // CUT: no glide
     }
 };
 } // namespace
@@ -72,15 +72,15 @@ TEST_F (VaivenTest, RouteSplitsSwitchedParametersBetweenTheEnginesAndBlendsTheRe
     const struct
     {
         std::vector<int> shores;
-        int route;           // ROUTE choice: shores - 2
+        int route; // ROUTE choice: shores - 2
         float position;
         float mainPitch, partnerPitch, resonance, weight;
     } cases[] = {
-        { { 1, 2, 3 }, 0, 0.25f, 0, 3, 0.05f, 0.25f },   // main shore 0, partner shore 1
-        { { 1, 2, 3 }, 1, 0.75f, 6, 3, 0.3f, 0.5f },     // segment 1: main shore 2, partner shore 1
-        { { 1, 2, 3 }, 2, 1.0f, 6, 9, 0.6f, 1.0f },      // all partner: shore 3
-        { { 1, 2, 3 }, 0, 1.0f, 0, 3, 0.2f, 1.0f },      // shores past the route play no part
-        { { 2, 3 }, 0, 1.0f, 0, 0, 0.0f, 1.0f },         // an empty slot sounds like the knobs
+        { { 1, 2, 3 }, 0, 0.25f, 0, 3, 0.05f, 0.25f }, // main shore 0, partner shore 1
+        { { 1, 2, 3 }, 1, 0.75f, 6, 3, 0.3f, 0.5f },   // segment 1: main shore 2, partner shore 1
+        { { 1, 2, 3 }, 2, 1.0f, 6, 9, 0.6f, 1.0f },    // all partner: shore 3
+        { { 1, 2, 3 }, 0, 1.0f, 0, 3, 0.2f, 1.0f },    // shores past the route play no part
+        { { 2, 3 }, 0, 1.0f, 0, 0, 0.0f, 1.0f },       // an empty slot sounds like the knobs
     };
     for (const auto& c : cases)
     {
@@ -100,7 +100,7 @@ TEST_F (VaivenTest, RouteSplitsSwitchedParametersBetweenTheEnginesAndBlendsTheRe
         EXPECT_NEAR (p.partnerResonance, c.resonance, 1e-6);
         EXPECT_FLOAT_EQ (processor->vaiven.blockWeight(), c.weight);
         EXPECT_FLOAT_EQ (processor->vaiven.heardPosition.load(), c.position);
-        EXPECT_EQ (p.spreadMain, plain (spread));     // not crossed: the knob in both engines
+        EXPECT_EQ (p.spreadMain, plain (spread)); // not crossed: the knob in both engines
         EXPECT_EQ (p.spreadPartner, plain (spread));
     }
 }
@@ -108,19 +108,19 @@ TEST_F (VaivenTest, RouteSplitsSwitchedParametersBetweenTheEnginesAndBlendsTheRe
 TEST_F (VaivenTest, PadMixesTheFourCornerShores)
 {
     setUp (true);
-    fillShores ({ 1, 2, 3, 4 });   // shore 4 plays no part on the pad
+    fillShores ({ 1, 2, 3, 4 }); // shore 4 plays no part on the pad
     const struct
     {
         float x, y;
         int a, b;
         float weight, resonance;
     } steps[] = {
-        { 1.0f, 0.0f, 0, 1, 1.0f, 0.2f },              // all shore 1, in the partner
-        { 0.5f, 0.5f, 0, 1, 0.5f, 0.3f },              // the mean of shores 0..3; ties go low
-        { 0.0f, 1.0f, 0, 2, 1.0f, 0.4f },              // shore 2 sits at (0, 1)
-        { 1.0f, 1.0f, 0, 3, 1.0f, 0.6f },              // shore 3 at (1, 1)
-        { 0.9f, 0.9f, 1, 3, 0.9f, 0.54f },             // runner-up 1 (tied with 2) takes A
-        { 0.0f, 0.0f, 1, 0, 1.0f, 0.0f },              // shore 0 joins shore 1, in B
+        { 1.0f, 0.0f, 0, 1, 1.0f, 0.2f },  // all shore 1, in the partner
+        { 0.5f, 0.5f, 0, 1, 0.5f, 0.3f },  // the mean of shores 0..3; ties go low
+        { 0.0f, 1.0f, 0, 2, 1.0f, 0.4f },  // shore 2 sits at (0, 1)
+        { 1.0f, 1.0f, 0, 3, 1.0f, 0.6f },  // shore 3 at (1, 1)
+        { 0.9f, 0.9f, 1, 3, 0.9f, 0.54f }, // runner-up 1 (tied with 2) takes A
+        { 0.0f, 0.0f, 1, 0, 1.0f, 0.0f },  // shore 0 joins shore 1, in B
     };
     for (const auto& s : steps)
     {
@@ -143,7 +143,7 @@ TEST_F (VaivenTest, CrossingGlidesOneSegmentPerGlideTime)
 {
     setUp (false);
     fillShores ({ 1 });
-    setPlain (vaivenCrossing, 4.0f);   // 1 BAR: one segment in 4 beats
+    setPlain (vaivenCrossing, 4.0f); // 1 BAR: one segment in 4 beats
     setPlain (vaivenPos, 1.0f);
 
     // 480 samples at 48 kHz and 120 BPM (no play head) last 0.02 beats: 0.005 of the route.
@@ -159,7 +159,7 @@ TEST_F (VaivenTest, CrossingGlidesOneSegmentPerGlideTime)
         EXPECT_NEAR (processor->vaiven.heardPosition.load(), s.position, 1e-4);
     }
 
-    setPlain (vaivenCrossing, 0.0f);   // CUT: straight to the knob
+    setPlain (vaivenCrossing, 0.0f); // CUT: straight to the knob
     setPlain (vaivenPos, 0.2f);
     playBlock (480);
     EXPECT_FLOAT_EQ (processor->vaiven.heardPosition.load(), 0.2f);
@@ -179,8 +179,8 @@ TEST_F (VaivenTest, TideFollowsTheSongAndRunsFreeWhenItStops)
     setUp (false);
     fillShores ({ 1 });
     setPlain (vaivenTide, 1.0f);
-    setPlain (vaivenTideShape, 1.0f);   // RAMP
-    setPlain (vaivenTideRate, 0.0f);    // 1/4: one beat a cycle
+    setPlain (vaivenTideShape, 1.0f); // RAMP
+    setPlain (vaivenTideRate, 0.0f);  // 1/4: one beat a cycle
 
     head.playing = true;
     head.ppq = 10.5;
@@ -229,8 +229,7 @@ TEST_F (VaivenTest, PartnerStartsWithTheMainEnginesNotesAndStopsAtOnce)
     play (notes);
     EXPECT_FALSE (processor->vaiven.partnerRuns());
 
-    auto gatedNotes = [] (const CoreEngine& e)
-    {
+    auto gatedNotes = [] (const CoreEngine& e) {
         std::set<int> held;
         for (const auto& v : e.voices)
             if (v.active && v.gate)
@@ -270,7 +269,7 @@ TEST_F (VaivenTest, PartnerStartsWithTheMainEnginesNotesAndStopsAtOnce)
 TEST_F (VaivenTest, PartnerTakesOverKeysHeldBehindAMonoNote)
 {
     setUp (false);
-    setPlain (voiceMode, 0.0f);   // MONO: one voice, the other key only held
+    setPlain (voiceMode, 0.0f); // MONO: one voice, the other key only held
     fillShores ({ 1 });
     setPlain (vaivenOn, 0.0f);
 
@@ -299,7 +298,7 @@ TEST_F (VaivenTest, PartnerSitsOutABlockItsBufferCannotHold)
 {
     setUp (false);
     fillShores ({ 1 });
-    setPlain (vaivenPos, 0.75f);   // route of 2: main shore 0, partner shore 1
+    setPlain (vaivenPos, 0.75f); // route of 2: main shore 0, partner shore 1
 
     const struct
     {
@@ -310,7 +309,7 @@ TEST_F (VaivenTest, PartnerSitsOutABlockItsBufferCannotHold)
     {
         const auto out = play ({}, c.samples, c.channels);
         EXPECT_EQ (processor->vaiven.partnerRuns(), c.partner) << c.samples << " x " << c.channels;
-        EXPECT_EQ (processor->heardValues[osc1Pitch].load(), 0.0f);   // the main side either way
+        EXPECT_EQ (processor->heardValues[osc1Pitch].load(), 0.0f); // the main side either way
         if (! c.partner)
         {
             EXPECT_EQ (processor->vaiven.crossWeight, 0.0f);
@@ -325,13 +324,13 @@ TEST_F (VaivenTest, CrossfadeRampsAcrossTheWholeBlock)
     auto values = processor->blockValues;
     std::array<float, kNumParams> partnerValues {};
     values[vaivenOn] = 1.0f;
-    values[vaivenRoute] = 0.0f;       // 2 shores
-    values[vaivenCrossing] = 0.0f;    // CUT
+    values[vaivenRoute] = 0.0f;    // 2 shores
+    values[vaivenCrossing] = 0.0f; // CUT
     values[vaivenTide] = 0.0f;
     values[vaivenPad] = 0.0f;
     const CrossingBlock block { 128, 2, 48000.0, 120.0, 0.0, false, 2, 512 };
 
-    values[vaivenPos] = 1.0f;   // first block: the partner starts at its share, no fade-in
+    values[vaivenPos] = 1.0f; // first block: the partner starts at its share, no fade-in
     crossing.cross (values.data(), partnerValues.data(), block, processor->engine, processor->partner);
     EXPECT_EQ (crossing.crossWeight, 1.0f);
     crossing.finishBlock();
@@ -361,7 +360,7 @@ TEST_F (VaivenTest, CrossfadeRampsAcrossTheWholeBlock)
             if (s > 0)
                 largestStep = std::max (largestStep, std::abs (main.getSample (ch, s) - main.getSample (ch, s - 1)));
         }
-    EXPECT_FLOAT_EQ (main.getSample (0, 127), 0.25f);   // this block's share at its last sample
+    EXPECT_FLOAT_EQ (main.getSample (0, 127), 0.25f); // this block's share at its last sample
     EXPECT_LT (largestStep, 0.75f / 128.0f + 1e-6f);
 
     crossing.finishBlock();
@@ -371,7 +370,7 @@ TEST_F (VaivenTest, CrossfadeRampsAcrossTheWholeBlock)
 TEST_F (VaivenTest, SetShoresHandsSlotsOneToSevenOverAsNormalisedValues)
 {
     auto shore = shoreNumber (3);
-    shore.values[cutoff] = 700.0f;   // CUTOFF's skew centre: the middle of its travel
+    shore.values[cutoff] = 700.0f; // CUTOFF's skew centre: the middle of its travel
     ShoreSlots slots;
     slots[0] = shoreNumber (0);
     slots[3] = shore;
@@ -387,7 +386,7 @@ TEST_F (VaivenTest, SetShoresHandsSlotsOneToSevenOverAsNormalisedValues)
     EXPECT_FLOAT_EQ (messageSide (exchange).values[3][osc1Pitch], toNormalised (osc1Pitch, 9.0f));
     ASSERT_TRUE (processor->shores[3].has_value());
     EXPECT_EQ (processor->shores[3]->name, "SHORE 3");
-    EXPECT_TRUE (processor->shores[0].has_value());   // kept, never handed over
+    EXPECT_TRUE (processor->shores[0].has_value()); // kept, never handed over
 
     // The audio thread takes them the next block VAIVÉN is on.
     setPlain (vaivenOn, 1.0f);

@@ -32,14 +32,10 @@ TEST (WindsBus, BlocksDcAndClipsSoftly)
         const char* what;
         std::vector<float> left, right, expectedLeft, expectedRight;
     } cases[] = {
-        { "quiet samples pass the first sample unchanged", { 0.5f, 0.5f }, { -0.25f, 0.0f },
-          { 0.5f, 0.9995f * 0.5f }, { -0.25f, 0.25f - 0.9995f * 0.25f } },
-        { "a first sample of 2 stays just under 1", { 2.0f }, { -2.0f },
-          { 0.9f + 0.1f * std::tanh (11.0f) }, { -(0.9f + 0.1f * std::tanh (11.0f)) } },
-        { "a sample that is not a number leaves as 0", { 0.5f, notANumber, 0.25f }, { 0.5f, 0.5f, 0.5f },
-          { 0.5f, 0.0f, 0.25f }, { 0.5f, 0.5f, 0.9995f * 0.5f } },
-        { "an infinite sample leaves as 0 and clears the blocker", { 0.5f, infinite, 0.25f }, { 0.0f, 0.0f, 0.0f },
-          { 0.5f, 0.0f, 0.25f }, { 0.0f, 0.0f, 0.0f } },
+        { "quiet samples pass the first sample unchanged", { 0.5f, 0.5f }, { -0.25f, 0.0f }, { 0.5f, 0.9995f * 0.5f }, { -0.25f, 0.25f - 0.9995f * 0.25f } },
+        { "a first sample of 2 stays just under 1", { 2.0f }, { -2.0f }, { 0.9f + 0.1f * std::tanh (11.0f) }, { -(0.9f + 0.1f * std::tanh (11.0f)) } },
+        { "a sample that is not a number leaves as 0", { 0.5f, notANumber, 0.25f }, { 0.5f, 0.5f, 0.5f }, { 0.5f, 0.0f, 0.25f }, { 0.5f, 0.5f, 0.9995f * 0.5f } },
+        { "an infinite sample leaves as 0 and clears the blocker", { 0.5f, infinite, 0.25f }, { 0.0f, 0.0f, 0.0f }, { 0.5f, 0.0f, 0.25f }, { 0.0f, 0.0f, 0.0f } },
     };
     for (const auto& c : cases)
     {
@@ -69,12 +65,12 @@ TEST (WindsBus, ASteadyOffsetSettlesToNothingAndTheClipHoldsWithinOne)
 TEST (WindsBus, KeepsAScopeAndAPeakOfBothSides)
 {
     WindsBus bus;
-    bus.scopeWrite = WindsBus::scopeLength - 1;   // the ring wraps
+    bus.scopeWrite = WindsBus::scopeLength - 1; // the ring wraps
     auto out = through (bus, { 0.2f, 0.0f }, { 0.0f, -0.6f });
     EXPECT_EQ (bus.scopeWrite, 1);
     EXPECT_FLOAT_EQ (bus.scope[WindsBus::scopeLength - 1], 0.5f * (out.left[0] + out.right[0]));
     EXPECT_FLOAT_EQ (bus.scope[0], 0.5f * (out.left[1] + out.right[1]));
-    EXPECT_FLOAT_EQ (bus.peak, std::abs (out.right[1]));   // a wind panned right shows too
+    EXPECT_FLOAT_EQ (bus.peak, std::abs (out.right[1])); // a wind panned right shows too
 
     bus.reset();
     EXPECT_EQ (bus.peak, 0.0f);

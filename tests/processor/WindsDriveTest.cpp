@@ -104,7 +104,7 @@ TEST_F (WindsDriveTest, AFreshProcessorHasItsRackCompiledForTheWinds)
     EXPECT_EQ (p.windLaneTargets, lanes);
     EXPECT_EQ (p.winds.programs.size(), 1);
     EXPECT_NE (p.winds.programs.pending(), nullptr);
-    EXPECT_EQ (p.winds.liveProgram(), nullptr);   // taken at the first sub-block
+    EXPECT_EQ (p.winds.liveProgram(), nullptr); // taken at the first sub-block
 
     play ({});
     ASSERT_NE (p.winds.liveProgram(), nullptr);
@@ -125,7 +125,7 @@ TEST_F (WindsDriveTest, NorteSoundsItsStartingPatchAndStopsAfterRelease)
     EXPECT_GT (processor->winds.activeVoices (0), 0);
     EXPECT_GT (windsOutPeak(), 0.01f);
 
-    const auto released = listen (200, noteOff (60));   // about two seconds
+    const auto released = listen (200, noteOff (60)); // about two seconds
     EXPECT_TRUE (released.finite);
     EXPECT_EQ (processor->winds.activeVoices (0), 0);
     EXPECT_LT (windsOutPeak(), 1.0e-4f);
@@ -186,11 +186,9 @@ TEST_F (WindsDriveTest, BothEnginesSoundTogetherAsTheirSum)
 {
     // The output chain after the winds join is linear while nothing reaches the final clip, so
     // the two engines together are the sum of each alone.
-    auto render = [] (bool talven, bool norte)
-    {
+    auto render = [] (bool talven, bool norte) {
         VyraCorvessaProcessor p;
-        auto set = [&p] (int index, float value)
-        { p.parameters[(size_t) index]->setValueNotifyingHost (p.parameters[(size_t) index]->convertTo0to1 (value)); };
+        auto set = [&p] (int index, float value) { p.parameters[(size_t) index]->setValueNotifyingHost (p.parameters[(size_t) index]->convertTo0to1 (value)); };
         set (pidx::talvenOn, talven ? 1.0f : 0.0f);
         set (pidx::windRow (0, wind::on), norte ? 1.0f : 0.0f);
         p.prepareToPlay (48000.0, 512);
@@ -231,8 +229,7 @@ TEST_F (WindsDriveTest, ARackRestoredFromStatePlays)
     auto rack = tessarin::resetWindPatches();
     rack.patches[0] = tessarin::Patch {};
     source.setRack (rack);
-    for (const auto& [index, value] : { std::pair { (int) pidx::talvenOn, 0.0f }, { pidx::windRow (0, wind::on), 1.0f },
-                                        { pidx::windRow (1, wind::on), 1.0f } })
+    for (const auto& [index, value] : { std::pair { (int) pidx::talvenOn, 0.0f }, { pidx::windRow (0, wind::on), 1.0f }, { pidx::windRow (1, wind::on), 1.0f } })
         source.parameters[(size_t) index]->setValueNotifyingHost (source.parameters[(size_t) index]->convertTo0to1 (value));
     juce::MemoryBlock state;
     source.getStateInformation (state);
@@ -247,7 +244,7 @@ TEST_F (WindsDriveTest, ARackRestoredFromStatePlays)
     EXPECT_EQ (d.stepCounts[1], 9);
 
     listen (200, noteOff (60));
-    setPlain (pidx::windRow (1, wind::on), 0.0f);   // NORTE alone plays its empty floor
+    setPlain (pidx::windRow (1, wind::on), 0.0f); // NORTE alone plays its empty floor
     listen (1, noteOn (62));
     EXPECT_GT (processor->winds.activeVoices (0), 0);
     EXPECT_LT (windsOutPeak(), 1.0e-6f);
@@ -318,14 +315,14 @@ TEST_F (WindsDriveTest, LaneOffsetsReachTheWindRowsOneSubBlockLater)
     setPlain (pidx::seqOn, 1.0f);
     setPlain (pidx::laneRow (1, pidx::lane::dest), (float) (found - destinations.begin()));
     setPlain (pidx::laneRow (1, pidx::lane::amount), -0.8f);
-    setPlain (pidx::laneRow (1, pidx::lane::rate), 0.0f);   // 1/16: the steps change often
+    setPlain (pidx::laneRow (1, pidx::lane::rate), 0.0f); // 1/16: the steps change often
     setPlain (target, 2000.0f);
     const float base = plain (target);
 
     int moved = 0, changed = 0;
     for (int b = 0; b < 60; ++b)
     {
-        const float offset = processor->engine.modulationOffset[target];   // left by the sub-block before
+        const float offset = processor->engine.modulationOffset[target]; // left by the sub-block before
         play (b == 0 ? noteOn (60) : juce::MidiBuffer(), 64);
 
         const float expected = fromNormalised (target, std::clamp (toNormalised (target, base) + offset, 0.0f, 1.0f));
@@ -335,9 +332,9 @@ TEST_F (WindsDriveTest, LaneOffsetsReachTheWindRowsOneSubBlockLater)
         changed += processor->engine.modulationOffset[target] != offset ? 1 : 0;
     }
     EXPECT_GT (moved, 10);
-    EXPECT_GT (changed, 2);   // so the offset of the same sub-block would have been caught
+    EXPECT_GT (changed, 2); // so the offset of the same sub-block would have been caught
     EXPECT_EQ (processor->windRows[(size_t) (pidx::windRow (1, wind::cutoff) - pidx::kWindBase)],
-               plain (pidx::windRow (1, wind::cutoff)));   // SUR is not driven
+               plain (pidx::windRow (1, wind::cutoff))); // SUR is not driven
 }
 
 TEST_F (WindsDriveTest, TheTimerFreesRetiredProgramsKeepingTheOneInUseAndTheNewest)
@@ -351,17 +348,17 @@ TEST_F (WindsDriveTest, TheTimerFreesRetiredProgramsKeepingTheOneInUseAndTheNewe
     processor->compileRack();
     processor->compileRack();
     const auto* newest = programs.pending();
-    EXPECT_EQ (programs.size(), 2);   // the middle one never played: freed by the second publish
+    EXPECT_EQ (programs.size(), 2); // the middle one never played: freed by the second publish
 
     processor->timerCallback();
-    EXPECT_EQ (programs.size(), 2);   // the first still plays, the newest waits
+    EXPECT_EQ (programs.size(), 2); // the first still plays, the newest waits
     EXPECT_EQ (processor->winds.liveProgram(), first);
 
     const auto heard = listen (2);
     EXPECT_EQ (processor->winds.liveProgram(), newest);
-    EXPECT_GT (processor->winds.activeVoices (0), 0);   // the held note plays on through the new program
+    EXPECT_GT (processor->winds.activeVoices (0), 0); // the held note plays on through the new program
     EXPECT_GT (heard.rms(), 0.01);
-    EXPECT_EQ (programs.size(), 2);   // the audio thread frees nothing
+    EXPECT_EQ (programs.size(), 2); // the audio thread frees nothing
 
     processor->timerCallback();
     EXPECT_EQ (programs.size(), 1);
@@ -377,7 +374,7 @@ TEST_F (WindsDriveTest, TheDisplayShowsTheWindsAndSkipsAnUpdateWhileItsLockIsBus
     EXPECT_EQ (d.noteEvents, 1u);
     EXPECT_GT (d.voices[0], 0);
     EXPECT_EQ (d.voices[1], 0);
-    EXPECT_EQ (d.held[0], 0);   // POLY keeps no held-key list
+    EXPECT_EQ (d.held[0], 0); // POLY keeps no held-key list
     EXPECT_EQ (d.stepCounts, (std::array<int, 4> { 9, 9, 9, 9 }));
     auto ids = d.moduleIds[0];
     std::sort (ids.begin(), ids.begin() + 9);
@@ -390,14 +387,14 @@ TEST_F (WindsDriveTest, TheDisplayShowsTheWindsAndSkipsAnUpdateWhileItsLockIsBus
     EXPECT_EQ (d.level[1], 0.0f);
     EXPECT_EQ (d.bpm, 120.0);
     EXPECT_FALSE (d.hold);
-    EXPECT_EQ (d.morph[1], 1.0f);   // MORPH 2 is VELOCITY by default: the newest voice's
+    EXPECT_EQ (d.morph[1], 1.0f); // MORPH 2 is VELOCITY by default: the newest voice's
     EXPECT_EQ (d.scope.back(), 0.5f * (processor->windsOut.left[63] + processor->windsOut.right[63]));
 
     {
         const juce::SpinLock::ScopedLockType busy (processor->windsDisplay.lock());
         play (noteOn (67));
     }
-    EXPECT_EQ (display().noteEvents, 1u);   // left as it was while the lock was busy
+    EXPECT_EQ (display().noteEvents, 1u); // left as it was while the lock was busy
     play ({});
     EXPECT_EQ (display().noteEvents, 2u);
 }
@@ -407,7 +404,7 @@ TEST_F (WindsDriveTest, TheDisplayShowsMorphSourcesWithoutAVoice)
     norteAlone();
     const struct
     {
-        int source;   // MORPH n SOURCE choice
+        int source; // MORPH n SOURCE choice
         float shown;
     } cases[] = { { 0, 64.0f / 127.0f }, { 1, 0.0f }, { 2, 0.0f }, { 3, 1.0f }, { 4, 0.25f }, { 5, 0.0f }, { 6, 0.0f }, { 7, 1.0f } };
     for (int g = 0; g < 8; ++g)
@@ -428,8 +425,7 @@ TEST_F (WindsDriveTest, TheWindsFollowTheSongOnlyWhileAHostPlaysIt)
 {
     FixedPlayHead head;
     processor->setPlayHead (&head);
-    auto at = [] (bool playing, juce::Optional<double> ppq)
-    {
+    auto at = [] (bool playing, juce::Optional<double> ppq) {
         juce::AudioPlayHead::PositionInfo p;
         p.setBpm (90.0);
         p.setPpqPosition (ppq);

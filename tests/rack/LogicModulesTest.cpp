@@ -17,7 +17,15 @@ using testing::ModulePatchRig;
 using testing::StaticTransferCase;
 using T = ModuleType;
 
-namespace clk { enum { rate, width, swing }; }
+namespace clk
+{
+enum
+{
+    rate,
+    width,
+    swing
+};
+}
 
 const StaticTransferCase logicCases[] = {
     { "SCALE: IN x SCALE + OFFSET", T::scale, { { 0, -2.0f }, { 1, 0.25f } }, { { 0, 0.5f } }, -0.75f },
@@ -100,10 +108,14 @@ Edges gateEdges (ModulePatchRig& rig, int32_t module, int samples)
 TEST (LogicModules, ClockGatesWithWidthAndSwing)
 {
     // At 120 bpm and 48 kHz a beat is 24000 samples.
-    struct Row { float swing; std::vector<int> rises, falls; };
+    struct Row
+    {
+        float swing;
+        std::vector<int> rises, falls;
+    };
     const Row rows[] = {
-        { 0.0f, { 0, 24000 }, { 12000, 36000 } },       // high for the first half of every beat
-        { 0.5f, { 0, 30000 }, { 9000, 39000 } },        // odd beats a quarter late, every gate 0.375 of a beat
+        { 0.0f, { 0, 24000 }, { 12000, 36000 } }, // high for the first half of every beat
+        { 0.5f, { 0, 30000 }, { 9000, 39000 } },  // odd beats a quarter late, every gate 0.375 of a beat
     };
 
     for (const auto& row : rows)
@@ -132,7 +144,7 @@ TEST (LogicModules, ClockRatesFollowTheSong)
     {
         SCOPED_TRACE (rate);
         ModulePatchRig rig;
-        rig.setTempo (240.0);   // a beat is 12000 samples
+        rig.setTempo (240.0); // a beat is 12000 samples
         const auto clock = rig.add (T::clock, { { clk::rate, (float) rate } });
         rig.compile();
         rig.play();
@@ -149,7 +161,11 @@ TEST (LogicModules, DividePassesEveryNthGateAndRestartsOnReset)
     // IN: a 1/16 clock (a gate every 6000 samples); RESET: a 1/4 clock (rises every 24000 samples,
     // high for half a beat). DIVIDE 3 passes gates 1, 4, 7 ... ; the reset at gate 5 makes it pass,
     // and the reset still held high at gate 6 does not count again.
-    const struct { bool reset; std::vector<int> passing; } rows[] = {
+    const struct
+    {
+        bool reset;
+        std::vector<int> passing;
+    } rows[] = {
         { false, { 1, 4, 7 } },
         { true, { 1, 4, 5, 8 } },
     };
@@ -204,8 +220,8 @@ TEST (LogicModules, QuantizeScalesAreTheEightLists)
             }
     }
 
-    EXPECT_EQ (quantizePitch (1.0f / 12.0f, -3), 1.0f / 12.0f);   // below 0 reads CHROMATIC
-    EXPECT_EQ (quantizePitch (5.0f / 12.0f, 42), 0.0f);           // above 7 reads OCTAVES
+    EXPECT_EQ (quantizePitch (1.0f / 12.0f, -3), 1.0f / 12.0f); // below 0 reads CHROMATIC
+    EXPECT_EQ (quantizePitch (5.0f / 12.0f, 42), 0.0f);         // above 7 reads OCTAVES
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST (RackRenderer, AStepOfAnUnknownTypeHoldsItsOutputs)
     Rack rack;
     rack.patches[0] = constantPatch (0.5f);
     auto odd = newModule (rack.patches[1], ModuleType::constant, 0, 0, ModuleRole::none);
-    odd.type = -1;   // its ports count as the first type's (OSC: one output)
+    odd.type = -1; // its ports count as the first type's (OSC: one output)
     rack.patches[1].modules.push_back (odd);
     const auto out = addModule (rack.patches[1], ModuleType::out);
     connect (rack.patches[1], odd.id, 0, out, 1);
@@ -163,7 +163,7 @@ TEST (RackRenderer, AStepOfAnUnknownTypeHoldsItsOutputs)
     rig.render (64, notes ({ { 0, 60, 127 } }));
     ASSERT_EQ (rig.engine->activeVoices (1), 1);
     EXPECT_FLOAT_EQ (rig.left[40], 0.25f);
-    EXPECT_FLOAT_EQ (rig.right[40], 0.25f);   // NORTE's R copies its L; SUR adds nothing
+    EXPECT_FLOAT_EQ (rig.right[40], 0.25f); // NORTE's R copies its L; SUR adds nothing
 }
 
 TEST (RackRenderer, ReleasedVoicesEnd)
@@ -243,9 +243,14 @@ TEST (RackRenderer, FilterAndVca)
 
     // A 1 kHz filter: LP 12 passes 250 Hz and takes 4 kHz down by about 24 dB; HP the reverse.
     const std::vector<Case> cases {
-        { 0, 250.0, 0.9f, 1.15f }, { 0, 4000.0, 0.04f, 0.08f },
-        { 1, 4000.0, 0.0f, 0.01f }, { 4, 250.0, 0.04f, 0.08f }, { 4, 4000.0, 0.92f, 0.96f },
-        { 3, 1000.0, 0.95f, 1.05f }, { 5, 1000.0, 0.0f, 0.05f }, { 2, 250.0, 0.5f, 1.2f },
+        { 0, 250.0, 0.9f, 1.15f },
+        { 0, 4000.0, 0.04f, 0.08f },
+        { 1, 4000.0, 0.0f, 0.01f },
+        { 4, 250.0, 0.04f, 0.08f },
+        { 4, 4000.0, 0.92f, 0.96f },
+        { 3, 1000.0, 0.95f, 1.05f },
+        { 5, 1000.0, 0.0f, 0.05f },
+        { 2, 250.0, 0.5f, 1.2f },
     };
 
     for (const auto& c : cases)
@@ -293,10 +298,10 @@ TEST (RackRenderer, StepPreparationMorphsGlideAndCoefficients)
     Patch patch = constantPatch (0.0f);
     const auto env = addModule (patch, ModuleType::env, { { 0, 10.0f } });
     auto rack = rackWith (patch);
-    rack.morphLinks.push_back ({ 0, 1, 0, 0, 0.5f });   // WHEEL moves VALUE
+    rack.morphLinks.push_back ({ 0, 1, 0, 0, 0.5f });    // WHEEL moves VALUE
     rack.morphLinks.push_back ({ 0, env, 1, 1, -1.0f }); // KEY moves DECAY down
-    rig.rows[(size_t) WindRows::morphSource1] = 0;      // WHEEL
-    rig.rows[(size_t) WindRows::morphSource1 + 1] = 6;  // KEY
+    rig.rows[(size_t) WindRows::morphSource1] = 0;       // WHEEL
+    rig.rows[(size_t) WindRows::morphSource1 + 1] = 6;   // KEY
     rig.set (0, wind::glide, 0.5f);
     rig.publish (rack);
     rig.startNote (0, 66);

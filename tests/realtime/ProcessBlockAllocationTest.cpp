@@ -73,21 +73,13 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     p.prepareToPlay (rate, maxBlock);
 
     // Everything on, so every path of the engine runs.
-    auto set = [&] (int index, float plain)
-    {
+    auto set = [&] (int index, float plain) {
         auto* parameter = p.parameters[(size_t) index];
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     };
     using namespace vyra::pidx;
     for (const auto& [index, value] : std::initializer_list<std::pair<int, float>> {
-             { fbOn, 1 }, { wavesOn, 1 }, { heatOn, 1 }, { tapsOn, 1 }, { echoOn, 1 }, { spaceOn, 1 }, { env3On, 1 },
-             { seqOn, 1 }, { voiceMode, 6 }, { lane1Dest, 19 }, { lane3Dest, 1 }, { heat, 0.5f }, { fbAmount, 0.6f },
-             { windRow (0, wind::on), 1 }, { windRow (0, wind::unison), 3 }, { windRow (0, wind::glide), 40 },
-             { windRow (1, wind::on), 1 }, { windRow (1, wind::arpOn), 1 }, { windRow (1, wind::keyLow), 48 },
-             { morphSource (1), 6 }, { vaivenOn, 1 }, { vaivenRoute, 2 }, { vaivenPos, 0.4f },
-             { lfo1On, 1 }, { lfo2On, 1 }, { lfo3On, 1 }, { lfo4On, 1 }, { lfo1Depth, 0.5f }, { lfo2Depth, -0.7f },
-             { lfo3Depth, 0.3f }, { lfo4Depth, 1 }, { lfo2Wave, 5 }, { lfo3Wave, 6 }, { lfo4Wave, 2 },
-             { lfo2Target, 7 }, { lfo3Target, 15 }, { lfo4Target, 30 }, { lfo1Rate, 0 }, { lfo4Rate, 11 } })
+             { fbOn, 1 }, { wavesOn, 1 }, { heatOn, 1 }, { tapsOn, 1 }, { echoOn, 1 }, { spaceOn, 1 }, { env3On, 1 }, { seqOn, 1 }, { voiceMode, 6 }, { lane1Dest, 19 }, { lane3Dest, 1 }, { heat, 0.5f }, { fbAmount, 0.6f }, { windRow (0, wind::on), 1 }, { windRow (0, wind::unison), 3 }, { windRow (0, wind::glide), 40 }, { windRow (1, wind::on), 1 }, { windRow (1, wind::arpOn), 1 }, { windRow (1, wind::keyLow), 48 }, { morphSource (1), 6 }, { vaivenOn, 1 }, { vaivenRoute, 2 }, { vaivenPos, 0.4f }, { lfo1On, 1 }, { lfo2On, 1 }, { lfo3On, 1 }, { lfo4On, 1 }, { lfo1Depth, 0.5f }, { lfo2Depth, -0.7f }, { lfo3Depth, 0.3f }, { lfo4Depth, 1 }, { lfo2Wave, 5 }, { lfo3Wave, 6 }, { lfo4Wave, 2 }, { lfo2Target, 7 }, { lfo3Target, 15 }, { lfo4Target, 30 }, { lfo1Rate, 0 }, { lfo4Rate, 11 } })
         set (index, value);
 
     // Shores to cross between, changed by the message thread as the test plays.
@@ -172,7 +164,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
         if (block % 17 == 0)
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 34 == 0 ? 127 : 0), 0);
         if (block % 40 == 0)
-            map.learnTarget.store (resonance);   // the next controller is learned on the audio thread
+            map.learnTarget.store (resonance); // the next controller is learned on the audio thread
         if (block % 50 == 0)
             p.channel.store (block % 100 == 0 ? 0 : 1);
         if (block % 60 == 0)
@@ -258,12 +250,12 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     }
 
     EXPECT_EQ (alloccount::allocations() - before, 0u) << "allocations in " << block << " blocks";
-    EXPECT_GT (peak, 0.0f);   // it did play
+    EXPECT_GT (peak, 0.0f); // it did play
     EXPECT_GT (programSwitches, 20);
     EXPECT_GE (windVoicesSeen, 4);
     EXPECT_GT (capturesSeen, 0);
     EXPECT_GT (partnerBlocks, block / 2);
-    EXPECT_EQ (lfoSeen, 1.0f);   // LFO 4's SQUARE ran
+    EXPECT_EQ (lfoSeen, 1.0f); // LFO 4's SQUARE ran
     EXPECT_TRUE (std::isfinite (peak));
     EXPECT_TRUE (p.padEngine->hostPlaying.load());
     p.setPlayHead (nullptr);
