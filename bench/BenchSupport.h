@@ -25,10 +25,27 @@ inline const std::vector<std::pair<int, float>>& everythingOn()
 {
     using namespace pidx;
     static const std::vector<std::pair<int, float>> values {
-        { fbOn, 1.0f }, { fbAmount, 0.6f }, { wavesOn, 1.0f }, { ring, 0.3f }, { poles, 1.0f }, { heatOn, 1.0f },
-        { heat, 0.5f }, { escoria, 0.3f }, { bits, 0.3f }, { tapsOn, 1.0f }, { echoOn, 1.0f }, { echoType, 3.0f },
-        { spaceOn, 1.0f }, { spaceType, 5.0f }, { env3On, 1.0f }, { seqOn, 1.0f }, { lane2Dest, 19.0f },
-        { lane3Dest, 1.0f }, { lane4Dest, 30.0f }, { highPass, 60.0f }, { voiceMode, 6.0f },
+        { fbOn, 1.0f },
+        { fbAmount, 0.6f },
+        { wavesOn, 1.0f },
+        { ring, 0.3f },
+        { poles, 1.0f },
+        { heatOn, 1.0f },
+        { heat, 0.5f },
+        { escoria, 0.3f },
+        { bits, 0.3f },
+        { tapsOn, 1.0f },
+        { echoOn, 1.0f },
+        { echoType, 3.0f },
+        { spaceOn, 1.0f },
+        { spaceType, 5.0f },
+        { env3On, 1.0f },
+        { seqOn, 1.0f },
+        { lane2Dest, 19.0f },
+        { lane3Dest, 1.0f },
+        { lane4Dest, 30.0f },
+        { highPass, 60.0f },
+        { voiceMode, 6.0f },
     };
     return values;
 }

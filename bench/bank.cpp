@@ -37,11 +37,11 @@ struct Levels
 {
     double peak = 0.0, sumSquares = 0.0, tailPeak = 0.0;
     long samples = 0;
-    std::vector<double> blockPeaks;   // every block's peak, hold and tail
+    std::vector<double> blockPeaks; // every block's peak, hold and tail
 };
 
-constexpr int kBlock = 512;
-constexpr double kRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
 
 void playBlock (VyraCorvessaProcessor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -53,22 +53,22 @@ void playBlock (VyraCorvessaProcessor& p, juce::AudioBuffer<float>& buffer, juce
 Levels playProgram (VyraCorvessaProcessor& p, int program, double holdSeconds)
 {
     p.setCurrentProgram (program);
-    p.prepareToPlay (kRate, kBlock);   // a fresh start: no tail of the program before
+    p.prepareToPlay (sampleRate, blockSize); // a fresh start: no tail of the program before
 
-    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     const int chord[] = { 48, 55, 60, 64, 67 };
     for (const int note : chord)
         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
 
     Levels levels;
-    const int holdBlocks = (int) (holdSeconds * kRate / kBlock);
+    const int holdBlocks = (int) (holdSeconds * sampleRate / blockSize);
     for (int b = 0; b < holdBlocks; ++b)
     {
         playBlock (p, buffer, midi);
-        levels.blockPeaks.push_back (buffer.getMagnitude (0, kBlock));
+        levels.blockPeaks.push_back (buffer.getMagnitude (0, blockSize));
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < kBlock; ++i)
+            for (int i = 0; i < blockSize; ++i)
             {
                 const double s = buffer.getSample (ch, i);
                 levels.peak = std::max (levels.peak, std::abs (s));
@@ -80,14 +80,14 @@ Levels playProgram (VyraCorvessaProcessor& p, int program, double holdSeconds)
     for (const int note : chord)
         midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
 
-    const int tailBlocks = (int) (p.getTailLengthSeconds() * kRate / kBlock);
-    const int lastHalfSecond = tailBlocks - (int) (0.5 * kRate / kBlock);
+    const int tailBlocks = (int) (p.getTailLengthSeconds() * sampleRate / blockSize);
+    const int lastHalfSecond = tailBlocks - (int) (0.5 * sampleRate / blockSize);
     for (int b = 0; b < tailBlocks; ++b)
     {
         playBlock (p, buffer, midi);
-        levels.blockPeaks.push_back (buffer.getMagnitude (0, kBlock));
+        levels.blockPeaks.push_back (buffer.getMagnitude (0, blockSize));
         if (b >= lastHalfSecond)
-            levels.tailPeak = std::max (levels.tailPeak, (double) buffer.getMagnitude (0, kBlock));
+            levels.tailPeak = std::max (levels.tailPeak, (double) buffer.getMagnitude (0, blockSize));
     }
     return levels;
 }
@@ -105,13 +105,13 @@ int main (int argc, char** argv)
         const auto levels = playProgram (p, program, holdSeconds);
         std::printf ("%d %s: peak dB every 50 ms, the chord released at %.1f s\n", program,
                      vyra::factoryBank()[(size_t) program].name.toRawUTF8(), holdSeconds);
-        const int per = (int) (0.05 * kRate / kBlock) + 1;
+        const int per = (int) (0.05 * sampleRate / blockSize) + 1;
         for (size_t b = 0; b < levels.blockPeaks.size(); b += (size_t) per)
         {
             double peak = 0.0;
             for (size_t k = b; k < std::min (levels.blockPeaks.size(), b + (size_t) per); ++k)
                 peak = std::max (peak, levels.blockPeaks[k]);
-            std::printf ("%6.2f s %7.1f\n", (double) b * kBlock / kRate, decibels (peak));
+            std::printf ("%6.2f s %7.1f\n", (double) b * blockSize / sampleRate, decibels (peak));
         }
         return 0;
     }

@@ -32,13 +32,11 @@ struct Events
     const clap_input_events* input()
     {
         list.ctx = this;
-        list.size = [] (const clap_input_events* l)
-        {
+        list.size = [] (const clap_input_events* l) {
             const auto& e = *static_cast<Events*> (l->ctx);
             return (std::uint32_t) (e.notes.size() + e.params.size());
         };
-        list.get = [] (const clap_input_events* l, std::uint32_t i) -> const clap_event_header*
-        {
+        list.get = [] (const clap_input_events* l, std::uint32_t i) -> const clap_event_header* {
             const auto& e = *static_cast<Events*> (l->ctx);
             return i < e.notes.size() ? &e.notes[i].header : &e.params[i - e.notes.size()].header;
         };
@@ -49,7 +47,7 @@ struct Events
 clap_event_param_value paramEvent (clap_id id, double value, std::uint32_t time)
 {
     clap_event_param_value e {};
-    e.header = { sizeof (e), time, kClapCoreEventSpaceId, kClapEventParamValue, 0 };
+    e.header = { sizeof (e), time, clapCoreEventSpaceId, clapEventParamValue, 0 };
     e.param_id = id;
     e.note_id = -1;
     e.port_index = e.channel = e.key = -1;
@@ -68,9 +66,9 @@ struct Loaded
         const auto* entry = handle != nullptr ? static_cast<const clap_plugin_entry*> (dlsym (handle, "clap_entry")) : nullptr;
         if (entry == nullptr || ! entry->init (VYRA_CLAP_BUNDLE))
             return;
-        factory = static_cast<const clap_plugin_factory*> (entry->get_factory (kClapPluginFactoryId));
+        factory = static_cast<const clap_plugin_factory*> (entry->get_factory (clapPluginFactoryId));
 
-        host.clap_version = kClapVersion;
+        host.clap_version = clapVersion;
         host.name = host.vendor = host.url = host.version = "bench";
         host.get_extension = [] (const clap_host*, const char*) -> const void* { return nullptr; };
         host.request_restart = host.request_process = host.request_callback = [] (const clap_host*) {};
@@ -82,7 +80,7 @@ double run (Loaded& loaded, std::uint32_t every, double seconds)
 {
     const auto* plugin = loaded.factory->create_plugin (loaded.factory, &loaded.host, "com.ombrell.vyracorvessa");
     plugin->init (plugin);
-    const auto* params = static_cast<const clap_plugin_params*> (plugin->get_extension (plugin, kClapExtParams));
+    const auto* params = static_cast<const clap_plugin_params*> (plugin->get_extension (plugin, clapExtParams));
 
     Events setup;
     for (const auto& [index, value] : vyra::bench::everythingOn())
@@ -102,7 +100,7 @@ double run (Loaded& loaded, std::uint32_t every, double seconds)
     for (int n = 0; n < 32; ++n)
     {
         clap_event_note e {};
-        e.header = { sizeof (e), 0, kClapCoreEventSpaceId, kClapEventNoteOn, 0 };
+        e.header = { sizeof (e), 0, clapCoreEventSpaceId, clapEventNoteOn, 0 };
         e.note_id = -1;
         e.key = (std::int16_t) (36 + 2 * n);
         e.velocity = 0.8;

@@ -48,25 +48,23 @@ int main (int argc, char** argv)
                                            "VOICES", "TAPS", "ECHO", "SPACE", "MIXER", "LFO" };
     juce::Random generator (1);
 
-    std::array<float, vyra::pidx::kNumParams> defaults {};
+    std::array<float, vyra::pidx::numParams> defaults {};
     vyra::copyParamDefaults (defaults.data());
-    const double talvenUs = microsecondsEach (seconds, [&] (int)
-    {
+    const double talvenUs = microsecondsEach (seconds, [&] (int) {
         auto values = defaults;
         tools::randomiseTalven (values, talvenGroups, 0.6f, generator);
     });
 
     auto rows = tools::windRowsFromValues (defaults);
-    for (int w = 0; w < vyra::pidx::kNumWinds; ++w)
-        rows[(size_t) (vyra::pidx::kWindRows * w)] = 1.0f;
-    const double windsUs = microsecondsEach (seconds, [&] (int)
-    {
+    for (int w = 0; w < vyra::pidx::numWinds; ++w)
+        rows[(size_t) (vyra::pidx::rowsPerWind * w)] = 1.0f;
+    const double windsUs = microsecondsEach (seconds, [&] (int) {
         auto copy = rows;
         tools::randomiseWind (copy, tools::windRollGroups(), 0.6f, generator, -1);
     });
 
     VyraCorvessaProcessor processor;
-    for (int w = 0; w < vyra::pidx::kNumWinds; ++w)
+    for (int w = 0; w < vyra::pidx::numWinds; ++w)
     {
         auto& on = *processor.parameters[(size_t) vyra::pidx::windRow (w, vyra::pidx::wind::on)];
         on.setValueNotifyingHost (1.0f);
@@ -89,8 +87,7 @@ int main (int argc, char** argv)
             dock->setSize (716, 176);
             dock->setRollState (true, false);
             juce::Image image (juce::Image::ARGB, 716, 176, true);
-            const double paintUs = microsecondsEach (seconds, [&] (int i)
-            {
+            const double paintUs = microsecondsEach (seconds, [&] (int i) {
                 dock->amount.setValue (i % 101, juce::dontSendNotification);
                 juce::Graphics g (image);
                 dock->paintEntireComponent (g, true);

@@ -37,7 +37,7 @@ int main (int argc, char** argv)
 
     VyraCorvessaProcessor processor;
     VyraCorvessaEditor editor (processor);
-    editor.settings.reset();   // a benchmark stores no settings
+    editor.settings.reset(); // a benchmark stores no settings
     editor.setSize (1200, 1124);
     editor.timerCallback();
 

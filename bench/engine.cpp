@@ -30,90 +30,90 @@ namespace
 using vyra::bench::threadSeconds;
 using vyra::bench::setEverythingOn;
 
-    enum class Scenario
-    {
-        idle,
-        oneNote,
-        fullChord
-    };
+enum class Scenario : int
+{
+    idle,
+    oneNote,
+    fullChord
+};
 
-    const char* scenarioName (Scenario s)
+const char* scenarioName (Scenario s)
+{
+    switch (s)
     {
-        switch (s)
-        {
-            case Scenario::idle: return "idle";
-            case Scenario::oneNote: return "one note";
-            case Scenario::fullChord: return "32 voices, everything on";
-        }
-        return "";
+        case Scenario::idle: return "idle";
+        case Scenario::oneNote: return "one note";
+        case Scenario::fullChord: return "32 voices, everything on";
     }
-
-    struct Result
-    {
-        double realTimeFactor;
-        double worstBlockMs;
-        double p999BlockMs;
-        double blockMs;
-        int sounding;
-    };
-
-    Result run (Scenario scenario, double rate, int hostBlock, double seconds)
-    {
-        auto engine = std::make_unique<CoreEngine>();
-        std::vector<float> frame (pidx::kNumParams);
-        copyParamDefaults (frame.data());
-
-        if (scenario == Scenario::fullChord)
-            setEverythingOn (frame);
-
-        engine->prepare (rate, hostBlock);
-        engine->useVoiceKernel = std::getenv ("VYRA_SCALAR_VOICES") == nullptr;
-
-        juce::AudioBuffer<float> host (2, hostBlock);
-        juce::MidiBuffer noMidi, notes;
-
-        if (scenario == Scenario::oneNote)
-            notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-        else if (scenario == Scenario::fullChord)
-            for (int n = 0; n < 32; ++n)
-                notes.addEvent (juce::MidiMessage::noteOn (1, 36 + 2 * n, (juce::uint8) 100), 0);
-
-        PlayInfo play;
-        play.bpm = 120.0;
-
-        const auto totalBlocks = static_cast<int> (seconds * rate / hostBlock);
-        double worst = 0.0, total = 0.0;
-        std::vector<double> blockTimes;
-        blockTimes.reserve (static_cast<size_t> (totalBlocks));
-
-        // The processor turns denormals off in its callback; do the same here.
-        const juce::ScopedNoDenormals noDenormals;
-
-        for (int b = 0; b < totalBlocks; ++b)
-        {
-            const auto start = threadSeconds();
-
-            // The processor's sub-blocks of 64 samples.
-            for (int offset = 0; offset < hostBlock; offset += 64)
-            {
-                const auto len = std::min (64, hostBlock - offset);
-                juce::AudioBuffer<float> sub (host.getArrayOfWritePointers(), 2, offset, len);
-                engine->process (frame.data(), sub, b == 0 && offset == 0 ? notes : noMidi, play);
-            }
-
-            const auto elapsed = threadSeconds() - start;
-            total += elapsed;
-            worst = std::max (worst, elapsed);
-            blockTimes.push_back (elapsed);
-        }
-
-        std::sort (blockTimes.begin(), blockTimes.end());
-        const auto p999 = blockTimes[std::min (blockTimes.size() - 1, blockTimes.size() * 999 / 1000)];
-
-        const auto audioSeconds = totalBlocks * hostBlock / rate;
-        return { audioSeconds / total, worst * 1000.0, p999 * 1000.0, hostBlock / rate * 1000.0, engine->soundingVoices };
-    }
+    return "";
 }
+
+struct Result
+{
+    double realTimeFactor;
+    double worstBlockMs;
+    double p999BlockMs;
+    double blockMs;
+    int sounding;
+};
+
+Result run (Scenario scenario, double rate, int hostBlock, double seconds)
+{
+    auto engine = std::make_unique<CoreEngine>();
+    std::vector<float> frame (pidx::numParams);
+    copyParamDefaults (frame.data());
+
+    if (scenario == Scenario::fullChord)
+        setEverythingOn (frame);
+
+    engine->prepare (rate, hostBlock);
+    engine->useVoiceKernel = std::getenv ("VYRA_SCALAR_VOICES") == nullptr;
+
+    juce::AudioBuffer<float> host (2, hostBlock);
+    juce::MidiBuffer noMidi, notes;
+
+    if (scenario == Scenario::oneNote)
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    else if (scenario == Scenario::fullChord)
+        for (int n = 0; n < 32; ++n)
+            notes.addEvent (juce::MidiMessage::noteOn (1, 36 + 2 * n, (juce::uint8) 100), 0);
+
+    PlayInfo play;
+    play.bpm = 120.0;
+
+    const auto totalBlocks = static_cast<int> (seconds * rate / hostBlock);
+    double worst = 0.0, total = 0.0;
+    std::vector<double> blockTimes;
+    blockTimes.reserve (static_cast<size_t> (totalBlocks));
+
+    // The processor turns denormals off in its callback; do the same here.
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (int b = 0; b < totalBlocks; ++b)
+    {
+        const auto start = threadSeconds();
+
+        // The processor's sub-blocks of 64 samples.
+        for (int offset = 0; offset < hostBlock; offset += 64)
+        {
+            const auto len = std::min (64, hostBlock - offset);
+            juce::AudioBuffer<float> sub (host.getArrayOfWritePointers(), 2, offset, len);
+            engine->process (frame.data(), sub, b == 0 && offset == 0 ? notes : noMidi, play);
+        }
+
+        const auto elapsed = threadSeconds() - start;
+        total += elapsed;
+        worst = std::max (worst, elapsed);
+        blockTimes.push_back (elapsed);
+    }
+
+    std::sort (blockTimes.begin(), blockTimes.end());
+    const auto p999 = blockTimes[std::min (blockTimes.size() - 1, blockTimes.size() * 999 / 1000)];
+
+    const auto audioSeconds = totalBlocks * hostBlock / rate;
+    return { audioSeconds / total, worst * 1000.0, p999 * 1000.0, hostBlock / rate * 1000.0, engine->soundingVoices };
+}
+} // namespace
 
 int main (int argc, char** argv)
 {

@@ -18,7 +18,7 @@
 #include "BenchSupport.h"
 #include "params/ParamIndex.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/views/floor/FloorGeometry.h"
 #include "ui/views/floor/RackView.h"
 
@@ -108,8 +108,8 @@ Figures dragWhilePlaying (int moduleId, int knob, double seconds, double pace)
     int compiles = 0;
     processor.onRackChanged = [&compiles] { ++compiles; };
     using namespace pidx;
-    setPlain (processor, talvenOn, 0.0f);   // the winds alone: what the floor's edits touch
-    for (int w = 0; w < kNumWinds; ++w)
+    setPlain (processor, talvenOn, 0.0f); // the winds alone: what the floor's edits touch
+    for (int w = 0; w < numWinds; ++w)
     {
         setPlain (processor, windRow (w, wind::on), 1.0f);
         setPlain (processor, windRow (w, wind::voices), 16.0f);
@@ -134,8 +134,7 @@ Figures dragWhilePlaying (int moduleId, int knob, double seconds, double pace)
 
     const auto centre = tessarin::ui::rackfloor::knobCentre (*processor.rack.patches[0].findModule (moduleId), knob);
     const auto now = juce::Time::getCurrentTime();
-    const auto event = [&] (juce::Point<float> p)
-    {
+    const auto event = [&] (juce::Point<float> p) {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                  &floor, &floor, now, centre, now, 1, p != centre);
@@ -223,7 +222,7 @@ std::pair<double, double> adoptionCost (double seconds)
     VyraCorvessaProcessor processor;
     using namespace pidx;
     setPlain (processor, talvenOn, 0.0f);
-    for (int w = 0; w < kNumWinds; ++w)
+    for (int w = 0; w < numWinds; ++w)
     {
         setPlain (processor, windRow (w, wind::on), 1.0f);
         setPlain (processor, windRow (w, wind::voices), 16.0f);
@@ -233,8 +232,7 @@ std::pair<double, double> adoptionCost (double seconds)
     tessarin::ui::RackView floor (processor);
     const auto centre = tessarin::ui::rackfloor::knobCentre (*processor.rack.patches[0].findModule (8), 0);
     const auto now = juce::Time::getCurrentTime();
-    const auto event = [&] (juce::Point<float> p)
-    {
+    const auto event = [&] (juce::Point<float> p) {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                  &floor, &floor, now, centre, now, 1, p != centre);
@@ -251,8 +249,7 @@ std::pair<double, double> adoptionCost (double seconds)
     }
 
     const int blocks = (int) (seconds * rate / blockSize);
-    const auto play = [&] (bool dragging)
-    {
+    const auto play = [&] (bool dragging) {
         double total = 0.0;
         for (int b = 0; b < blocks; ++b)
         {
@@ -323,7 +320,8 @@ int main (int argc, char** argv)
     }
 
     std::printf ("EL HIELO: a knob dragged on the floor while four winds play 64 voices (48 kHz, %d-sample blocks);\n"
-                 "%.1f s per run, best of 3\n", blockSize, seconds);
+                 "%.1f s per run, best of 3\n",
+                 blockSize, seconds);
 
     // VCA GAIN is no host row's: each step recompiles. FILTER CUTOFF is the front's: each step
     // moves a parameter.
@@ -334,7 +332,8 @@ int main (int argc, char** argv)
 
     const auto [stillMs, draggedMs] = adoptionCost (seconds / 4.0);
     std::printf ("one thread: a block takes %.3f ms on average while an unbound knob turns 120 steps a second, "
-                 "%.3f ms while nothing turns\n", draggedMs, stillMs);
+                 "%.3f ms while nothing turns\n",
+                 draggedMs, stillMs);
     std::printf ("painting the floor with a dense patch: %.2f ms a frame\n", paintMs());
     return 0;
 }

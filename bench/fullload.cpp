@@ -35,7 +35,7 @@ struct Result
 {
     double realTimeFactor = 0.0;
     double worstBlockMs = 0.0;
-    double slowBlockMs = 0.0;    // 99.9 % of the blocks took no longer
+    double slowBlockMs = 0.0; // 99.9 % of the blocks took no longer
     bool partnerPlayed = false;
     int windVoices = 0;
 };
@@ -56,15 +56,15 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
         setPlain (p, index, value);
 
     // The four winds, 16 voices each.
-    for (int w = 0; w < kNumWinds; ++w)
+    for (int w = 0; w < numWinds; ++w)
     {
         setPlain (p, windRow (w, wind::on), 1.0f);
         setPlain (p, windRow (w, wind::voices), 16.0f);
     }
 
     // All four LFOs, each on a setting of its own.
-    const int lfoTargets[] = { 0, 7, 15, 18 };   // CUTOFF, OSC 2 WAVE, FEEDBACK, ESCORIA
-    for (int n = 1; n <= kNumLfos; ++n)
+    const int lfoTargets[] = { 0, 7, 15, 18 }; // CUTOFF, OSC 2 WAVE, FEEDBACK, ESCORIA
+    for (int n = 1; n <= numLfos; ++n)
     {
         setPlain (p, lfoRow (n, lfo::on), 1.0f);
         setPlain (p, lfoRow (n, lfo::wave), (float) (n * 2 - 2));
@@ -77,7 +77,7 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
     // and other blended ones, so both engines play all their sections.
     VyraCorvessaProcessor::Shore shore;
     shore.name = "B";
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         shore.values[(size_t) i] = p.rawValues[(size_t) i]->load();
     shore.values[poles] = 0.0f;
     shore.values[echoType] = 1.0f;
@@ -122,7 +122,7 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
         result.partnerPlayed = result.partnerPlayed || p.vaiven.partnerRuns();
     }
 
-    for (int w = 0; w < kNumWinds; ++w)
+    for (int w = 0; w < numWinds; ++w)
         result.windVoices += p.winds.activeVoices (w);
 
     std::sort (blockMs.begin(), blockMs.end());
@@ -152,7 +152,8 @@ int main (int argc, char** argv)
     const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
 
     std::printf ("Full load: THE TALVEN 32 voices everything on, VAIVÉN partner playing, four LFOs,\n"
-                 "four winds with 64 voices; %.0f s of audio, one core, best of %d runs\n", seconds, repeats);
+                 "four winds with 64 voices; %.0f s of audio, one core, best of %d runs\n",
+                 seconds, repeats);
 
     const auto throughput = best (48000.0, 512, seconds, repeats);
     const auto small = best (48000.0, 64, seconds, repeats);

@@ -19,7 +19,13 @@ namespace
 {
 using vyra::bench::threadSeconds;
 
-enum class Scenario { idle, axes, corners, drive };
+enum class Scenario : int
+{
+    idle,
+    axes,
+    corners,
+    drive
+};
 
 /** CPU microseconds per tick. The engine's clock moves 16 ms a tick, as its timer would. */
 double run (Scenario scenario, int ticks)
@@ -71,7 +77,11 @@ int main (int argc, char** argv)
     std::printf ("pad engine tick: %d ticks, one core, best of %d runs\n", ticks, repeats);
     std::printf ("%-28s %12s %14s\n", "scenario", "us per tick", "x the period");
 
-    const struct { const char* name; Scenario scenario; } scenarios[] = {
+    const struct
+    {
+        const char* name;
+        Scenario scenario;
+    } scenarios[] = {
         { "nothing moves", Scenario::idle },
         { "host moves 4 axes (AXES)", Scenario::axes },
         { "host moves 4 axes (CORNERS)", Scenario::corners },

@@ -40,7 +40,7 @@ juce::MidiBuffer chordOf32()
 double runEngine (double rate, int hostBlock, double seconds)
 {
     auto engine = std::make_unique<CoreEngine>();
-    std::vector<float> frame ((size_t) pidx::kNumParams);
+    std::vector<float> frame ((size_t) pidx::numParams);
     copyParamDefaults (frame.data());
     for (const auto& [index, value] : everythingOn())
         frame[(size_t) index] = value;

@@ -64,7 +64,7 @@ int main (int argc, char** argv)
     setPlain (processor, vyra::pidx::lane1Mutate, 0.5f);
 
     VyraCorvessaEditor editor (processor);
-    editor.settings.reset();   // a benchmark stores no settings
+    editor.settings.reset(); // a benchmark stores no settings
     const int width = juce::roundToInt (1200 * 0.85), height = juce::roundToInt (1124 * 0.85);
     editor.setSize (width, height);
 

@@ -68,8 +68,7 @@ int main (int argc, char** argv)
         panel->setSize (320, 400);
         const double tickUs = microsecondsEach (seconds, [&] (int) { panel->timerCallback(); });
         juce::Image image (juce::Image::ARGB, 320, 400, true);
-        const double paintUs = microsecondsEach (seconds, [&] (int)
-        {
+        const double paintUs = microsecondsEach (seconds, [&] (int) {
             juce::Graphics g (image);
             panel->paintEntireComponent (g, true);
         });
@@ -89,8 +88,7 @@ int main (int argc, char** argv)
         processor.loadFactoryPreset (140);
         tools.writePreset (preset);
         processor.loadFactoryPreset (20);
-        const double loadUs = microsecondsEach (seconds, [&] (int)
-        {
+        const double loadUs = microsecondsEach (seconds, [&] (int) {
             processor.loadPresetFile (preset);
             processor.undoManager.undo();
         });

@@ -49,7 +49,7 @@ int main (int argc, char** argv)
 
     VyraCorvessaProcessor processor;
     vyra::ShoreSlots shores;
-    for (int k = 1; k < vyra::kNumShores; ++k)
+    for (int k = 1; k < vyra::numShores; ++k)
         shores[(size_t) k] = vyra::Shore { "Shore " + juce::String (k), {} };
     processor.setShores (shores);
     setPlain (processor, vyra::pidx::vaivenOn, 1.0f);
@@ -66,8 +66,7 @@ int main (int argc, char** argv)
         juce::Image image (juce::Image::ARGB, 1200, 132, true);
 
         // The heard values move every tick, as they do while the tide runs.
-        auto paintStrip = [&] (int i)
-        {
+        auto paintStrip = [&] (int i) {
             processor.vaiven.heardPosition.store (0.5f + 0.5f * std::sin (0.05f * (float) i));
             processor.vaiven.heardPadX.store (0.5f + 0.4f * std::cos (0.05f * (float) i));
             processor.vaiven.heardPadY.store (0.5f + 0.4f * std::sin (0.05f * (float) i));

@@ -1,7 +1,54 @@
 #!/usr/bin/env bash
-# Configures the one Release build tree in build/ (tests and benchmarks included).
+# Configures a Ninja build tree: by default the one Release tree in build/ (tests and benchmarks
+# included). Another tree and more cache options may follow:
+#   scripts/configure.sh [build-dir [-DNAME=VALUE ...]]
+# An existing tree is left alone when it already has these settings; it is configured again when
+# an option differs, and made afresh when it was made by another generator or from another source.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-if [ ! -f "$root/build/build.ninja" ]; then
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+build="${1:-build}"
+shift || true
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+
+generator="Ninja"
+options=(-DCMAKE_BUILD_TYPE=Release "$@")
+cache="$build/CMakeCache.txt"
+
+for option in "${options[@]}"; do
+    case "$option" in
+        -D*=*) ;;
+        *) echo "configure: options are -DNAME=VALUE, not '$option'" >&2; exit 2 ;;
+    esac
+done
+
+# The value a cache entry holds, or nothing when the cache lacks it.
+cached() {
+    sed -n "s/^$1:[A-Z]*=//p" "$cache" | head -n 1
+}
+
+if [ -f "$cache" ]; then
+    if [ "$(cached CMAKE_GENERATOR)" != "$generator" ] || [ "$(cached CMAKE_HOME_DIRECTORY)" != "$root" ]; then
+        echo "configure: $build was made by another generator or from another source; making it afresh"
+        rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+    fi
+fi
+
+needed=0
+if [ ! -f "$cache" ] || [ ! -f "$build/build.ninja" ]; then
+    needed=1
+else
+    for option in "${options[@]}"; do
+        entry="${option#-D}"
+        name="${entry%%=*}"
+        name="${name%%:*}"
+        value="${entry#*=}"
+        if [ "$(cached "$name")" != "$value" ]; then
+            echo "configure: $name changes to '$value'"
+            needed=1
+        fi
+    done
+fi
+
+if [ "$needed" -eq 1 ]; then
+    cmake -S "$root" -B "$build" -G "$generator" "${options[@]}"
 fi

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config ccache
+    cmake ninja-build g++ pkg-config ccache clang-format
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev

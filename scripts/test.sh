@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Builds everything (deliverables, tests, benchmarks) and runs the whole test suite.
+# Builds everything (deliverables, tests, benchmarks), runs the whole test suite and checks that
+# the code follows .clang-format (scripts/format.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/configure.sh"
+
+# The layout check first (it takes seconds); its verdict is given once the tests have run.
+format_status=0
+"$root/scripts/format.sh" || format_status=$?
+
 cmake --build "$root/build" --parallel "$(nproc)"
 
-ctest_cmd=(ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)")
+# --no-tests=error: a build that made no test programs fails instead of passing empty.
+ctest_cmd=(ctest --test-dir "$root/build" --output-on-failure --no-tests=error --parallel "$(nproc)")
 if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a "${ctest_cmd[@]}"
 else
     "${ctest_cmd[@]}"
 fi
+
+exit "$format_status"

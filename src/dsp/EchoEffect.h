@@ -23,7 +23,7 @@ struct EchoSettings
 
 struct EchoEffect
 {
-    enum Type
+    enum Type : int
     {
         tape = 0,
         digital,

@@ -24,7 +24,7 @@ struct SpaceSettings
 
 struct SpaceEffect
 {
-    enum Type
+    enum Type : int
     {
         hall = 0,
         room,

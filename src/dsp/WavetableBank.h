@@ -22,7 +22,7 @@ struct WavetableBank
     static constexpr int levelLength = cycleLength + 1;
     static constexpr std::size_t totalFloats = (std::size_t) numTables * numFrames * numLevels * levelLength;
 
-    enum Table
+    enum Table : int
     {
         harmonic = 0,
         hollow,

@@ -45,7 +45,7 @@ class CoreEngine
 public:
     static constexpr int numVoices = 32;
     static constexpr int numLanes = 4;
-    static constexpr int numParams = pidx::kNumParams;
+    static constexpr int numParams = pidx::numParams;
     static constexpr int chunkLength = 16;
     static constexpr int scopeLength = 4096; // a power of two: positions wrap with a mask
     static constexpr int captureCapacity = 64;

@@ -31,29 +31,29 @@ void CoreEngine::applyVoiceModulation (VoiceOffsets& offsets, int destination, f
 
     switch (row.kind)
     {
-        case LaneDestKind::Pitch:
+        case LaneDestKind::pitch:
             for (auto& offset : offsets.pitchOffsets)
                 offset += 24.0f * amount * value;
             break;
 
-        case LaneDestKind::Osc1Pitch:
-        case LaneDestKind::Osc2Pitch:
-        case LaneDestKind::Wave3Pitch:
-        case LaneDestKind::Wave4Pitch:
-            offsets.pitchOffsets[static_cast<int> (row.kind) - static_cast<int> (LaneDestKind::Osc1Pitch)] += 24.0f * amount * value;
+        case LaneDestKind::osc1Pitch:
+        case LaneDestKind::osc2Pitch:
+        case LaneDestKind::wave3Pitch:
+        case LaneDestKind::wave4Pitch:
+            offsets.pitchOffsets[static_cast<int> (row.kind) - static_cast<int> (LaneDestKind::osc1Pitch)] += 24.0f * amount * value;
             break;
 
-        case LaneDestKind::Amp:
+        case LaneDestKind::amp:
             offsets.ampGain *= amount >= 0.0f ? 1.0f - amount * (1.0f - value) : 1.0f + amount * value;
             break;
 
-        case LaneDestKind::Pan:
+        case LaneDestKind::pan:
             offsets.pan += (2.0f * value - 1.0f) * amount;
             break;
 
-        case LaneDestKind::None:
-        case LaneDestKind::Parameter:
-        case LaneDestKind::LaneAmount: // lanes scale each other before this (see process)
+        case LaneDestKind::none:
+        case LaneDestKind::parameter:
+        case LaneDestKind::laneAmount: // lanes scale each other before this (see process)
         default:
             break;
     }
@@ -63,7 +63,7 @@ void CoreEngine::applyModulation (ModulationFrame& frame, int destination, float
 {
     const auto& row = laneDestination (destination);
 
-    if (row.kind != LaneDestKind::Parameter)
+    if (row.kind != LaneDestKind::parameter)
     {
         applyVoiceModulation (frame.offsets, destination, amount, value);
         return;
@@ -169,7 +169,7 @@ void CoreEngine::modulateChunk (const float* frame, std::span<const int> modulat
     {
         workFrame[i] = fromNormalised (i, modulation.normalised[i]);
 
-        if (i >= pidx::kWindBase)
+        if (i >= pidx::firstWindRow)
             modulationOffset[i] = modulation.normalised[i] - baseNormalised[i];
     }
 }
@@ -202,7 +202,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
 
         const auto envLevel = voice.env[2].level;
 
-        if (env3Row.kind == LaneDestKind::Parameter)
+        if (env3Row.kind == LaneDestKind::parameter)
         {
             // Patch the shared frame for this voice, set the voice up, restore.
             const auto p = env3Row.index;
@@ -256,7 +256,9 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
     // Back to the host rate, then the output chain on the chunk's place in the buffer.
     chunkOffset = chunkStart;
 
-    auto decimated = [this] (HalfBandFir& decimator, const std::array<float, 2 * chunkLength>& rendered, int n) { return decimator.decimate (rendered[(size_t) (2 * n)], rendered[(size_t) (2 * n + 1)]); };
+    auto decimated = [this] (HalfBandFir& decimator, const std::array<float, 2 * chunkLength>& rendered, int n) {
+        return decimator.decimate (rendered[(size_t) (2 * n)], rendered[(size_t) (2 * n + 1)]);
+    };
 
     if (chunkRight == nullptr)
     {

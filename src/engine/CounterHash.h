@@ -12,7 +12,7 @@ namespace vyra
 constexpr double counterHash (std::int64_t counter, std::int64_t key) noexcept
 {
     auto z = (static_cast<std::uint64_t> (counter) * 0x9E3779B97F4A7C15ull)
-           ^ (static_cast<std::uint64_t> (key) * 0xBF58476D1CE4E5B9ull);
+             ^ (static_cast<std::uint64_t> (key) * 0xBF58476D1CE4E5B9ull);
     z ^= z >> 31;
     z *= 0x94D049BB133111EBull;
     return static_cast<double> (z >> 40) / 16777216.0;

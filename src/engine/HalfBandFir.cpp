@@ -8,27 +8,27 @@ namespace vyra
 
 namespace
 {
-    std::array<float, HalfBandFir::numTaps> designHalfBand()
+std::array<float, HalfBandFir::numTaps> designHalfBand()
+{
+    std::array<float, HalfBandFir::numTaps> taps {};
+    double sum = 0.0;
+
+    for (int n = 0; n < HalfBandFir::numTaps; ++n)
     {
-        std::array<float, HalfBandFir::numTaps> taps {};
-        double sum = 0.0;
-
-        for (int n = 0; n < HalfBandFir::numTaps; ++n)
-        {
-            const double m = n - 15;
-            const double x = m * std::numbers::pi / 2.0;
-            const double sinc = m == 0 ? 1.0 : std::sin (x) / x;
-            const double window = 0.42 - 0.5 * std::cos (2.0 * std::numbers::pi * n / 30.0)
-                                + 0.08 * std::cos (4.0 * std::numbers::pi * n / 30.0);
-            taps[(size_t) n] = (float) (window * sinc);
-            sum += (double) taps[(size_t) n];
-        }
-
-        for (auto& t : taps)
-            t = (float) ((double) t / sum);
-
-        return taps;
+        const double m = n - 15;
+        const double x = m * std::numbers::pi / 2.0;
+        const double sinc = m == 0 ? 1.0 : std::sin (x) / x;
+        const double window = 0.42 - 0.5 * std::cos (2.0 * std::numbers::pi * n / 30.0)
+                              + 0.08 * std::cos (4.0 * std::numbers::pi * n / 30.0);
+        taps[(size_t) n] = (float) (window * sinc);
+        sum += (double) taps[(size_t) n];
     }
+
+    for (auto& t : taps)
+        t = (float) ((double) t / sum);
+
+    return taps;
+}
 } // namespace
 
 const std::array<float, 31>& halfBandTaps()

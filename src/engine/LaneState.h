@@ -35,15 +35,26 @@ struct LaneState
 };
 
 /** Step acts, in the order of the ACT choices. */
-enum LaneAct
+enum LaneAct : int
 {
-    actOn = 0, actRest, actSlide, actRepeat2, actRepeat3, actRepeat4, actMaybe, actTie
+    actOn = 0,
+    actRest,
+    actSlide,
+    actRepeat2,
+    actRepeat3,
+    actRepeat4,
+    actMaybe,
+    actTie
 };
 
 /** Lane directions, in the order of the DIRECTION choices. */
-enum LaneDirection
+enum LaneDirection : int
 {
-    directionForward = 0, directionBackward, directionPendulum, directionRandom, directionDrunk
+    directionForward = 0,
+    directionBackward,
+    directionPendulum,
+    directionRandom,
+    directionDrunk
 };
 
 /** Number of scales that quantise (CHROMATIC .. OCTAVES); FREE and above leave pitch alone. */

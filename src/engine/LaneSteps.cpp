@@ -9,32 +9,32 @@ namespace vyra
 
 namespace
 {
-    struct ScaleDegrees
-    {
-        int count;
-        float degrees[12];
-    };
+struct ScaleDegrees
+{
+    int count;
+    float degrees[12];
+};
 
-    constexpr ScaleDegrees scaleDegrees[quantisingScaleCount] = {
-        { 12, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // CHROMATIC
-        { 7, { 0, 2, 3, 5, 7, 8, 10 } },                 // MINOR
-        { 7, { 0, 1, 3, 5, 7, 8, 10 } },                 // PHRYGIAN
-        { 7, { 0, 2, 3, 5, 7, 9, 10 } },                 // DORIAN
-        { 7, { 0, 2, 3, 5, 7, 8, 11 } },                 // HARMONIC
-        { 5, { 0, 3, 5, 7, 10 } },                       // PENTATONIC
-        { 2, { 0, 7 } },                                 // FIFTHS
-        { 1, { 0 } },                                    // OCTAVES
-    };
+constexpr ScaleDegrees scaleDegrees[quantisingScaleCount] = {
+    { 12, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } }, // CHROMATIC
+    { 7, { 0, 2, 3, 5, 7, 8, 10 } },                  // MINOR
+    { 7, { 0, 1, 3, 5, 7, 8, 10 } },                  // PHRYGIAN
+    { 7, { 0, 2, 3, 5, 7, 9, 10 } },                  // DORIAN
+    { 7, { 0, 2, 3, 5, 7, 8, 11 } },                  // HARMONIC
+    { 5, { 0, 3, 5, 7, 10 } },                        // PENTATONIC
+    { 2, { 0, 7 } },                                  // FIFTHS
+    { 1, { 0 } },                                     // OCTAVES
+};
 
-    constexpr double noteLengths[12] = { 1.0 / 16.0, 1.0 / 12.0, 1.0 / 8.0, 1.0 / 6.0, 1.0 / 4.0, 3.0 / 8.0,
-                                         1.0 / 3.0,  1.0 / 2.0,  3.0 / 4.0, 2.0 / 3.0, 1.0,       2.0 };
+constexpr double noteLengths[12] = { 1.0 / 16.0, 1.0 / 12.0, 1.0 / 8.0, 1.0 / 6.0, 1.0 / 4.0, 3.0 / 8.0,
+                                     1.0 / 3.0, 1.0 / 2.0, 3.0 / 4.0, 2.0 / 3.0, 1.0, 2.0 };
 
-    int mirror (std::int64_t r, int length) noexcept
-    {
-        const auto p = static_cast<std::int64_t> (2 * length - 2);
-        return static_cast<int> (r < length ? r : p - r);
-    }
+int mirror (std::int64_t r, int length) noexcept
+{
+    const auto p = static_cast<std::int64_t> (2 * length - 2);
+    return static_cast<int> (r < length ? r : p - r);
 }
+} // namespace
 
 double noteLengthBeats (int choice, double barBeats) noexcept
 {

@@ -15,7 +15,7 @@ std::span<const int> modulatableIndices()
         std::vector<int> list;
 
         for (const auto& row : laneDestinations())
-            if (row.kind == LaneDestKind::Parameter)
+            if (row.kind == LaneDestKind::parameter)
                 list.push_back (row.index);
 
         // TAPS LEVEL moves all three tap levels, and a lane can move another lane's amount.

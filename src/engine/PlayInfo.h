@@ -12,7 +12,7 @@ struct PlayInfo
     bool hostKnown = false;
     bool playing = false;
     double bpm = 120.0;
-    double ppq = 0.0;     ///< song position in quarter-note beats at the sub-block's first sample
+    double ppq = 0.0; ///< song position in quarter-note beats at the sub-block's first sample
     int beatsPerBar = 4;
 };
 

@@ -20,18 +20,18 @@ struct VoiceChunk
     bool feedbackOn;
 
     // Oscillators: OSC 1, OSC 2, WAVE 3, WAVE 4.
-    float pitch[4];      ///< semitones, MIDI note scale
+    float pitch[4]; ///< semitones, MIDI note scale
     float hz[4];
-    double increment[4]; ///< cycles per oversampled sample, 0..0.45
+    double increment[4];        ///< cycles per oversampled sample, 0..0.45
     double inverseIncrement[2]; ///< 1 / increment of OSC 1 and OSC 2 (0 for a still oscillator)
-    float wave[2];       ///< OSC 1 and OSC 2 WAVE (shape position 0..3)
+    float wave[2];              ///< OSC 1 and OSC 2 WAVE (shape position 0..3)
     float pulseWidth[2];
-    int tableLevel[2];   ///< band-limited level of WAVE 3 and WAVE 4
+    int tableLevel[2]; ///< band-limited level of WAVE 3 and WAVE 4
     const float* tableFrameA[2];
     const float* tableFrameB[2];
     float tableFrameFraction[2];
-    float level[4];      ///< LEVEL 1..4 (3 and 4 are 0 with WAVES off)
-    float ring;          ///< 0 with WAVES off
+    float level[4]; ///< LEVEL 1..4 (3 and 4 are 0 with WAVES off)
+    float ring;     ///< 0 with WAVES off
     float noise;
 
     // Envelopes ENV 1..3.
@@ -41,22 +41,22 @@ struct VoiceChunk
     // Filter paths A (left) and B (right).
     float cutoffHz[2];
     float g[2];
-    float damping;       ///< 2-pole k
-    float ladderFeedback;///< 4-pole K
+    float damping;        ///< 2-pole k
+    float ladderFeedback; ///< 4-pole K
     float inputGain, outputGain;
 
     // FEEDBACK comb.
-    double combDelay;    ///< samples, 2 .. line length - 4
-    int combDelayWhole;  ///< the delay rounded up: the read sits this far back ...
-    float combFraction;  ///< ... plus this fraction of a sample forward
+    double combDelay;   ///< samples, 2 .. line length - 4
+    int combDelayWhole; ///< the delay rounded up: the read sits this far back ...
+    float combFraction; ///< ... plus this fraction of a sample forward
     float feedbackGain, dampCoefficient;
 
     // Mix.
-    float spread;        ///< unison position -1..1
-    float pan;           ///< -1..1 after clamping
+    float spread; ///< unison position -1..1
+    float pan;    ///< -1..1 after clamping
     float velocityGain;
     float voiceGain;
-    float crossMix;      ///< q: how much of OSC 2 / WAVE 4 reaches path A and OSC 1 / WAVE 3 path B
+    float crossMix;          ///< q: how much of OSC 2 / WAVE 4 reaches path A and OSC 1 / WAVE 3 path B
     float outLeft, outRight; ///< velocity x voice gain x pan gain x sqrt 2, per channel
 };
 
@@ -71,7 +71,7 @@ struct VoiceLane
     float* feedbackLine[2];
     int* feedbackWrite;
     float* noiseState;
-    std::int64_t seed;        ///< the voice generator's state, in and out
+    std::int64_t seed; ///< the voice generator's state, in and out
 };
 
 /** Up to eight voices rendered together for count oversampled samples. */

@@ -5,9 +5,13 @@ namespace vyra
 {
 
 /** Envelope stages. */
-enum EnvelopeStage
+enum EnvelopeStage : int
 {
-    envIdle = 0, envAttack, envDecay, envSustain, envRelease
+    envIdle = 0,
+    envAttack,
+    envDecay,
+    envSustain,
+    envRelease
 };
 
 /** One envelope: its stage and level. */

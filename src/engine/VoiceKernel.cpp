@@ -44,9 +44,16 @@ void CoreEngine::renderVoiceBatch (CoreVoice* const* voicesInBatch, const VoiceC
     for (int l = 0; l < voiceCount; ++l)
     {
         auto& voice = *voicesInBatch[l];
-        batch.lanes[l] = { voice.phase, voice.env, voice.filterState, voice.feedbackDamp,
-                           { voice.feedbackLine[0].data(), voice.feedbackLine[1].data() },
-                           &voice.feedbackWrite, &voice.noiseState, voice.random.getSeed() };
+        batch.lanes[l] = {
+            voice.phase,
+            voice.env,
+            voice.filterState,
+            voice.feedbackDamp,
+            { voice.feedbackLine[0].data(), voice.feedbackLine[1].data() },
+            &voice.feedbackWrite,
+            &voice.noiseState,
+            voice.random.getSeed(),
+        };
     }
 
     if (voiceCount > 4 && useAvx2Kernel)

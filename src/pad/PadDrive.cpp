@@ -43,7 +43,7 @@ Offset squareOffset (double m) noexcept
 
 double beatsPerDriveTurn (int rate) noexcept
 {
-    return (double) (1 << std::clamp (rate, 0, kNumDriveRates - 1));
+    return (double) (1 << std::clamp (rate, 0, numDriveRates - 1));
 }
 
 double driveTriangle (double u) noexcept
@@ -66,10 +66,10 @@ PadPoint driveFigurePoint (int shape, double m, float centreX, float centreY, do
     switch (shape)
     {
         case figure8: o = { std::sin (v), 0.5 * std::sin (2.0 * v) }; break;
-        case sweep:   o = { std::sin (v), 0.0 }; break;
-        case bounce:  o = { driveTriangle (m), driveTriangle (1.5 * m + 0.25) }; break;
-        case square:  o = squareOffset (m); break;
-        default:      o = { std::cos (v), std::sin (v) }; break;
+        case sweep: o = { std::sin (v), 0.0 }; break;
+        case bounce: o = { driveTriangle (m), driveTriangle (1.5 * m + 0.25) }; break;
+        case square: o = squareOffset (m); break;
+        default: o = { std::cos (v), std::sin (v) }; break;
     }
     return { (float) clampUnit (centreX + half * o.dx), (float) clampUnit (centreY + half * o.dy) };
 }

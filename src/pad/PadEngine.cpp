@@ -302,7 +302,7 @@ void Engine::timerCallback()
         return;
     }
 
-    if (gestureActive && ! dragging && clock.milliseconds() - lastMoveMs > kGestureIdleMs)
+    if (gestureActive && ! dragging && clock.milliseconds() - lastMoveMs > gestureIdleMs)
         endTargetGesture();
 }
 

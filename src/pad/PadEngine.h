@@ -31,8 +31,8 @@ namespace vyra::pad
     clock (the engine reads nothing else of time). */
 struct Clock
 {
-    std::function<juce::uint32()> milliseconds;       // for the 400 ms gesture wait
-    std::function<double()> hiResMilliseconds;        // for DRIVE's free-running phase
+    std::function<juce::uint32()> milliseconds; // for the 400 ms gesture wait
+    std::function<double()> hiResMilliseconds;  // for DRIVE's free-running phase
 
     static Clock system();
 };
@@ -40,8 +40,8 @@ struct Clock
 /** A target of the open gesture and its value when the gesture began. */
 struct TargetSnapshot
 {
-    int target = -1;       // position in setup.targetParams
-    float value = 0.0f;    // normalised
+    int target = -1;    // position in setup.targetParams
+    float value = 0.0f; // normalised
 };
 
 class Engine : public juce::Timer,
@@ -49,15 +49,15 @@ class Engine : public juce::Timer,
                public juce::ValueTree::Listener
 {
 public:
-    static constexpr int kTickIntervalMs = 16;
+    static constexpr int defaultTickIntervalMs = 16;
     /** A target gesture closes on the first tick more than this long after the last move. */
-    static constexpr juce::uint32 kGestureIdleMs = 400;
+    static constexpr juce::uint32 gestureIdleMs = 400;
 
     /** Listens to the four axes of `state` and to its tree, applies the default template
         when the pad has no targets, and ticks every `tickIntervalMs` (0: never by itself;
         the owner calls timerCallback). */
     Engine (juce::AudioProcessorValueTreeState& state, PadSetup setupToUse,
-            Clock clockToUse = Clock::system(), int tickIntervalMs = kTickIntervalMs);
+            Clock clockToUse = Clock::system(), int tickIntervalMs = defaultTickIntervalMs);
     ~Engine() override;
 
     /** One tick: a replaced state, the default template, axis moves to targets, DRIVE, and
@@ -134,7 +134,7 @@ private:
     void runDrive (double dt);
     PadPoint driftPoint (double m, float half);
 
-    std::array<juce::String, 4> axisIds;   // idPrefix + "X".."W", made once: compared on any thread
+    std::array<juce::String, 4> axisIds; // idPrefix + "X".."W", made once: compared on any thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)
 };

@@ -14,22 +14,28 @@ bool isPadTarget (int i, const ParamInfo& row)
 
     if (row.kind != ParamKind::Float && row.kind != ParamKind::Int)
         return false;
-    if (i >= kStepValueBase && i <= stepAct (kNumLanes, kStepsPerLane))
+    if (i >= firstStepValueRow && i <= stepAct (numLanes, stepsPerLane))
         return false;
     if (i == osc1Pitch || i == osc2Pitch || i == wave3Pitch || i == wave4Pitch || i == fbTune || i == bend)
         return false;
     if (i >= mixLock && i <= tempo)
         return false;
-    if (i >= kLfoBase && i <= lfoRow (kNumLfos, lfo::depth) && (i - kLfoBase) % kLfoStride != lfo::depth)
+    if (i >= firstLfoRow && i <= lfoRow (numLfos, lfo::depth) && (i - firstLfoRow) % lfoStride != lfo::depth)
         return false;
     if (i == talvenKeyLow || i == talvenKeyHigh)
         return false;
-    if (i >= kWindBase && i < macro1)
+    if (i >= firstWindRow && i < macro1)
     {
-        switch ((i - kWindBase) % kWindRows)
+        switch ((i - firstWindRow) % rowsPerWind)
         {
-            case wind::octave: case wind::keyLow: case wind::keyHigh: case wind::voices:
-            case wind::unison: case wind::bend: case wind::oscWave: case wind::arpOct:
+            case wind::octave:
+            case wind::keyLow:
+            case wind::keyHigh:
+            case wind::voices:
+            case wind::unison:
+            case wind::bend:
+            case wind::oscWave:
+            case wind::arpOct:
                 return false;
             default:
                 break;
@@ -41,11 +47,10 @@ bool isPadTarget (int i, const ParamInfo& row)
 
 const std::vector<int>& padTargetIndices()
 {
-    static const std::vector<int> indices = []
-    {
+    static const std::vector<int> indices = [] {
         std::vector<int> list;
         const auto& table = paramTable();
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
             if (isPadTarget (i, table[(size_t) i]))
                 list.push_back (i);
         return list;

@@ -18,8 +18,7 @@ juce::Identifier numberedKey (const char* letter, int n)
 
 const juce::Identifier& cachedKey (int family, int n)
 {
-    static const std::array<std::array<juce::Identifier, 4>, 3> keys = []
-    {
+    static const std::array<std::array<juce::Identifier, 4>, 3> keys = [] {
         std::array<std::array<juce::Identifier, 4>, 3> k;
         for (int i = 0; i < 4; ++i)
         {
@@ -55,9 +54,9 @@ int intProperty (juce::AudioProcessorValueTreeState& state, const juce::Identifi
 }
 } // namespace
 
-juce::Identifier axisTargetKey (int axis)     { return key (0, "t", axis); }
+juce::Identifier axisTargetKey (int axis) { return key (0, "t", axis); }
 juce::Identifier cornerTargetKey (int corner) { return key (1, "c", corner); }
-juce::Identifier cornerDownKey (int corner)   { return key (2, "d", corner); }
+juce::Identifier cornerDownKey (int corner) { return key (2, "d", corner); }
 
 juce::ValueTree padTree (juce::AudioProcessorValueTreeState& state)
 {
@@ -70,12 +69,12 @@ juce::ValueTree padTree (juce::AudioProcessorValueTreeState& state)
     return pad;
 }
 
-bool readPadOn (juce::AudioProcessorValueTreeState& state)      { return boolProperty (state, padIds::on, true); }
+bool readPadOn (juce::AudioProcessorValueTreeState& state) { return boolProperty (state, padIds::on, true); }
 bool readPadCorners (juce::AudioProcessorValueTreeState& state) { return boolProperty (state, padIds::corners, false); }
-bool readPadHold (juce::AudioProcessorValueTreeState& state)    { return boolProperty (state, padIds::hold, false); }
-bool readPadDrive (juce::AudioProcessorValueTreeState& state)   { return boolProperty (state, padIds::drive, false); }
-int readPadRate (juce::AudioProcessorValueTreeState& state)     { return intProperty (state, padIds::rate, 2); }
-int readPadShape (juce::AudioProcessorValueTreeState& state)    { return intProperty (state, padIds::shape, 0); }
+bool readPadHold (juce::AudioProcessorValueTreeState& state) { return boolProperty (state, padIds::hold, false); }
+bool readPadDrive (juce::AudioProcessorValueTreeState& state) { return boolProperty (state, padIds::drive, false); }
+int readPadRate (juce::AudioProcessorValueTreeState& state) { return intProperty (state, padIds::rate, 2); }
+int readPadShape (juce::AudioProcessorValueTreeState& state) { return intProperty (state, padIds::shape, 0); }
 
 float readPadSize (juce::AudioProcessorValueTreeState& state)
 {

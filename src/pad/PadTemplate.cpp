@@ -10,7 +10,7 @@ namespace
 juce::String idOf (int index)
 {
     const auto& table = paramTable();
-    return table[(size_t) juce::jlimit (0, kNumParams - 1, index)].id;
+    return table[(size_t) juce::jlimit (0, numParams - 1, index)].id;
 }
 } // namespace
 

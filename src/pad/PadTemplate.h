@@ -14,10 +14,10 @@ namespace vyra::pad
 struct PadTemplate
 {
     juce::String name;
-    bool corners = false;                 // true: CORNERS; false: AXES
-    std::array<juce::String, 4> t;        // axis targets X, Y, Z, W (empty = nothing)
-    std::array<juce::String, 4> c;        // corner targets 0..3 (empty = nothing)
-    std::array<bool, 4> d {};             // corner directions, true = pulls its target down
+    bool corners = false;          // true: CORNERS; false: AXES
+    std::array<juce::String, 4> t; // axis targets X, Y, Z, W (empty = nothing)
+    std::array<juce::String, 4> c; // corner targets 0..3 (empty = nothing)
+    std::array<bool, 4> d {};      // corner directions, true = pulls its target down
 
     bool operator== (const PadTemplate&) const = default;
 };

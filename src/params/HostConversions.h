@@ -32,11 +32,11 @@ public:
 private:
     struct Row
     {
-        juce::NormalisableRange<float> range;   // floats and switches: the very range their parameter holds
-        bool wholeSteps = false;                // whole numbers and choices: start..end in steps of 1
+        juce::NormalisableRange<float> range; // floats and switches: the very range their parameter holds
+        bool wholeSteps = false;              // whole numbers and choices: start..end in steps of 1
     };
 
-    std::array<Row, pidx::kNumParams> rows;
+    std::array<Row, pidx::numParams> rows;
 };
 
 /** The conversions of the 615 rows, built on the first call. */

@@ -12,72 +12,75 @@ namespace
 
 using K = LaneDestKind;
 
-constexpr std::array<LaneDestination, kNumLaneDestinations> laneDestinationTable {{
-    { "OFF",             K::None,       -1 },
-    { "PITCH",           K::Pitch,      -1 },
-    { "OSC 1 PITCH",     K::Osc1Pitch,  -1 },
-    { "OSC 2 PITCH",     K::Osc2Pitch,  -1 },
-    { "WAVE 3 PITCH",    K::Wave3Pitch, -1 },
-    { "WAVE 4 PITCH",    K::Wave4Pitch, -1 },
-    { "OSC 1 WAVE",      K::Parameter,  pidx::osc1Wave },
-    { "OSC 2 WAVE",      K::Parameter,  pidx::osc2Wave },
-    { "PW 1",            K::Parameter,  pidx::osc1Pw },
-    { "PW 2",            K::Parameter,  pidx::osc2Pw },
-    { "SCAN 3",          K::Parameter,  pidx::wave3Scan },
-    { "SCAN 4",          K::Parameter,  pidx::wave4Scan },
-    { "LEVEL 1",         K::Parameter,  pidx::osc1Level },
-    { "LEVEL 2",         K::Parameter,  pidx::osc2Level },
-    { "LEVEL 3",         K::Parameter,  pidx::wave3Level },
-    { "LEVEL 4",         K::Parameter,  pidx::wave4Level },
-    { "NOISE",           K::Parameter,  pidx::noise },
-    { "RING",            K::Parameter,  pidx::ring },
-    { "CUTOFF",          K::Parameter,  pidx::cutoff },
-    { "RESONANCE",       K::Parameter,  pidx::resonance },
-    { "SPLIT",           K::Parameter,  pidx::split },
-    { "HIGH PASS",       K::Parameter,  pidx::highPass },
-    { "DRIVE",           K::Parameter,  pidx::filterDrive },
-    { "ENV AMOUNT",      K::Parameter,  pidx::envAmount },
-    { "FEEDBACK",        K::Parameter,  pidx::fbAmount },
-    { "FB DAMP",         K::Parameter,  pidx::fbDamp },
-    { "HEAT",            K::Parameter,  pidx::heat },
-    { "ESCORIA",         K::Parameter,  pidx::escoria },
-    { "BITS",            K::Parameter,  pidx::bits },
-    { "AMP",             K::Amp,        -1 },
-    { "PAN",             K::Pan,        -1 },
-    { "TAPS LEVEL",      K::Parameter,  pidx::tap1Level },  // applied to all three taps
-    { "TAPS FEEDBACK",   K::Parameter,  pidx::tapsFeedback },
-    { "ECHO LEVEL",      K::Parameter,  pidx::echoLevel },
-    { "SPACE LEVEL",     K::Parameter,  pidx::spaceLevel },
-    { "SLOP",            K::Parameter,  pidx::slop },
-    { "DETUNE",          K::Parameter,  pidx::detune },
-    { "LANE 1 AMOUNT",   K::LaneAmount, 0 },
-    { "LANE 2 AMOUNT",   K::LaneAmount, 1 },
-    { "LANE 3 AMOUNT",   K::LaneAmount, 2 },
-    { "LANE 4 AMOUNT",   K::LaneAmount, 3 },
-    { "OSC 2 FINE",      K::Parameter,  pidx::osc2Fine },
-    { "NORTE CUTOFF",    K::Parameter,  pidx::windRow (0, pidx::wind::cutoff) },
-    { "NORTE RES",       K::Parameter,  pidx::windRow (0, pidx::wind::res) },
-    { "NORTE SHAPE",     K::Parameter,  pidx::windRow (0, pidx::wind::oscShape) },
-    { "NORTE LEVEL",     K::Parameter,  pidx::windRow (0, pidx::wind::level) },
-    { "NORTE PAN",       K::Parameter,  pidx::windRow (0, pidx::wind::pan) },
-    { "SUR CUTOFF",      K::Parameter,  pidx::windRow (1, pidx::wind::cutoff) },
-    { "SUR RES",         K::Parameter,  pidx::windRow (1, pidx::wind::res) },
-    { "SUR SHAPE",       K::Parameter,  pidx::windRow (1, pidx::wind::oscShape) },
-    { "SUR LEVEL",       K::Parameter,  pidx::windRow (1, pidx::wind::level) },
-    { "SUR PAN",         K::Parameter,  pidx::windRow (1, pidx::wind::pan) },
-    { "ORIENTE CUTOFF",  K::Parameter,  pidx::windRow (2, pidx::wind::cutoff) },
-    { "ORIENTE RES",     K::Parameter,  pidx::windRow (2, pidx::wind::res) },
-    { "ORIENTE SHAPE",   K::Parameter,  pidx::windRow (2, pidx::wind::oscShape) },
-    { "ORIENTE LEVEL",   K::Parameter,  pidx::windRow (2, pidx::wind::level) },
-    { "ORIENTE PAN",     K::Parameter,  pidx::windRow (2, pidx::wind::pan) },
-    { "PONIENTE CUTOFF", K::Parameter,  pidx::windRow (3, pidx::wind::cutoff) },
-    { "PONIENTE RES",    K::Parameter,  pidx::windRow (3, pidx::wind::res) },
-    { "PONIENTE SHAPE",  K::Parameter,  pidx::windRow (3, pidx::wind::oscShape) },
-    { "PONIENTE LEVEL",  K::Parameter,  pidx::windRow (3, pidx::wind::level) },
-    { "PONIENTE PAN",    K::Parameter,  pidx::windRow (3, pidx::wind::pan) },
+// clang-format off
+constexpr std::array<LaneDestination, numLaneDestinations> laneDestinationTable {{
+    { "OFF",             K::none,       -1 },
+    { "PITCH",           K::pitch,      -1 },
+    { "OSC 1 PITCH",     K::osc1Pitch,  -1 },
+    { "OSC 2 PITCH",     K::osc2Pitch,  -1 },
+    { "WAVE 3 PITCH",    K::wave3Pitch, -1 },
+    { "WAVE 4 PITCH",    K::wave4Pitch, -1 },
+    { "OSC 1 WAVE",      K::parameter,  pidx::osc1Wave },
+    { "OSC 2 WAVE",      K::parameter,  pidx::osc2Wave },
+    { "PW 1",            K::parameter,  pidx::osc1Pw },
+    { "PW 2",            K::parameter,  pidx::osc2Pw },
+    { "SCAN 3",          K::parameter,  pidx::wave3Scan },
+    { "SCAN 4",          K::parameter,  pidx::wave4Scan },
+    { "LEVEL 1",         K::parameter,  pidx::osc1Level },
+    { "LEVEL 2",         K::parameter,  pidx::osc2Level },
+    { "LEVEL 3",         K::parameter,  pidx::wave3Level },
+    { "LEVEL 4",         K::parameter,  pidx::wave4Level },
+    { "NOISE",           K::parameter,  pidx::noise },
+    { "RING",            K::parameter,  pidx::ring },
+    { "CUTOFF",          K::parameter,  pidx::cutoff },
+    { "RESONANCE",       K::parameter,  pidx::resonance },
+    { "SPLIT",           K::parameter,  pidx::split },
+    { "HIGH PASS",       K::parameter,  pidx::highPass },
+    { "DRIVE",           K::parameter,  pidx::filterDrive },
+    { "ENV AMOUNT",      K::parameter,  pidx::envAmount },
+    { "FEEDBACK",        K::parameter,  pidx::fbAmount },
+    { "FB DAMP",         K::parameter,  pidx::fbDamp },
+    { "HEAT",            K::parameter,  pidx::heat },
+    { "ESCORIA",         K::parameter,  pidx::escoria },
+    { "BITS",            K::parameter,  pidx::bits },
+    { "AMP",             K::amp,        -1 },
+    { "PAN",             K::pan,        -1 },
+    { "TAPS LEVEL",      K::parameter,  pidx::tap1Level },  // applied to all three taps
+    { "TAPS FEEDBACK",   K::parameter,  pidx::tapsFeedback },
+    { "ECHO LEVEL",      K::parameter,  pidx::echoLevel },
+    { "SPACE LEVEL",     K::parameter,  pidx::spaceLevel },
+    { "SLOP",            K::parameter,  pidx::slop },
+    { "DETUNE",          K::parameter,  pidx::detune },
+    { "LANE 1 AMOUNT",   K::laneAmount, 0 },
+    { "LANE 2 AMOUNT",   K::laneAmount, 1 },
+    { "LANE 3 AMOUNT",   K::laneAmount, 2 },
+    { "LANE 4 AMOUNT",   K::laneAmount, 3 },
+    { "OSC 2 FINE",      K::parameter,  pidx::osc2Fine },
+    { "NORTE CUTOFF",    K::parameter,  pidx::windRow (0, pidx::wind::cutoff) },
+    { "NORTE RES",       K::parameter,  pidx::windRow (0, pidx::wind::res) },
+    { "NORTE SHAPE",     K::parameter,  pidx::windRow (0, pidx::wind::oscShape) },
+    { "NORTE LEVEL",     K::parameter,  pidx::windRow (0, pidx::wind::level) },
+    { "NORTE PAN",       K::parameter,  pidx::windRow (0, pidx::wind::pan) },
+    { "SUR CUTOFF",      K::parameter,  pidx::windRow (1, pidx::wind::cutoff) },
+    { "SUR RES",         K::parameter,  pidx::windRow (1, pidx::wind::res) },
+    { "SUR SHAPE",       K::parameter,  pidx::windRow (1, pidx::wind::oscShape) },
+    { "SUR LEVEL",       K::parameter,  pidx::windRow (1, pidx::wind::level) },
+    { "SUR PAN",         K::parameter,  pidx::windRow (1, pidx::wind::pan) },
+    { "ORIENTE CUTOFF",  K::parameter,  pidx::windRow (2, pidx::wind::cutoff) },
+    { "ORIENTE RES",     K::parameter,  pidx::windRow (2, pidx::wind::res) },
+    { "ORIENTE SHAPE",   K::parameter,  pidx::windRow (2, pidx::wind::oscShape) },
+    { "ORIENTE LEVEL",   K::parameter,  pidx::windRow (2, pidx::wind::level) },
+    { "ORIENTE PAN",     K::parameter,  pidx::windRow (2, pidx::wind::pan) },
+    { "PONIENTE CUTOFF", K::parameter,  pidx::windRow (3, pidx::wind::cutoff) },
+    { "PONIENTE RES",    K::parameter,  pidx::windRow (3, pidx::wind::res) },
+    { "PONIENTE SHAPE",  K::parameter,  pidx::windRow (3, pidx::wind::oscShape) },
+    { "PONIENTE LEVEL",  K::parameter,  pidx::windRow (3, pidx::wind::level) },
+    { "PONIENTE PAN",    K::parameter,  pidx::windRow (3, pidx::wind::pan) },
 }};
+// clang-format on
 
-constexpr std::array<LfoTarget, kNumLfoTargets> lfoTargetTable {{
+// clang-format off
+constexpr std::array<LfoTarget, numLfoTargets> lfoTargetTable {{
     { "CUTOFF",        pidx::cutoff },
     { "RESONANCE",     pidx::resonance },
     { "DRIVE",         pidx::filterDrive },
@@ -110,6 +113,7 @@ constexpr std::array<LfoTarget, kNumLfoTargets> lfoTargetTable {{
     { "SPREAD",        pidx::spread },
     { "WIDTH",         pidx::width },
 }};
+// clang-format on
 
 // Rows whose parameter is reached through a name rather than through the
 // row's own index: the four pitch knobs and the two taps that follow TAP 1.
@@ -120,12 +124,12 @@ struct NamedDestination
 };
 
 constexpr NamedDestination namedDestinations[] {
-    { pidx::osc1Pitch,  "OSC 1 PITCH" },
-    { pidx::osc2Pitch,  "OSC 2 PITCH" },
+    { pidx::osc1Pitch, "OSC 1 PITCH" },
+    { pidx::osc2Pitch, "OSC 2 PITCH" },
     { pidx::wave3Pitch, "WAVE 3 PITCH" },
     { pidx::wave4Pitch, "WAVE 4 PITCH" },
-    { pidx::tap2Level,  "TAPS LEVEL" },
-    { pidx::tap3Level,  "TAPS LEVEL" },
+    { pidx::tap2Level, "TAPS LEVEL" },
+    { pidx::tap3Level, "TAPS LEVEL" },
 };
 
 template <typename Table>
@@ -141,24 +145,24 @@ int findByName (const Table& table, juce::StringRef name) noexcept
 } // namespace
 
 //==============================================================================
-const std::array<LaneDestination, kNumLaneDestinations>& laneDestinations() noexcept
+const std::array<LaneDestination, numLaneDestinations>& laneDestinations() noexcept
 {
     return laneDestinationTable;
 }
 
-const std::array<LfoTarget, kNumLfoTargets>& lfoTargets() noexcept
+const std::array<LfoTarget, numLfoTargets>& lfoTargets() noexcept
 {
     return lfoTargetTable;
 }
 
 const LaneDestination& laneDestination (int row) noexcept
 {
-    return laneDestinationTable[static_cast<size_t> (juce::jlimit (0, kNumLaneDestinations - 1, row))];
+    return laneDestinationTable[static_cast<size_t> (juce::jlimit (0, numLaneDestinations - 1, row))];
 }
 
 const LfoTarget& lfoTarget (int row) noexcept
 {
-    return lfoTargetTable[static_cast<size_t> (juce::jlimit (0, kNumLfoTargets - 1, row))];
+    return lfoTargetTable[static_cast<size_t> (juce::jlimit (0, numLfoTargets - 1, row))];
 }
 
 int findLaneDestination (juce::StringRef name) noexcept
@@ -201,12 +205,11 @@ int findModDestination (int paramIndex) noexcept
     {
         const auto& row = laneDestinationTable[i];
 
-        if (row.kind == LaneDestKind::Parameter && row.index == paramIndex)
+        if (row.kind == LaneDestKind::parameter && row.index == paramIndex)
             return static_cast<int> (i);
 
-        if (row.kind == LaneDestKind::LaneAmount
-            && paramIndex == pidx::laneRow (juce::jlimit (0, pidx::kNumLanes - 1, static_cast<int> (row.index)) + 1,
-                                            pidx::lane::amount))
+        if (row.kind == LaneDestKind::laneAmount
+            && paramIndex == pidx::laneRow (juce::jlimit (0, pidx::numLanes - 1, static_cast<int> (row.index)) + 1, pidx::lane::amount))
             return static_cast<int> (i);
     }
 

@@ -20,45 +20,45 @@ namespace vyra
 /** What a lane destination row moves. */
 enum class LaneDestKind : std::int32_t
 {
-    None = 0,
-    Parameter = 1,   // index is a parameter index
-    Pitch = 2,       // all four oscillators
-    Osc1Pitch = 3,
-    Osc2Pitch = 4,
-    Wave3Pitch = 5,
-    Wave4Pitch = 6,
-    Amp = 7,
-    Pan = 8,
-    LaneAmount = 9   // index is the lane 0..3 whose amount moves
+    none = 0,
+    parameter = 1, // index is a parameter index
+    pitch = 2,     // all four oscillators
+    osc1Pitch = 3,
+    osc2Pitch = 4,
+    wave3Pitch = 5,
+    wave4Pitch = 6,
+    amp = 7,
+    pan = 8,
+    laneAmount = 9 // index is the lane 0..3 whose amount moves
 };
 
 /** True for the kinds that move a pitch (2..6). */
 constexpr bool isPitchDestination (LaneDestKind kind) noexcept
 {
-    return kind >= LaneDestKind::Pitch && kind <= LaneDestKind::Wave4Pitch;
+    return kind >= LaneDestKind::pitch && kind <= LaneDestKind::wave4Pitch;
 }
 
 struct LaneDestination
 {
-    const char* name;    // display name, the choice text of the DEST parameters
+    const char* name; // display name, the choice text of the DEST parameters
     LaneDestKind kind;
-    std::int32_t index;  // parameter (Parameter), lane 0..3 (LaneAmount), else -1
+    std::int32_t index; // parameter (parameter), lane 0..3 (laneAmount), else -1
 };
 
 struct LfoTarget
 {
-    const char* name;        // display name, the choice text of LFO n TARGET
-    std::int32_t parameter;  // the parameter index the LFO moves
+    const char* name;       // display name, the choice text of LFO n TARGET
+    std::int32_t parameter; // the parameter index the LFO moves
 };
 
-inline constexpr int kNumLaneDestinations = 62;
-inline constexpr int kNumLfoTargets = 31;
+inline constexpr int numLaneDestinations = 62;
+inline constexpr int numLfoTargets = 31;
 
 /** The 62 lane destinations in choice order. */
-const std::array<LaneDestination, kNumLaneDestinations>& laneDestinations() noexcept;
+const std::array<LaneDestination, numLaneDestinations>& laneDestinations() noexcept;
 
 /** The 31 LFO targets in choice order. */
-const std::array<LfoTarget, kNumLfoTargets>& lfoTargets() noexcept;
+const std::array<LfoTarget, numLfoTargets>& lfoTargets() noexcept;
 
 /** Row `row` clamped to 0..61. */
 const LaneDestination& laneDestination (int row) noexcept;

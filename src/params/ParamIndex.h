@@ -8,10 +8,11 @@
 namespace vyra::pidx
 {
 
-inline constexpr int kNumParams = 615;      // rows of the parameter table
-inline constexpr int kNumHostParams = 619;  // the table plus the four pad axes
-inline constexpr int kNumPadAxes = 4;
+inline constexpr int numParams = 615;     // rows of the parameter table
+inline constexpr int numHostParams = 619; // the table plus the four pad axes
+inline constexpr int numPadAxes = 4;
 
+// clang-format off
 /** Rows 0..412, named by their ids. */
 enum : int
 {
@@ -105,19 +106,19 @@ namespace lane
 {
     enum : int { dest = 0, amount, length, rate, direction, mutate, chance };
 }
-inline constexpr int kNumLanes = 4;
-inline constexpr int kLaneBase = 5;
-inline constexpr int kLaneStride = 7;
-inline constexpr int kStepsPerLane = 32;
-inline constexpr int kStepValueBase = 33;
-inline constexpr int kStepActBase = 161;
+inline constexpr int numLanes = 4;
+inline constexpr int firstLaneRow = 5;
+inline constexpr int laneStride = 7;
+inline constexpr int stepsPerLane = 32;
+inline constexpr int firstStepValueRow = 33;
+inline constexpr int firstStepActRow = 161;
 
 /** Row r (a lane:: field) of lane n, n = 1..4. */
-constexpr int laneRow (int n, int r) noexcept      { return kLaneBase + kLaneStride * (n - 1) + r; }
+constexpr int laneRow (int n, int r) noexcept      { return firstLaneRow + laneStride * (n - 1) + r; }
 /** Step value k (1..32) of lane n (1..4), ids l1v1 .. l4v32. */
-constexpr int stepValue (int n, int k) noexcept    { return kStepValueBase + kStepsPerLane * (n - 1) + (k - 1); }
+constexpr int stepValue (int n, int k) noexcept    { return firstStepValueRow + stepsPerLane * (n - 1) + (k - 1); }
 /** Step act k (1..32) of lane n (1..4), ids l1a1 .. l4a32. */
-constexpr int stepAct (int n, int k) noexcept      { return kStepActBase + kStepsPerLane * (n - 1) + (k - 1); }
+constexpr int stepAct (int n, int k) noexcept      { return firstStepActRow + stepsPerLane * (n - 1) + (k - 1); }
 
 //==============================================================================
 // The four LFOs: LFO n (1..4), field r at 389 + 5 (n - 1) + r.
@@ -125,12 +126,12 @@ namespace lfo
 {
     enum : int { on = 0, wave, rate, target, depth };
 }
-inline constexpr int kNumLfos = 4;
-inline constexpr int kLfoBase = 389;
-inline constexpr int kLfoStride = 5;
+inline constexpr int numLfos = 4;
+inline constexpr int firstLfoRow = 389;
+inline constexpr int lfoStride = 5;
 
 /** First row (the on switch) of LFO n, n = 1..4. */
-constexpr int lfoBase (int n) noexcept             { return kLfoBase + kLfoStride * (n - 1); }
+constexpr int lfoBase (int n) noexcept             { return firstLfoRow + lfoStride * (n - 1); }
 /** Row r (an lfo:: field) of LFO n, n = 1..4. */
 constexpr int lfoRow (int n, int r) noexcept       { return lfoBase (n) + r; }
 
@@ -150,31 +151,33 @@ namespace wind
         arpOn, arpMode, arpRate, arpOct, arpGate
     };
 }
-inline constexpr int kNumWinds = 4;
-inline constexpr int kWindRows = 48;
-inline constexpr int kWindBase = 413;
+inline constexpr int numWinds = 4;
+inline constexpr int rowsPerWind = 48;
+inline constexpr int firstWindRow = 413;
 
 /** First row (the ON switch) of wind w, w = 0..3. */
-constexpr int windBase (int w) noexcept            { return kWindBase + kWindRows * w; }
+constexpr int windBase (int w) noexcept            { return firstWindRow + rowsPerWind * w; }
 /** Row k (a wind:: field) of wind w, w = 0..3. */
 constexpr int windRow (int w, int k) noexcept      { return windBase (w) + k; }
 
 //==============================================================================
 // Shared by all winds.
 inline constexpr int macro1 = 605, macro2 = 606;
-inline constexpr int kMorphSourceBase = 607;
-inline constexpr int kNumMorphSources = 8;
+inline constexpr int firstMorphSourceRow = 607;
+inline constexpr int numMorphSources = 8;
 
 /** MORPH n SOURCE, n = 1..8. */
-constexpr int morphSource (int n) noexcept         { return kMorphSourceBase + (n - 1); }
+constexpr int morphSource (int n) noexcept         { return firstMorphSourceRow + (n - 1); }
 
-static_assert (talvenKeyHigh + 1 == kWindBase);
-static_assert (windBase (kNumWinds) == macro1);
-static_assert (morphSource (kNumMorphSources) == kNumParams - 1);
-static_assert (laneRow (4, lane::chance) + 1 == kStepValueBase);
-static_assert (stepValue (4, 32) + 1 == kStepActBase);
+// clang-format on
+
+static_assert (talvenKeyHigh + 1 == firstWindRow);
+static_assert (windBase (numWinds) == macro1);
+static_assert (morphSource (numMorphSources) == numParams - 1);
+static_assert (laneRow (4, lane::chance) + 1 == firstStepValueRow);
+static_assert (stepValue (4, 32) + 1 == firstStepActRow);
 static_assert (stepAct (4, 32) + 1 == osc1Pitch);
 static_assert (lfoRow (4, lfo::depth) + 1 == talvenOn);
-static_assert (wind::arpGate + 1 == kWindRows);
+static_assert (wind::arpGate + 1 == rowsPerWind);
 
 } // namespace vyra::pidx

@@ -43,7 +43,7 @@ void buildLasVetas (std::vector<ParamInfo>& table)
     const auto destinations = laneDestinationNames();
     const int cutoffRow = juce::jmax (0, findLaneDestination ("CUTOFF"));
 
-    for (int n = 1; n <= kNumLanes; ++n)
+    for (int n = 1; n <= numLanes; ++n)
     {
         const auto id = "lane" + number (n);
         const auto name = "LANE " + number (n) + " ";
@@ -60,9 +60,9 @@ void buildLasVetas (std::vector<ParamInfo>& table)
 
     const auto acts = stepActs();
 
-    for (int n = 1; n <= kNumLanes; ++n)
+    for (int n = 1; n <= numLanes; ++n)
     {
-        for (int k = 1; k <= kStepsPerLane; ++k)
+        for (int k = 1; k <= stepsPerLane; ++k)
         {
             const float value = n == 1 ? lane1StepPattern[(k - 1) % 16] : 0.0f;
 
@@ -188,8 +188,10 @@ void buildEffectsAndPerformance (std::vector<ParamInfo>& table)
     rows[mixLock] = makeToggleParam ("mixLock", "MIX LOCK", false);
 
     // VAIVÉN and TEMPO
+    // clang-format off
     rows[vaivenOn] = makeToggleParam ("vaivenOn", utf8 ("VAIV\xc3\x89" "N"), false);
     rows[vaivenPos] = makeFloatParam ("vaivenPos", utf8 ("VAIV\xc3\x89" "N POSITION"), 0.0f, 1.0f, 0.0f, "", 0.0f);
+    // clang-format on
     rows[vaivenRoute] = makeChoiceParam ("vaivenRoute", "ROUTE", routes(), 0);
     rows[vaivenTide] = makeToggleParam ("vaivenTide", "TIDE", false);
     rows[vaivenTideRate] = makeChoiceParam ("vaivenTideRate", "TIDE RATE", tideRates(), 4);
@@ -201,11 +203,11 @@ void buildEffectsAndPerformance (std::vector<ParamInfo>& table)
     rows[tempo] = makeFloatParam ("tempo", "TEMPO", 40.0f, 240.0f, 110.0f, "BPM", 110.0f);
 
     // The four LFOs differ only in the defaults of WAVE, RATE and TARGET.
-    constexpr int waveDefaults[kNumLfos] = { 0, 1, 6, 5 };    // SINE, TRIANGLE, DRIFT, RANDOM
-    constexpr int rateDefaults[kNumLfos] = { 8, 9, 7, 3 };    // 2 BARS, 4 BARS, 1 BAR, 1/8
-    constexpr int targetDefaults[kNumLfos] = { 0, 11, 15, 1 }; // CUTOFF, SCAN 3, FEEDBACK, RESONANCE
+    constexpr int waveDefaults[numLfos] = { 0, 1, 6, 5 };     // SINE, TRIANGLE, DRIFT, RANDOM
+    constexpr int rateDefaults[numLfos] = { 8, 9, 7, 3 };     // 2 BARS, 4 BARS, 1 BAR, 1/8
+    constexpr int targetDefaults[numLfos] = { 0, 11, 15, 1 }; // CUTOFF, SCAN 3, FEEDBACK, RESONANCE
 
-    for (int n = 1; n <= kNumLfos; ++n)
+    for (int n = 1; n <= numLfos; ++n)
     {
         const auto id = "lfo" + number (n);
         const auto name = "LFO " + number (n);
@@ -227,7 +229,7 @@ void buildEffectsAndPerformance (std::vector<ParamInfo>& table)
 
 std::vector<ParamInfo> buildParamTable()
 {
-    std::vector<ParamInfo> rows (static_cast<size_t> (kNumParams));
+    std::vector<ParamInfo> rows (static_cast<size_t> (numParams));
 
     buildLasVetas (rows);
     buildVoice (rows);
@@ -242,7 +244,7 @@ std::vector<ParamInfo> buildParamTable()
 
 int clampIndex (int index) noexcept
 {
-    return index < 0 ? 0 : (index >= kNumParams ? kNumParams - 1 : index);
+    return index < 0 ? 0 : (index >= numParams ? numParams - 1 : index);
 }
 
 } // namespace
@@ -314,7 +316,7 @@ void copyParamDefaults (float* destination)
 {
     const auto& table = paramTable();
 
-    std::fill (destination, destination + kNumParams, 0.0f);
+    std::fill (destination, destination + numParams, 0.0f);
 
     for (size_t i = 0; i < table.size(); ++i)
         destination[i] = table[i].defaultValue;
@@ -407,20 +409,20 @@ void addEnvelopeParams (std::vector<ParamInfo>& rows, int firstIndex, const juce
 
 void copyWindRows (std::vector<ParamInfo>& rows, const std::vector<ParamInfo>& windRows)
 {
-    constexpr int copiedRows = kNumParams - pidx::kWindBase; // 202: the winds, macros and morph sources
+    constexpr int copiedRows = numParams - pidx::firstWindRow; // 202: the winds, macros and morph sources
 
-    jassert (rows.size() == static_cast<size_t> (kNumParams));
+    jassert (rows.size() == static_cast<size_t> (numParams));
 
-    if (windRows.size() < static_cast<size_t> (copiedRows) || rows.size() != static_cast<size_t> (kNumParams))
+    if (windRows.size() < static_cast<size_t> (copiedRows) || rows.size() != static_cast<size_t> (numParams))
         return;
 
     for (int k = 0; k < copiedRows; ++k)
     {
-        auto& row = rows[static_cast<size_t> (pidx::kWindBase + k)];
+        auto& row = rows[static_cast<size_t> (pidx::firstWindRow + k)];
         row = windRows[static_cast<size_t> (k)];
 
         // The winds' table starts NORTE on; a fresh sound starts with every wind off.
-        if (k < pidx::kNumWinds * pidx::kWindRows && k % pidx::kWindRows == pidx::wind::on)
+        if (k < pidx::numWinds * pidx::rowsPerWind && k % pidx::rowsPerWind == pidx::wind::on)
             row.defaultValue = 0.0f;
     }
 }

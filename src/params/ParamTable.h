@@ -20,30 +20,30 @@
 namespace vyra
 {
 
-using pidx::kNumHostParams;
-using pidx::kNumParams;
+using pidx::numHostParams;
+using pidx::numParams;
 
 /** What a row holds. Stored as a 32-bit signed value (0..3). */
 enum class ParamKind : std::int32_t
 {
-    Float = 0,   // continuous value
-    Int = 1,     // whole number, held as a float
-    Toggle = 2,  // off (0) or on (1)
-    Choice = 3   // index into the row's choices
+    Float = 0,  // continuous value
+    Int = 1,    // whole number, held as a float
+    Toggle = 2, // off (0) or on (1)
+    Choice = 3  // index into the row's choices
 };
 
 /** One row of the parameter table. A default-constructed row is the unfilled
     state: empty texts, kind float, range 0..1, default 0, centre 0, no choices. */
 struct ParamInfo
 {
-    juce::String id;          // stable identifier, ASCII lowerCamelCase
-    juce::String name;        // display name, upper case, UTF-8
-    juce::String unit;        // "%", "st", "Hz", "ms", ... or empty
+    juce::String id;   // stable identifier, ASCII lowerCamelCase
+    juce::String name; // display name, upper case, UTF-8
+    juce::String unit; // "%", "st", "Hz", "ms", ... or empty
     ParamKind kind = ParamKind::Float;
     float minimum = 0.0f;
     float maximum = 1.0f;
     float defaultValue = 0.0f;
-    float skewCentre = 0.0f;  // plain value at the middle of 0..1; 0 where the row has none
+    float skewCentre = 0.0f; // plain value at the middle of 0..1; 0 where the row has none
     juce::StringArray choices;
 };
 

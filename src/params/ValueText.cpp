@@ -42,7 +42,7 @@ juce::String plusSign (float value)
 
 bool isWindRow (int index) noexcept
 {
-    return index >= pidx::kWindBase && index < kNumParams;
+    return index >= pidx::firstWindRow && index < numParams;
 }
 
 } // namespace
@@ -102,11 +102,10 @@ juce::String formatParameterValue (const ParamInfo& row, int index, float value)
 
 std::function<juce::String (float, int)> makeValueFormatter (int index)
 {
-    const int i = juce::jlimit (0, kNumParams - 1, index);
+    const int i = juce::jlimit (0, numParams - 1, index);
     const ParamInfo row = paramTable()[static_cast<size_t> (i)];
 
-    return [row, i] (float value, int /*maximumLength: not applied*/)
-    {
+    return [row, i] (float value, int /*maximumLength: not applied*/) {
         return formatParameterValue (row, i, value);
     };
 }
@@ -117,22 +116,49 @@ namespace
 
 struct NamedSpan
 {
-    int last;          // the span runs from the previous span's last + 1 to here
+    int last; // the span runs from the previous span's last + 1 to here
     const char* name;
 };
 
 // Sections and groups both cover 0..614 in ascending spans.
 constexpr NamedSpan sections[] {
-    { 288, "LAS VETAS" }, { 301, "OSC" }, { 313, "WAVES" }, { 322, "FILTER" }, { 326, "FEEDBACK" },
-    { 331, "HEAT" }, { 346, "ENVELOPES" }, { 354, "VOICES" }, { 363, "TAPS" }, { 373, "ECHO SPACE" },
-    { 376, "THE MIXER" }, { 388, "" }, { 408, "LFO" }, { 412, "THE LAYERS" },
-    { 460, "NORTE" }, { 508, "SUR" }, { 556, "ORIENTE" }, { 604, "PONIENTE" }, { 614, "MORPH" },
+    { 288, "LAS VETAS" },
+    { 301, "OSC" },
+    { 313, "WAVES" },
+    { 322, "FILTER" },
+    { 326, "FEEDBACK" },
+    { 331, "HEAT" },
+    { 346, "ENVELOPES" },
+    { 354, "VOICES" },
+    { 363, "TAPS" },
+    { 373, "ECHO SPACE" },
+    { 376, "THE MIXER" },
+    { 388, "" },
+    { 408, "LFO" },
+    { 412, "THE LAYERS" },
+    { 460, "NORTE" },
+    { 508, "SUR" },
+    { 556, "ORIENTE" },
+    { 604, "PONIENTE" },
+    { 614, "MORPH" },
 };
 
 constexpr NamedSpan groups[] {
-    { 288, "VETAS" }, { 301, "OSC" }, { 313, "WAVES" }, { 322, "FILTER" }, { 326, "FEEDBACK" },
-    { 331, "HEAT" }, { 346, "ENVELOPES" }, { 354, "VOICES" }, { 363, "TAPS" }, { 368, "ECHO" },
-    { 373, "SPACE" }, { 376, "MIXER" }, { 388, "" }, { 408, "LFO" }, { 614, "LAYERS" },
+    { 288, "VETAS" },
+    { 301, "OSC" },
+    { 313, "WAVES" },
+    { 322, "FILTER" },
+    { 326, "FEEDBACK" },
+    { 331, "HEAT" },
+    { 346, "ENVELOPES" },
+    { 354, "VOICES" },
+    { 363, "TAPS" },
+    { 368, "ECHO" },
+    { 373, "SPACE" },
+    { 376, "MIXER" },
+    { 388, "" },
+    { 408, "LFO" },
+    { 614, "LAYERS" },
 };
 
 template <size_t N>
@@ -157,8 +183,7 @@ juce::String parameterSectionName (int paramIndex)
 
 std::function<juce::String (int)> getParameterSectionName (std::vector<int> paramIndices)
 {
-    return [indices = std::move (paramIndices)] (int position) -> juce::String
-    {
+    return [indices = std::move (paramIndices)] (int position) -> juce::String {
         if (position < 0 || static_cast<size_t> (position) >= indices.size())
             return {};
 

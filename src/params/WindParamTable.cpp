@@ -1,8 +1,8 @@
 #include "params/WindParamTable.h"
 
 #include "params/ParamChoices.h"
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/StartingPatch.h"
 
 namespace vyra
 {
@@ -41,10 +41,10 @@ void takeKnob (ParamInfo& row, const tessarin::RackModule& module, int knob)
             row.choices = tessarin::moduleParamChoices (type, knob);
             break;
 
-        case tessarin::ModuleParamKind::toggle:      row.kind = ParamKind::Toggle; break;
+        case tessarin::ModuleParamKind::toggle: row.kind = ParamKind::Toggle; break;
         // OSC WAVE names its values by the OSC MODE, so the row stays a plain number.
         case tessarin::ModuleParamKind::wholeNumber: row.kind = ParamKind::Int; break;
-        default:                                     row.kind = ParamKind::Float; break;
+        default: row.kind = ParamKind::Float; break;
     }
 }
 
@@ -63,7 +63,7 @@ void makeWindRow (std::vector<ParamInfo>& rows, const tessarin::Patch& patch,
     if (binding.isBound() && module != nullptr)
         takeKnob (row, *module, binding.param);
 
-    rows[static_cast<size_t> (pidx::kWindRows * juce::jlimit (0, pidx::kNumWinds - 1, w) + k)] = std::move (row);
+    rows[static_cast<size_t> (pidx::rowsPerWind * juce::jlimit (0, pidx::numWinds - 1, w) + k)] = std::move (row);
 }
 
 /** The 48 rows of wind w. */
@@ -73,10 +73,9 @@ void makeWindRows (std::vector<ParamInfo>& rows, const tessarin::Patch& patch, i
 
     const auto id = "l" + juce::String (w + 1);
     const auto name = windNames()[w] + " ";
-    auto* r = rows.data() + pidx::kWindRows * w;
+    auto* r = rows.data() + pidx::rowsPerWind * w;
 
-    const auto bound = [&] (int k, const char* idSuffix, const char* nameSuffix)
-    {
+    const auto bound = [&] (int k, const char* idSuffix, const char* nameSuffix) {
         jassert (windKnobBinding (k).isBound());
         makeWindRow (rows, patch, w, k, idSuffix, nameSuffix);
     };
@@ -138,14 +137,14 @@ void makeWindRows (std::vector<ParamInfo>& rows, const tessarin::Patch& patch, i
 /** Rows 192..201: the macros and morph sources every wind shares. */
 void makeMacroAndMorphRows (std::vector<ParamInfo>& rows)
 {
-    auto* r = rows.data() + pidx::kNumWinds * pidx::kWindRows;
+    auto* r = rows.data() + pidx::numWinds * pidx::rowsPerWind;
 
     r[0] = makeFloatParam ("macro1", "MACRO 1", 0.0f, 1.0f, 0.0f, "", 0.0f);
     r[1] = makeFloatParam ("macro2", "MACRO 2", 0.0f, 1.0f, 0.0f, "", 0.0f);
 
     const juce::StringArray sources { "WHEEL", "VELOCITY", "PRESSURE", "EXPRESSION", "MACRO 1", "MACRO 2", "KEY", "SUSTAIN" };
 
-    for (int n = 1; n <= pidx::kNumMorphSources; ++n)
+    for (int n = 1; n <= pidx::numMorphSources; ++n)
         r[1 + n] = makeWindChoiceRow ("morph" + juce::String (n) + "Source",
                                       "MORPH " + juce::String (n) + " SOURCE", sources, n - 1);
 }
@@ -155,7 +154,7 @@ void makeMacroAndMorphRows (std::vector<ParamInfo>& rows)
     than the main table does. */
 void makeSharedRows (std::vector<ParamInfo>& rows)
 {
-    auto* r = rows.data() + kWindSharedRowBase;
+    auto* r = rows.data() + windSharedRowBase;
 
     r[0] = makeToggleParam ("hold", "HOLD", false);
     r[1] = makeFloatParam ("tempo", "TEMPO", 40.0f, 240.0f, 110.0f, "BPM", 110.0f);
@@ -183,12 +182,12 @@ void makeSharedRows (std::vector<ParamInfo>& rows)
     r[23] = makeFloatParam ("vaivenPadX", "PAD X", 0.0f, 1.0f, 0.0f, "", 0.0f);
     r[24] = makeFloatParam ("vaivenPadY", "PAD Y", 0.0f, 1.0f, 0.0f, "", 0.0f);
 
-    static_assert (kWindSharedRowBase + 25 == kNumWindParamRows);
+    static_assert (windSharedRowBase + 25 == numWindParamRows);
 }
 
 int clampRow (int row) noexcept
 {
-    return row < 0 ? 0 : (row >= kNumWindParamRows ? kNumWindParamRows - 1 : row);
+    return row < 0 ? 0 : (row >= numWindParamRows ? numWindParamRows - 1 : row);
 }
 
 } // namespace
@@ -202,12 +201,12 @@ ParamInfo makeWindChoiceRow (const juce::String& id, const juce::String& name,
 
 std::vector<ParamInfo> buildWindParamRows()
 {
-    std::vector<ParamInfo> rows (static_cast<size_t> (kNumWindParamRows));
+    std::vector<ParamInfo> rows (static_cast<size_t> (numWindParamRows));
 
     // One starting patch serves all four winds: they all begin from it.
     const auto patch = tessarin::makeDefaultPatch();
 
-    for (int w = 0; w < pidx::kNumWinds; ++w)
+    for (int w = 0; w < pidx::numWinds; ++w)
         makeWindRows (rows, patch, w);
 
     makeMacroAndMorphRows (rows);

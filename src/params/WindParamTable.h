@@ -13,7 +13,7 @@
 // allocate nothing after that first use, so the audio thread may use both.
 
 #include "params/ParamTable.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <array>
 #include <vector>
@@ -21,9 +21,9 @@
 namespace vyra
 {
 
-inline constexpr int kNumWindParamRows = 227;                                    // rows of the winds' table
-inline constexpr int kNumWindTableRowsInMain = kNumParams - pidx::kWindBase;     // rows 0..201, parameters 413..614
-inline constexpr int kWindSharedRowBase = kNumWindTableRowsInMain;               // 202: first copy of a shared row
+inline constexpr int numWindParamRows = 227;                                  // rows of the winds' table
+inline constexpr int numWindTableRowsInMain = numParams - pidx::firstWindRow; // rows 0..201, parameters 413..614
+inline constexpr int windSharedRowBase = numWindTableRowsInMain;              // 202: first copy of a shared row
 
 /** Which module knob of a wind's patch a wind row drives: the module holding
     `role` (a tessarin::ModuleRole) and its knob `param` (0..11); -1 for none. */
@@ -37,10 +37,9 @@ struct WindKnobBinding
 };
 
 /** The binding of each of a wind's 48 rows (index = row within the wind). */
-inline constexpr std::array<WindKnobBinding, pidx::kWindRows> windKnobBindings = []
-{
+inline constexpr std::array<WindKnobBinding, pidx::rowsPerWind> windKnobBindings = [] {
     using R = tessarin::ModuleRole;
-    std::array<WindKnobBinding, pidx::kWindRows> b {};
+    std::array<WindKnobBinding, pidx::rowsPerWind> b {};
 
     // Spelled out: GCC 12 loses the members' own initialisers in some slots of
     // an array that is assigned piecewise during constant evaluation.
@@ -56,14 +55,14 @@ inline constexpr std::array<WindKnobBinding, pidx::kWindRows> windKnobBindings =
     b[pidx::wind::lfoWave] = { R::lfo, 0 };
     b[pidx::wind::lfoRate] = { R::lfo, 1 };
     b[pidx::wind::lfoSync] = { R::lfo, 2 };
-    b[pidx::wind::lfoAmount] = { R::lfo, 3 };   // LFO DEST (row 41) is the wind's own, not a knob
+    b[pidx::wind::lfoAmount] = { R::lfo, 3 }; // LFO DEST (row 41) is the wind's own, not a knob
     return b;
 }();
 
 /** The binding of row `k` of a wind; a row outside 0..47 is bound to nothing. */
 constexpr WindKnobBinding windKnobBinding (int k) noexcept
 {
-    return k >= 0 && k < pidx::kWindRows ? windKnobBindings[static_cast<size_t> (k)] : WindKnobBinding {};
+    return k >= 0 && k < pidx::rowsPerWind ? windKnobBindings[static_cast<size_t> (k)] : WindKnobBinding {};
 }
 
 //==============================================================================
@@ -88,12 +87,12 @@ float windParamFromNormalised (int row, float proportion);
     -1 outside 0..226. SPREAD (374) has no row here. */
 constexpr int windRowParamIndex (int row) noexcept
 {
-    if (row < 0 || row >= kNumWindParamRows)     return -1;
-    if (row < kWindSharedRowBase)                return pidx::kWindBase + row;
-    if (row == kWindSharedRowBase)               return pidx::hold;
-    if (row == kWindSharedRowBase + 1)           return pidx::tempo;
-    if (row <= kWindSharedRowBase + 11)          return row + 160;   // 204..213 -> 364..373
-    return row + 161;                                                // 214..226 -> 375..387
+    if (row < 0 || row >= numWindParamRows) return -1;
+    if (row < windSharedRowBase) return pidx::firstWindRow + row;
+    if (row == windSharedRowBase) return pidx::hold;
+    if (row == windSharedRowBase + 1) return pidx::tempo;
+    if (row <= windSharedRowBase + 11) return row + 160; // 204..213 -> 364..373
+    return row + 161;                                    // 214..226 -> 375..387
 }
 
 /** A choice row of the winds' table: 0..(choices - 1), the given default

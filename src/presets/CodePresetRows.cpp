@@ -6,9 +6,9 @@
 namespace vyra
 {
 
-const std::array<CodePresetRow, kNumCodePresets>& codePresetRows()
+const std::array<CodePresetRow, numCodePresets>& codePresetRows()
 {
-    static constexpr std::array<CodePresetRow, kNumCodePresets> rows {{
+    static constexpr std::array<CodePresetRow, numCodePresets> rows { {
         // 1..9 BASS
         { "Cave Bass", "BASS",
           "osc2Pitch=-12; osc2Wave=2; osc2Pw=0.4; osc2Level=1; cutoff=220; resonance=0.35; filterDrive=0.45;"
@@ -540,7 +540,7 @@ const std::array<CodePresetRow, kNumCodePresets>& codePresetRows()
           "osc2Level=0; noise=0.05; cutoff=3000; resonance=0.15; envAmount=0; env2=800, 2000, 0.85, 2000; heatOn=1;"
           "heat=0.15; bits=0.35; lfo1=RANDOM, 1/16, NOISE, 0.3; spaceOn=1; spaceType=HALL; spaceSize=0.8;"
           "spaceDecay=3.5; spaceLevel=0.35" },
-    }};
+    } };
 
     return rows;
 }

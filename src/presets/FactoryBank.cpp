@@ -2,7 +2,7 @@
 
 #include "params/ParamTable.h"
 #include "presets/PresetRows.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <cstring>
 
@@ -11,7 +11,7 @@ namespace vyra
 
 int voiceModeVoices (int mode) noexcept
 {
-    constexpr int voices[] = { 1, 1, 2, 4, 8, 16, 32, 1 };   // MONO .. POLY 32, UNISON
+    constexpr int voices[] = { 1, 1, 2, 4, 8, 16, 32, 1 }; // MONO .. POLY 32, UNISON
     return voices[juce::jlimit (0, 7, mode)];
 }
 
@@ -26,12 +26,12 @@ void capVoices (FactoryPreset& preset) noexcept
     const int demand = (unison >= 2 ? unison : 1) * voiceModeVoices (juce::jmin (mode, 7));
 
     if (demand > 32)
-        preset.values[pidx::voiceMode] = unison >= 3 ? 4.0f : 5.0f;   // POLY 8 : POLY 16
+        preset.values[pidx::voiceMode] = unison >= 3 ? 4.0f : 5.0f; // POLY 8 : POLY 16
 }
 
 const std::array<LoudnessTrim, 107>& loudnessTrims() noexcept
 {
-    static constexpr std::array<LoudnessTrim, 107> trims {{
+    static constexpr std::array<LoudnessTrim, 107> trims { {
         { "Cave Bass", -0.7f },
         { "Undertow", -10.0f },
         { "Basalt", -5.8f },
@@ -138,7 +138,8 @@ const std::array<LoudnessTrim, 107>& loudnessTrims() noexcept
         { "Rain on Steel", 7.1f },
         { "Engine Room", -5.7f },
         { "Glitch Steps", 1.9f },
-        { "Static Choir", 12.0f },    }};
+        { "Static Choir", 12.0f },
+    } };
     return trims;
 }
 
@@ -156,12 +157,12 @@ bool joinsFactoryBank (const RackBankPreset& record)
     if (record.category == "INIT" || record.category == "FM")
         return false;
 
-    for (int w = 0; w < pidx::kNumWinds; ++w)
+    for (int w = 0; w < pidx::numWinds; ++w)
     {
-        const float on = record.values[(size_t) (pidx::kWindRows * w + pidx::wind::on)];
-        const float mode = record.values[(size_t) (pidx::kWindRows * w + pidx::wind::oscMode)];
+        const float on = record.values[(size_t) (pidx::rowsPerWind * w + pidx::wind::on)];
+        const float mode = record.values[(size_t) (pidx::rowsPerWind * w + pidx::wind::oscMode)];
 
-        if (on >= 0.5f && (int) mode == 3)   // FM
+        if (on >= 0.5f && (int) mode == 3) // FM
             return false;
     }
 
@@ -178,9 +179,9 @@ FactoryPreset convertRackBankPreset (const RackBankPreset& record)
 
     const auto& rows = paramTable();
 
-    for (int i = 0; i < kNumWindParamRows; ++i)
+    for (int i = 0; i < numWindParamRows; ++i)
     {
-        const int target = windRowParamIndex (i);   // 413.. for the winds, the shared rows elsewhere
+        const int target = windRowParamIndex (i); // 413.. for the winds, the shared rows elsewhere
         const auto& row = rows[(size_t) target];
         preset.values[(size_t) target] = juce::jlimit (row.minimum, row.maximum, record.values[(size_t) i]);
     }
@@ -190,7 +191,7 @@ FactoryPreset convertRackBankPreset (const RackBankPreset& record)
     preset.values[pidx::lane1Dest] = 0.0f;
     preset.values[pidx::lane1Amount] = 0.5f;
 
-    for (int k = 1; k <= pidx::kStepsPerLane; ++k)
+    for (int k = 1; k <= pidx::stepsPerLane; ++k)
         preset.values[(size_t) pidx::stepValue (1, k)] = 0.0f;
 
     preset.rack = record.rack;
@@ -201,7 +202,7 @@ FactoryPreset convertRackBankPreset (const RackBankPreset& record)
 std::vector<FactoryPreset> buildFactoryBank()
 {
     std::vector<FactoryPreset> bank;
-    bank.reserve (kNumFactoryPresets);
+    bank.reserve (numFactoryPresets);
 
     bank.push_back (makeFactoryPreset ("INIT", "INIT"));
 
@@ -209,7 +210,7 @@ std::vector<FactoryPreset> buildFactoryBank()
     {
         auto preset = makeFactoryPreset (row.name, row.category);
         [[maybe_unused]] const auto problems = writeCodePresetSettings (preset, row.settings);
-        jassert (problems.isEmpty());   // the rows are fixed data
+        jassert (problems.isEmpty()); // the rows are fixed data
         bank.push_back (std::move (preset));
     }
 
@@ -223,7 +224,7 @@ std::vector<FactoryPreset> buildFactoryBank()
         if (joinsFactoryBank (record))
             bank.push_back (convertRackBankPreset (record));
 
-    jassert (bank.size() == (size_t) kNumFactoryPresets);
+    jassert (bank.size() == (size_t) numFactoryPresets);
     return bank;
 }
 

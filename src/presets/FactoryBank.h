@@ -16,7 +16,7 @@
 namespace vyra
 {
 
-inline constexpr int kNumFactoryPresets = 151;
+inline constexpr int numFactoryPresets = 151;
 
 /** The bank, built on the first call. Index = program number. */
 const std::vector<FactoryPreset>& factoryBank();

@@ -2,7 +2,7 @@
 
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <cstring>
 
@@ -31,14 +31,14 @@ FactoryPreset makeFactoryPreset (const char* name, const char* category)
     const auto is = [category] (const char* word) { return category != nullptr && std::strcmp (category, word) == 0; };
 
     if (is ("BASS") || is ("LEAD") || is ("SEQUENCE") || is ("PERC"))
-        preset.values[pidx::voiceMode] = 0.0f;   // MONO
+        preset.values[pidx::voiceMode] = 0.0f; // MONO
 
     if (! is ("INIT"))
     {
-        preset.values[pidx::lane1Dest] = 0.0f;   // OFF
+        preset.values[pidx::lane1Dest] = 0.0f; // OFF
         preset.values[pidx::lane1Amount] = 0.5f;
 
-        for (int k = 1; k <= pidx::kStepsPerLane; ++k)
+        for (int k = 1; k <= pidx::stepsPerLane; ++k)
             preset.values[(size_t) pidx::stepValue (1, k)] = 0.0f;
     }
 
@@ -47,7 +47,7 @@ FactoryPreset makeFactoryPreset (const char* name, const char* category)
 
 FactoryPreset& setPresetLfo (FactoryPreset& preset, int n, int wave, int rate, const char* target, float depth)
 {
-    const int base = pidx::kLfoBase + pidx::kLfoStride * n;
+    const int base = pidx::firstLfoRow + pidx::lfoStride * n;
     const auto names = buildDestinationNames();
     int position = 0;
 

@@ -5,7 +5,7 @@
 // asks for the bank first) and are read-only afterwards.
 
 #include "params/ParamIndex.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,11 +16,11 @@ namespace vyra
 
 struct FactoryPreset
 {
-    juce::String name;                              // as the program list and the menus show it
-    juce::String category;                          // the menus group the entries by it
-    std::array<float, pidx::kNumParams> values {};  // plain values in parameter-index order
-    tessarin::Rack rack;                            // the four winds' patches and morph links
-    bool fromRackBank = false;                      // converted from the winds' compact table
+    juce::String name;                            // as the program list and the menus show it
+    juce::String category;                        // the menus group the entries by it
+    std::array<float, pidx::numParams> values {}; // plain values in parameter-index order
+    tessarin::Rack rack;                          // the four winds' patches and morph links
+    bool fromRackBank = false;                    // converted from the winds' compact table
 };
 
 /** An 8-bit text whose bytes are Latin-1 characters; null or empty gives an empty text. */

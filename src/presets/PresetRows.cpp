@@ -4,7 +4,7 @@
 
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <charconv>
 #include <string>
@@ -109,8 +109,7 @@ bool readValue (const ParamInfo& row, Text text, float& out)
 
 const std::unordered_map<std::string, int>& mainIndexById()
 {
-    static const std::unordered_map<std::string, int> byId = []
-    {
+    static const std::unordered_map<std::string, int> byId = [] {
         std::unordered_map<std::string, int> map;
         const auto& rows = paramTable();
 
@@ -154,10 +153,10 @@ void writeSteps (FactoryPreset& preset, int lane, Text list, float scale, float 
 {
     const auto values = words (list);
 
-    if (values.empty() || values.size() > (size_t) pidx::kStepsPerLane)
+    if (values.empty() || values.size() > (size_t) pidx::stepsPerLane)
         problems.add ("1 to 32 steps expected: " + toString (item));
 
-    for (size_t s = 0; s < values.size() && s < (size_t) pidx::kStepsPerLane; ++s)
+    for (size_t s = 0; s < values.size() && s < (size_t) pidx::stepsPerLane; ++s)
     {
         float v = 0.0f;
 
@@ -170,10 +169,10 @@ void writeSteps (FactoryPreset& preset, int lane, Text list, float scale, float 
 
 void writeActs (FactoryPreset& preset, int lane, Text pattern, juce::StringArray& problems, Text item)
 {
-    if (pattern.empty() || pattern.size() > (size_t) pidx::kStepsPerLane)
+    if (pattern.empty() || pattern.size() > (size_t) pidx::stepsPerLane)
         problems.add ("1 to 32 acts expected: " + toString (item));
 
-    for (size_t s = 0; s < pattern.size() && s < (size_t) pidx::kStepsPerLane; ++s)
+    for (size_t s = 0; s < pattern.size() && s < (size_t) pidx::stepsPerLane; ++s)
     {
         const char c = pattern[s];
 
@@ -214,30 +213,30 @@ int windOf (char letter)
         case 'S': return 1;
         case 'O': return 2;
         case 'P': return 3;
-        default:  return -1;
+        default: return -1;
     }
 }
 
 struct WindGroup
 {
     const char* name;
-    std::vector<int> rows;   // rows within the wind, in the order their values are written
+    std::vector<int> rows; // rows within the wind, in the order their values are written
 };
 
 const std::vector<WindGroup>& windGroups()
 {
     using namespace pidx::wind;
     static const std::vector<WindGroup> groups {
-        { "head",   { level, pan, octave } },
-        { "keys",   { keyLow, keyHigh } },
-        { "voice",  { voiceMode, voices, unison, uniDetune, glide } },
-        { "osc",    { oscMode, oscWave, oscPitch, oscShape, oscDetune, oscMod, oscFine } },
-        { "level",  { oscLevel, noiseColour, noiseLevel } },
+        { "head", { level, pan, octave } },
+        { "keys", { keyLow, keyHigh } },
+        { "voice", { voiceMode, voices, unison, uniDetune, glide } },
+        { "osc", { oscMode, oscWave, oscPitch, oscShape, oscDetune, oscMod, oscFine } },
+        { "level", { oscLevel, noiseColour, noiseLevel } },
         { "filter", { fltType, cutoff, res, fltDrive, fltEnv, fltKey } },
-        { "fenv",   { filterAttack, filterDecay, filterSustain, filterRelease } },
-        { "amp",    { ampAttack, ampDecay, ampSustain, ampRelease, ampVel } },
-        { "lfo",    { lfoWave, lfoRate, lfoSync, lfoDest, lfoAmount } },
-        { "arp",    { arpOn, arpMode, arpRate, arpOct, arpGate } },
+        { "fenv", { filterAttack, filterDecay, filterSustain, filterRelease } },
+        { "amp", { ampAttack, ampDecay, ampSustain, ampRelease, ampVel } },
+        { "lfo", { lfoWave, lfoRate, lfoSync, lfoDest, lfoAmount } },
+        { "arp", { arpOn, arpMode, arpRate, arpOct, arpGate } },
     };
     return groups;
 }
@@ -403,14 +402,14 @@ int stepActCode (char c) noexcept
 {
     switch (c)
     {
-        case 'r': return 1;   // REST
-        case 's': return 2;   // SLIDE
-        case '2': return 3;   // x2
-        case '3': return 4;   // x3
-        case '4': return 5;   // x4
-        case '?': return 6;   // MAYBE
-        case 't': return 7;   // TIE
-        default:  return 0;   // ON, "." and every other character
+        case 'r': return 1; // REST
+        case 's': return 2; // SLIDE
+        case '2': return 3; // x2
+        case '3': return 4; // x3
+        case '4': return 5; // x4
+        case '?': return 6; // MAYBE
+        case 't': return 7; // TIE
+        default: return 0;  // ON, "." and every other character
     }
 }
 
@@ -489,7 +488,7 @@ juce::StringArray writeRackBankValues (RackBankPreset& record, const char* value
         else if (key.size() > 2 && key[1] == '.' && windOf (key[0]) >= 0)
         {
             const int w = windOf (key[0]);
-            const int offset = pidx::kWindRows * w;
+            const int offset = pidx::rowsPerWind * w;
             const auto group = key.substr (2);
             ok = false;
 

@@ -56,14 +56,14 @@ struct RackBankRow
     const char* edits;
 };
 
-inline constexpr int kNumCodePresets = 111;
-inline constexpr int kNumRackBankRecords = 42;
+inline constexpr int numCodePresets = 111;
+inline constexpr int numRackBankRecords = 42;
 
 /** The 111 sounds written for THE TALVEN, in program order. */
-const std::array<CodePresetRow, kNumCodePresets>& codePresetRows();
+const std::array<CodePresetRow, numCodePresets>& codePresetRows();
 
 /** The 42 records of the winds' compact table, in table order. */
-const std::array<RackBankRow, kNumRackBankRecords>& rackBankRows();
+const std::array<RackBankRow, numRackBankRecords>& rackBankRows();
 
 /** The step act a character of an act pattern stands for: "." ON (0), "r" REST, "s" SLIDE,
     "2" x2, "3" x3, "4" x4, "?" MAYBE, "t" TIE (1..7); every other character ON. */

@@ -2,7 +2,7 @@
 
 #include "presets/FactoryPreset.h"
 #include "presets/PresetRows.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 namespace vyra
 {
@@ -31,7 +31,7 @@ std::vector<RackBankPreset> buildRackBank()
         auto record = makeRackBankPreset (row.name, row.category);
         [[maybe_unused]] const auto valueProblems = writeRackBankValues (record, row.values);
         [[maybe_unused]] const auto editProblems = editRackBankPatches (record.rack, row.edits);
-        jassert (valueProblems.isEmpty() && editProblems.isEmpty());   // the rows are fixed data
+        jassert (valueProblems.isEmpty() && editProblems.isEmpty()); // the rows are fixed data
         records.push_back (std::move (record));
     }
 

@@ -5,7 +5,7 @@
 // afterwards.
 
 #include "params/WindParamTable.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,7 +19,7 @@ struct RackBankPreset
 {
     juce::String name;
     juce::String category;
-    std::array<float, kNumWindParamRows> values {};   // plain values in the winds' table's row order
+    std::array<float, numWindParamRows> values {}; // plain values in the winds' table's row order
     tessarin::Rack rack;
 };
 

@@ -6,9 +6,9 @@
 namespace vyra
 {
 
-const std::array<RackBankRow, kNumRackBankRecords>& rackBankRows()
+const std::array<RackBankRow, numRackBankRecords>& rackBankRows()
 {
-    static constexpr std::array<RackBankRow, kNumRackBankRecords> rows {{
+    static constexpr std::array<RackBankRow, numRackBankRecords> rows { {
         { "INIT", "INIT", "", "" },
 
         // PAD
@@ -244,7 +244,7 @@ const std::array<RackBankRow, kNumRackBankRecords>& rackBankRows()
           "N.voice=POLY, 8, 1, 0, 0; N.osc=FM, 6, 0, 0.3, 0.05, 0.6; N.filter=LP 24, 6000, 0.1, 0, 0, 0.5;"
           "N.amp=1, 1500, 0, 800, 0.5; N.lfo=SINE, 5, FREE, OFF, 0; space=ROOM, 0.4, 1.2, 0.2",
           "" },
-    }};
+    } };
 
     return rows;
 }

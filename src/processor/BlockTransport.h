@@ -10,11 +10,11 @@ namespace vyra
 
 struct BlockTransport
 {
-    bool hostKnown = false;       // false inside the standalone shell
+    bool hostKnown = false; // false inside the standalone shell
     bool playing = false;
-    bool positionKnown = false;   // the host gave a song position
-    double bpm = 120.0;           // not clamped
-    double ppq = 0.0;             // song position at the block's first sample, in beats
+    bool positionKnown = false; // the host gave a song position
+    double bpm = 120.0;         // not clamped
+    double ppq = 0.0;           // song position at the block's first sample, in beats
     int beatsPerBar = 4;
 
     /** The song position at sample `offset` of the block. A tempo of 1 BPM or less counts

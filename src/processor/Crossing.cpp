@@ -17,13 +17,13 @@ bool neverCrossed (int i)
 
     if (i == hold || (i >= spread && i <= mixLock) || (i >= vaivenOn && i <= tempo))
         return true;
-    if (i >= kLfoBase && i < talvenOn)
+    if (i >= firstLfoRow && i < talvenOn)
         return true;
     if (i == talvenOn || i == talvenKeyLow || i == talvenKeyHigh)
         return true;
-    if (i >= kWindBase && i < macro1)
+    if (i >= firstWindRow && i < macro1)
     {
-        const int row = (i - kWindBase) % kWindRows;
+        const int row = (i - firstWindRow) % rowsPerWind;
         return row == wind::on || row == wind::keyLow || row == wind::keyHigh || row == wind::voiceMode
                || row == wind::voices || row == wind::unison || row == wind::arpOn;
     }
@@ -34,9 +34,9 @@ bool neverCrossed (int i)
 std::vector<int> buildCrossModes()
 {
     const auto& table = paramTable();
-    std::vector<int> modes ((size_t) kNumParams);
+    std::vector<int> modes ((size_t) numParams);
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         if (neverCrossed (i))
             modes[(size_t) i] = notCrossed;
@@ -49,14 +49,14 @@ std::vector<int> buildCrossModes()
 ShoreHandOver::ShoreHandOver()
 {
     for (auto& v : values)
-        v.assign ((size_t) kNumParams, 0.0f);
+        v.assign ((size_t) numParams, 0.0f);
 }
 
-ShoreExchange::ShoreExchange() : handOverSize (kNumParams) {}
+ShoreExchange::ShoreExchange() : handOverSize (numParams) {}
 
 void ShoreExchange::publishShore (int slot, const float* normalised)
 {
-    if (slot < 1 || slot >= kNumShores)
+    if (slot < 1 || slot >= numShores)
         return;
 
     handOver.access ([this, slot, normalised] (ShoreHandOver& side) {
@@ -76,7 +76,7 @@ bool ShoreExchange::takeLatest() noexcept
         if (audioHandOver.version == side.version)
             return;
 
-        for (size_t k = 1; k < (size_t) kNumShores; ++k)
+        for (size_t k = 1; k < (size_t) numShores; ++k)
         {
             audioHandOver.present[k] = side.present[k];
 

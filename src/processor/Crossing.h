@@ -31,18 +31,18 @@ enum CrossMode : int
 /** The 615 crossing modes in parameter index order. Reads the parameter table. */
 std::vector<int> buildCrossModes();
 
-inline constexpr int kNumShores = 8;
+inline constexpr int numShores = 8;
 
 /** A stored sound VAIVÉN can cross to: its name as the shore menu gave it and the plain values
     (not 0..1) of the 615 parameters in index order. */
 struct Shore
 {
     juce::String name;
-    std::array<float, pidx::kNumParams> values {};
+    std::array<float, pidx::numParams> values {};
 };
 
 /** The eight shore slots; slot 0 stands for the current knobs and is never handed over. */
-using ShoreSlots = std::array<std::optional<Shore>, kNumShores>;
+using ShoreSlots = std::array<std::optional<Shore>, numShores>;
 
 /** Shores as normalised values (0..1 through each parameter's range). Slot 0 stands for
     the current knobs and is never handed over. */
@@ -50,8 +50,8 @@ struct ShoreHandOver
 {
     ShoreHandOver();
 
-    std::array<std::vector<float>, kNumShores> values; // 615 entries each, for life
-    std::array<bool, kNumShores> present {};
+    std::array<std::vector<float>, numShores> values; // 615 entries each, for life
+    std::array<bool, numShores> present {};
     int version = 0;
 };
 

@@ -38,7 +38,7 @@ LfoBank::LfoBank() : conversions (hostConversions())
 
 bool LfoBank::anyOn (const float* values) noexcept
 {
-    for (int n = 1; n <= pidx::kNumLfos; ++n)
+    for (int n = 1; n <= pidx::numLfos; ++n)
         if (values[pidx::lfoRow (n, pidx::lfo::on)] >= 0.5f)
             return true;
     return false;
@@ -56,12 +56,12 @@ float LfoBank::waveValue (float wave, float p, std::int64_t cycle, int lfo) noex
 {
     switch (wholeIn (wave, 0, 6))
     {
-        case sine:     return (float) std::sin (2.0 * pi * p);
+        case sine: return (float) std::sin (2.0 * pi * p);
         case triangle: return p < 0.25f ? 4.0f * p : (p < 0.75f ? 2.0f - 4.0f * p : 4.0f * p - 4.0f);
-        case square:   return p < 0.5f ? 1.0f : -1.0f;
-        case saw:      return 1.0f - 2.0f * p;
-        case ramp:     return 2.0f * p - 1.0f;
-        case random:   return randomOf (cycle, lfo);
+        case square: return p < 0.5f ? 1.0f : -1.0f;
+        case saw: return 1.0f - 2.0f * p;
+        case ramp: return 2.0f * p - 1.0f;
+        case random: return randomOf (cycle, lfo);
         case drift:
         default:
         {
@@ -78,8 +78,8 @@ void LfoBank::beginBlock (const BlockTransport& transport, const float* crossedV
     if (transport.hostKnown && transport.playing && transport.positionKnown && std::isfinite (transport.ppq))
         lfoClock = transport.ppq;
 
-    std::copy (crossedValues, crossedValues + pidx::kNumParams, crossed.begin());
-    std::copy (partner, partner + pidx::kNumParams, crossedPartner.begin());
+    std::copy (crossedValues, crossedValues + pidx::numParams, crossed.begin());
+    std::copy (partner, partner + pidx::numParams, crossedPartner.begin());
     movedCount = 0;
 }
 
@@ -94,15 +94,15 @@ void LfoBank::applySubBlock (float* values, float* partnerValues, bool partnerRu
     movedCount = 0;
 
     // Several LFOs on one target add up.
-    std::array<int, pidx::kNumLfos> targets {};
-    std::array<float, pidx::kNumLfos> offsets {};
+    std::array<int, pidx::numLfos> targets {};
+    std::array<float, pidx::numLfos> offsets {};
     int targetCount = 0;
 
-    for (int n = 0; n < pidx::kNumLfos; ++n)
+    for (int n = 0; n < pidx::numLfos; ++n)
     {
         const float* row = values + pidx::lfoBase (n + 1);
         double position = lfoClock / cycleBeats (row[pidx::lfo::rate], beatsPerBar);
-        if (! (std::abs (position) < 1.0e15))   // a host's song position may be anything
+        if (! (std::abs (position) < 1.0e15)) // a host's song position may be anything
             position = 0.0;
 
         const double whole = std::floor (position);
@@ -115,7 +115,7 @@ void LfoBank::applySubBlock (float* values, float* partnerValues, bool partnerRu
         if (row[pidx::lfo::on] < 0.5f)
             continue;
 
-        const int target = lfoTarget (wholeIn (row[pidx::lfo::target], 0, kNumLfoTargets - 1)).parameter;
+        const int target = lfoTarget (wholeIn (row[pidx::lfo::target], 0, numLfoTargets - 1)).parameter;
         const float offset = value * 0.5f * row[pidx::lfo::depth];
         int t = 0;
         while (t < targetCount && targets[(size_t) t] != target)
@@ -125,8 +125,7 @@ void LfoBank::applySubBlock (float* values, float* partnerValues, bool partnerRu
         offsets[(size_t) t] += offset;
     }
 
-    auto move = [this] (int i, float from, float offset)
-    {
+    auto move = [this] (int i, float from, float offset) {
         const float plain = conversions.fromNormalised (i, std::clamp (conversions.toNormalised (i, from) + offset, 0.0f, 1.0f));
         return wholeNumber[(size_t) i] ? std::round (plain) : plain;
     };

@@ -59,15 +59,15 @@ public:
     /** After each sub-block of `length` samples: moves the clock on (see above). */
     void advance (int length, const BlockTransport& transport, double sampleRate, double talvenBeats) noexcept;
 
-    double lfoClock = 0.0;                                     // audio thread
-    std::array<std::atomic<float>, pidx::kNumLfos> lfoValues {};   // -1..1, published
-    std::array<std::atomic<float>, pidx::kNumLfos> lfoPhases {};   // 0..1, published
+    double lfoClock = 0.0;                                      // audio thread
+    std::array<std::atomic<float>, pidx::numLfos> lfoValues {}; // -1..1, published
+    std::array<std::atomic<float>, pidx::numLfos> lfoPhases {}; // 0..1, published
 
 private:
-    const HostConversions& conversions;   // plain to 0..1 and back, as the host parameters convert
-    std::array<bool, pidx::kNumParams> wholeNumber {};         // the kind is not float: moved values are rounded
-    std::array<float, pidx::kNumParams> crossed {}, crossedPartner {};
-    std::array<int, pidx::kNumLfos> moved {};                   // parameters the last sub-block changed
+    const HostConversions& conversions;               // plain to 0..1 and back, as the host parameters convert
+    std::array<bool, pidx::numParams> wholeNumber {}; // the kind is not float: moved values are rounded
+    std::array<float, pidx::numParams> crossed {}, crossedPartner {};
+    std::array<int, pidx::numLfos> moved {}; // parameters the last sub-block changed
     int movedCount = 0;
 };
 

@@ -77,7 +77,7 @@ void MidiActions::carryOut (int action)
         case (int) MidiAction::previousVariation:
         {
             const int now = processor.presetSteps.currentVariation;
-            processor.selectVariation ((now + (action == (int) MidiAction::nextVariation ? 1 : kNumVariations - 1)) % kNumVariations);
+            processor.selectVariation ((now + (action == (int) MidiAction::nextVariation ? 1 : numVariations - 1)) % numVariations);
             say ("MIDI  |  VARIATION " + juce::String (processor.presetSteps.currentVariation + 1));
             break;
         }

@@ -5,11 +5,11 @@ namespace vyra
 
 namespace
 {
-bool isSystemMessage (juce::uint8 status) noexcept    { return status >= 0xf0; }
-bool isProgramChange (juce::uint8 status) noexcept    { return (status & 0xf0) == 0xc0; }
-bool isController (juce::uint8 status) noexcept       { return (status & 0xf0) == 0xb0; }
-int channelOf (juce::uint8 status) noexcept           { return (status & 0x0f) + 1; }
-int dataByte (juce::uint8 byte) noexcept              { return byte & 0x7f; }   // as the engines read them
+bool isSystemMessage (juce::uint8 status) noexcept { return status >= 0xf0; }
+bool isProgramChange (juce::uint8 status) noexcept { return (status & 0xf0) == 0xc0; }
+bool isController (juce::uint8 status) noexcept { return (status & 0xf0) == 0xb0; }
+int channelOf (juce::uint8 status) noexcept { return (status & 0x0f) + 1; }
+int dataByte (juce::uint8 byte) noexcept { return byte & 0x7f; } // as the engines read them
 
 bool passesFilter (const juce::uint8* data, int channel, bool programChange) noexcept
 {
@@ -25,10 +25,10 @@ void driveTarget (MidiMap& map, int target, int previous, int value) noexcept
 {
     const bool rise = previous < 64 && value >= 64;
 
-    if (target >= kActionTargetBase)
+    if (target >= actionTargetBase)
     {
         if (rise)
-            map.pendingAction.store (target - kActionTargetBase);
+            map.pendingAction.store (target - actionTargetBase);
         return;
     }
 
@@ -50,7 +50,7 @@ void driveTarget (MidiMap& map, int target, int previous, int value) noexcept
 
 void handleController (MidiMap& map, int channelIndex, int controller, int value) noexcept
 {
-    const int slot = channelIndex * kControllersPerChannel + controller;
+    const int slot = channelIndex * controllersPerChannel + controller;
     const int previous = map.lastValues[(size_t) slot];
     map.lastValues[(size_t) slot] = (std::uint8_t) value;
 

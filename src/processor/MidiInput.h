@@ -41,13 +41,13 @@ void sliceMidi (const juce::MidiBuffer& block, int start, int length, TalvenGate
 
 /** The sub-blocks a block of `numSamples` is rendered in: 64 samples each, the last one
     shorter. Calls fn (start, length) for each, in order. */
-inline constexpr int kSubBlockSize = 64;
+inline constexpr int subBlockSize = 64;
 
 template <typename Fn>
 void forEachSubBlock (int numSamples, Fn&& fn)
 {
-    for (int start = 0; start < numSamples; start += kSubBlockSize)
-        fn (start, juce::jmin (kSubBlockSize, numSamples - start));
+    for (int start = 0; start < numSamples; start += subBlockSize)
+        fn (start, juce::jmin (subBlockSize, numSamples - start));
 }
 
 } // namespace vyra

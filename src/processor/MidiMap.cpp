@@ -19,21 +19,21 @@ const juce::Identifier paramProperty ("param");
 
 juce::String getMidiActionName (int action)
 {
-    static constexpr const char* names[kNumMidiActions] = {
+    static constexpr const char* names[numMidiActions] = {
         "RANDOM", "NEXT PRESET", "PREVIOUS PRESET", "HOLD", "TIDE", "NEXT VARIATION", "PREVIOUS VARIATION"
     };
-    return action >= 0 && action < kNumMidiActions ? juce::String (names[action]) : juce::String();
+    return action >= 0 && action < numMidiActions ? juce::String (names[action]) : juce::String();
 }
 
 juce::String getLearnTargetName (int target)
 {
-    if (target >= kActionTargetBase)
-        return getMidiActionName (target - kActionTargetBase);
+    if (target >= actionTargetBase)
+        return getMidiActionName (target - actionTargetBase);
 
-    if (target >= kNumParams && target < kNumLearnTargets)
-        return "WXYZ " + juce::String::charToString ("XYZW"[target - kNumParams]);
+    if (target >= numParams && target < numLearnTargets)
+        return "WXYZ " + juce::String::charToString ("XYZW"[target - numParams]);
 
-    if (target >= 0 && target < kNumParams)
+    if (target >= 0 && target < numParams)
         return paramTable()[(size_t) target].name;
 
     return {};
@@ -57,7 +57,7 @@ juce::File MidiMap::getMidiMapFile() const
 
 int MidiMap::targetOfSlot (int slot) const noexcept
 {
-    if (slot < 0 || slot >= kMidiMapSlots)
+    if (slot < 0 || slot >= midiMapSlots)
         return -1;
     return links[(size_t) slot].load() - 1;
 }
@@ -83,18 +83,18 @@ juce::ValueTree MidiMap::createMidiMapXml() const
 {
     juce::ValueTree tree (midiMapType);
 
-    for (int slot = 0; slot < kMidiMapSlots; ++slot)
+    for (int slot = 0; slot < midiMapSlots; ++slot)
     {
         const int target = targetOfSlot (slot);
         if (target < 0)
             continue;
 
         juce::ValueTree link (linkType);
-        link.setProperty (channelProperty, slot / kControllersPerChannel + 1, nullptr);
-        link.setProperty (ccProperty, slot % kControllersPerChannel, nullptr);
+        link.setProperty (channelProperty, slot / controllersPerChannel + 1, nullptr);
+        link.setProperty (ccProperty, slot % controllersPerChannel, nullptr);
 
-        if (target >= kActionTargetBase)
-            link.setProperty (actionProperty, target - kActionTargetBase, nullptr);
+        if (target >= actionTargetBase)
+            link.setProperty (actionProperty, target - actionTargetBase, nullptr);
         else if (auto* parameter = targetParameter (target))
             link.setProperty (paramProperty, parameter->getParameterID(), nullptr);
 
@@ -124,15 +124,15 @@ void MidiMap::loadMidiMap (const juce::ValueTree& tree, bool save)
 
     for (const auto& child : tree)
     {
-        const int channel = clampToInt (wholeNumberProperty (child, channelProperty, 1), 1, kMidiChannels);
-        const int controller = clampToInt (wholeNumberProperty (child, ccProperty, 0), 0, kControllersPerChannel - 1);
+        const int channel = clampToInt (wholeNumberProperty (child, channelProperty, 1), 1, midiChannels);
+        const int controller = clampToInt (wholeNumberProperty (child, ccProperty, 0), 0, controllersPerChannel - 1);
 
         int target = -1;
         if (child.hasProperty (actionProperty))
         {
             const auto action = wholeNumberProperty (child, actionProperty, 0);
-            if (action >= 0 && action <= kMaxActionNumber)
-                target = kActionTargetBase + (int) action;
+            if (action >= 0 && action <= maxActionNumber)
+                target = actionTargetBase + (int) action;
         }
         else
         {

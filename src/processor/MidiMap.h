@@ -29,23 +29,23 @@ enum class MidiAction : int
     previousVariation = 6
 };
 
-inline constexpr int kNumMidiActions = 7;
+inline constexpr int numMidiActions = 7;
 /** Learn targets 0..614 are parameters, 615..618 the pad axes, 100000 + n action n. */
-inline constexpr int kNumLearnTargets = 619;
-inline constexpr int kActionTargetBase = 100000;
+inline constexpr int numLearnTargets = 619;
+inline constexpr int actionTargetBase = 100000;
 /** The largest action number a link may carry. Numbers the timer does not know are kept
     (a newer map may name newer actions) but bounded, so a target never overflows and a
     negative number can never turn into a parameter link. */
-inline constexpr int kMaxActionNumber = 99999;
+inline constexpr int maxActionNumber = 99999;
 
-inline constexpr int kMidiChannels = 16;
-inline constexpr int kControllersPerChannel = 128;
-inline constexpr int kMidiMapSlots = kMidiChannels * kControllersPerChannel;
+inline constexpr int midiChannels = 16;
+inline constexpr int controllersPerChannel = 128;
+inline constexpr int midiMapSlots = midiChannels * controllersPerChannel;
 
 /** slot = (channel - 1) x 128 + controller, channel 1..16, controller 0..127. */
 constexpr int midiMapSlot (int channel, int controller) noexcept
 {
-    return (channel - 1) * kControllersPerChannel + controller;
+    return (channel - 1) * controllersPerChannel + controller;
 }
 
 /** The name shown for a learn target: a parameter's display name, "WXYZ X".."WXYZ W" for
@@ -74,7 +74,7 @@ public:
 
     /** Replaces every link from a "MIDI_MAP" tree; any other tree changes nothing. Values
         out of range are clamped (channel, controller), links naming no target or an action
-        outside 0..kMaxActionNumber are dropped. Saves afterwards when `save` is set. */
+        outside 0..maxActionNumber are dropped. Saves afterwards when `save` is set. */
     void loadMidiMap (const juce::ValueTree& tree, bool save);
 
     /** Reads the file and loads it without saving; a missing, unreadable or foreign file
@@ -96,8 +96,8 @@ public:
     const std::vector<juce::RangedAudioParameter*> targets;
     const juce::String folderName;
 
-    std::array<std::atomic<std::int32_t>, kMidiMapSlots> links;
-    std::array<std::uint8_t, kMidiMapSlots> lastValues {};
+    std::array<std::atomic<std::int32_t>, midiMapSlots> links;
+    std::array<std::uint8_t, midiMapSlots> lastValues {};
     std::atomic<std::int32_t> learnTarget { -1 };
     std::atomic<std::int32_t> learned { 0 };
     std::atomic<std::int32_t> pendingAction { -1 };

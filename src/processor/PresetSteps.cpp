@@ -5,8 +5,8 @@
 #include "processor/ParamSetting.h"
 #include "processor/PresetValues.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/RackTree.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/RackTree.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <cmath>
 
@@ -58,14 +58,14 @@ public:
     bool perform() override
     {
         steps.variations = newSlots;
-        steps.currentVariation = juce::jlimit (0, kNumVariations - 1, newIndex);
+        steps.currentVariation = juce::jlimit (0, numVariations - 1, newIndex);
         return true;
     }
 
     bool undo() override
     {
         steps.variations = oldSlots;
-        steps.currentVariation = juce::jlimit (0, kNumVariations - 1, oldIndex);
+        steps.currentVariation = juce::jlimit (0, numVariations - 1, oldIndex);
         return true;
     }
 
@@ -113,9 +113,9 @@ void PresetSteps::flushParameterChanges()
     processor.parameterState.copyState();
 }
 
-std::array<float, pidx::kNumParams> PresetSteps::currentValues() const
+std::array<float, pidx::numParams> PresetSteps::currentValues() const
 {
-    std::array<float, pidx::kNumParams> values {};
+    std::array<float, pidx::numParams> values {};
 
     for (size_t i = 0; i < values.size(); ++i)
     {
@@ -126,9 +126,9 @@ std::array<float, pidx::kNumParams> PresetSteps::currentValues() const
     return values;
 }
 
-void PresetSteps::applyValuesAsStep (const std::array<float, pidx::kNumParams>& values, const juce::String& name)
+void PresetSteps::applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& name)
 {
-    flushParameterChanges();   // what came before stays in its own step
+    flushParameterChanges(); // what came before stays in its own step
     processor.undoManager.beginNewTransaction (name);
 
     const auto current = currentValues();
@@ -137,10 +137,10 @@ void PresetSteps::applyValuesAsStep (const std::array<float, pidx::kNumParams>& 
         if (std::abs (values[i] - current[i]) > 0.000001f)
             setWithinGesture (*processor.parameters[i], values[i]);
 
-    flushParameterChanges();   // the changes join this step now, not whichever is open later
+    flushParameterChanges(); // the changes join this step now, not whichever is open later
 }
 
-void PresetSteps::keepGlobalsOnPresetLoad (std::array<float, pidx::kNumParams>& values) const
+void PresetSteps::keepGlobalsOnPresetLoad (std::array<float, pidx::numParams>& values) const
 {
     const auto current = currentValues();
 
@@ -199,7 +199,7 @@ void PresetSteps::loadFactoryPreset (int index)
     setHeld ({ preset.name, index });
     addHeldStep (oldHeld);
 
-    processor.roll.forget();   // the RANDOM dock's ORIGINAL belongs to the sound left behind
+    processor.roll.forget(); // the RANDOM dock's ORIGINAL belongs to the sound left behind
 }
 
 bool PresetSteps::loadPresetFile (const juce::File& file)
@@ -229,7 +229,7 @@ bool PresetSteps::loadPresetFile (const juce::File& file)
 
 void PresetSteps::selectVariation (int index)
 {
-    if ((unsigned int) index >= (unsigned int) kNumVariations || index == currentVariation)
+    if ((unsigned int) index >= (unsigned int) numVariations || index == currentVariation)
         return;
 
     const auto oldSlots = variations;
@@ -252,7 +252,7 @@ void PresetSteps::selectVariation (int index)
 
     auto newValues = currentValues();
 
-    for (int i = pidx::kWindBase; i < pidx::kNumParams; ++i)
+    for (int i = pidx::firstWindRow; i < pidx::numParams; ++i)
         newValues[(size_t) i] = target.values[(size_t) i];
 
     const auto oldRack = processor.rack;

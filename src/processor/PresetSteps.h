@@ -9,7 +9,7 @@
 // atomics, a new rack through the rack compiler's hand-over.
 
 #include "params/ParamIndex.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_core/juce_core.h>
 
@@ -32,12 +32,12 @@ struct HeldPreset
     rack. */
 struct Variation
 {
-    std::array<float, pidx::kNumParams> values {};
+    std::array<float, pidx::numParams> values {};
     tessarin::Rack rack;
 };
 
-inline constexpr int kNumVariations = 8;
-using VariationSlots = std::array<std::optional<Variation>, kNumVariations>;
+inline constexpr int numVariations = 8;
+using VariationSlots = std::array<std::optional<Variation>, numVariations>;
 
 class PresetSteps
 {
@@ -46,11 +46,11 @@ public:
 
     /** Opens a transaction named `name` and sets every parameter whose value differs from
         `values` by more than 0.000001. */
-    void applyValuesAsStep (const std::array<float, pidx::kNumParams>& values, const juce::String& name);
+    void applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& name);
 
     /** Overwrites the entries a preset load keeps: HOLD, TEMPO and MIX LOCK; SPREAD, WIDTH and
         OUT while MIX LOCK is on; the ten VAIVÉN settings. */
-    void keepGlobalsOnPresetLoad (std::array<float, pidx::kNumParams>& values) const;
+    void keepGlobalsOnPresetLoad (std::array<float, pidx::numParams>& values) const;
 
     /** Loads factory preset `index` as one step (nothing for an index outside the bank). */
     void loadFactoryPreset (int index);
@@ -85,7 +85,7 @@ public:
     void setHeld (const HeldPreset& value);
 
     /** The plain values of the 615 parameters now. */
-    std::array<float, pidx::kNumParams> currentValues() const;
+    std::array<float, pidx::numParams> currentValues() const;
 
     VariationSlots variations;
     int currentVariation = 0;

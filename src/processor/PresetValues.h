@@ -13,7 +13,7 @@
 namespace vyra
 {
 
-using PresetValues = std::array<float, pidx::kNumParams>;
+using PresetValues = std::array<float, pidx::numParams>;
 
 /** The 615 plain values a preset file holds, or nothing when the file does not parse (or
     nests too deep) or its root is neither "VYRA_CORVESSA" nor "VYRA_TESSARIN". Parameters the

@@ -43,7 +43,7 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
     if (partnerBuffer.getNumChannels() != 2 || partnerBuffer.getNumSamples() != partnerLength)
     {
         partnerBuffer.setSize (2, partnerLength);
-        partnerBuffer.clear();   // new memory may still hold what an old buffer played
+        partnerBuffer.clear(); // new memory may still hold what an old buffer played
     }
 
     // The winds start from silence: no voice, key, pedal or arpeggiator note survives.
@@ -106,8 +106,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     fillWindRows (blockValues.data(), blockWindRows);
     windRows = blockWindRows;
 
-    forEachSubBlock (numSamples, [&] (int start, int length)
-    {
+    forEachSubBlock (numSamples, [&] (int start, int length) {
         if (lfosRun)
             lfos.applySubBlock (blockValues.data(), partnerValues.data(), partnerRuns, transport.beatsPerBar);
 
@@ -143,10 +142,10 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // The editor only samples these now and then; no ordering between them is needed. The
     // winds' parameters are heard as the winds played them, lane offsets included.
-    for (int i = 0; i < pidx::kWindBase; ++i)
+    for (int i = 0; i < pidx::firstWindRow; ++i)
         heardValues[(size_t) i].store (blockValues[(size_t) i], std::memory_order_relaxed);
-    for (int i = pidx::kWindBase; i < numParams; ++i)
-        heardValues[(size_t) i].store (windRows[(size_t) (i - pidx::kWindBase)], std::memory_order_relaxed);
+    for (int i = pidx::firstWindRow; i < numParams; ++i)
+        heardValues[(size_t) i].store (windRows[(size_t) (i - pidx::firstWindRow)], std::memory_order_relaxed);
 
     lastCallbackMs.store (juce::Time::getMillisecondCounter());
     vaiven.finishBlock();

@@ -10,9 +10,10 @@
 #include "processor/StoredParams.h"
 #include "processor/TreeNumbers.h"
 #include "processor/VariationTree.h"
-#include "rack/RackTree.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/RackTree.h"
+#include "rackmodel/StartingPatch.h"
 
+#include "VyraVersion.h"
 
 namespace
 {
@@ -53,7 +54,7 @@ juce::ValueTree VyraCorvessaProcessor::buildStateTree()
     vyra::settleStoredValues (root, parameterState);
     root.setProperty (ids::presetName, held.name, nullptr);
     root.setProperty (ids::factory, held.program, nullptr);
-    root.setProperty (ids::version, "0.2.3", nullptr);
+    root.setProperty (ids::version, vyra::productVersion, nullptr);
     root.appendChild (vyra::tessarin::writeRackTree (rack), nullptr);
     root.appendChild (vyra::writeVariationsTree (presetSteps.variations, presetSteps.currentVariation), nullptr);
     return root;

@@ -25,7 +25,7 @@ int hostParamForKnob (const tessarin::Rack& rack, int wind, int moduleId, int pa
     if (module == nullptr || module->role == tessarin::ModuleRole::none)
         return -1;
 
-    for (int row = 0; row < pidx::kWindRows; ++row)
+    for (int row = 0; row < pidx::rowsPerWind; ++row)
         if (windKnobBindings[(size_t) row] == WindKnobBinding { module->role, parameter })
             return pidx::windBase (wind) + row;
 
@@ -34,11 +34,11 @@ int hostParamForKnob (const tessarin::Rack& rack, int wind, int moduleId, int pa
 
 float morphRangeForHostParam (const tessarin::Rack& rack, int hostParameter, int group) noexcept
 {
-    if (hostParameter < pidx::kWindBase || hostParameter >= pidx::windBase (tessarin::numWinds))
+    if (hostParameter < pidx::firstWindRow || hostParameter >= pidx::windBase (tessarin::numWinds))
         return 0.0f;
 
-    const int wind = (hostParameter - pidx::kWindBase) / pidx::kWindRows;
-    const auto binding = windKnobBindings[(size_t) ((hostParameter - pidx::kWindBase) % pidx::kWindRows)];
+    const int wind = (hostParameter - pidx::firstWindRow) / pidx::rowsPerWind;
+    const auto binding = windKnobBindings[(size_t) ((hostParameter - pidx::firstWindRow) % pidx::rowsPerWind)];
     if (! binding.isBound())
         return 0.0f;
 

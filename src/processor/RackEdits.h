@@ -7,7 +7,7 @@
 //
 // Message thread only; a new rack reaches the audio thread through setRack's compiled program.
 
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_core/juce_core.h>
 

@@ -7,7 +7,7 @@
 
 #include "params/ParamIndex.h"
 #include "processor/PresetSteps.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,13 +21,13 @@ struct RollMemory
 {
     // The ORIGINAL: the sound before the first roll of the present series (present exactly
     // when keptValues is), with the preset name and program it had and its rack.
-    std::optional<std::array<float, pidx::kNumParams>> keptValues;
+    std::optional<std::array<float, pidx::numParams>> keptValues;
     HeldPreset keptHeld { "INIT", 0 };
     tessarin::Rack keptRack;
     bool keptShowing = false;
 
     // The last roll, or the sound that was showing when the ORIGINAL was called up.
-    std::array<float, pidx::kNumParams> rolledValues {};
+    std::array<float, pidx::numParams> rolledValues {};
     HeldPreset rolledHeld { "INIT", 0 };
     tessarin::Rack rolledRack;
 

@@ -99,7 +99,7 @@ bool xmlNestingWithin (const juce::String& text, int maxDepth)
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
 {
-    if (! xmlNestingWithin (text, kMaxXmlNesting))
+    if (! xmlNestingWithin (text, maxXmlNesting))
         return {};
     return juce::parseXML (text);
 }
@@ -107,9 +107,11 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
 std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file)
 {
     // Asked of the file itself (through a link), before anything opens it.
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode)
-        || (juce::int64) info.st_size > kMaxXmlFileBytes)
+        || (juce::int64) info.st_size > maxXmlFileBytes)
         return {};
 
     // Read through a bounded stream too: the file may grow between the look and the read.
@@ -117,7 +119,7 @@ std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file)
     if (! in.openedOk())
         return {};
     juce::MemoryBlock bytes;
-    if (in.readIntoMemoryBlock (bytes, (ssize_t) kMaxXmlFileBytes + 1) > (size_t) kMaxXmlFileBytes)
+    if (in.readIntoMemoryBlock (bytes, (ssize_t) maxXmlFileBytes + 1) > (size_t) maxXmlFileBytes)
         return {};
     return parseXmlSafely (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
 }

@@ -12,7 +12,7 @@ namespace vyra
 {
 
 /** Deeper nesting than this is refused; the program's own trees nest a few levels. */
-inline constexpr int kMaxXmlNesting = 128;
+inline constexpr int maxXmlNesting = 128;
 
 /** True when no element of `text` lies deeper than `maxDepth` levels. Reads tags the way
     an XML parser tokenises them (quoted attribute values, comments, CDATA, declarations),
@@ -24,11 +24,11 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
 
 /** Files larger than this are refused unread: the program's own files are a few hundred
     kilobytes at most, and reading a huge one whole would take the memory of the host. */
-inline constexpr juce::int64 kMaxXmlFileBytes = 32 * 1024 * 1024;
+inline constexpr juce::int64 maxXmlFileBytes = 32 * 1024 * 1024;
 
 /** The document element of a file, or nullptr when it is missing, is no regular file (a FIFO
     would block the read until a writer comes, a device may never end), is larger than
-    kMaxXmlFileBytes, does not parse or nests too deep. */
+    maxXmlFileBytes, does not parse or nests too deep. */
 std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file);
 
 } // namespace vyra

@@ -5,7 +5,7 @@
 #include "processor/ParamSetting.h"
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <cmath>
 
@@ -58,7 +58,7 @@ juce::StringArray ShoreSteps::applyReset (const juce::StringArray& groups, int p
     page = juce::jlimit (-1, tessarin::numWinds - 1, page);
 
     const auto current = processor.presetSteps.currentValues();
-    std::array<float, pidx::kNumParams> defaults {};
+    std::array<float, pidx::numParams> defaults {};
     copyParamDefaults (defaults.data());
 
     const auto& rack = processor.rack;
@@ -79,7 +79,7 @@ juce::StringArray ShoreSteps::applyReset (const juce::StringArray& groups, int p
         bool changes = false;
 
         // The parameters of the group (HOLD is never reset).
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
             if (i != pidx::hold && paramGroupName (i) == group)
             {
                 changes = changes || differs (current[(size_t) i], defaults[(size_t) i]);
@@ -89,7 +89,7 @@ juce::StringArray ShoreSteps::applyReset (const juce::StringArray& groups, int p
         if (group == "LAYERS")
         {
             // Every wind whatever the page, and the whole rack.
-            for (int i = pidx::talvenOn; i < pidx::kNumParams; ++i)
+            for (int i = pidx::talvenOn; i < pidx::numParams; ++i)
             {
                 changes = changes || differs (current[(size_t) i], defaults[(size_t) i]);
                 newValues[(size_t) i] = defaults[(size_t) i];

@@ -23,7 +23,7 @@ juce::ValueTree writeShoresTree (const ShoreSlots& shores)
 {
     juce::ValueTree tree (vaivenType);
 
-    for (int k = 1; k < kNumShores; ++k)
+    for (int k = 1; k < numShores; ++k)
         if (const auto& shore = shores[(size_t) k]; shore.has_value())
             tree.appendChild (juce::ValueTree (shoreType, { { indexId, k },
                                                             { nameId, shore->name },
@@ -39,7 +39,7 @@ ShoreSlots readShoresTree (const juce::ValueTree& tree)
     for (const auto& child : tree)
     {
         const auto index = wholeNumberProperty (child, indexId, 0);
-        if (! child.hasType (shoreType) || index < 1 || index >= kNumShores)
+        if (! child.hasType (shoreType) || index < 1 || index >= numShores)
             continue;
 
         Shore shore;

@@ -14,13 +14,13 @@ constexpr char magic[4] = { 'V', 'C', '2', '!' };
 
 void packStateXml (const juce::XmlElement& xml, juce::MemoryBlock& destination)
 {
-    const auto text = xml.toString();   // default header, line wrap 60, "\r\n"
+    const auto text = xml.toString(); // default header, line wrap 60, "\r\n"
     const auto length = (juce::uint32) text.getNumBytesAsUTF8();
 
     destination.reset();
     juce::MemoryOutputStream out (destination, false);
     out.write (magic, 4);
-    out.writeInt ((int) length);   // little endian
+    out.writeInt ((int) length); // little endian
     out.write (text.toRawUTF8(), length);
     out.writeByte (0);
 }

@@ -19,7 +19,7 @@ void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTre
     std::unordered_map<juce::String, juce::ValueTree> last;
     for (const auto& child : stored)
         if (const auto* id = child.getPropertyPointer (idName); id != nullptr && id->isString()
-            && state.getParameter (id->toString()) != nullptr)
+                                                                && state.getParameter (id->toString()) != nullptr)
             last[id->toString()] = child;
 
     for (int n = stored.getNumChildren(); --n >= 0;)

@@ -21,15 +21,15 @@ VaivenCrossing::VaivenCrossing()
     : crossModes (buildCrossModes()),
       conversions (hostConversions())
 {
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    for (int i = 0; i < pidx::numParams; ++i)
         indicesOfMode[(size_t) std::clamp (crossModes[(size_t) i], 0, 2)].push_back (i);
 }
 
 void VaivenCrossing::handOverShores (const ShoreSlots& shores)
 {
-    std::array<float, pidx::kNumParams> normalised {};
+    std::array<float, pidx::numParams> normalised {};
 
-    for (int k = 1; k < kNumShores; ++k)
+    for (int k = 1; k < numShores; ++k)
     {
         const auto& slot = shores[(size_t) k];
 
@@ -39,7 +39,7 @@ void VaivenCrossing::handOverShores (const ShoreSlots& shores)
             continue;
         }
 
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
             normalised[(size_t) i] = toNormalised (i, slot->values[(size_t) i]);
 
         shoreExchange.publishShore (k, normalised.data());
@@ -63,7 +63,7 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
         return;
     }
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         normalisedKnobs[(size_t) i] = conversions.toNormalised (i, values[i]);
 
     const double beats = vaiven::beatsOfBlock (block.length, block.sampleRate, block.bpm);
@@ -72,9 +72,9 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
 
     // An empty slot sounds like the knobs.
     const auto& shores = shoreExchange.audioHandOver;
-    std::array<const float*, kNumShores> list {};
+    std::array<const float*, numShores> list {};
     list[0] = normalisedKnobs.data();
-    for (size_t k = 1; k < (size_t) kNumShores; ++k)
+    for (size_t k = 1; k < (size_t) numShores; ++k)
         list[k] = shores.present[k] ? shores.values[k].data() : normalisedKnobs.data();
 
     const bool tide = values[vaivenTide] >= 0.5f;
@@ -84,7 +84,7 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
     {
         const double cycle = std::max (0.25, vaiven::tideCycleBeats (values[vaivenTideRate]));
         tidePhase = block.followSong ? block.ppq / cycle : tidePhase + beats / cycle;
-        if (! std::isfinite (tidePhase))   // a host's song position may be anything
+        if (! std::isfinite (tidePhase)) // a host's song position may be anything
             tidePhase = 0.0;
         f = tidePhase - std::floor (tidePhase);
         heardTidePhase.store ((float) f, std::memory_order_relaxed);
@@ -99,7 +99,7 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
         crossRoute (list.data(), vaiven::routeShores (values[vaivenRoute]), tide, shape, f, values[vaivenPos], glide, beats);
 
     // Parameters that are not crossed keep their knob value exactly in both engines.
-    std::copy (values, values + kNumParams, partnerValues);
+    std::copy (values, values + numParams, partnerValues);
     for (int mode : { (int) crossedSmoothly, (int) switched })
         for (const int i : indicesOfMode[(size_t) mode])
         {
@@ -118,7 +118,7 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
     if (! partnerRunning)
     {
         startPartner (main, partner, partnerValues);
-        crossWeight = weight;   // no fade-in on the first block
+        crossWeight = weight; // no fade-in on the first block
         partnerRunning = true;
     }
 }
@@ -183,8 +183,7 @@ void VaivenCrossing::crossPad (const float* const* shores, bool tide, vaiven::Ti
         mainNormalised[(size_t) i] = partnerNormalised[(size_t) i] = normalisedKnobs[(size_t) i];
 
     for (const int i : indicesOfMode[crossedSmoothly])
-        mainNormalised[(size_t) i] = partnerNormalised[(size_t) i]
-            = ((shores[1][i] * w[1] + shores[0][i] * w[0]) + shores[2][i] * w[2]) + shores[3][i] * w[3];
+        mainNormalised[(size_t) i] = partnerNormalised[(size_t) i] = ((shores[1][i] * w[1] + shores[0][i] * w[0]) + shores[2][i] * w[2]) + shores[3][i] * w[3];
 
     const float* main = shores[crossSlots.a];
     const float* other = shores[crossSlots.b];

@@ -31,13 +31,13 @@ class CoreEngine;
 /** What one callback tells the crossing about itself. */
 struct CrossingBlock
 {
-    int length = 0;              // samples in the host block
-    int channels = 2;            // channels of the host block
+    int length = 0;   // samples in the host block
+    int channels = 2; // channels of the host block
     double sampleRate = 48000.0;
-    double bpm = 120.0;          // the block's tempo, unclamped
-    double ppq = 0.0;            // song position at the block's first sample
-    bool followSong = false;     // a plug-in host playing with a song position: the tide follows it
-    int partnerChannels = 0;     // room in the partner's buffer
+    double bpm = 120.0;      // the block's tempo, unclamped
+    double ppq = 0.0;        // song position at the block's first sample
+    bool followSong = false; // a plug-in host playing with a song position: the tide follows it
+    int partnerChannels = 0; // room in the partner's buffer
     int partnerSamples = 0;
 };
 
@@ -85,15 +85,15 @@ public:
     ShoreExchange shoreExchange;
 
     // Audio thread.
-    float vaivenPosition = 0.0f;                   // route position reached so far
-    vaiven::PadPoint padPoint;                     // pad point reached so far
-    vaiven::CrossSlots crossSlots;                 // the pad's shores for the main engine (a) and the partner (b)
-    double tidePhase = 0.0;                        // in cycles
+    float vaivenPosition = 0.0f;   // route position reached so far
+    vaiven::PadPoint padPoint;     // pad point reached so far
+    vaiven::CrossSlots crossSlots; // the pad's shores for the main engine (a) and the partner (b)
+    double tidePhase = 0.0;        // in cycles
     bool partnerRunning = false;
-    float crossWeight = 0.0f;                      // the partner's share at the end of the previous callback
-    std::array<float, pidx::kNumParams> normalisedKnobs {};   // shore 0 of the crossing
-    std::array<float, pidx::kNumParams> mainNormalised {};
-    std::array<float, pidx::kNumParams> partnerNormalised {};
+    float crossWeight = 0.0f;                              // the partner's share at the end of the previous callback
+    std::array<float, pidx::numParams> normalisedKnobs {}; // shore 0 of the crossing
+    std::array<float, pidx::numParams> mainNormalised {};
+    std::array<float, pidx::numParams> partnerNormalised {};
 
     // Published for the editor.
     std::atomic<float> heardPosition { 0.0f }, heardTidePhase { 0.0f }, heardPadX { 0.0f }, heardPadY { 0.0f };
@@ -104,7 +104,7 @@ private:
     void crossPad (const float* const* shores, bool tide, vaiven::TideShape shape, double f, vaiven::PadPoint knob,
                    double glide, double beats) noexcept;
 
-    const HostConversions& conversions;   // plain to 0..1 and back, as the host parameters convert
+    const HostConversions& conversions; // plain to 0..1 and back, as the host parameters convert
     // The parameter indices of each crossing mode, in index order.
     std::array<std::vector<int>, 3> indicesOfMode;
     bool partnerThisBlock = false;

@@ -112,7 +112,7 @@ PadPoint tidePadPoint (TideShape shape, double f, PadPoint centre) noexcept
 
     switch (shape)
     {
-        case ramp:   // a figure of eight
+        case ramp: // a figure of eight
             q = { (float) (mx + 0.3 * std::sin (twoPi * f)), (float) (my + 0.18 * std::sin (2.0 * twoPi * f)) };
             break;
 
@@ -130,7 +130,7 @@ PadPoint tidePadPoint (TideShape shape, double f, PadPoint centre) noexcept
             break;
         }
 
-        case sine:   // a circle
+        case sine: // a circle
         default:
             q = { (float) (mx + 0.3 * std::cos (twoPi * f)), (float) (my + 0.3 * std::sin (twoPi * f)) };
             break;
@@ -147,8 +147,7 @@ std::array<float, 4> padWeights (PadPoint point) noexcept
 
 CrossSlots keepStrongestInSlots (CrossSlots slots, const std::array<float, 4>& w) noexcept
 {
-    auto strongest = [&w] (int skip)
-    {
+    auto strongest = [&w] (int skip) {
         int best = -1;
         for (int k = 0; k < 4; ++k)
             if (k != skip && (best < 0 || w[(size_t) k] > w[(size_t) best]))
@@ -161,8 +160,7 @@ CrossSlots keepStrongestInSlots (CrossSlots slots, const std::array<float, 4>& w
 
     // Lets `shore` in, next to `keep` when `keep` already has a slot, else in place of the
     // weaker of the two.
-    auto letIn = [&slots, &w] (int shore, int keep)
-    {
+    auto letIn = [&slots, &w] (int shore, int keep) {
         if (shore == slots.a || shore == slots.b)
             return;
         if (keep == slots.a && keep != slots.b)

@@ -13,8 +13,7 @@ namespace
 // Parameter index by id, built once.
 const std::unordered_map<juce::String, int>& indexById()
 {
-    static const auto map = []
-    {
+    static const auto map = [] {
         std::unordered_map<juce::String, int> m;
         const auto& table = paramTable();
         for (int i = 0; i < (int) table.size(); ++i)
@@ -37,7 +36,7 @@ juce::String writeValuesText (const float* values, const IndexFilter& keep)
     const auto& table = paramTable();
     juce::StringArray entries;
 
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    for (int i = 0; i < pidx::numParams; ++i)
         if (keep (i))
             entries.add (table[(size_t) i].id + "=" + juce::String (values[i]));
 

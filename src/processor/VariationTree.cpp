@@ -2,8 +2,8 @@
 
 #include "processor/TreeNumbers.h"
 #include "processor/ValuesText.h"
-#include "rack/RackTree.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/RackTree.h"
+#include "rackmodel/StartingPatch.h"
 
 namespace vyra
 {
@@ -15,7 +15,7 @@ const juce::Identifier variationsType ("VARIATIONS"), variationType ("VARIATION"
 
 bool storedInVariation (int i)
 {
-    return i >= pidx::kWindBase && i < pidx::kNumParams;
+    return i >= pidx::firstWindRow && i < pidx::numParams;
 }
 } // namespace
 
@@ -23,7 +23,7 @@ juce::ValueTree writeVariationsTree (const VariationSlots& slots, int current)
 {
     juce::ValueTree tree (variationsType, { { currentId, current } });
 
-    for (int k = 0; k < kNumVariations; ++k)
+    for (int k = 0; k < numVariations; ++k)
         if (const auto& slot = slots[(size_t) k]; slot.has_value())
         {
             juce::ValueTree variation (variationType, { { indexId, k },
@@ -35,7 +35,7 @@ juce::ValueTree writeVariationsTree (const VariationSlots& slots, int current)
     return tree;
 }
 
-StoredVariations readVariationsTree (const juce::ValueTree& tree, const std::array<float, pidx::kNumParams>& restored)
+StoredVariations readVariationsTree (const juce::ValueTree& tree, const std::array<float, pidx::numParams>& restored)
 {
     StoredVariations stored;
     if (! tree.isValid())
@@ -44,7 +44,7 @@ StoredVariations readVariationsTree (const juce::ValueTree& tree, const std::arr
     for (const auto& child : tree)
     {
         const auto index = wholeNumberProperty (child, indexId, -1);
-        if (! child.hasType (variationType) || index < 0 || index >= kNumVariations)
+        if (! child.hasType (variationType) || index < 0 || index >= numVariations)
             continue;
 
         Variation variation { restored, {} };
@@ -54,7 +54,7 @@ StoredVariations readVariationsTree (const juce::ValueTree& tree, const std::arr
         stored.slots[(size_t) index] = std::move (variation);
     }
 
-    stored.current = clampToInt (wholeNumberProperty (tree, currentId, 0), 0, kNumVariations - 1);
+    stored.current = clampToInt (wholeNumberProperty (tree, currentId, 0), 0, numVariations - 1);
     return stored;
 }
 

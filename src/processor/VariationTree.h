@@ -26,6 +26,6 @@ struct StoredVariations
     rack when it has none). Children that are not "VARIATION" or whose index lies outside 0..7
     are skipped; a later child replaces an earlier one of the same index; "current" is clamped
     to 0..7. */
-StoredVariations readVariationsTree (const juce::ValueTree& tree, const std::array<float, pidx::kNumParams>& restored);
+StoredVariations readVariationsTree (const juce::ValueTree& tree, const std::array<float, pidx::numParams>& restored);
 
 } // namespace vyra

@@ -14,9 +14,9 @@ namespace
 {
 constexpr int laneCount = CoreEngine::numLanes;
 
-int destOf (int lane) noexcept           { return pidx::laneRow (lane + 1, pidx::lane::dest); }
-int amountOf (int lane) noexcept         { return pidx::laneRow (lane + 1, pidx::lane::amount); }
-int stepOf (int lane, int step) noexcept { return pidx::kStepValueBase + pidx::kStepsPerLane * lane + step; }
+int destOf (int lane) noexcept { return pidx::laneRow (lane + 1, pidx::lane::dest); }
+int amountOf (int lane) noexcept { return pidx::laneRow (lane + 1, pidx::lane::amount); }
+int stepOf (int lane, int step) noexcept { return pidx::firstStepValueRow + pidx::stepsPerLane * lane + step; }
 
 juce::String veta (int lane) { return "VETA " + juce::String (lane + 1); }
 } // namespace
@@ -66,8 +66,8 @@ void VetaRec::recordVetaSteps (int lane)
         return;
     }
 
-    const auto& row = laneDestination (std::min (dest, kNumLaneDestinations - 1));
-    const bool followsKnob = row.kind == LaneDestKind::Parameter && row.index >= 0 && row.index < pidx::kNumParams;
+    const auto& row = laneDestination (std::min (dest, numLaneDestinations - 1));
+    const bool followsKnob = row.kind == LaneDestKind::parameter && row.index >= 0 && row.index < pidx::numParams;
 
     // AMP, PAN and a lane's AMOUNT are neither a knob to follow nor a pitch a note can give, so
     // REC would run and write nothing: say so instead of pretending to record.
@@ -119,7 +119,7 @@ void VetaRec::writeCapturedSteps()
     for (int n = 0; n < size1 + size2; ++n)
     {
         const auto lane = juce::jlimit (0, laneCount - 1, taken[n].lane);
-        const auto step = juce::jlimit (0, pidx::kStepsPerLane - 1, taken[n].step);
+        const auto step = juce::jlimit (0, pidx::stepsPerLane - 1, taken[n].step);
         const auto value = taken[n].value;
         setWithinGesture (*processor.parameters[(size_t) stepOf (lane, step)], std::isfinite (value) ? value : 0.0f);
     }
@@ -147,7 +147,7 @@ void VetaRec::followSource()
     const auto divisor = std::abs (amount) > 0.05f ? amount : 1.0f;
     const auto v = juce::jlimit (0.0f, 1.0f, (now - recStartValue) / divisor);
 
-    const auto target = stepOf (lane, juce::jlimit (0, pidx::kStepsPerLane - 1, step));
+    const auto target = stepOf (lane, juce::jlimit (0, pidx::stepsPerLane - 1, step));
     if (std::abs (processor.rawValues[(size_t) target]->load() - v) > 0.0001f && moved >= 0.002f)
         setWithinGesture (*processor.parameters[(size_t) target], v);
 

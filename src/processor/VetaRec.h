@@ -34,9 +34,9 @@ public:
 
     static constexpr int maxStepsPerTick = 32;
 
-    int recLane = -1;          // lane being recorded, -1 = REC off
-    int recSource = -1;        // parameter whose moves are recorded, -1 = none
-    int recLastStep = -1;      // the lane step seen at the last tick
+    int recLane = -1;           // lane being recorded, -1 = REC off
+    int recSource = -1;         // parameter whose moves are recorded, -1 = none
+    int recLastStep = -1;       // the lane step seen at the last tick
     float recStartValue = 0.0f; // the source's 0..1 value when REC began
 
 private:

@@ -4,10 +4,10 @@
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "pad/PadEngine.h"
-#include "params/HostLayout.h"
 #include "params/ParamTable.h"
+#include "processor/HostLayout.h"
 #include "processor/UserFolders.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 VyraCorvessaProcessor::VyraCorvessaProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -83,5 +83,5 @@ bool VyraCorvessaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 {
     const auto output = layouts.getMainOutputChannelSet();
     return layouts.getMainInputChannelSet().isDisabled()
-        && (output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono());
+           && (output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono());
 }

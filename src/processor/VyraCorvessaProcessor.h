@@ -29,7 +29,7 @@
 #include "processor/WindsDisplay.h"
 #include "params/ModDestinations.h"
 #include "params/ParamIndex.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 #include "rack/SampleData.h"
 #include "rack/WindsEngine.h"
 
@@ -49,7 +49,7 @@ class VyraCorvessaProcessor final : public juce::AudioProcessor,
                                     public juce::Timer
 {
 public:
-    static constexpr int numParams = vyra::pidx::kNumParams;
+    static constexpr int numParams = vyra::pidx::numParams;
 
     /** The sound a preset load last named: its name and factory program index. */
     using Held = vyra::HeldPreset;
@@ -183,7 +183,7 @@ public:
     vyra::WindRowBlock windRows {}; // what the winds play in the current sub-block
     struct
     {
-        std::array<float, vyra::kSubBlockSize> left {}, right {};
+        std::array<float, vyra::subBlockSize> left {}, right {};
     } windsOut; // the bus of one sub-block, added by THE TALVEN's chain
     juce::MidiBuffer windsMidi;
     const std::vector<int> windLaneTargets;

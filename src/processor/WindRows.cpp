@@ -8,7 +8,7 @@ namespace vyra
 
 void fillWindRows (const float* values, WindRowBlock& rows) noexcept
 {
-    for (int i = 0; i < kNumWindParamRows; ++i)
+    for (int i = 0; i < numWindParamRows; ++i)
         rows[(size_t) i] = values[windRowParamIndex (i)];
 
     for (const auto& forced : forcedWindRows)
@@ -20,8 +20,8 @@ std::vector<int> buildWindLaneTargets()
     std::vector<int> targets;
 
     for (const auto& destination : laneDestinations())
-        if (destination.kind == LaneDestKind::Parameter && destination.index >= pidx::kWindBase
-            && destination.index < pidx::kNumParams)
+        if (destination.kind == LaneDestKind::parameter && destination.index >= pidx::firstWindRow
+            && destination.index < pidx::numParams)
             targets.push_back (destination.index);
 
     return targets;
@@ -38,7 +38,7 @@ void applyWindLaneOffsets (const WindRowBlock& kept, WindRowBlock& rows, const s
 
         if (offset != 0.0f)
         {
-            const auto r = (size_t) (t - pidx::kWindBase);
+            const auto r = (size_t) (t - pidx::firstWindRow);
             rows[r] = fromNormalised (t, clampSetting (toNormalised (t, kept[r]) + offset, 0.0f, 1.0f));
         }
     }

@@ -16,7 +16,7 @@
 namespace vyra
 {
 
-using WindRowBlock = std::array<float, kNumWindParamRows>;
+using WindRowBlock = std::array<float, numWindParamRows>;
 
 /** Rows the winds' bus must not act on by itself, and the values they are held at. */
 struct ForcedWindRow
@@ -26,11 +26,11 @@ struct ForcedWindRow
 };
 
 inline constexpr std::array<ForcedWindRow, 5> forcedWindRows { {
-    { kWindSharedRowBase + 2, 0.0f },    // ECHO off
-    { kWindSharedRowBase + 7, 0.0f },    // SPACE off
-    { kWindSharedRowBase + 12, 1.0f },   // WIDTH 1
-    { kWindSharedRowBase + 13, 0.0f },   // OUT 0 dB
-    { kWindSharedRowBase + 15, 0.0f },   // VAIVÉN off
+    { windSharedRowBase + 2, 0.0f },  // ECHO off
+    { windSharedRowBase + 7, 0.0f },  // SPACE off
+    { windSharedRowBase + 12, 1.0f }, // WIDTH 1
+    { windSharedRowBase + 13, 0.0f }, // OUT 0 dB
+    { windSharedRowBase + 15, 0.0f }, // VAIVÉN off
 } };
 
 /** Row i takes the value of the parameter it stands for (windRowParamIndex), then the forced rows

@@ -18,15 +18,15 @@ struct WindsDisplay
     static constexpr int numWinds = tessarin::numWinds;
     static constexpr int maxSteps = tessarin::maxModulesPerPatch;
 
-    std::array<float, scopeLength> scope {};                       // the bus's latest samples, oldest first
-    std::array<int, numWinds> voices {};                           // active voices per wind
-    std::array<int, numWinds> held {};                             // held keys + arpeggiator notes per wind
-    std::array<float, numWinds> level {};                          // each wind's voice peak at the hand-over
-    std::array<float, tessarin::numMorphGroups> morph {};          // MORPH 1..8 as the newest voice hears them
-    std::array<std::array<int, maxSteps>, numWinds> moduleIds {};  // per wind and program step
+    std::array<float, scopeLength> scope {};                          // the bus's latest samples, oldest first
+    std::array<int, numWinds> voices {};                              // active voices per wind
+    std::array<int, numWinds> held {};                                // held keys + arpeggiator notes per wind
+    std::array<float, numWinds> level {};                             // each wind's voice peak at the hand-over
+    std::array<float, tessarin::numMorphGroups> morph {};             // MORPH 1..8 as the newest voice hears them
+    std::array<std::array<int, maxSteps>, numWinds> moduleIds {};     // per wind and program step
     std::array<std::array<float, maxSteps>, numWinds> stepOutputs {}; // each step's output in the wind's newest voice
-    std::array<int, numWinds> stepCounts {};                       // all 0 without a program
-    float peak = 0.0f;                                             // the bus's peak
+    std::array<int, numWinds> stepCounts {};                          // all 0 without a program
+    float peak = 0.0f;                                                // the bus's peak
     bool hold = false;
     double bpm = 120.0;
     std::uint64_t noteEvents = 0;

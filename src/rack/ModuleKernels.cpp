@@ -1,6 +1,6 @@
 #include "rack/ModuleKernels.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <algorithm>
 

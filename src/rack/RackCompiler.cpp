@@ -1,6 +1,6 @@
 #include "rack/RackProgram.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/ModuleKernels.h"
 
 #include <algorithm>
@@ -9,139 +9,138 @@ namespace vyra::tessarin
 {
 namespace
 {
-    using StepSet = uint32_t;   // bit k: play position k
+using StepSet = uint32_t; // bit k: play position k
 
-    constexpr StepSet bit (int k) noexcept { return StepSet (1) << k; }
+constexpr StepSet bit (int k) noexcept { return StepSet (1) << k; }
 
-    /** The run plan of a layer whose steps and links are compiled: which steps run a sample at a
+/** The run plan of a layer whose steps and links are compiled: which steps run a sample at a
         time, and the order in which the renderer runs them. */
-    void planRuns (LayerProgram& layer)
+void planRuns (LayerProgram& layer)
+{
+    const int m = layer.stepCount;
+
+    // sources[k]: the steps that step k reads; reach[k]: every step that k's outputs reach
+    // through one link or more.
+    std::array<StepSet, maxModulesPerPatch> sources {}, reach {};
+
+    for (int k = 0; k < m; ++k)
     {
-        const int m = layer.stepCount;
+        const auto& step = layer.steps[(size_t) k];
 
-        // sources[k]: the steps that step k reads; reach[k]: every step that k's outputs reach
-        // through one link or more.
-        std::array<StepSet, maxModulesPerPatch> sources {}, reach {};
-
-        for (int k = 0; k < m; ++k)
+        for (int port = 0; port < numModuleInputs; ++port)
         {
-            const auto& step = layer.steps[(size_t) k];
-
-            for (int port = 0; port < numModuleInputs; ++port)
+            for (int l = 0; l < step.linkCount[(size_t) port]; ++l)
             {
-                for (int l = 0; l < step.linkCount[(size_t) port]; ++l)
-                {
-                    const int source = layer.links[(size_t) (step.firstLink[(size_t) port] + l)].sourceStep;
-                    sources[(size_t) k] |= bit (source);
-                    reach[(size_t) source] |= bit (k);
-                }
+                const int source = layer.links[(size_t) (step.firstLink[(size_t) port] + l)].sourceStep;
+                sources[(size_t) k] |= bit (source);
+                reach[(size_t) source] |= bit (k);
             }
-        }
-
-        for (int via = 0; via < m; ++via)
-            for (int k = 0; k < m; ++k)
-                if ((reach[(size_t) k] & bit (via)) != 0)
-                    reach[(size_t) k] |= reach[(size_t) via];
-
-        // The steps that draw from the voice's generator must take their draws in play order,
-        // sample by sample, when there are several: they run as one group, with every step that
-        // lies on a path from one of them to another (so that the groups still form no loop).
-        StepSet drawers = 0, fromDrawers = 0;
-
-        for (int k = 0; k < m; ++k)
-        {
-            if (layer.steps[(size_t) k].type == ModuleType::noise)
-            {
-                drawers |= bit (k);
-                fromDrawers |= reach[(size_t) k];
-            }
-        }
-
-        StepSet drawing = 0;
-
-        if ((drawers & (drawers - 1)) != 0)
-        {
-            drawing = drawers;
-
-            for (int k = 0; k < m; ++k)
-                if ((fromDrawers & bit (k)) != 0 && (reach[(size_t) k] & drawers) != 0)
-                    drawing |= bit (k);
-        }
-
-        // Each step's group: the drawing group, or the steps of its loop (those it reaches that
-        // reach it back), or itself alone. A group runs a sample at a time when it holds a loop.
-        std::array<StepSet, maxModulesPerPatch> group {};
-        StepSet looped = drawing;
-
-        for (int k = 0; k < m; ++k)
-        {
-            if ((drawing & bit (k)) != 0)
-            {
-                group[(size_t) k] = drawing;
-                continue;
-            }
-
-            group[(size_t) k] = bit (k);
-
-            for (int j = 0; j < m; ++j)
-                if ((reach[(size_t) k] & bit (j)) != 0 && (reach[(size_t) j] & bit (k)) != 0)
-                    group[(size_t) k] |= bit (j);
-
-            if ((reach[(size_t) k] & bit (k)) != 0)
-                looped |= bit (k);
-        }
-
-        // Groups in an order where every group's sources outside it have run: the ready group
-        // that holds the earliest play position goes next. The groups form no loop, so one is
-        // always ready; should none be, the rest runs sample by sample in play order, which is
-        // right whatever the links.
-        const StepSet all = m >= maxModulesPerPatch ? ~StepSet (0) : bit (m) - 1;
-        StepSet placed = 0;
-        int entries = 0;
-
-        const auto append = [&layer, &entries, &placed] (StepSet steps, bool perSample)
-        {
-            const bool extends = layer.spanCount > 0 && ! perSample && ! layer.spans[(size_t) layer.spanCount - 1].perSample;
-
-            if (! extends)
-                layer.spans[(size_t) layer.spanCount++] = { entries, entries, perSample };
-
-            for (int k = 0; k < maxModulesPerPatch; ++k)
-                if ((steps & bit (k)) != 0)
-                    layer.runOrder[(size_t) entries++] = k;
-
-            layer.spans[(size_t) layer.spanCount - 1].end = entries;
-            placed |= steps;
-        };
-
-        while (placed != all)
-        {
-            StepSet next = 0;
-
-            for (int k = 0; k < m && next == 0; ++k)
-            {
-                if ((placed & bit (k)) != 0)
-                    continue;
-
-                StepSet needs = 0;
-
-                for (int j = 0; j < m; ++j)
-                    if ((group[(size_t) k] & bit (j)) != 0)
-                        needs |= sources[(size_t) j];
-
-                if ((needs & ~group[(size_t) k] & ~placed) == 0)
-                    next = group[(size_t) k];
-            }
-
-            if (next == 0)
-            {
-                append (all & ~placed, true);
-                break;
-            }
-
-            append (next, (next & looped) != 0);
         }
     }
+
+    for (int via = 0; via < m; ++via)
+        for (int k = 0; k < m; ++k)
+            if ((reach[(size_t) k] & bit (via)) != 0)
+                reach[(size_t) k] |= reach[(size_t) via];
+
+    // The steps that draw from the voice's generator must take their draws in play order,
+    // sample by sample, when there are several: they run as one group, with every step that
+    // lies on a path from one of them to another (so that the groups still form no loop).
+    StepSet drawers = 0, fromDrawers = 0;
+
+    for (int k = 0; k < m; ++k)
+    {
+        if (layer.steps[(size_t) k].type == ModuleType::noise)
+        {
+            drawers |= bit (k);
+            fromDrawers |= reach[(size_t) k];
+        }
+    }
+
+    StepSet drawing = 0;
+
+    if ((drawers & (drawers - 1)) != 0)
+    {
+        drawing = drawers;
+
+        for (int k = 0; k < m; ++k)
+            if ((fromDrawers & bit (k)) != 0 && (reach[(size_t) k] & drawers) != 0)
+                drawing |= bit (k);
+    }
+
+    // Each step's group: the drawing group, or the steps of its loop (those it reaches that
+    // reach it back), or itself alone. A group runs a sample at a time when it holds a loop.
+    std::array<StepSet, maxModulesPerPatch> group {};
+    StepSet looped = drawing;
+
+    for (int k = 0; k < m; ++k)
+    {
+        if ((drawing & bit (k)) != 0)
+        {
+            group[(size_t) k] = drawing;
+            continue;
+        }
+
+        group[(size_t) k] = bit (k);
+
+        for (int j = 0; j < m; ++j)
+            if ((reach[(size_t) k] & bit (j)) != 0 && (reach[(size_t) j] & bit (k)) != 0)
+                group[(size_t) k] |= bit (j);
+
+        if ((reach[(size_t) k] & bit (k)) != 0)
+            looped |= bit (k);
+    }
+
+    // Groups in an order where every group's sources outside it have run: the ready group
+    // that holds the earliest play position goes next. The groups form no loop, so one is
+    // always ready; should none be, the rest runs sample by sample in play order, which is
+    // right whatever the links.
+    const StepSet all = m >= maxModulesPerPatch ? ~StepSet (0) : bit (m) - 1;
+    StepSet placed = 0;
+    int entries = 0;
+
+    const auto append = [&layer, &entries, &placed] (StepSet steps, bool perSample) {
+        const bool extends = layer.spanCount > 0 && ! perSample && ! layer.spans[(size_t) layer.spanCount - 1].perSample;
+
+        if (! extends)
+            layer.spans[(size_t) layer.spanCount++] = { entries, entries, perSample };
+
+        for (int k = 0; k < maxModulesPerPatch; ++k)
+            if ((steps & bit (k)) != 0)
+                layer.runOrder[(size_t) entries++] = k;
+
+        layer.spans[(size_t) layer.spanCount - 1].end = entries;
+        placed |= steps;
+    };
+
+    while (placed != all)
+    {
+        StepSet next = 0;
+
+        for (int k = 0; k < m && next == 0; ++k)
+        {
+            if ((placed & bit (k)) != 0)
+                continue;
+
+            StepSet needs = 0;
+
+            for (int j = 0; j < m; ++j)
+                if ((group[(size_t) k] & bit (j)) != 0)
+                    needs |= sources[(size_t) j];
+
+            if ((needs & ~group[(size_t) k] & ~placed) == 0)
+                next = group[(size_t) k];
+        }
+
+        if (next == 0)
+        {
+            append (all & ~placed, true);
+            break;
+        }
+
+        append (next, (next & looped) != 0);
+    }
+}
 } // namespace
 
 void compileLayer (const Patch& patch, const std::vector<MorphLink>& morphLinks, int wind, LayerProgram& layer)
@@ -149,8 +148,7 @@ void compileLayer (const Patch& patch, const std::vector<MorphLink>& morphLinks,
     const int m = (int) std::min (patch.modules.size(), (size_t) maxModulesPerPatch);
 
     // The lowest index among the first m modules with this id, or -1.
-    const auto indexOf = [&patch, m] (int32_t id)
-    {
+    const auto indexOf = [&patch, m] (int32_t id) {
         for (int i = 0; i < m; ++i)
             if (patch.modules[(size_t) i].id == id)
                 return i;

@@ -25,7 +25,7 @@
 //      of samples at once. The plan keeps every link's meaning: a source runs before its readers
 //      (for a link that reads the previous sample: at least up to that sample).
 
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 #include "rack/SampleData.h"
 
 #include <array>
@@ -42,7 +42,7 @@ struct ModuleState;
 /** One module type's per-sample computation (see ModuleKernels.h). */
 using ModuleKernel = void (*) (ModuleContext&, ModuleState&) noexcept;
 
-constexpr int numModuleInputs = 4;   // every step has room for four input ports
+constexpr int numModuleInputs = 4; // every step has room for four input ports
 constexpr int numModuleOutputs = 4;
 
 /** Where the renderer keeps the step outputs of one voice while it renders a step of at most 16
@@ -62,22 +62,22 @@ struct OutputRows
 /** One cable into a step, resolved to play positions. */
 struct InputLink
 {
-    int32_t sourceStep = 0;    // play position of the module the cable leaves
-    int32_t sourceOutput = 0;  // output slot of that module, below its type's output count
+    int32_t sourceStep = 0;   // play position of the module the cable leaves
+    int32_t sourceOutput = 0; // output slot of that module, below its type's output count
     float amount = 1.0f;
-    int32_t front = -1;        // -1 ordinary; 0..5 a dashed cable weighted by the wind's LFO DEST
-    int32_t rowIndex = 0;      // where the reader finds the source's value of its sample 0 in the
-                               // output rows: the source's row, one sample back when the source
-                               // plays at or after the reader (heard one sample late)
+    int32_t front = -1;   // -1 ordinary; 0..5 a dashed cable weighted by the wind's LFO DEST
+    int32_t rowIndex = 0; // where the reader finds the source's value of its sample 0 in the
+                          // output rows: the source's row, one sample back when the source
+                          // plays at or after the reader (heard one sample late)
 };
 
 /** One morph link, resolved to a play position. */
 struct MorphBinding
 {
-    int32_t step = 0;      // play position of the module
-    int32_t param = 0;     // knob, below the type's parameter count
-    int32_t group = 0;     // MORPH group 0..7
-    float range = 0.0f;    // -1..1
+    int32_t step = 0;   // play position of the module
+    int32_t param = 0;  // knob, below the type's parameter count
+    int32_t group = 0;  // MORPH group 0..7
+    float range = 0.0f; // -1..1
 };
 
 /** A stretch of the run plan: entries first .. end - 1 of LayerProgram::runOrder, run either
@@ -92,16 +92,16 @@ struct StepSpan
 /** One module in play order. */
 struct ProgramStep
 {
-    int32_t type = 0;                                   // as stored (may lie outside 0..32)
+    int32_t type = 0; // as stored (may lie outside 0..32)
     int32_t role = ModuleRole::none;
     int32_t moduleId = 0;
-    std::array<float, numModuleParams> values {};       // stored knob values
-    std::array<int32_t, numModuleInputs> firstLink {};  // per input port: index of its first link
-    std::array<int32_t, numModuleInputs> linkCount {};  // per input port: number of links
-    std::array<bool, numModuleInputs> cableFed {};      // per input port: an ordinary cable feeds it
-    int32_t delaySlot = -1;                             // 0 or 1 for the first two COMB or DELAY steps
-    uint32_t readOutputs = 0;                           // bit o: output slot o is read by a link or the mix
-    ModuleKernel kernel = nullptr;                      // null: the step computes nothing
+    std::array<float, numModuleParams> values {};      // stored knob values
+    std::array<int32_t, numModuleInputs> firstLink {}; // per input port: index of its first link
+    std::array<int32_t, numModuleInputs> linkCount {}; // per input port: number of links
+    std::array<bool, numModuleInputs> cableFed {};     // per input port: an ordinary cable feeds it
+    int32_t delaySlot = -1;                            // 0 or 1 for the first two COMB or DELAY steps
+    uint32_t readOutputs = 0;                          // bit o: output slot o is read by a link or the mix
+    ModuleKernel kernel = nullptr;                     // null: the step computes nothing
 };
 
 /** One wind's compiled patch. */
@@ -109,16 +109,16 @@ struct LayerProgram
 {
     int32_t stepCount = 0;
     std::array<ProgramStep, maxModulesPerPatch> steps {};
-    std::vector<InputLink> links;              // grouped by step, then port, then cable order
-    std::vector<MorphBinding> morphBindings;   // in the rack's morph-link order
-    bool hasEnvelope = false;                  // an ENV or AD step exists
-    int32_t outStep = -1;                      // play position of the first OUT step
-    uint32_t lateSources = 0;                  // bit k: a link reads step k's previous sample (from k or an earlier step)
-    uint32_t idleSteps = 0;                    // bit k: step k has no kernel (a type outside the catalogue)
-    std::array<int32_t, maxModulesPerPatch> runOrder {};   // play positions in the order the renderer runs them
-    std::array<StepSpan, maxModulesPerPatch> spans {};     // the run plan over runOrder, in order
+    std::vector<InputLink> links;                        // grouped by step, then port, then cable order
+    std::vector<MorphBinding> morphBindings;             // in the rack's morph-link order
+    bool hasEnvelope = false;                            // an ENV or AD step exists
+    int32_t outStep = -1;                                // play position of the first OUT step
+    uint32_t lateSources = 0;                            // bit k: a link reads step k's previous sample (from k or an earlier step)
+    uint32_t idleSteps = 0;                              // bit k: step k has no kernel (a type outside the catalogue)
+    std::array<int32_t, maxModulesPerPatch> runOrder {}; // play positions in the order the renderer runs them
+    std::array<StepSpan, maxModulesPerPatch> spans {};   // the run plan over runOrder, in order
     int32_t spanCount = 0;
-    SamplePtr sample;                          // never null in a compiled program
+    SamplePtr sample; // never null in a compiled program
 };
 
 /** One compilation of a whole rack (one allocation, owned by the program hand-over). */

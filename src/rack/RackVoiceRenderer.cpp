@@ -1,6 +1,6 @@
 #include "rack/RackVoiceRenderer.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include "dsp/WavetableBank.h"
 

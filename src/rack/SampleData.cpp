@@ -12,217 +12,219 @@ namespace vyra::tessarin
 {
 namespace
 {
-    SamplePtr buildSnowSample()
+SamplePtr buildSnowSample()
+{
+    constexpr int length = 96000;
+    constexpr double rate = 48000.0;
+    constexpr double seconds = length / rate;
+    constexpr double twoPi = 6.283185307179586476925286766559;
+
+    auto snow = std::make_shared<SampleData>();
+    snow->samples.assign ((size_t) length, 0.0f);
+    snow->sampleRate = rate;
+    snow->rootNote = 60.0f;
+    snow->name = snowSampleName;
+    auto& out = snow->samples;
+
+    // Breath: white noise from the usual 48-bit generator through a gentle one-pole low-pass.
+    std::vector<float> noise ((size_t) length);
+    uint64_t state = 2026;
+    float lowPass = 0.0f;
+
+    for (int i = 0; i < length; ++i)
     {
-        constexpr int length = 96000;
-        constexpr double rate = 48000.0;
-        constexpr double seconds = length / rate;
-        constexpr double twoPi = 6.283185307179586476925286766559;
+        state = state * uint64_t (25214903917) + uint64_t (11);
+        const auto bits = (uint32_t) (state >> 16);
+        const auto u = std::min ((float) ((double) bits * 0x1p-32), 0.99999988f);
+        lowPass += (2.0f * u - 1.0f - lowPass) * 0.08f;
+        noise[(size_t) i] = lowPass;
+    }
 
-        auto snow = std::make_shared<SampleData>();
-        snow->samples.assign ((size_t) length, 0.0f);
-        snow->sampleRate = rate;
-        snow->rootNote = 60.0f;
-        snow->name = snowSampleName;
-        auto& out = snow->samples;
-
-        // Breath: white noise from the usual 48-bit generator through a gentle one-pole low-pass.
-        std::vector<float> noise ((size_t) length);
-        uint64_t state = 2026;
-        float lowPass = 0.0f;
-
-        for (int i = 0; i < length; ++i)
-        {
-            state = state * uint64_t (25214903917) + uint64_t (11);
-            const auto bits = (uint32_t) (state >> 16);
-            const auto u = std::min ((float) ((double) bits * 0x1p-32), 0.99999988f);
-            lowPass += (2.0f * u - 1.0f - lowPass) * 0.08f;
-            noise[(size_t) i] = lowPass;
-        }
-
-        // Tone: fourteen partials of middle C, each wobbling slowly; every frequency completes a
-        // whole number of cycles in the two seconds, so the sound loops without a seam.
-        for (int j = 1; j <= 14; ++j)
-        {
-            const double f = std::round (j * 261.6255653 * seconds) / seconds;
-            const double w = std::round (j * 0.7 * seconds) / seconds;
-            const double a = (1.0 / std::pow ((double) j, 1.3)) * ((j % 2) != 0 ? 1.0 : 0.6);
-
-            for (int k = 0; k < length; ++k)
-            {
-                const double t = k / rate;
-                out[(size_t) k] += (float) (a * std::sin (twoPi * f * t) * (0.75 + 0.25 * std::sin (twoPi * w * t + j)));
-            }
-        }
-
-        // The breath rides on the tone, faded in and out so both ends are pure tone.
-        float peak = 0.000001f;
+    // Tone: fourteen partials of middle C, each wobbling slowly; every frequency completes a
+    // whole number of cycles in the two seconds, so the sound loops without a seam.
+    for (int j = 1; j <= 14; ++j)
+    {
+        const double f = std::round (j * 261.6255653 * seconds) / seconds;
+        const double w = std::round (j * 0.7 * seconds) / seconds;
+        const double a = (1.0 / std::pow ((double) j, 1.3)) * ((j % 2) != 0 ? 1.0 : 0.6);
 
         for (int k = 0; k < length; ++k)
         {
-            const float fade = std::min ((float) std::min (k, length - 1 - k) / 2400.0f, 1.0f);
-            const float x = out[(size_t) k];
-            const float y = x + (0.4f + 0.6f * std::abs (x)) * (noise[(size_t) k] * 0.9f * fade);
-            out[(size_t) k] = y;
-            peak = std::max (peak, std::abs (y));
+            const double t = k / rate;
+            out[(size_t) k] += (float) (a * std::sin (twoPi * f * t) * (0.75 + 0.25 * std::sin (twoPi * w * t + j)));
         }
-
-        const float gain = 0.9f / peak;
-
-        for (auto& s : out)
-            s *= gain;
-
-        return snow;
     }
 
-    /** The formats a sample may come from, in the order they are asked. Windows Media has no reader
+    // The breath rides on the tone, faded in and out so both ends are pure tone.
+    float peak = 0.000001f;
+
+    for (int k = 0; k < length; ++k)
+    {
+        const float fade = std::min ((float) std::min (k, length - 1 - k) / 2400.0f, 1.0f);
+        const float x = out[(size_t) k];
+        const float y = x + (0.4f + 0.6f * std::abs (x)) * (noise[(size_t) k] * 0.9f * fade);
+        out[(size_t) k] = y;
+        peak = std::max (peak, std::abs (y));
+    }
+
+    const float gain = 0.9f / peak;
+
+    for (auto& s : out)
+        s *= gain;
+
+    return snow;
+}
+
+/** The formats a sample may come from, in the order they are asked. Windows Media has no reader
         outside Windows, so its files find no format here. */
-    struct SampleFormats
+struct SampleFormats
+{
+    SampleFormats()
     {
-        SampleFormats()
-        {
-            formats.add (new juce::WavAudioFormat());
-            formats.add (new juce::AiffAudioFormat());
-           #if JUCE_USE_FLAC
-            formats.add (new juce::FlacAudioFormat());
-           #endif
-           #if JUCE_USE_OGGVORBIS
-            formats.add (new juce::OggVorbisAudioFormat());
-           #endif
-        }
+        formats.add (new juce::WavAudioFormat());
+        formats.add (new juce::AiffAudioFormat());
+#if JUCE_USE_FLAC
+        formats.add (new juce::FlacAudioFormat());
+#endif
+#if JUCE_USE_OGGVORBIS
+        formats.add (new juce::OggVorbisAudioFormat());
+#endif
+    }
 
-        // The first two store plain PCM: the file size gives the most frames they can hold.
-        static bool storesPlainFrames (int index) noexcept { return index < 2; }
+    // The first two store plain PCM: the file size gives the most frames they can hold.
+    static bool storesPlainFrames (int index) noexcept { return index < 2; }
 
-        juce::OwnedArray<juce::AudioFormat> formats;
-    };
+    juce::OwnedArray<juce::AudioFormat> formats;
+};
 
-    // A codec packs at most this many frames into one byte of file (digital silence in long FLAC
-    // blocks comes nearest); a compressed header claiming more than this is lying.
-    constexpr int64_t maxFramesPerCompressedByte = 4096;
+// A codec packs at most this many frames into one byte of file (digital silence in long FLAC
+// blocks comes nearest); a compressed header claiming more than this is lying.
+constexpr int64_t maxFramesPerCompressedByte = 4096;
 
-    // Frames decoded per read: keeps the scratch buffer small whatever channel count a file claims.
-    constexpr int scratchFloats = 1 << 18;
+// Frames decoded per read: keeps the scratch buffer small whatever channel count a file claims.
+constexpr int scratchFloats = 1 << 18;
 
-    // The framework's WAV and AIFF readers decode in passes of this many bytes: a wider frame
-    // reads nothing per pass, forever, and a frame of no bytes (0 bits) divides by zero. So a
-    // file must claim a channel count and sample size that fit well inside one pass.
-    constexpr int readerPassBytes = 5760;
-    constexpr unsigned int maxChannels = 256;
-    static_assert (maxChannels * 4 <= readerPassBytes, "a frame of the widest samples must fit in one pass");
+// The framework's WAV and AIFF readers decode in passes of this many bytes: a wider frame
+// reads nothing per pass, forever, and a frame of no bytes (0 bits) divides by zero. So a
+// file must claim a channel count and sample size that fit well inside one pass.
+constexpr int readerPassBytes = 5760;
+constexpr unsigned int maxChannels = 256;
+static_assert (maxChannels * 4 <= readerPassBytes, "a frame of the widest samples must fit in one pass");
 
-    /** Only a regular file (or a link to one) is opened: a FIFO would block the open until some
+/** Only a regular file (or a link to one) is opened: a FIFO would block the open until some
         writer comes, and a device or folder is no sound. */
-    bool isRegularFile (const juce::File& file)
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info
     {
-        struct stat info {};
-        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-    }
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
 
-    /** What the reader reports, checked before anything is read: 1..256 channels, whole bytes of
+/** What the reader reports, checked before anything is read: 1..256 channels, whole bytes of
         8 to 32 bits for the plain formats (1 to 32 bits for the codecs), at least 16 frames. */
-    bool readerClaimsAUsableShape (const juce::AudioFormatReader& reader, bool plainFrames)
-    {
-        const auto bits = reader.bitsPerSample;
-        const bool bitsUsable = plainFrames ? (bits == 8 || bits == 16 || bits == 24 || bits == 32)
-                                            : (bits >= 1 && bits <= 32);
+bool readerClaimsAUsableShape (const juce::AudioFormatReader& reader, bool plainFrames)
+{
+    const auto bits = reader.bitsPerSample;
+    const bool bitsUsable = plainFrames ? (bits == 8 || bits == 16 || bits == 24 || bits == 32)
+                                        : (bits >= 1 && bits <= 32);
 
-        return reader.numChannels >= 1 && reader.numChannels <= maxChannels && bitsUsable
-            && reader.lengthInSamples >= 16;
+    return reader.numChannels >= 1 && reader.numChannels <= maxChannels && bitsUsable
+           && reader.lengthInSamples >= 16;
+}
+
+SamplePtr readSample (const juce::File& file)
+{
+    const SampleFormats known;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    int formatIndex = -1;
+
+    const bool claimed = std::any_of (known.formats.begin(), known.formats.end(),
+                                      [&] (auto* format) { return format->canHandleFile (file); });
+
+    if (! claimed || ! isRegularFile (file))
+        return nullptr;
+
+    for (int i = 0; i < known.formats.size() && reader == nullptr; ++i)
+    {
+        auto* format = known.formats[i];
+
+        if (! format->canHandleFile (file))
+            continue;
+
+        auto stream = file.createInputStream();
+
+        if (stream == nullptr)
+            continue;
+
+        reader.reset (format->createReaderFor (stream.release(), true));
+        formatIndex = i;
     }
 
-    SamplePtr readSample (const juce::File& file)
+    if (reader == nullptr || ! readerClaimsAUsableShape (*reader, SampleFormats::storesPlainFrames (formatIndex)))
+        return nullptr;
+
+    const int channels = (int) reader->numChannels;
+    const double fileRate = std::isfinite (reader->sampleRate) ? reader->sampleRate : 0.0;
+    int64_t count = reader->lengthInSamples;
+    count = std::min (count, fileRate > 0.0 ? (int64_t) std::floor (60.0 * std::min (fileRate, 1.0e12)) : (int64_t) 0);
+
+    const auto fileBytes = std::max ((int64_t) 0, (int64_t) file.getSize());
+
+    if (SampleFormats::storesPlainFrames (formatIndex))
     {
-        const SampleFormats known;
-        std::unique_ptr<juce::AudioFormatReader> reader;
-        int formatIndex = -1;
+        const int64_t bytesPerFrame = std::max ((int64_t) 1, (int64_t) channels * (int64_t) ((reader->bitsPerSample + 7) / 8));
+        count = std::min (count, fileBytes / bytesPerFrame);
+    }
+    else
+    {
+        count = std::min (count, fileBytes * maxFramesPerCompressedByte);
+    }
 
-        const bool claimed = std::any_of (known.formats.begin(), known.formats.end(),
-                                          [&] (auto* format) { return format->canHandleFile (file); });
+    auto sample = std::make_shared<SampleData>();
+    sample->samples.assign ((size_t) std::max ((int64_t) 0, count), 0.0f);
+    sample->sampleRate = fileRate > 0.0 ? fileRate : 48000.0;
+    sample->rootNote = 60.0f;
+    sample->name = file.getFileNameWithoutExtension();
 
-        if (! claimed || ! isRegularFile (file))
+    const int chunk = std::max (16, scratchFloats / channels);
+    juce::AudioBuffer<float> scratch (channels, chunk);
+    const float scale = 1.0f / (float) channels;
+    auto* dest = sample->samples.data();
+
+    for (int64_t start = 0; start < count; start += chunk)
+    {
+        const int frames = (int) std::min ((int64_t) chunk, count - start);
+        scratch.clear();
+
+        if (! reader->read (scratch.getArrayOfWritePointers(), channels, start, frames))
             return nullptr;
 
-        for (int i = 0; i < known.formats.size() && reader == nullptr; ++i)
+        for (int c = 0; c < channels; ++c)
         {
-            auto* format = known.formats[i];
+            const float* src = scratch.getReadPointer (c);
 
-            if (! format->canHandleFile (file))
-                continue;
-
-            auto stream = file.createInputStream();
-
-            if (stream == nullptr)
-                continue;
-
-            reader.reset (format->createReaderFor (stream.release(), true));
-            formatIndex = i;
+            for (int j = 0; j < frames; ++j)
+                dest[start + j] += src[j] * scale;
         }
+    }
 
-        if (reader == nullptr || ! readerClaimsAUsableShape (*reader, SampleFormats::storesPlainFrames (formatIndex)))
-            return nullptr;
+    float peak = 0.000001f;
 
-        const int channels = (int) reader->numChannels;
-        const double fileRate = std::isfinite (reader->sampleRate) ? reader->sampleRate : 0.0;
-        int64_t count = reader->lengthInSamples;
-        count = std::min (count, fileRate > 0.0 ? (int64_t) std::floor (60.0 * std::min (fileRate, 1.0e12)) : (int64_t) 0);
+    for (auto& s : sample->samples)
+    {
+        if (! std::isfinite (s))
+            s = 0.0f;
 
-        const auto fileBytes = std::max ((int64_t) 0, (int64_t) file.getSize());
+        peak = std::max (peak, std::abs (s));
+    }
 
-        if (SampleFormats::storesPlainFrames (formatIndex))
-        {
-            const int64_t bytesPerFrame = std::max ((int64_t) 1, (int64_t) channels * (int64_t) ((reader->bitsPerSample + 7) / 8));
-            count = std::min (count, fileBytes / bytesPerFrame);
-        }
-        else
-        {
-            count = std::min (count, fileBytes * maxFramesPerCompressedByte);
-        }
-
-        auto sample = std::make_shared<SampleData>();
-        sample->samples.assign ((size_t) std::max ((int64_t) 0, count), 0.0f);
-        sample->sampleRate = fileRate > 0.0 ? fileRate : 48000.0;
-        sample->rootNote = 60.0f;
-        sample->name = file.getFileNameWithoutExtension();
-
-        const int chunk = std::max (16, scratchFloats / channels);
-        juce::AudioBuffer<float> scratch (channels, chunk);
-        const float scale = 1.0f / (float) channels;
-        auto* dest = sample->samples.data();
-
-        for (int64_t start = 0; start < count; start += chunk)
-        {
-            const int frames = (int) std::min ((int64_t) chunk, count - start);
-            scratch.clear();
-
-            if (! reader->read (scratch.getArrayOfWritePointers(), channels, start, frames))
-                return nullptr;
-
-            for (int c = 0; c < channels; ++c)
-            {
-                const float* src = scratch.getReadPointer (c);
-
-                for (int j = 0; j < frames; ++j)
-                    dest[start + j] += src[j] * scale;
-            }
-        }
-
-        float peak = 0.000001f;
-
+    if (peak > 1.0f)
         for (auto& s : sample->samples)
-        {
-            if (! std::isfinite (s))
-                s = 0.0f;
+            s /= peak;
 
-            peak = std::max (peak, std::abs (s));
-        }
-
-        if (peak > 1.0f)
-            for (auto& s : sample->samples)
-                s /= peak;
-
-        return sample;
-    }
+    return sample;
+}
 } // namespace
 
 SamplePtr snowSample()

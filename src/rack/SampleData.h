@@ -19,10 +19,10 @@ namespace vyra::tessarin
 /** One mono sound: never changed after it is made. */
 struct SampleData
 {
-    std::vector<float> samples;   // file order; at most 60 seconds of a file
-    double sampleRate = 48000.0;  // 48000 for the built-in sample and for a file without a positive rate
-    float rootNote = 60.0f;       // the note that plays the sound at its own speed
-    juce::String name;            // "SNOW (BUILT IN)", or the file name without its extension
+    std::vector<float> samples;  // file order; at most 60 seconds of a file
+    double sampleRate = 48000.0; // 48000 for the built-in sample and for a file without a positive rate
+    float rootNote = 60.0f;      // the note that plays the sound at its own speed
+    juce::String name;           // "SNOW (BUILT IN)", or the file name without its extension
 };
 
 using SamplePtr = std::shared_ptr<const SampleData>;

@@ -44,14 +44,14 @@ namespace vyra::tessarin
     refilled every sub-block): row r (a pidx::wind field) of wind w is entry perWind * w + r. */
 struct WindRows
 {
-    static constexpr int count = vyra::kNumWindParamRows;
-    static constexpr int perWind = pidx::kWindRows;
+    static constexpr int count = vyra::numWindParamRows;
+    static constexpr int perWind = pidx::rowsPerWind;
 
-    static constexpr int macro1 = pidx::macro1 - pidx::kWindBase;                 // 192
-    static constexpr int macro2 = pidx::macro2 - pidx::kWindBase;                 // 193
-    static constexpr int morphSource1 = pidx::kMorphSourceBase - pidx::kWindBase; // 194 .. 201
-    static constexpr int hold = vyra::kWindSharedRowBase;                         // 202
-    static constexpr int tempo = vyra::kWindSharedRowBase + 1;                    // 203
+    static constexpr int macro1 = pidx::macro1 - pidx::firstWindRow;                    // 192
+    static constexpr int macro2 = pidx::macro2 - pidx::firstWindRow;                    // 193
+    static constexpr int morphSource1 = pidx::firstMorphSourceRow - pidx::firstWindRow; // 194 .. 201
+    static constexpr int hold = vyra::windSharedRowBase;                                // 202
+    static constexpr int tempo = vyra::windSharedRowBase + 1;                           // 203
 };
 
 /** The winds' parameter block at its defaults (what a fresh instrument plays: NORTE on). */

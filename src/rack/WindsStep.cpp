@@ -4,7 +4,7 @@
 #include "rack/WindsEngine.h"
 
 #include "dsp/Truncation.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/RackVoiceRenderer.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ struct RoleRows
 constexpr RoleRows roleRows = [] {
     RoleRows t {};
 
-    for (int r = 0; r < pidx::kWindRows; ++r)
+    for (int r = 0; r < pidx::rowsPerWind; ++r)
     {
         const auto b = vyra::windKnobBinding (r);
 

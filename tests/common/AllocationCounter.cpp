@@ -2,6 +2,10 @@
 // Everything forwards to glibc's own allocator; an allocation made on a thread that is armed
 // is counted first. Freeing is not counted: the audio thread must not allocate, and freeing
 // what it did not allocate is the same fault seen later.
+//
+// Under AddressSanitizer or ThreadSanitizer the sanitizer's own allocator must stay (it is how
+// the sanitizer sees the heap), so there the counter listens to the sanitizer's allocation hook
+// instead of replacing anything.
 #include "AllocationCounter.h"
 
 #include <atomic>
@@ -9,14 +13,26 @@
 #include <cstdlib>
 #include <new>
 
-extern "C"
-{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define VYRA_COUNT_THROUGH_SANITIZER 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define VYRA_COUNT_THROUGH_SANITIZER 1
+ #endif
+#endif
+
+#if VYRA_COUNT_THROUGH_SANITIZER
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+#else
+extern "C" {
 void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
 void* __libc_memalign (std::size_t, std::size_t);
 void __libc_free (void*);
 }
+#endif
 
 namespace
 {
@@ -43,8 +59,20 @@ ScopedArm::ScopedArm() noexcept : wasArmed (armed) { armed = true; }
 ScopedArm::~ScopedArm() { armed = wasArmed; }
 } // namespace alloccount
 
-extern "C"
+#if VYRA_COUNT_THROUGH_SANITIZER
+
+namespace
 {
+void onAllocation (const volatile void*, std::size_t) { note(); }
+void onFree (const volatile void*) {}
+
+// Installed while the program starts, before any test arms a thread.
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onFree);
+} // namespace
+
+#else
+
+extern "C" {
 void* malloc (std::size_t size)
 {
     note();
@@ -108,17 +136,19 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-void* operator new (std::size_t size)                                    { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size)                                  { return allocateOrThrow (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept    { return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept  { return std::malloc (size == 0 ? 1 : size); }
-void* operator new (std::size_t size, std::align_val_t a)                { return allocateAlignedOrThrow (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a)              { return allocateAlignedOrThrow (size, a); }
-void operator delete (void* p) noexcept                                  { std::free (p); }
-void operator delete[] (void* p) noexcept                                { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept                     { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept                   { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept                { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept              { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept   { std::free (p); }
+void* operator new (std::size_t size) { return allocateOrThrow (size); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#endif

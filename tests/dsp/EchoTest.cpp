@@ -45,7 +45,10 @@ EchoEffect prepared (int type = EchoEffect::tape, double sampleRate = rate)
 
 TEST (Echo, PrepareSizesTheLinesForAnyRate)
 {
-    const std::vector<std::pair<double, size_t>> cases { { 48000.0, 192016 }, { 44100.0, 176416 }, { 96000.0, 384016 }, { 8000.0, 32016 }, { 0.0, 176416 }, { -5.0, 176416 } };
+    // clang-format off
+    const std::vector<std::pair<double, size_t>> cases { { 48000.0, 192016 }, { 44100.0, 176416 }, { 96000.0, 384016 },
+                                                         { 8000.0, 32016 },   { 0.0, 176416 },     { -5.0, 176416 } };
+    // clang-format on
 
     for (auto [sampleRate, length] : cases)
     {

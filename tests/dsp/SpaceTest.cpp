@@ -106,6 +106,7 @@ TEST (Space, DecayIsLimitedPerType)
         bool same;
     };
 
+    // clang-format off
     const Case cases[] = {
         { SpaceEffect::room, 30.0f, 2.5f, true },
         { SpaceEffect::spring, 30.0f, 6.0f, true },
@@ -115,6 +116,7 @@ TEST (Space, DecayIsLimitedPerType)
         { SpaceEffect::room, 2.4f, 2.5f, false },
         { SpaceEffect::hall, 29.0f, 30.0f, false },
     };
+    // clang-format on
 
     const auto input = Stereo::noise (24000, 2000, 5);
 
@@ -165,6 +167,7 @@ TEST (Space, SizeSetsTheLengthsAndGlides)
         double factor;
     };
 
+    // clang-format off
     const Case cases[] = {
         { SpaceEffect::hall, 1.0f, 2.2 },
         { SpaceEffect::hall, 0.0f, 0.4 },
@@ -175,6 +178,7 @@ TEST (Space, SizeSetsTheLengthsAndGlides)
         { SpaceEffect::cloud, 1.0f, 2.2 },
         { SpaceEffect::cloud, 0.0f, 0.8 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -191,8 +191,11 @@ TEST (WavetableBank, UndertoneFrameZeroIsTheGivenSum)
     for (int k = 0; k < cycle; ++k)
     {
         const double x = twoPi * k / cycle;
+        // clang-format off
         expected[(size_t) k] = std::sin (x)
-                               + 0.15 * (0.55 * std::sin (2 * x) + 0.35 * std::sin (3 * x) + 0.25 * std::sin (4 * x) + 0.18 * std::sin (6 * x) + 0.12 * std::sin (8 * x));
+                             + 0.15 * (0.55 * std::sin (2 * x) + 0.35 * std::sin (3 * x) + 0.25 * std::sin (4 * x)
+                                       + 0.18 * std::sin (6 * x) + 0.12 * std::sin (8 * x));
+        // clang-format on
         peak = std::max (peak, std::abs (expected[(size_t) k]));
     }
 

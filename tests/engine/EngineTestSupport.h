@@ -21,7 +21,7 @@ namespace vyra::test
 struct EngineRig
 {
     explicit EngineRig (double rate = 48000.0, int block = 64)
-        : engine (std::make_unique<CoreEngine>()), frame (pidx::kNumParams), buffer (2, block)
+        : engine (std::make_unique<CoreEngine>()), frame (pidx::numParams), buffer (2, block)
     {
         copyParamDefaults (frame.data());
         engine->prepare (rate, block);

@@ -12,10 +12,12 @@ using vyra::HalfBandFir;
 TEST (HalfBandFir, TapsMatchTheDesignAndAddUpToOne)
 {
     // Taps at odd distance from the centre; the ones at even distance (other than the centre) vanish.
+    // clang-format off
     const std::vector<std::pair<int, float>> expected {
         { 15, 0.5000046f }, { 14, 0.3126333f },  { 12, -0.0901069f }, { 10, 0.0401074f },
         { 8, -0.0179170f }, { 6, 0.0071009f },   { 4, -0.0022303f },   { 2, 0.0004103f }, { 0, 0.0f },
     };
+    // clang-format on
 
     const auto& taps = vyra::halfBandTaps();
 
@@ -123,7 +125,6 @@ TEST (HalfBandFir, PassBandIsFlatAndTheImageBandIsAttenuated)
     // What folds onto the output's lower half must be well below it.
     for (double f : { 0.75, 0.8, 0.9, 0.95, 0.99 })
         EXPECT_LT (gainAt (f), 0.001) << "image band " << f; // better than -60 dB
-
 }
 
 TEST (HalfBandFir, RecoversFromANonFiniteSample)

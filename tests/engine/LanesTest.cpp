@@ -13,41 +13,41 @@ namespace vyra::test
 
 namespace
 {
-    /** Drives the lanes straight from a host song position (the first block hands the engine its frame). */
-    struct LaneRig : EngineRig
+/** Drives the lanes straight from a host song position (the first block hands the engine its frame). */
+struct LaneRig : EngineRig
+{
+    LaneRig()
     {
-        LaneRig()
-        {
-            frame[pidx::keyReset] = 0.0f;
-            run();
-        }
-
-        void at (double beats, double bpm = 120.0)
-        {
-            PlayInfo play;
-            play.hostKnown = true;
-            play.playing = true;
-            play.bpm = bpm;
-            play.ppq = beats;
-            engine->advanceLanes (0, 16, play, bpm);
-        }
-
-        LaneState& lane (int l) { return engine->lanes[l]; }
-
-        float& step (int lane, int s) { return frame[(size_t) pidx::stepValue (lane + 1, s + 1)]; }
-        float& act (int lane, int s) { return frame[(size_t) pidx::stepAct (lane + 1, s + 1)]; }
-    };
-
-    std::vector<int> sequence (int direction, int length, int lane, std::int64_t from, int count)
-    {
-        std::vector<int> steps;
-
-        for (auto c = from; c < from + count; ++c)
-            steps.push_back (laneStepIndex (direction, c, length, lane));
-
-        return steps;
+        frame[pidx::keyReset] = 0.0f;
+        run();
     }
+
+    void at (double beats, double bpm = 120.0)
+    {
+        PlayInfo play;
+        play.hostKnown = true;
+        play.playing = true;
+        play.bpm = bpm;
+        play.ppq = beats;
+        engine->advanceLanes (0, 16, play, bpm);
+    }
+
+    LaneState& lane (int l) { return engine->lanes[l]; }
+
+    float& step (int lane, int s) { return frame[(size_t) pidx::stepValue (lane + 1, s + 1)]; }
+    float& act (int lane, int s) { return frame[(size_t) pidx::stepAct (lane + 1, s + 1)]; }
+};
+
+std::vector<int> sequence (int direction, int length, int lane, std::int64_t from, int count)
+{
+    std::vector<int> steps;
+
+    for (auto c = from; c < from + count; ++c)
+        steps.push_back (laneStepIndex (direction, c, length, lane));
+
+    return steps;
 }
+} // namespace
 
 TEST (LaneTiming, FollowsTheSongPosition)
 {

@@ -16,9 +16,9 @@ namespace
 {
 
 constexpr int block = 64;
-constexpr int badBlocks = 40;       // 53 ms at 48 kHz: the lanes below finish a cycle in 31 ms
-constexpr int settleBlocks = 75;    // 0.1 s
-constexpr int measuredBlocks = 38;  // 50 ms
+constexpr int badBlocks = 40;      // 53 ms at 48 kHz: the lanes below finish a cycle in 31 ms
+constexpr int settleBlocks = 75;   // 0.1 s
+constexpr int measuredBlocks = 38; // 50 ms
 constexpr int comparedBlocks = badBlocks + 20;
 const PlayInfo fastClock { false, false, 240.0, 0.0, 4 };
 
@@ -28,31 +28,35 @@ const PlayInfo fastClock { false, false, 240.0, 0.0, 4 };
 void setScene (EngineRig& rig)
 {
     using namespace pidx;
+    // clang-format off
     rig.set ({ { seqOn, 1.0f }, { fbOn, 1.0f }, { fbAmount, 0.3f }, { wavesOn, 1.0f }, { ring, 0.3f }, { noise, 0.1f },
                { env3On, 1.0f }, { slop, 0.6f }, { detune, 0.3f } });
+    // clang-format on
 
     const struct
     {
         int destination;
         float amount;
         float steps[2];
-    } lanes[] = { { 18, 0.6f, { 0.2f, 0.8f } },     // CUTOFF
-                  { 1, 0.25f, { 0.5f, 0.75f } } };  // PITCH
+    } lanes[] = { { 18, 0.6f, { 0.2f, 0.8f } },    // CUTOFF
+                  { 1, 0.25f, { 0.5f, 0.75f } } }; // PITCH
 
     for (int l = 0; l < 2; ++l)
     {
         const int n = l + 1;
+        // clang-format off
         rig.set ({ { laneRow (n, lane::dest), (float) lanes[l].destination }, { laneRow (n, lane::amount), lanes[l].amount },
                    { laneRow (n, lane::length), 2.0f }, { laneRow (n, lane::rate), 0.0f }, { laneRow (n, lane::mutate), 0.5f },
                    { stepValue (n, 1), lanes[l].steps[0] }, { stepValue (n, 2), lanes[l].steps[1] } });
+        // clang-format on
     }
 
-    rig.set ({ { stepAct (1, 2), 2.0f }, { stepAct (2, 1), 4.0f }, { swing, 0.3f } });   // SLIDE, REPEAT 3
+    rig.set ({ { stepAct (1, 2), 2.0f }, { stepAct (2, 1), 4.0f }, { swing, 0.3f } }); // SLIDE, REPEAT 3
 }
 
 struct Played
 {
-    std::vector<float> samples;   // left then right, block by block
+    std::vector<float> samples; // left then right, block by block
     double measuredSquares = 0.0;
     bool finite = true;
 };
@@ -70,8 +74,7 @@ Played play (int row, float bad, bool kernel, bool strikeAgain, int blocks = bad
         chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
 
     Played played;
-    const auto keep = [&] (const juce::AudioBuffer<float>& out, bool measured)
-    {
+    const auto keep = [&] (const juce::AudioBuffer<float>& out, bool measured) {
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < block; ++i)
             {
@@ -117,7 +120,7 @@ TEST_P (NonFiniteInput, RowsRecoverAndBothVoicePathsAgree)
     ASSERT_GT (reference[0].measuredSquares, 1.0);
 
     const int first = GetParam();
-    const int end = std::min (first + rowsPerSlice, (int) pidx::kNumParams);
+    const int end = std::min (first + rowsPerSlice, (int) pidx::numParams);
     int failures = 0;
 
     for (int row = first; row < end && failures < 12; ++row)
@@ -142,7 +145,7 @@ TEST_P (NonFiniteInput, RowsRecoverAndBothVoicePathsAgree)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rows, NonFiniteInput, ::testing::Range (0, (int) pidx::kNumParams, NonFiniteInput::rowsPerSlice),
+INSTANTIATE_TEST_SUITE_P (Rows, NonFiniteInput, ::testing::Range (0, (int) pidx::numParams, NonFiniteInput::rowsPerSlice),
                           [] (const auto& slice) { return "From" + std::to_string (slice.param); });
 
 } // namespace

@@ -244,7 +244,10 @@ TEST (OutputChain, TalvenOffFadesTheVoicesButNotTheWinds)
 TEST (OutputChain, RecoversFromValuesThatAreNotNumbers)
 {
     ChainRig rig;
-    rig.set ({ { pidx::tapsOn, 1.0f }, { pidx::echoOn, 1.0f }, { pidx::spaceOn, 1.0f }, { pidx::heatOn, 1.0f }, { pidx::highPass, 80.0f } });
+    // clang-format off
+    rig.set ({ { pidx::tapsOn, 1.0f }, { pidx::echoOn, 1.0f }, { pidx::spaceOn, 1.0f }, { pidx::heatOn, 1.0f },
+               { pidx::highPass, 80.0f } });
+    // clang-format on
 
     auto l = sine (480, 330.0f, 0.5f), r = l;
     l[100] = nan;

@@ -174,7 +174,15 @@ TEST (EngineProcess, Env3OnAnEffectParameterChangesNothingAudible)
 TEST (EngineProcess, Env3MovesEachVoiceOnItsOwn)
 {
     EngineRig rig;
-    rig.set ({ { pidx::env3On, 1.0f }, { pidx::env3Dest, 30.0f /* PAN */ }, { pidx::env3Amount, 1.0f }, { pidx::env3Attack, 0.5f }, { pidx::env3Sustain, 1.0f }, { pidx::detune, 0.0f }, { pidx::spread, 0.0f } });
+    rig.set ({
+        { pidx::env3On, 1.0f },
+        { pidx::env3Dest, 30.0f /* PAN */ },
+        { pidx::env3Amount, 1.0f },
+        { pidx::env3Attack, 0.5f },
+        { pidx::env3Sustain, 1.0f },
+        { pidx::detune, 0.0f },
+        { pidx::spread, 0.0f },
+    });
     rig.noteOn (60);
 
     for (int i = 0; i < 20; ++i)

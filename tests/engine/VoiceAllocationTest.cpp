@@ -11,27 +11,34 @@ namespace vyra::test
 
 namespace
 {
-    enum Mode
-    {
-        mono = 0, legato = 1, poly2 = 2, poly4 = 3, poly8 = 4, poly16 = 5, poly32 = 6, unisonMode = 7
-    };
+enum Mode : int
+{
+    mono = 0,
+    legato = 1,
+    poly2 = 2,
+    poly4 = 3,
+    poly8 = 4,
+    poly16 = 5,
+    poly32 = 6,
+    unisonMode = 7
+};
 
-    struct Scenario
-    {
-        const char* name;
-        int mode;
-        int unison;
-        std::function<void (EngineRig&)> play;
-    };
+struct Scenario
+{
+    const char* name;
+    int mode;
+    int unison;
+    std::function<void (EngineRig&)> play;
+};
 
-    void releaseTail (EngineRig& rig, int blocks)
-    {
-        for (int i = 0; i < blocks; ++i)
-            rig.run();
-    }
-
-    const CoreVoice& voice (EngineRig& rig, int index) { return rig.engine->voices[index]; }
+void releaseTail (EngineRig& rig, int blocks)
+{
+    for (int i = 0; i < blocks; ++i)
+        rig.run();
 }
+
+const CoreVoice& voice (EngineRig& rig, int index) { return rig.engine->voices[index]; }
+} // namespace
 
 class VoiceAllocation : public ::testing::TestWithParam<Scenario>
 {
@@ -174,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P (
         Scenario { "HoldKeepsNotesHeld", poly32, 1,
                    [] (EngineRig& rig) {
                        rig[pidx::hold] = 1.0f;
-                       rig.run();                // HOLD comes on over silence: note 36
+                       rig.run(); // HOLD comes on over silence: note 36
                        rig.engine->noteOn (60, 0.5f);
                        rig.engine->noteOff (60);
                        EXPECT_FALSE (rig.engine->keyDown[60]);

@@ -61,6 +61,7 @@ TEST_P (VoiceKernelMatchesReference, BitForBit)
 
 INSTANTIATE_TEST_SUITE_P (
     Paths, VoiceKernelMatchesReference,
+    // clang-format off
     ::testing::Values (
         KernelCase { "defaults", {}, 5 },
         KernelCase { "everything", { { pidx::fbOn, 1 }, { pidx::wavesOn, 1 }, { pidx::ring, 0.4f }, { pidx::noise, 0.3f },
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P (
         KernelCase { "unisonGroups", { { pidx::voiceMode, 4 }, { pidx::unison, 3 }, { pidx::detune, 1 },
                                        { pidx::env3On, 1 }, { pidx::env3Dest, 30 } }, 7 },
         KernelCase { "highNotesSync", { { pidx::sync, 1 }, { pidx::osc2Pitch, 19 }, { pidx::osc1Wave, 1 }, { pidx::slop, 1 } }, 13 }),
+    // clang-format on
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 } // namespace vyra::test

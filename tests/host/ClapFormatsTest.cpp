@@ -51,7 +51,6 @@ struct Vst3
         juce::AudioProcessor::copyXmlToBinary (xml, hostState);
         instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
     }
-
 };
 
 void setRandomValues (Instance& p, unsigned seed)
@@ -64,7 +63,7 @@ void setRandomValues (Instance& p, unsigned seed)
         clap_param_info info {};
         p.params->get_info (p.plugin, i, &info);
         double v = info.min_value + unit (random) * (info.max_value - info.min_value);
-        if ((info.flags & kClapParamIsStepped) != 0)
+        if ((info.flags & clapParamIsStepped) != 0)
             v = std::round (v);
         events.add (paramEvent (info.id, v));
     }
@@ -82,7 +81,7 @@ TEST (ClapFormats, ASoundSavedByTheClapLoadsInTheVst3AndBack)
     ASSERT_NE (vst3.instance, nullptr) << vst3.error;
 
     setRandomValues (clap, 29);
-    host.pump (clap.plugin, std::chrono::milliseconds (150));   // the pad moves its targets
+    host.pump (clap.plugin, std::chrono::milliseconds (150)); // the pad moves its targets
     const auto fromClap = clap.save();
     vst3.setComponentState (fromClap);
 

@@ -13,8 +13,7 @@ namespace
 {
 // A host's part in X11, done before any connection opens: thread support for Xlib, and an
 // error handler that lets the process go on (a plug-in leaves both to its host).
-const bool hostX11Ready = []
-{
+const bool hostX11Ready = [] {
     XInitThreads();
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     return true;
@@ -111,7 +110,7 @@ void embedsTheEditor (bool hostDrivesTheLoop)
         EXPECT_GT (height, 100u);
 
         clap_window window {};
-        window.api = kClapWindowApiX11;
+        window.api = clapWindowApiX11;
         window.x11 = parent.window;
         ASSERT_TRUE (gui->set_parent (p.plugin, &window));
         ASSERT_TRUE (gui->show (p.plugin));
@@ -138,7 +137,7 @@ void embedsTheEditor (bool hostDrivesTheLoop)
 
         gui->destroy (p.plugin);
         EXPECT_TRUE (waitFor (host, p, [&] { return parent.children().first == 0; }));
-        gui->destroy (p.plugin);   // twice: nothing left to destroy
+        gui->destroy (p.plugin); // twice: nothing left to destroy
 
         // A new editor after the old one is gone.
         ASSERT_TRUE (gui->create (p.plugin, "x11", false));
@@ -185,7 +184,7 @@ TEST (ClapGui, DeclinesWhatItCannotShow)
     // Nothing to show, size or attach before create.
     std::uint32_t width = 0, height = 0;
     clap_window window {};
-    window.api = kClapWindowApiX11;
+    window.api = clapWindowApiX11;
     window.x11 = 12345;
     EXPECT_FALSE (gui->get_size (p.plugin, &width, &height));
     EXPECT_FALSE (gui->set_parent (p.plugin, &window));
@@ -203,7 +202,7 @@ TEST (ClapGui, DeclinesWhatItCannotShow)
     EXPECT_FALSE (gui->get_size (p.plugin, nullptr, &height));
     EXPECT_FALSE (gui->set_parent (p.plugin, nullptr));
     clap_window other {};
-    other.api = kClapWindowApiWin32;
+    other.api = clapWindowApiWin32;
     other.x11 = parent.window;
     EXPECT_FALSE (gui->set_parent (p.plugin, &other));
     window.x11 = 0;

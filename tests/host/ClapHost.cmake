@@ -33,4 +33,4 @@ target_link_libraries(clap_host_test PRIVATE
 add_dependencies(clap_host_test VyraCorvessa_CLAP VyraCorvessa_VST3)
 gtest_discover_tests(clap_host_test
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${VYRA_TEST_ENV}" TIMEOUT 600)
+    PROPERTIES ENVIRONMENT "${VYRA_TEST_ENV}" TIMEOUT 600 LABELS host)

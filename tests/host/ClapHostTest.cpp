@@ -105,14 +105,14 @@ TEST (ClapHost, OffersItsExtensionsAndDeclinesOthers)
     Instance p (host);
     ASSERT_TRUE (p.ready);
 
-    for (const auto* id : { kClapExtAudioPorts, kClapExtNotePorts, kClapExtParams, kClapExtState, kClapExtLatency,
-                            kClapExtTail, kClapExtRender, kClapExtGui, kClapExtTimerSupport, kClapExtPosixFdSupport })
+    for (const auto* id : { clapExtAudioPorts, clapExtNotePorts, clapExtParams, clapExtState, clapExtLatency,
+                            clapExtTail, clapExtRender, clapExtGui, clapExtTimerSupport, clapExtPosixFdSupport })
         EXPECT_NE (p.plugin->get_extension (p.plugin, id), nullptr) << id;
     for (const auto* id : { "clap.note-name", "clap.params.draft/0", "clap.param", "", (const char*) nullptr })
         EXPECT_EQ (p.plugin->get_extension (p.plugin, id), nullptr) << (id != nullptr ? id : "null");
 
     // One stereo output, no audio input.
-    const auto* audio = p.extension<clap_plugin_audio_ports> (kClapExtAudioPorts);
+    const auto* audio = p.extension<clap_plugin_audio_ports> (clapExtAudioPorts);
     EXPECT_EQ (audio->count (p.plugin, true), 0u);
     ASSERT_EQ (audio->count (p.plugin, false), 1u);
     clap_audio_port_info port {};
@@ -120,38 +120,38 @@ TEST (ClapHost, OffersItsExtensionsAndDeclinesOthers)
     EXPECT_STREQ (port.name, "Output");
     EXPECT_EQ (port.channel_count, 2u);
     EXPECT_STREQ (port.port_type, "stereo");
-    EXPECT_EQ (port.flags & kClapAudioPortIsMain, kClapAudioPortIsMain);
-    EXPECT_EQ (port.in_place_pair, kClapInvalidId);
+    EXPECT_EQ (port.flags & clapAudioPortIsMain, clapAudioPortIsMain);
+    EXPECT_EQ (port.in_place_pair, clapInvalidId);
     EXPECT_FALSE (audio->get (p.plugin, 1, false, &port));
     EXPECT_FALSE (audio->get (p.plugin, 0, true, &port));
     EXPECT_FALSE (audio->get (p.plugin, 0, false, nullptr));
 
     // One note input speaking CLAP notes and MIDI, no note output.
-    const auto* notes = p.extension<clap_plugin_note_ports> (kClapExtNotePorts);
+    const auto* notes = p.extension<clap_plugin_note_ports> (clapExtNotePorts);
     EXPECT_EQ (notes->count (p.plugin, false), 0u);
     ASSERT_EQ (notes->count (p.plugin, true), 1u);
     clap_note_port_info notePort {};
     ASSERT_TRUE (notes->get (p.plugin, 0, true, &notePort));
-    EXPECT_EQ (notePort.supported_dialects, kClapNoteDialectClap | kClapNoteDialectMidi);
+    EXPECT_EQ (notePort.supported_dialects, clapNoteDialectClap | clapNoteDialectMidi);
     EXPECT_NE (notePort.supported_dialects & notePort.preferred_dialect, 0u);
     EXPECT_FALSE (notes->get (p.plugin, 0, false, &notePort));
 
     // No latency, a 6 second tail at the rate it runs at, both render modes.
     ASSERT_TRUE (p.activate (44100.0, 256));
-    EXPECT_EQ (p.extension<clap_plugin_latency> (kClapExtLatency)->get (p.plugin), 0u);
-    EXPECT_EQ (p.extension<clap_plugin_tail> (kClapExtTail)->get (p.plugin), 6u * 44100u);
-    const auto* render = p.extension<clap_plugin_render> (kClapExtRender);
+    EXPECT_EQ (p.extension<clap_plugin_latency> (clapExtLatency)->get (p.plugin), 0u);
+    EXPECT_EQ (p.extension<clap_plugin_tail> (clapExtTail)->get (p.plugin), 6u * 44100u);
+    const auto* render = p.extension<clap_plugin_render> (clapExtRender);
     EXPECT_FALSE (render->has_hard_realtime_requirement (p.plugin));
-    EXPECT_TRUE (render->set (p.plugin, kClapRenderOffline));
-    EXPECT_TRUE (render->set (p.plugin, kClapRenderRealtime));
+    EXPECT_TRUE (render->set (p.plugin, clapRenderOffline));
+    EXPECT_TRUE (render->set (p.plugin, clapRenderRealtime));
     EXPECT_FALSE (render->set (p.plugin, 7));
 
     // A record that is not an instance gets "no" from every call.
     EXPECT_EQ (p.params->count (nullptr), 0u);
     EXPECT_FALSE (audio->get (nullptr, 0, false, &port));
     EXPECT_FALSE (p.plugin->init (nullptr));
-    EXPECT_EQ (p.plugin->process (nullptr, nullptr), kClapProcessError);
-    EXPECT_EQ (p.plugin->get_extension (nullptr, kClapExtParams), nullptr);
+    EXPECT_EQ (p.plugin->process (nullptr, nullptr), clapProcessError);
+    EXPECT_EQ (p.plugin->get_extension (nullptr, clapExtParams), nullptr);
 }
 
 TEST (ClapHost, Lists619ParametersWithTheirNamesAndTexts)
@@ -168,7 +168,7 @@ TEST (ClapHost, Lists619ParametersWithTheirNamesAndTexts)
         clap_param_info info {};
         ASSERT_TRUE (p.params->get_info (p.plugin, i, &info)) << i;
         EXPECT_TRUE (ids.insert (info.id).second) << "id " << info.id << " appears twice";
-        EXPECT_NE (info.flags & kClapParamIsAutomatable, 0u) << i;
+        EXPECT_NE (info.flags & clapParamIsAutomatable, 0u) << i;
         EXPECT_LT (info.min_value, info.max_value) << i;
         EXPECT_GE (info.default_value, info.min_value) << i;
         EXPECT_LE (info.default_value, info.max_value) << i;
@@ -186,14 +186,20 @@ TEST (ClapHost, Lists619ParametersWithTheirNamesAndTexts)
         const char* name;
         bool stepped;
     } chosen[] {
-        { 0, "SEQ", true }, { 314, "CUTOFF", false }, { 347, "VOICES", true }, { 352, "HOLD", true },
-        { 388, "TEMPO", false }, { 413, "NORTE ON", true }, { 605, "MACRO 1", false }, { 615, "WXYZ X", false },
+        { 0, "SEQ", true },
+        { 314, "CUTOFF", false },
+        { 347, "VOICES", true },
+        { 352, "HOLD", true },
+        { 388, "TEMPO", false },
+        { 413, "NORTE ON", true },
+        { 605, "MACRO 1", false },
+        { 615, "WXYZ X", false },
         { 618, "WXYZ W", false },
     };
     for (const auto& c : chosen)
     {
         EXPECT_STREQ (infos[c.id].name, c.name) << c.id;
-        EXPECT_EQ ((infos[c.id].flags & kClapParamIsStepped) != 0, c.stepped) << c.id;
+        EXPECT_EQ ((infos[c.id].flags & clapParamIsStepped) != 0, c.stepped) << c.id;
     }
     EXPECT_DOUBLE_EQ (infos[cutoffId].min_value, 20.0);
     EXPECT_DOUBLE_EQ (infos[cutoffId].max_value, 16000.0);
@@ -206,8 +212,13 @@ TEST (ClapHost, Lists619ParametersWithTheirNamesAndTexts)
         double value;
         const char* text;
     } texts[] {
-        { 314, 700.0, "700 Hz" }, { 376, 0.0, "0.0 dB" }, { 388, 110.0, "110.0 BPM" }, { 372, 0.2, "0.20 s" },
-        { 347, infos[347].max_value, "UNISON" }, { 380, 0.0, "2 SHORES" }, { 161, infos[161].max_value, "TIE" },
+        { 314, 700.0, "700 Hz" },
+        { 376, 0.0, "0.0 dB" },
+        { 388, 110.0, "110.0 BPM" },
+        { 372, 0.2, "0.20 s" },
+        { 347, infos[347].max_value, "UNISON" },
+        { 380, 0.0, "2 SHORES" },
+        { 161, infos[161].max_value, "TIE" },
     };
     for (const auto& t : texts)
     {
@@ -229,7 +240,7 @@ TEST (ClapHost, ParameterCallsWithBadArgumentsAnswerNo)
     clap_param_info info {};
     double value = 0.0;
     char text[64] {};
-    for (const clap_id bad : { (clap_id) numParams, (clap_id) 100000, kClapInvalidId })
+    for (const clap_id bad : { (clap_id) numParams, (clap_id) 100000, clapInvalidId })
     {
         EXPECT_FALSE (params->get_info (plugin, bad, &info)) << bad;
         EXPECT_FALSE (params->get_value (plugin, bad, &value)) << bad;
@@ -262,10 +273,10 @@ TEST (ClapHost, AChordIsHeardAndCutoffAutomationLandsOnItsSample)
 
     auto notes = chord();
     const auto opening = automated.play (20, 512, &notes);
-    ASSERT_TRUE (sameAudio (opening, plain.play (20, 512, &notes)));   // two instances play alike
+    ASSERT_TRUE (sameAudio (opening, plain.play (20, 512, &notes))); // two instances play alike
     EXPECT_TRUE (opening.finite());
     EXPECT_GT (opening.rms (512 * 10), 0.001);
-    EXPECT_EQ (automated.status, kClapProcessContinue);
+    EXPECT_EQ (automated.status, clapProcessContinue);
 
     // CUTOFF all the way down from sample 300 of one block.
     EventList automation;
@@ -293,14 +304,16 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
         std::vector<std::function<void (EventList&)>> clapStart, clapStop, midiStart, midiStop;
     };
 
+    // clang-format off
     const auto on = [] (int key, double velocity, std::uint32_t time = 100)
-    { return [=] (EventList& e) { e.add (note (kClapEventNoteOn, time, key, velocity)); }; };
+    { return [=] (EventList& e) { e.add (note (clapEventNoteOn, time, key, velocity)); }; };
     const auto event = [] (std::uint16_t type, int key, int channel, double velocity = 0.0, std::uint32_t time = 300)
     { return [=] (EventList& e) { e.add (note (type, time, key, velocity, channel)); }; };
     const auto midi = [] (std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint32_t time)
     { return [=] (EventList& e) { e.add (midiEvent (time, a, b, c)); }; };
     const auto onEveryChannel = [&] (std::uint8_t status, std::uint8_t b)
     {
+        // clang-format on
         std::vector<std::function<void (EventList&)>> all;
         for (int ch = 0; ch < 16; ++ch)
             all.push_back (midi ((std::uint8_t) (status | ch), b, 0, 300));
@@ -308,16 +321,18 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
     };
 
     const Case cases[] {
-        { "note on and off", { on (60, 0.8) }, { event (kClapEventNoteOff, 60, 0, 0.5) },
+        // clang-format off
+        { "note on and off", { on (60, 0.8) }, { event (clapEventNoteOff, 60, 0, 0.5) },
           { midi (0x90, 60, 102, 100) }, { midi (0x80, 60, 64, 300) } },
-        { "off for every key", { on (60, 0.8), on (67, 0.3) }, { event (kClapEventNoteOff, -1, 0) },
+        { "off for every key", { on (60, 0.8), on (67, 0.3) }, { event (clapEventNoteOff, -1, 0) },
           { midi (0x90, 60, 102, 100), midi (0x90, 67, 38, 100) }, { midi (0xb0, 123, 0, 300) } },
-        { "choke of everything", { on (60, 0.8), on (64, 1.0) }, { event (kClapEventNoteChoke, -1, -1) },
+        { "choke of everything", { on (60, 0.8), on (64, 1.0) }, { event (clapEventNoteChoke, -1, -1) },
           { midi (0x90, 60, 102, 100), midi (0x90, 64, 127, 100) }, onEveryChannel (0xb0, 120) },
-        { "choke of one key", { on (60, 0.8) }, { event (kClapEventNoteChoke, 60, 0) },
+        { "choke of one key", { on (60, 0.8) }, { event (clapEventNoteChoke, 60, 0) },
           { midi (0x90, 60, 102, 100) }, { midi (0x80, 60, 0, 300) } },
-        { "a note on at velocity 0 still plays", { on (60, 0.0) }, { event (kClapEventNoteOff, 60, -1) },
+        { "a note on at velocity 0 still plays", { on (60, 0.0) }, { event (clapEventNoteOff, 60, -1) },
           { midi (0x90, 60, 1, 100) }, onEveryChannel (0x80, 60) },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -327,8 +342,7 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
         Instance viaClap (host), viaMidi (host);
         ASSERT_TRUE (viaClap.activate() && viaMidi.activate());
 
-        const auto render = [] (Instance& p, const auto& start, const auto& stop)
-        {
+        const auto render = [] (Instance& p, const auto& start, const auto& stop) {
             EventList first, second;
             for (const auto& add : start)
                 add (first);
@@ -387,13 +401,13 @@ TEST (ClapHost, ALearnedControllerReachesTheHostAsAParameterEvent)
 
     EventList events;
     events.add (midiEvent (10, 0xb0, 74, 0));
-    events.add (paramEvent (388, 150.0, 20));   // the host's own TEMPO change stays with it
+    events.add (paramEvent (388, 150.0, 20)); // the host's own TEMPO change stays with it
     OutputEvents out;
     p.process (512, &events, &out);
 
     std::vector<const clap_event_param_value*> values;
     for (size_t i = 0; i < out.events.size(); ++i)
-        if (out.at (i).type == kClapEventParamValue)
+        if (out.at (i).type == clapEventParamValue)
             values.push_back (reinterpret_cast<const clap_event_param_value*> (&out.at (i)));
 
     ASSERT_EQ (values.size(), 1u);
@@ -426,14 +440,14 @@ TEST (ClapHost, BadCallsFromAHostDoNotCrashIt)
 
     // Out of order: processing before activation, activation with numbers that cannot be.
     EXPECT_FALSE (plugin->start_processing (plugin));
-    EXPECT_EQ (plugin->process (plugin, nullptr), kClapProcessError);
+    EXPECT_EQ (plugin->process (plugin, nullptr), clapProcessError);
     p.process (512);
-    EXPECT_EQ (p.status, kClapProcessError);
+    EXPECT_EQ (p.status, clapProcessError);
     EXPECT_FALSE (plugin->activate (plugin, 0.0, 1, 512));
     EXPECT_FALSE (plugin->activate (plugin, std::nan (""), 1, 512));
     EXPECT_FALSE (plugin->activate (plugin, 48000.0, 1, 0));
     plugin->deactivate (plugin);
-    EXPECT_TRUE (plugin->init (plugin));   // again: nothing new happens
+    EXPECT_TRUE (plugin->init (plugin)); // again: nothing new happens
 
     ASSERT_TRUE (p.activate());
     EXPECT_FALSE (plugin->activate (plugin, 48000.0, 1, 512));
@@ -447,50 +461,50 @@ TEST (ClapHost, BadCallsFromAHostDoNotCrashIt)
     foreign.header.space_id = 7;
     bad.add (foreign);
     bad.add (paramEvent ((clap_id) numParams, 1.0));
-    bad.add (paramEvent (kClapInvalidId, 1.0));
+    bad.add (paramEvent (clapInvalidId, 1.0));
     bad.add (paramEvent (cutoffId, std::nan ("")));
     bad.add (paramEvent (cutoffId, std::numeric_limits<double>::infinity()));
-    bad.add (note (kClapEventNoteOn, 400, 200));
-    bad.add (note (kClapEventNoteOn, 10, 60, 0.5, 99));
-    bad.add (note (kClapEventNoteOn, 5, -1));
-    bad.add (note (kClapEventNoteOff, 100000, 60));    // past the end of the block
-    bad.add (midiEvent (3, 0x45, 1, 2));                // no status byte
-    bad.add (midiEvent (3, 0xf0, 1, 2));                // a stray system-exclusive start
+    bad.add (note (clapEventNoteOn, 400, 200));
+    bad.add (note (clapEventNoteOn, 10, 60, 0.5, 99));
+    bad.add (note (clapEventNoteOn, 5, -1));
+    bad.add (note (clapEventNoteOff, 100000, 60)); // past the end of the block
+    bad.add (midiEvent (3, 0x45, 1, 2));           // no status byte
+    bad.add (midiEvent (3, 0xf0, 1, 2));           // a stray system-exclusive start
     auto otherPort = midiEvent (3, 0x90, 60, 100);
     otherPort.port_index = 3;
     bad.add (otherPort);
     clap_event_midi_sysex sysex {};
-    sysex.header = header (kClapEventMidiSysex, 0, sizeof (sysex));
+    sysex.header = header (clapEventMidiSysex, 0, sizeof (sysex));
     bad.add (sysex);
     clap_event_midi2 midi2 {};
-    midi2.header = header (kClapEventMidi2, 0, sizeof (midi2));
+    midi2.header = header (clapEventMidi2, 0, sizeof (midi2));
     bad.add (midi2);
     clap_event_param_mod mod {};
-    mod.header = header (kClapEventParamMod, 0, sizeof (mod));
+    mod.header = header (clapEventParamMod, 0, sizeof (mod));
     mod.param_id = cutoffId;
     mod.amount = 1.0e9;
     bad.add (mod);
     clap_event_param_gesture gesture {};
-    gesture.header = header (kClapEventParamGestureBegin, 0, sizeof (gesture));
-    gesture.param_id = kClapInvalidId;
+    gesture.header = header (clapEventParamGestureBegin, 0, sizeof (gesture));
+    gesture.param_id = clapInvalidId;
     bad.add (gesture);
-    clap_event_header empty = header (kClapEventNoteOn, 0, 0);
+    clap_event_header empty = header (clapEventNoteOn, 0, 0);
     bad.addRaw (&empty, sizeof (empty));
 
     const auto before = p.value (cutoffId);
     const auto audio = p.process (512, &bad);
-    EXPECT_EQ (p.status, kClapProcessContinue);
+    EXPECT_EQ (p.status, clapProcessContinue);
     EXPECT_TRUE (audio.finite());
     EXPECT_DOUBLE_EQ (p.value (cutoffId), before);
 
     // No event lists at all, no output buffers, a block of no samples.
     clap_process data {};
     data.frames_count = 256;
-    EXPECT_EQ (plugin->process (plugin, &data), kClapProcessContinue);
+    EXPECT_EQ (plugin->process (plugin, &data), clapProcessContinue);
     EventList zero;
     zero.add (paramEvent (cutoffId, 333.0, 0));
     p.process (0, &zero);
-    EXPECT_EQ (p.status, kClapProcessContinue);
+    EXPECT_EQ (p.status, clapProcessContinue);
     EXPECT_NEAR (p.value (cutoffId), 333.0, 1.0e-3);
 
     // A mono output gets the mix; a buffer with a missing channel gets nothing written to it.
@@ -505,12 +519,12 @@ TEST (ClapHost, BadCallsFromAHostDoNotCrashIt)
     data.audio_outputs_count = 1;
     data.frames_count = 512;
     for (int block = 0; block < 4; ++block)
-        EXPECT_EQ (plugin->process (plugin, &data), kClapProcessContinue);
+        EXPECT_EQ (plugin->process (plugin, &data), clapProcessContinue);
     EXPECT_GT (std::abs (*std::max_element (mono.begin(), mono.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); })), 0.0f);
     float* holes[2] { mono.data(), nullptr };
     monoOut.data32 = holes;
     monoOut.channel_count = 2;
-    EXPECT_EQ (plugin->process (plugin, &data), kClapProcessContinue);
+    EXPECT_EQ (plugin->process (plugin, &data), clapProcessContinue);
 
     // A reset in the middle of a chord, then more processing.
     plugin->reset (plugin);
@@ -521,7 +535,7 @@ TEST (ClapHost, BadCallsFromAHostDoNotCrashIt)
     plugin->deactivate (plugin);
     p.active = false;
     p.process (512);
-    EXPECT_EQ (p.status, kClapProcessError);
+    EXPECT_EQ (p.status, clapProcessError);
 }
 
 TEST (ClapHost, ABlockLongerThanPromisedPlaysAsShorterOnesDo)
@@ -558,9 +572,9 @@ TEST (ClapHost, ProcessNeverAllocates)
     output.channel_count = 2;
 
     clap_event_transport transport {};
-    transport.header = header (kClapEventTransport, 0, sizeof (transport));
-    transport.flags = kClapTransportHasTempo | kClapTransportHasBeatsTimeline | kClapTransportIsPlaying
-                    | kClapTransportHasTimeSignature | kClapTransportHasSecondsTimeline;
+    transport.header = header (clapEventTransport, 0, sizeof (transport));
+    transport.flags = clapTransportHasTempo | clapTransportHasBeatsTimeline | clapTransportIsPlaying
+                      | clapTransportHasTimeSignature | clapTransportHasSecondsTimeline;
     transport.tempo = 128.0;
     transport.tsig_num = 4;
     transport.tsig_denom = 4;
@@ -573,7 +587,7 @@ TEST (ClapHost, ProcessNeverAllocates)
     {
         const auto frames = sizes[b % std::size (sizes)];
         auto& e = lists[b];
-        e.add (note (b % 2 == 0 ? kClapEventNoteOn : kClapEventNoteOff, 0, 48 + (int) (b % 24), 0.7));
+        e.add (note (b % 2 == 0 ? clapEventNoteOn : clapEventNoteOff, 0, 48 + (int) (b % 24), 0.7));
         e.add (paramEvent (cutoffId, 200.0 + 50.0 * (double) b, frames / 2));
         e.add (midiEvent (frames / 2, 0xe0, 0, (std::uint8_t) (b * 2 % 128)));
         e.add (midiEvent (frames - 1, 0xb0, 1, (std::uint8_t) (b % 128)));
@@ -581,12 +595,12 @@ TEST (ClapHost, ProcessNeverAllocates)
         auto t = transport;
         t.header.time = frames / 3;
         e.add (t);
-        e.add (note (kClapEventNoteChoke, frames - 1, -1, 0.0, -1));
+        e.add (note (clapEventNoteChoke, frames - 1, -1, 0.0, -1));
         e.input();
     }
 
     OutputEvents out;
-    out.refuse = true;   // what the instrument reports does not count against it
+    out.refuse = true; // what the instrument reports does not count against it
     clap_process data {};
     data.transport = &transport;
     data.audio_outputs = &output;
@@ -598,8 +612,8 @@ TEST (ClapHost, ProcessNeverAllocates)
     {
         data.frames_count = sizes[b % std::size (sizes)];
         data.in_events = &lists[b].list;
-        ASSERT_EQ (p.plugin->process (p.plugin, &data), kClapProcessContinue);
-        transport.song_pos_beats += (clap_beattime) (data.frames_count * 128.0 / 60.0 / 48000.0 * (double) kClapBeattimeFactor);
+        ASSERT_EQ (p.plugin->process (p.plugin, &data), clapProcessContinue);
+        transport.song_pos_beats += (clap_beattime) (data.frames_count * 128.0 / 60.0 / 48000.0 * (double) clapBeattimeFactor);
         if (b % 8 == 0)
             p.params->flush (p.plugin, &lists[b].list, data.out_events);
     }

@@ -30,7 +30,7 @@ std::vector<double> setRandomValues (Instance& p, unsigned seed)
     for (const auto& info : infosOf (p))
     {
         double v = info.min_value + unit (random) * (info.max_value - info.min_value);
-        if ((info.flags & kClapParamIsStepped) != 0)
+        if ((info.flags & clapParamIsStepped) != 0)
             v = std::round (v);
         values.push_back (v);
         events.add (paramEvent (info.id, v));
@@ -72,8 +72,8 @@ TEST (ClapState, EveryParameterSetThroughTheHostComesBackInAFreshInstance)
     std::set<std::uint16_t> types;
     for (size_t i = 0; i < out.events.size(); ++i)
         types.insert (out.at (i).type);
-    EXPECT_EQ (types.count (kClapEventParamGestureBegin), 1u);
-    EXPECT_EQ (types.count (kClapEventParamValue), 1u);
+    EXPECT_EQ (types.count (clapEventParamGestureBegin), 1u);
+    EXPECT_EQ (types.count (clapEventParamValue), 1u);
 
     const auto bytes = saved.save();
     ASSERT_GT (bytes.size(), 8u);
@@ -81,12 +81,12 @@ TEST (ClapState, EveryParameterSetThroughTheHostComesBackInAFreshInstance)
 
     host.rescans.clear();
     ASSERT_TRUE (restored.load (bytes));
-    settle (host, saved);   // a restored sound stays as it was saved: the pad moves nothing
+    settle (host, saved); // a restored sound stays as it was saved: the pad moves nothing
     for (int i = 0; i < numParams; ++i)
         EXPECT_NEAR (restored.value ((clap_id) i), saved.value ((clap_id) i), tolerance (infos[(size_t) i])) << "parameter " << i;
 
     // The host reads the values again rather than hearing them as automation.
-    EXPECT_EQ (host.rescans, (std::vector<std::uint32_t> { kClapParamRescanValues }));
+    EXPECT_EQ (host.rescans, (std::vector<std::uint32_t> { clapParamRescanValues }));
 
     // And the restored instance saves the same sound again.
     EXPECT_EQ (restored.save(), bytes);

@@ -50,7 +50,7 @@ private:
         entry = static_cast<const clap_plugin_entry*> (dlsym (handle, "clap_entry"));
         if (entry == nullptr || ! entry->init (VYRA_CLAP_BUNDLE))
             return;
-        factory = static_cast<const clap_plugin_factory*> (entry->get_factory (kClapPluginFactoryId));
+        factory = static_cast<const clap_plugin_factory*> (entry->get_factory (clapPluginFactoryId));
     }
 };
 
@@ -60,24 +60,23 @@ struct TestHost
 {
     explicit TestHost (bool offerEventLoop = false) : offerLoop (offerEventLoop)
     {
-        host.clap_version = kClapVersion;
+        host.clap_version = clapVersion;
         host.host_data = this;
         host.name = "vyra clap test host";
         host.vendor = "tests";
         host.url = "";
         host.version = "1";
-        host.get_extension = [] (const clap_host* h, const char* id) -> const void*
-        {
+        host.get_extension = [] (const clap_host* h, const char* id) -> const void* {
             auto& self = *static_cast<TestHost*> (h->host_data);
-            if (sameId (id, kClapExtParams))
+            if (sameId (id, clapExtParams))
                 return &self.params;
-            if (sameId (id, kClapExtState))
+            if (sameId (id, clapExtState))
                 return &self.state;
-            if (sameId (id, kClapExtGui))
+            if (sameId (id, clapExtGui))
                 return &self.gui;
-            if (self.offerLoop && sameId (id, kClapExtTimerSupport))
+            if (self.offerLoop && sameId (id, clapExtTimerSupport))
                 return &self.timers;
-            if (self.offerLoop && sameId (id, kClapExtPosixFdSupport))
+            if (self.offerLoop && sameId (id, clapExtPosixFdSupport))
                 return &self.fds;
             return nullptr;
         };
@@ -95,20 +94,17 @@ struct TestHost
         gui.request_hide = [] (const clap_host*) { return true; };
         gui.closed = [] (const clap_host*, bool) {};
 
-        timers.register_timer = [] (const clap_host* h, std::uint32_t period, clap_id* id)
-        {
+        timers.register_timer = [] (const clap_host* h, std::uint32_t period, clap_id* id) {
             auto& self = of (h);
             *id = self.nextTimerId++;
             self.timerPeriods[*id] = period;
             return true;
         };
         timers.unregister_timer = [] (const clap_host* h, clap_id id) { return of (h).timerPeriods.erase (id) == 1; };
-        fds.register_fd = [] (const clap_host* h, int fd, std::uint32_t flags)
-        {
+        fds.register_fd = [] (const clap_host* h, int fd, std::uint32_t flags) {
             return of (h).watchedFds.emplace (fd, flags).second;
         };
-        fds.modify_fd = [] (const clap_host* h, int fd, std::uint32_t flags)
-        {
+        fds.modify_fd = [] (const clap_host* h, int fd, std::uint32_t flags) {
             auto& watched = of (h).watchedFds;
             return watched.count (fd) == 1 && (watched[fd] = flags, true);
         };
@@ -121,8 +117,8 @@ struct TestHost
     void pump (const clap_plugin* plugin, std::chrono::milliseconds duration)
     {
         const auto until = std::chrono::steady_clock::now() + duration;
-        const auto* timerExt = static_cast<const clap_plugin_timer_support*> (plugin->get_extension (plugin, kClapExtTimerSupport));
-        const auto* fdExt = static_cast<const clap_plugin_posix_fd_support*> (plugin->get_extension (plugin, kClapExtPosixFdSupport));
+        const auto* timerExt = static_cast<const clap_plugin_timer_support*> (plugin->get_extension (plugin, clapExtTimerSupport));
+        const auto* fdExt = static_cast<const clap_plugin_posix_fd_support*> (plugin->get_extension (plugin, clapExtPosixFdSupport));
 
         do
         {
@@ -132,7 +128,7 @@ struct TestHost
             poll (polled.data(), polled.size(), 5);
             for (const auto& p : polled)
                 if ((p.revents & POLLIN) != 0)
-                    fdExt->on_fd (plugin, p.fd, kClapPosixFdRead);
+                    fdExt->on_fd (plugin, p.fd, clapPosixFdRead);
 
             const auto periods = timerPeriods;
             for (const auto& [id, period] : periods)
@@ -182,8 +178,7 @@ struct EventList
     {
         list.ctx = this;
         list.size = [] (const clap_input_events* l) { return (std::uint32_t) static_cast<EventList*> (l->ctx)->storage.size(); };
-        list.get = [] (const clap_input_events* l, std::uint32_t index) -> const clap_event_header*
-        {
+        list.get = [] (const clap_input_events* l, std::uint32_t index) -> const clap_event_header* {
             auto& events = static_cast<EventList*> (l->ctx)->storage;
             return index < events.size() ? reinterpret_cast<const clap_event_header*> (events[index].data()) : nullptr;
         };
@@ -193,7 +188,7 @@ struct EventList
     bool empty() const { return storage.empty(); }
     void clear() { storage.clear(); }
 
-    std::vector<std::vector<std::uint64_t>> storage;   // 8-byte aligned records
+    std::vector<std::vector<std::uint64_t>> storage; // 8-byte aligned records
     clap_input_events list {};
 };
 
@@ -203,8 +198,7 @@ struct OutputEvents
     const clap_output_events* output()
     {
         list.ctx = this;
-        list.try_push = [] (const clap_output_events* l, const clap_event_header* e)
-        {
+        list.try_push = [] (const clap_output_events* l, const clap_event_header* e) {
             auto& self = *static_cast<OutputEvents*> (l->ctx);
             if (self.refuse)
                 return false;
@@ -225,7 +219,7 @@ struct OutputEvents
 
 inline clap_event_header header (std::uint16_t type, std::uint32_t time, std::uint32_t size)
 {
-    return { size, time, kClapCoreEventSpaceId, type, 0 };
+    return { size, time, clapCoreEventSpaceId, type, 0 };
 }
 
 inline clap_event_note note (std::uint16_t type, std::uint32_t time, int key, double velocity = 0.8, int channel = 0)
@@ -243,7 +237,7 @@ inline clap_event_note note (std::uint16_t type, std::uint32_t time, int key, do
 inline clap_event_midi midiEvent (std::uint32_t time, std::uint8_t a, std::uint8_t b, std::uint8_t c)
 {
     clap_event_midi e {};
-    e.header = header (kClapEventMidi, time, sizeof (e));
+    e.header = header (clapEventMidi, time, sizeof (e));
     e.port_index = 0;
     e.data[0] = a;
     e.data[1] = b;
@@ -254,7 +248,7 @@ inline clap_event_midi midiEvent (std::uint32_t time, std::uint8_t a, std::uint8
 inline clap_event_param_value paramEvent (clap_id id, double value, std::uint32_t time = 0)
 {
     clap_event_param_value e {};
-    e.header = header (kClapEventParamValue, time, sizeof (e));
+    e.header = header (clapEventParamValue, time, sizeof (e));
     e.param_id = id;
     e.note_id = -1;
     e.port_index = e.channel = e.key = -1;
@@ -270,8 +264,7 @@ struct OutStream
     const clap_ostream* stream()
     {
         s.ctx = this;
-        s.write = [] (const clap_ostream* o, const void* buffer, std::uint64_t size) -> std::int64_t
-        {
+        s.write = [] (const clap_ostream* o, const void* buffer, std::uint64_t size) -> std::int64_t {
             auto& self = *static_cast<OutStream*> (o->ctx);
             if (self.bytes.size() + size > self.failAt)
                 return -1;
@@ -295,8 +288,7 @@ struct InStream
     const clap_istream* stream()
     {
         s.ctx = this;
-        s.read = [] (const clap_istream* i, void* buffer, std::uint64_t size) -> std::int64_t
-        {
+        s.read = [] (const clap_istream* i, void* buffer, std::uint64_t size) -> std::int64_t {
             auto& self = *static_cast<InStream*> (i->ctx);
             if (self.position >= self.failAt)
                 return -1;
@@ -358,9 +350,9 @@ struct Instance
         if (plugin == nullptr || ! plugin->init (plugin))
             return;
 
-        params = extension<clap_plugin_params> (kClapExtParams);
-        state = extension<clap_plugin_state> (kClapExtState);
-        gui = extension<clap_plugin_gui> (kClapExtGui);
+        params = extension<clap_plugin_params> (clapExtParams);
+        state = extension<clap_plugin_state> (clapExtState);
+        gui = extension<clap_plugin_gui> (clapExtGui);
         ready = params != nullptr && state != nullptr;
     }
 
@@ -467,7 +459,7 @@ struct Instance
     const clap_plugin_gui* gui = nullptr;
     bool ready = false;
     bool active = false;
-    clap_process_status status = kClapProcessError;
+    clap_process_status status = clapProcessError;
     std::int64_t steadyTime = 0;
 };
 
@@ -476,7 +468,7 @@ inline EventList chord (std::uint32_t time = 0)
 {
     EventList events;
     for (int key : { 48, 55, 60, 64, 67 })
-        events.add (note (kClapEventNoteOn, time, key, 110.0 / 127.0));
+        events.add (note (clapEventNoteOn, time, key, 110.0 / 127.0));
     return events;
 }
 

@@ -5,6 +5,8 @@
 
 #include <pluginterfaces/base/ipluginbase.h>
 
+#include "VyraVersion.h"
+
 #include <cstring>
 
 namespace
@@ -29,7 +31,7 @@ std::array<char, 16> classId (juce::uint32 a, juce::uint32 b, juce::uint32 c, ju
 constexpr juce::uint32 fourCC (const char* s)
 {
     return ((juce::uint32) (unsigned char) s[0] << 24) | ((juce::uint32) (unsigned char) s[1] << 16)
-         | ((juce::uint32) (unsigned char) s[2] << 8) | (juce::uint32) (unsigned char) s[3];
+           | ((juce::uint32) (unsigned char) s[2] << 8) | (juce::uint32) (unsigned char) s[3];
 }
 } // namespace
 
@@ -47,7 +49,7 @@ TEST (Vst3Factory, PublishesVendorAndBothClasses)
     ASSERT_NE (exitFn, nullptr);
     ASSERT_TRUE (entry (nullptr));
 
-    using FactoryFn = Steinberg::IPluginFactory* (*)();
+    using FactoryFn = Steinberg::IPluginFactory* (*) ();
     auto getFactory = (FactoryFn) lib.getFunction ("GetPluginFactory");
     ASSERT_NE (getFactory, nullptr);
     auto* factory = getFactory();
@@ -74,7 +76,7 @@ TEST (Vst3Factory, PublishesVendorAndBothClasses)
         Steinberg::PClassInfo2 c;
         ASSERT_EQ (factory2->getClassInfo2 (i, &c), Steinberg::kResultOk);
         EXPECT_STREQ (c.name, "VYRA CORVESSA");
-        EXPECT_STREQ (c.version, "0.2.3");
+        EXPECT_STREQ (c.version, vyra::productVersion);
         EXPECT_EQ (c.cardinality, Steinberg::PClassInfo::kManyInstances);
 
         if (std::memcmp (c.cid, component.data(), 16) == 0)

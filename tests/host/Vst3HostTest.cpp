@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "VyraVersion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -62,7 +64,7 @@ struct Sound
 {
     float peak = 0.0f;
     double sumSquares = 0.0;
-    double sumStepSquares = 0.0;   // of the sample-to-sample steps: high partials weigh more
+    double sumStepSquares = 0.0; // of the sample-to-sample steps: high partials weigh more
     long samples = 0;
     bool finite = true;
 
@@ -76,8 +78,7 @@ struct Sound
 // after setting the axes would race it.
 std::vector<float> settledValues (juce::AudioPluginInstance& p)
 {
-    const auto read = [&p]
-    {
+    const auto read = [&p] {
         std::vector<float> values;
         for (int n = 0; n < 619; ++n)
             values.push_back (p.getParameters()[n]->getValue());
@@ -145,7 +146,7 @@ TEST (Vst3Host, BundleDescribesTheInstrument)
     const auto& d = plugin.description;
     EXPECT_EQ (d.name, "VYRA CORVESSA");
     EXPECT_EQ (d.manufacturerName, "Ombrell");
-    EXPECT_EQ (d.version, "0.2.3");
+    EXPECT_EQ (d.version, vyra::productVersion);
     EXPECT_TRUE (d.isInstrument);
     EXPECT_EQ (d.category, "Instrument|Synth");
     EXPECT_EQ (d.pluginFormatName, "VST3");
@@ -182,10 +183,21 @@ TEST (Vst3Host, SeesTheParametersInIndexOrder)
         const char* id;
         const char* name;
     } chosen[] = {
-        { 0, "seqOn", "SEQ" }, { 33, "l1v1", nullptr }, { 160, "l4v32", nullptr }, { 161, "l1a1", nullptr },
-        { 288, "l4a32", nullptr }, { 314, "cutoff", "CUTOFF" }, { 352, "hold", "HOLD" }, { 388, "tempo", "TEMPO" },
-        { 413, "l1On", nullptr }, { 604, "l4ArpGate", nullptr }, { 605, "macro1", "MACRO 1" }, { 615, "padX", "WXYZ X" },
-        { 616, "padY", "WXYZ Y" }, { 617, "padZ", "WXYZ Z" }, { 618, "padW", "WXYZ W" },
+        { 0, "seqOn", "SEQ" },
+        { 33, "l1v1", nullptr },
+        { 160, "l4v32", nullptr },
+        { 161, "l1a1", nullptr },
+        { 288, "l4a32", nullptr },
+        { 314, "cutoff", "CUTOFF" },
+        { 352, "hold", "HOLD" },
+        { 388, "tempo", "TEMPO" },
+        { 413, "l1On", nullptr },
+        { 604, "l4ArpGate", nullptr },
+        { 605, "macro1", "MACRO 1" },
+        { 615, "padX", "WXYZ X" },
+        { 616, "padY", "WXYZ Y" },
+        { 617, "padZ", "WXYZ Z" },
+        { 618, "padW", "WXYZ W" },
     };
     const auto& params = p.getParameters();
     for (const auto& c : chosen)
@@ -291,13 +303,13 @@ TEST (Vst3Host, ShowsTheInstrumentsValueTexts)
         float normalised;
         const char* text;
     } cases[] = {
-        { 314, 0.5f, "700 Hz" },        // CUTOFF: the middle of its travel is its skew centre
-        { 376, 0.5f, "0.0 dB" },        // OUT
-        { 388, 0.5f, "110.0 BPM" },     // TEMPO
-        { 372, 0.0f, "0.20 s" },        // SPACE DECAY at its minimum
-        { 347, 1.0f, "UNISON" },        // VOICES: a choice shows its name
-        { 380, 0.0f, "2 SHORES" },      // ROUTE
-        { 161, 1.0f, "TIE" },           // a step act
+        { 314, 0.5f, "700 Hz" },    // CUTOFF: the middle of its travel is its skew centre
+        { 376, 0.5f, "0.0 dB" },    // OUT
+        { 388, 0.5f, "110.0 BPM" }, // TEMPO
+        { 372, 0.0f, "0.20 s" },    // SPACE DECAY at its minimum
+        { 347, 1.0f, "UNISON" },    // VOICES: a choice shows its name
+        { 380, 0.0f, "2 SHORES" },  // ROUTE
+        { 161, 1.0f, "TIE" },       // a step act
     };
     for (const auto& c : cases)
         EXPECT_EQ (params[c.index]->getText (c.normalised, 64), c.text) << c.index;
@@ -319,7 +331,7 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresEveryParameterInAnother)
         params[n]->setValueNotifyingHost (params[n]->getValue() > 0.5f ? 0.0f : 1.0f);
     for (const auto& [index, value] : { std::pair { 314, 0.3f }, { 315, 0.61f }, { 372, 0.42f }, { 615, 0.2f }, { 618, 0.77f } })
         params[index]->setValueNotifyingHost (value);
-    playBlocks (a, 1);   // the changes reach the instrument with the next block, as in a host
+    playBlocks (a, 1); // the changes reach the instrument with the next block, as in a host
 
     // The pad's axes move their targets from the plug-in's own message thread: save only
     // once the instrument has stopped changing, as a host saving a project would find it.
@@ -347,7 +359,7 @@ TEST (Vst3Host, AChordSoundsAndCutoffChangesIt)
     EXPECT_LT (opening.peak, 4.0f);
     const auto open = playBlocks (p, 10);
 
-    p.getParameters()[314]->setValueNotifyingHost (0.0f);   // CUTOFF all the way down
+    p.getParameters()[314]->setValueNotifyingHost (0.0f); // CUTOFF all the way down
     playBlocks (p, 10);
     const auto closed = playBlocks (p, 10);
 
@@ -364,7 +376,7 @@ TEST (Vst3Host, AWindIsHeardOnceItsOnSwitchIsSetThroughTheHost)
     p.prepareToPlay (48000.0, 512);
     const auto& params = p.getParameters();
 
-    params[409]->setValueNotifyingHost (0.0f);   // THE TALVEN off: only the winds can sound
+    params[409]->setValueNotifyingHost (0.0f); // THE TALVEN off: only the winds can sound
     const auto windsOff = playBlocks (p, 10, chord());
     EXPECT_TRUE (windsOff.finite);
     EXPECT_EQ (windsOff.peak, 0.0f);
@@ -372,7 +384,7 @@ TEST (Vst3Host, AWindIsHeardOnceItsOnSwitchIsSetThroughTheHost)
     allOff.addEvent (juce::MidiMessage::allNotesOff (1), 0);
     playBlocks (p, 1, allOff);
 
-    params[413]->setValueNotifyingHost (1.0f);   // NORTE ON
+    params[413]->setValueNotifyingHost (1.0f); // NORTE ON
     EXPECT_EQ (params[413]->getName (64), "NORTE ON");
     const auto norte = playBlocks (p, 20, chord());
     EXPECT_TRUE (norte.finite);
@@ -423,8 +435,13 @@ TEST (Vst3Host, SeesTheFactoryProgramsAndLoadsOne)
 
     ASSERT_EQ (p.getNumPrograms(), 151);
     const std::pair<int, const char*> names[] = {
-        { 0, "INIT" }, { 1, "Cave Bass" }, { 10, "Hierro Line" }, { 111, "Static Choir" }, { 112, "Nieve Sobre Volcan" },
-        { 117, "Cueva Del Viento" }, { 150, "Presion" },
+        { 0, "INIT" },
+        { 1, "Cave Bass" },
+        { 10, "Hierro Line" },
+        { 111, "Static Choir" },
+        { 112, "Nieve Sobre Volcan" },
+        { 117, "Cueva Del Viento" },
+        { 150, "Presion" },
     };
     for (const auto& [n, name] : names)
         EXPECT_EQ (p.getProgramName (n), name) << n;
@@ -489,7 +506,7 @@ TEST (Vst3Host, VaivenCrossesBetweenTwoShoresAsItsPositionMoves)
     auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
     ASSERT_NE (xml, nullptr);
     auto* vaiven = xml->getChildByName ("VAIVEN");
-    ASSERT_NE (vaiven, nullptr);   // the instrument writes its shores, none so far
+    ASSERT_NE (vaiven, nullptr); // the instrument writes its shores, none so far
     EXPECT_EQ (vaiven->getNumChildElements(), 0);
     auto* shore = vaiven->createNewChildElement ("SHORE");
     shore->setAttribute ("index", 1);
@@ -508,24 +525,23 @@ TEST (Vst3Host, VaivenCrossesBetweenTwoShoresAsItsPositionMoves)
     p.setStateInformation (withShore.getData(), (int) withShore.getSize());
 
     auto& params = p.getParameters();
-    params[0]->setValueNotifyingHost (0.0f);     // SEQ off: a steady sound
-    params[384]->setValueNotifyingHost (0.0f);   // CROSSING: CUT
-    params[379]->setValueNotifyingHost (1.0f);   // POSITION at shore B, while VAIVÉN is still off
+    params[0]->setValueNotifyingHost (0.0f);   // SEQ off: a steady sound
+    params[384]->setValueNotifyingHost (0.0f); // CROSSING: CUT
+    params[379]->setValueNotifyingHost (1.0f); // POSITION at shore B, while VAIVÉN is still off
     playBlocks (p, 20, chord());
 
-    auto listen = [&] (float position)
-    {
+    auto listen = [&] (float position) {
         params[379]->setValueNotifyingHost (position);
         playBlocks (p, 10);
         return playBlocks (p, 10);
     };
 
-    params[378]->setValueNotifyingHost (1.0f);   // VAIVÉN on
+    params[378]->setValueNotifyingHost (1.0f); // VAIVÉN on
     const auto atA = listen (0.0f);
     const auto atB = listen (1.0f);
     const auto between = listen (0.5f);
     const auto backAtA = listen (0.0f);
-    params[378]->setValueNotifyingHost (0.0f);   // off: the knobs, wherever the position is
+    params[378]->setValueNotifyingHost (0.0f); // off: the knobs, wherever the position is
     const auto off = listen (1.0f);
 
     for (const auto* s : { &atA, &atB, &between, &backAtA, &off })
@@ -554,15 +570,14 @@ TEST (Vst3Host, AnLfoOnCutoffMovesTheFilterInTimeWithTheSong)
 
     auto& params = p.getParameters();
     auto setChoice = [&] (int index, int choice, int choices) { params[index]->setValueNotifyingHost ((float) choice / (float) (choices - 1)); };
-    params[0]->setValueNotifyingHost (0.0f);     // SEQ off: only the LFO moves the sound
-    setChoice (390, 2, 7);    // LFO 1 WAVE: SQUARE
-    setChoice (391, 5, 12);   // LFO 1 RATE: 1/4, a beat of 24000 samples at 120 BPM
-    setChoice (392, 0, 31);   // LFO 1 TARGET: CUTOFF
-    params[393]->setValueNotifyingHost (1.0f);   // DEPTH 1
+    params[0]->setValueNotifyingHost (0.0f);   // SEQ off: only the LFO moves the sound
+    setChoice (390, 2, 7);                     // LFO 1 WAVE: SQUARE
+    setChoice (391, 5, 12);                    // LFO 1 RATE: 1/4, a beat of 24000 samples at 120 BPM
+    setChoice (392, 0, 31);                    // LFO 1 TARGET: CUTOFF
+    params[393]->setValueNotifyingHost (1.0f); // DEPTH 1
 
     // Brightness in the first halves of the beats (SQUARE up) against the second halves (down).
-    auto halves = [&] (bool lfoOn)
-    {
+    auto halves = [&] (bool lfoOn) {
         params[389]->setValueNotifyingHost (lfoOn ? 1.0f : 0.0f);
         juce::MidiBuffer allOff;
         allOff.addEvent (juce::MidiMessage::allNotesOff (1), 0);
@@ -571,7 +586,7 @@ TEST (Vst3Host, AnLfoOnCutoffMovesTheFilterInTimeWithTheSong)
         transport.ppq = 0.0;
         Sound up, down;
         const double blockBeats = 512.0 * 2.0 / 48000.0;
-        for (int block = 0; block < 376; ++block)   // four beats
+        for (int block = 0; block < 376; ++block) // four beats
         {
             const double from = transport.ppq - std::floor (transport.ppq);
             const auto s = playBlocks (p, 1);

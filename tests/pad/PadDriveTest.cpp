@@ -75,21 +75,26 @@ struct DriveRig : padtest::PadRig
 
 TEST (PadDrive, FollowsTheSongWhileTheHostPlays)
 {
-    DriveRig rig (circle, 2);   // "1 BAR": four beats a turn
+    DriveRig rig (circle, 2); // "1 BAR": four beats a turn
     rig.engine->setHostTransport (120.0, 6.0, true);
     rig.tick();
-    EXPECT_NEAR (rig.dot().x, 0.5f - 0.3f, 1.0e-6f);   // m = 1.5
+    EXPECT_NEAR (rig.dot().x, 0.5f - 0.3f, 1.0e-6f); // m = 1.5
     EXPECT_NEAR (rig.dot().y, 0.5f, 1.0e-6f);
 
     // The dot's move reaches the targets on the next tick, inside a gesture DRIVE keeps open.
     rig.tick (2000);
     EXPECT_FLOAT_EQ (rig.value (pidx::cutoff), 0.2f);
     EXPECT_TRUE (rig.engine->gestureActive);
-    EXPECT_EQ (rig.engine->freePhase, 0.0);   // the song's position, not the free clock
+    EXPECT_EQ (rig.engine->freePhase, 0.0); // the song's position, not the free clock
 
-    const struct { int rate; double ppq; float x; } rates[] = {
-        { -3, 0.25, 0.5f },   // runs like "1/4": a quarter turn
-        { 9, 16.0, 0.2f },    // runs like "8 BARS": half a turn in 16 beats
+    const struct
+    {
+        int rate;
+        double ppq;
+        float x;
+    } rates[] = {
+        { -3, 0.25, 0.5f }, // runs like "1/4": a quarter turn
+        { 9, 16.0, 0.2f },  // runs like "8 BARS": half a turn in 16 beats
     };
     for (const auto& r : rates)
     {
@@ -102,17 +107,17 @@ TEST (PadDrive, FollowsTheSongWhileTheHostPlays)
 
 TEST (PadDrive, RunsOnItsOwnClockWhenTheSongStands)
 {
-    DriveRig rig (circle, 0);   // one beat a turn
-    rig.engine->setHostTransport (90.0, 50.0, false);   // the song stands at beat 50
+    DriveRig rig (circle, 0);                         // one beat a turn
+    rig.engine->setHostTransport (90.0, 50.0, false); // the song stands at beat 50
 
     rig.engine->lastTickMs = 0.0;
     rig.tick();
-    EXPECT_EQ (rig.engine->freePhase, 0.0);   // the first tick has no step
+    EXPECT_EQ (rig.engine->freePhase, 0.0); // the first tick has no step
 
-    rig.tick (100);                           // 0.1 s at 1.5 beats a second
+    rig.tick (100); // 0.1 s at 1.5 beats a second
     EXPECT_NEAR (rig.engine->freePhase, 0.15, 1.0e-9);
 
-    rig.tick (5000);                          // a stall counts as a quarter second only
+    rig.tick (5000); // a stall counts as a quarter second only
     EXPECT_NEAR (rig.engine->freePhase, 0.525, 1.0e-9);
     EXPECT_NEAR (rig.dot().x, 0.5f + 0.3f * std::cos (2.0 * juce::MathConstants<double>::pi * 0.525), 1.0e-6);
 
@@ -134,7 +139,7 @@ TEST (PadDrive, DriftWalksFromTheCentreInLegsInsideItsSquare)
 {
     DriveRig rig (drift, 0);
     auto& e = *rig.engine;
-    rig.axis (0).setValueNotifyingHost (0.85f);   // near the edge, so legs get cut at the pad
+    rig.axis (0).setValueNotifyingHost (0.85f); // near the edge, so legs get cut at the pad
     rig.axis (1).setValueNotifyingHost (0.3f);
     e.setDrive (false);
     e.setDrive (true);

@@ -27,10 +27,10 @@ TEST (PadEngine, HostAutomationMovesTheTargetInsideOneGesturePerTarget)
 
     rig.hostMoves (0, 0.3f);
     EXPECT_TRUE (e.axisMoved[0].load());
-    EXPECT_FLOAT_EQ (rig.value (pidx::cutoff), 0.9f);   // nothing moves until the tick
+    EXPECT_FLOAT_EQ (rig.value (pidx::cutoff), 0.9f); // nothing moves until the tick
 
     rig.tick();
-    EXPECT_FLOAT_EQ (rig.value (pidx::cutoff), 0.3f);    // the axis value, wherever it stood
+    EXPECT_FLOAT_EQ (rig.value (pidx::cutoff), 0.3f); // the axis value, wherever it stood
     EXPECT_FLOAT_EQ (rig.value (pidx::resonance), rig.param (pidx::resonance).getDefaultValue());
     EXPECT_TRUE (e.gestureActive);
     for (const int index : melt)
@@ -70,9 +70,9 @@ TEST (PadEngine, MovesThatDoNothing)
     const struct
     {
         const char* what;
-        float move;         // axis X from its starting 0.5
+        float move; // axis X from its starting 0.5
         bool padOn, drive;
-        bool counted;       // changeCount goes up and axisValue follows
+        bool counted; // changeCount goes up and axisValue follows
     } cases[] = {
         { "a move of 1e-6 or less", 0.5000009f, true, false, false },
         { "the pad OFF (and DRIVE does not run)", 0.8f, false, true, true },
@@ -110,7 +110,7 @@ TEST (PadEngine, ATargetTwoAxesShareTakesTheLaterAxis)
     rig.hostMoves (1, 0.7f);
     rig.tick();
     EXPECT_FLOAT_EQ (rig.value (pidx::cutoff), 0.7f);
-    EXPECT_EQ (rig.gestures.totalBegins(), 2);   // cutoff and heat, once each
+    EXPECT_EQ (rig.gestures.totalBegins(), 2); // cutoff and heat, once each
 }
 
 TEST (PadEngine, CornersBlendFromWhereTheTouchBegan)
@@ -121,7 +121,7 @@ TEST (PadEngine, CornersBlendFromWhereTheTouchBegan)
         const char* what;
         PadTemplate t;
         float x, y;
-        float expected[4];   // cutoff, resonance, heat, bits (all start at 0.4)
+        float expected[4]; // cutoff, resonance, heat, bits (all start at 0.4)
     } cases[] = {
         { "top left, up", cornersOn (cutoff, resonance, heat, bits), 0.0f, 1.0f, { 1.0f, 0.4f, 0.4f, 0.4f } },
         { "top left, down", cornersOn (cutoff, resonance, heat, bits, { true, false, false, false }), 0.0f, 1.0f, { 0.0f, 0.4f, 0.4f, 0.4f } },
@@ -157,7 +157,7 @@ TEST (PadEngine, CornersZAndWOnlyKeepTheGestureOpen)
 {
     padtest::PadRig rig;
     auto& e = *rig.engine;
-    e.applyPadTemplate (e.setup.builtInTemplates[8], false);   // INTO THE MELT
+    e.applyPadTemplate (e.setup.builtInTemplates[8], false); // INTO THE MELT
     const auto cutoff = rig.value (pidx::cutoff);
 
     rig.hostMoves (2, 0.9f);
@@ -167,7 +167,7 @@ TEST (PadEngine, CornersZAndWOnlyKeepTheGestureOpen)
     EXPECT_EQ (rig.value (pidx::cutoff), cutoff);
 
     rig.tick (300);
-    rig.hostMoves (3, 0.2f);   // restarts the wait
+    rig.hostMoves (3, 0.2f); // restarts the wait
     rig.tick (300);
     EXPECT_TRUE (e.gestureActive);
     rig.tick (401);
@@ -190,7 +190,7 @@ TEST (PadEngine, AReplacedStateClosesTheOpenGestureAndStartsFromItsValues)
 {
     padtest::PadRig rig;
     auto& e = *rig.engine;
-    e.applyPadTemplate (e.setup.builtInTemplates[5], false);   // THE WALL
+    e.applyPadTemplate (e.setup.builtInTemplates[5], false); // THE WALL
     rig.hostMoves (0, 0.2f);
     rig.tick();
     ASSERT_TRUE (e.gestureActive);
@@ -206,15 +206,15 @@ TEST (PadEngine, AReplacedStateClosesTheOpenGestureAndStartsFromItsValues)
     const auto cutoffBefore = rig.value (pidx::cutoff);
     rig.state.replaceState (restored);
     EXPECT_TRUE (e.stateReplaced.load());
-    e.axisMoved[0].store (true);   // the restore moved X too
+    e.axisMoved[0].store (true); // the restore moved X too
 
     rig.tick();
     EXPECT_FALSE (e.gestureActive);
-    EXPECT_EQ (rig.gestures.totalEnds(), 4);        // every host gesture that began has ended
-    EXPECT_FLOAT_EQ (e.axisValue[0], 0.7f);         // the restored dot is the reference
+    EXPECT_EQ (rig.gestures.totalEnds(), 4); // every host gesture that began has ended
+    EXPECT_FLOAT_EQ (e.axisValue[0], 0.7f);  // the restored dot is the reference
     EXPECT_FLOAT_EQ (e.driveCentreX, 0.7f);
     EXPECT_FLOAT_EQ (e.driveCentreY, rig.axis (1).getValue());
-    EXPECT_EQ (rig.value (pidx::detune), detuneBefore);   // no move was taken from the restore
+    EXPECT_EQ (rig.value (pidx::detune), detuneBefore); // no move was taken from the restore
     EXPECT_EQ (rig.value (pidx::cutoff), cutoffBefore);
     EXPECT_EQ (readPadTemplateName (rig.state), "THE MELT");
     EXPECT_EQ (rig.gestures.totalBegins(), 4);
@@ -228,8 +228,7 @@ TEST (PadEngine, ThePanelsOwnWritesAreNotMovesWhileAHostAutomatesAnotherAxis)
     padtest::PadRig rig;
     auto& e = *rig.engine;
     std::atomic<bool> stop { false };
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         for (int n = 0; ! stop.load(); ++n)
         {
             const float v = (float) (n % 100) / 100.0f;

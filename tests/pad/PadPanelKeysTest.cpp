@@ -48,7 +48,7 @@ TEST (PadPanelKeys, EachKeyFlipsItsPropertyClosesOrKeepsTheGestureAndTheTemplate
         EXPECT_EQ (rig.engine->gestureActive, ! c.closesGesture);
         EXPECT_EQ (rig.gestures.totalEnds() > targetEnds, c.closesGesture);
         EXPECT_EQ (rig.property ("template").toString(), c.clearsTemplate ? "" : "THE MELT");
-        EXPECT_GT (rig.undo.getNumActionsInCurrentTransaction(), steps);   // through the undo history
+        EXPECT_GT (rig.undo.getNumActionsInCurrentTransaction(), steps); // through the undo history
         EXPECT_TRUE (rig.statuses.isEmpty());
 
         // Twice flips it back; the keys show it at once.
@@ -88,7 +88,7 @@ TEST (PadPanelKeys, ResetTurnsDriveOffThenPutsTheDotInTheMiddle)
     for (int k = 0; k < 4; ++k)
         EXPECT_FLOAT_EQ (rig.axisValue (k), expected[k]);
     EXPECT_EQ (rig.panel->driveKey.getButtonText(), "DRIVE");
-    EXPECT_EQ (rig.gestures.begins[rig.axis (0).getParameterIndex()], 0);   // no gesture on the axes
+    EXPECT_EQ (rig.gestures.begins[rig.axis (0).getParameterIndex()], 0); // no gesture on the axes
 
     // Sent even when nothing changed.
     rig.panel->resetPad();
@@ -145,7 +145,7 @@ TEST (PadPanelKeys, RandomPicksFourDifferentPlayableTargetsForTheMode)
         }
         if (corners)
         {
-            EXPECT_GT (downs, 0);     // the directions are drawn, not fixed
+            EXPECT_GT (downs, 0); // the directions are drawn, not fixed
             EXPECT_LT (downs, 160);
         }
     }
@@ -159,7 +159,7 @@ TEST (PadPanelKeys, RandomNeedsFourCandidatesOfMoreThanSixteenSteps)
     {
         const char* what;
         bool allowRandom;
-        int wholeTop;      // the range's top of the three whole-number targets
+        int wholeTop; // the range's top of the three whole-number targets
         bool chooses;
     };
     const Case cases[] = {
@@ -218,7 +218,7 @@ TEST (PadPanelKeys, DriveKeyAndTheShapeRateAndSizeControls)
     rig.tick();
     p.toggleDrive();
     EXPECT_TRUE ((bool) rig.property ("drive"));
-    EXPECT_FLOAT_EQ (e.driveCentreX, 0.3f);   // the drive starts from the dot
+    EXPECT_FLOAT_EQ (e.driveCentreX, 0.3f); // the drive starts from the dot
     EXPECT_FLOAT_EQ (e.driveCentreY, 0.8f);
     EXPECT_EQ (p.driveKey.getButtonText(), "DRIVE ON");
     p.toggleDrive();
@@ -272,14 +272,14 @@ TEST (PadPanelKeys, ChoicePopUpsTickTheStoredChoiceAndIgnoreADismissal)
     int chosen = -1;
     const auto choose = [&chosen] (int i) { chosen = i; };
     const juce::Component::SafePointer<Panel> alive (rig.panel.get());
-    rig.store ("t0", "resonance");   // a change the panel has not shown yet
+    rig.store ("t0", "resonance"); // a change the panel has not shown yet
     Panel::choiceMenuResult (alive, choose, 0);
     EXPECT_EQ (chosen, -1);
-    EXPECT_EQ (rig.panel->targetKeys[0].getButtonText(), "X   CUTOFF");   // dismissed: no refresh
+    EXPECT_EQ (rig.panel->targetKeys[0].getButtonText(), "X   CUTOFF"); // dismissed: no refresh
     Panel::choiceMenuResult (alive, choose, 4);
     EXPECT_EQ (chosen, 3);
     EXPECT_EQ (rig.panel->targetKeys[0].getButtonText(), "X   RESONANCE");
-    Panel::choiceMenuResult (nullptr, choose, 2);   // the panel closed meanwhile
+    Panel::choiceMenuResult (nullptr, choose, 2); // the panel closed meanwhile
     EXPECT_EQ (chosen, 3);
 }
 

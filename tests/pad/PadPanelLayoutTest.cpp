@@ -93,10 +93,12 @@ TEST (PadPanelLayout, RefreshWritesTextsTogglesAndTooltipsFromThePadState)
 
     // CORNERS, with an id that names no target, one corner pulling down; the pad off, HOLD and
     // DRIVE on, shape and rate stored out of range, a size from elsewhere.
-    rig.engine->applyPadTemplate (rig.engine->setup.builtInTemplates[9], false);   // INTO THE CAVE
+    rig.engine->applyPadTemplate (rig.engine->setup.builtInTemplates[9], false); // INTO THE CAVE
     rig.store ("c2", "noSuchParameter");
+    // clang-format off
     for (const auto& [key, value] : { std::pair<const char*, juce::var> { "on", false }, { "hold", true }, { "drive", true },
                                       { "shape", 9 }, { "rate", -3 }, { "size", 0.25 } })
+        // clang-format on
         rig.store (key, value);
     const int undoSteps = rig.undo.getNumActionsInCurrentTransaction();
     p.refreshPadPanel();

@@ -59,9 +59,9 @@ TEST (PadPanelTargetMenu, AxesMenuHasItsHintMidiLearnNothingAndSeventeenSections
         ASSERT_GE (items.size(), 4u);
         EXPECT_TRUE (items[0].isSectionHeader);
         EXPECT_EQ (items[0].text, headers[i]);
-        EXPECT_EQ (items[1].itemID, Panel::kMidiLearnId);
+        EXPECT_EQ (items[1].itemID, Panel::midiLearnId);
         EXPECT_EQ (items[1].text, juce::String ("MIDI LEARN ") + "XYZW"[i] + "  -  right-click the pad for all four");
-        EXPECT_EQ (items[2].itemID, Panel::kNothingId);
+        EXPECT_EQ (items[2].itemID, Panel::nothingId);
         EXPECT_EQ (items[2].text, "NOTHING");
         EXPECT_TRUE (items[3].isSeparator);
     }
@@ -91,7 +91,7 @@ TEST (PadPanelTargetMenu, AxesMenuHasItsHintMidiLearnNothingAndSeventeenSections
         }
     }
     rig.store ("t2", "noSuchParameter");
-    EXPECT_EQ (tickedIds (p.buildTargetMenu (2)), std::vector<int> { Panel::kNothingId });
+    EXPECT_EQ (tickedIds (p.buildTargetMenu (2)), std::vector<int> { Panel::nothingId });
 }
 
 TEST (PadPanelTargetMenu, CornersMenuNamesTheCornerAndOffersNoMidiLearn)
@@ -103,9 +103,9 @@ TEST (PadPanelTargetMenu, CornersMenuNamesTheCornerAndOffersNoMidiLearn)
     {
         const auto items = menuItems (rig.panel->buildTargetMenu (i));
         EXPECT_EQ (items[0].text, corners[i]);
-        EXPECT_EQ (items[1].itemID, Panel::kNothingId);
+        EXPECT_EQ (items[1].itemID, Panel::nothingId);
         for (const auto& item : menuItems (rig.panel->buildTargetMenu (i), true))
-            EXPECT_NE (item.itemID, Panel::kMidiLearnId);
+            EXPECT_NE (item.itemID, Panel::midiLearnId);
     }
 }
 
@@ -152,7 +152,7 @@ TEST (PadPanelTargetMenu, AChoiceWritesTheModesTargetAndClearsTheTemplate)
     };
     const Case cases[] = {
         { "HEAT on Y", false, 1, heat + 1, "t1", "heat" },
-        { "NOTHING on W", false, 3, Panel::kNothingId, "t3", "" },
+        { "NOTHING on W", false, 3, Panel::nothingId, "t3", "" },
         { "the same again", false, 1, heat + 1, "t1", "heat" },
         { "corner Z", true, 3, heat + 1, "c3", "heat" },
         { "beyond the list", true, 0, 100000, "c0", "" },
@@ -180,7 +180,7 @@ TEST (PadPanelTargetMenu, MidiLearnAsksForThatAxisAndDismissalsOrClosedPanelsDoN
     const juce::Component::SafePointer<Panel> alive (rig.panel.get());
     const auto before = rig.pad().createCopy();
 
-    Panel::targetMenuResult (alive, 2, Panel::kMidiLearnId);
+    Panel::targetMenuResult (alive, 2, Panel::midiLearnId);
     ASSERT_EQ (rig.midiCalls.size(), 1u);
     EXPECT_EQ (rig.midiCalls[0].axes, std::vector<int> { 2 });
     EXPECT_EQ (rig.midiCalls[0].title, "PAD Z");
@@ -189,7 +189,7 @@ TEST (PadPanelTargetMenu, MidiLearnAsksForThatAxisAndDismissalsOrClosedPanelsDoN
     Panel::targetMenuResult (alive, 1, 0);
     Panel::targetMenuResult (alive, 1, -1);
     rig.panel.reset();
-    Panel::targetMenuResult (alive, 1, Panel::kNothingId);
+    Panel::targetMenuResult (alive, 1, Panel::nothingId);
     EXPECT_TRUE (rig.pad().isEquivalentTo (before));
     EXPECT_EQ (rig.midiCalls.size(), 1u);
 }
@@ -261,7 +261,7 @@ TEST (PadPanelTemplates, ApplyingSpeaksTheNameAndJoinsTheOpenUndoStep)
     const std::vector<PadTemplate> mine { userTemplate ("MINE") };
 
     rig.undo.beginNewTransaction();
-    Panel::templateMenuResult (alive, mine, 10);   // INTO THE CAVE
+    Panel::templateMenuResult (alive, mine, 10); // INTO THE CAVE
     EXPECT_TRUE ((bool) rig.property ("corners"));
     EXPECT_EQ (rig.property ("template").toString(), "INTO THE CAVE");
     EXPECT_EQ (rig.panel->modeKey.getButtonText(), "CORNERS");
@@ -297,7 +297,7 @@ TEST (PadPanelTemplates, DeletingRemovesEveryTemplateOfThatNameFromTheFileAsItIs
     Panel::templateMenuResult (alive, shown, Ids::deleteFirst + 1);
     EXPECT_EQ (namesOf (readUserPadTemplates (*rig.engine)), juce::StringArray ({ "A", "C" }));
     EXPECT_EQ (rig.statuses, juce::StringArray ("PAD  |  TEMPLATE DELETED"));
-    EXPECT_EQ (rig.property ("template").toString(), "TWIN");   // the pad may name a deleted template
+    EXPECT_EQ (rig.property ("template").toString(), "TWIN"); // the pad may name a deleted template
 }
 
 TEST (PadPanelTemplates, SavingStoresThePadUnderATrimmedUpperCaseName)
@@ -308,14 +308,14 @@ TEST (PadPanelTemplates, SavingStoresThePadUnderATrimmedUpperCaseName)
     ASSERT_TRUE (writeUserPadTemplates (e, { userTemplate ("LIVE"), userTemplate ("OTHER"), userTemplate ("LIVE") }).wasOk());
 
     // CORNERS, with the axis targets left from before and an id that names nothing.
-    e.applyPadTemplate (e.setup.builtInTemplates[10], false);   // ESCORIA
+    e.applyPadTemplate (e.setup.builtInTemplates[10], false); // ESCORIA
     rig.store ("t0", "cutoff");
     rig.store ("t1", "noSuchParameter");
     rig.store ("d1", true);
 
     Panel::saveTemplateAs (alive, 1, "  live \t");
     const auto list = readUserPadTemplates (e);
-    EXPECT_EQ (namesOf (list), juce::StringArray ({ "OTHER", "LIVE" }));   // replaced, moved to the end
+    EXPECT_EQ (namesOf (list), juce::StringArray ({ "OTHER", "LIVE" })); // replaced, moved to the end
     const auto& saved = list.back();
     EXPECT_TRUE (saved.corners);
     EXPECT_EQ (saved.t, (std::array<juce::String, 4> { "cutoff", "noSuchParameter", "", "" }));
@@ -350,11 +350,11 @@ TEST (PadPanelTemplates, AFileThatCannotBeReadIsNeverWrittenOverAndTheFailureIsS
     ASSERT_EQ (rig.statuses.size(), 2);
     EXPECT_EQ (rig.statuses[0], unreadable);
     EXPECT_EQ (rig.statuses[1], unreadable);
-    EXPECT_EQ (rig.property ("template").toString(), "THE MELT");   // the pad names no template that was not saved
+    EXPECT_EQ (rig.property ("template").toString(), "THE MELT"); // the pad names no template that was not saved
 
     // A file the system will not let us write.
     rig.templateFile().deleteFile();
-    rig.templateFile().createDirectory();   // a folder where the file should be
+    rig.templateFile().createDirectory(); // a folder where the file should be
     rig.statuses.clear();
     Panel::saveTemplateAs (alive, 1, "NEW");
     ASSERT_EQ (rig.statuses.size(), 1);
@@ -400,7 +400,7 @@ TEST (PadPanelTemplates, ThePromptAsksForANameAndSavesWhatItHolds)
             rig.panel.reset();
         c.answer (*prompt);
         pumpMessages (60);
-        EXPECT_EQ (window, nullptr);   // it deletes itself
+        EXPECT_EQ (window, nullptr); // it deletes itself
         const auto list = readUserPadTemplates (*rig.engine);
         EXPECT_EQ (list.size(), c.saves ? 1u : 0u);
         if (c.saves)

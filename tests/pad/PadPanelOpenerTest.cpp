@@ -73,7 +73,7 @@ TEST (PadPanelOpener, ThePadKeyOpensAndClosesThePanelAtItsPlace)
     ASSERT_TRUE (opener.isOpen());
     auto* panel = opener.getPanel();
     EXPECT_EQ (panel->getParentComponent(), &editor.content);
-    EXPECT_EQ (editor.content.getChildren().getLast(), panel);   // in front
+    EXPECT_EQ (editor.content.getChildren().getLast(), panel); // in front
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (250, 800, 700, 300));
     EXPECT_EQ (panel->padArea, juce::Rectangle<int> (218, 42, 332, 246));
     EXPECT_TRUE (panel->isVisible());
@@ -91,7 +91,7 @@ TEST (PadPanelOpener, ThePadKeyOpensAndClosesThePanelAtItsPlace)
     EXPECT_FALSE (opener.isOpen());
     EXPECT_EQ (editor.content.getNumChildComponents(), 1);
     EXPECT_FALSE (editor.padKey.getToggleState());
-    EXPECT_EQ (editor.layouts, 2);   // the editor lays out again after closing too
+    EXPECT_EQ (editor.layouts, 2); // the editor lays out again after closing too
 
     // A new panel each time: nothing of the last one (its trail) survives.
     opener.toggleVyraPad();
@@ -117,16 +117,16 @@ TEST (PadPanelOpener, ThePanelAndTheDocksExcludeEachOther)
 
         toggleDock();
         ASSERT_TRUE (dockOpen());
-        pad.toggleVyraPad();      // opening the pad closes the dock
+        pad.toggleVyraPad(); // opening the pad closes the dock
         EXPECT_TRUE (pad.isOpen());
         EXPECT_FALSE (dockOpen());
         EXPECT_FALSE ((random ? editor.randomKey : editor.resetKey).getToggleState());
 
-        toggleDock();             // opening the dock closes the pad
+        toggleDock(); // opening the dock closes the pad
         EXPECT_TRUE (dockOpen());
         EXPECT_FALSE (pad.isOpen());
         EXPECT_FALSE (editor.padKey.getToggleState());
-        EXPECT_EQ (editor.content.getNumChildComponents(), 2);   // the other child and the dock
+        EXPECT_EQ (editor.content.getNumChildComponents(), 2); // the other child and the dock
         toggleDock();
     }
 }
@@ -137,7 +137,7 @@ TEST (PadPanelOpener, ASkinChangeReopensAnOpenPanelInTheNewColours)
     EditorStandIn editor;
     auto& opener = *editor.pad;
 
-    opener.reopenForSkin();   // closed: nothing opens
+    opener.reopenForSkin(); // closed: nothing opens
     EXPECT_FALSE (opener.isOpen());
 
     opener.toggleVyraPad();
@@ -164,7 +164,7 @@ TEST (PadPanelOpener, CloseAndEscapeCloseThePanelOneLoopTurnLater)
     auto& opener = *editor->pad;
 
     opener.toggleVyraPad();
-    EXPECT_TRUE (opener.getPanel()->hasKeyboardFocus (false));   // so Escape reaches it first
+    EXPECT_TRUE (opener.getPanel()->hasKeyboardFocus (false)); // so Escape reaches it first
 
     // Escape: taken by the panel, which is still there when its handler returns.
     EXPECT_TRUE (opener.getPanel()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
@@ -245,7 +245,7 @@ TEST (PadPanelOpener, TheContentMayGoBeforeTheOpener)
     opener->toggleVyraPad();
     const juce::Component::SafePointer<Panel> panel (opener->getPanel());
     content.reset();
-    opener->toggleVyraPad();   // closes, with no Content to leave
+    opener->toggleVyraPad(); // closes, with no Content to leave
     EXPECT_EQ (panel, nullptr);
     opener->toggleVyraPad();
     opener.reset();

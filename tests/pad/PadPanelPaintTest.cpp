@@ -52,22 +52,22 @@ TEST (PadPanelPaint, GroundFramePadGridAndDotInTheStyleColours)
 {
     PanelRig rig (corvessa::ACERO, testStyle());
     const auto s = testStyle();
-    placeDot (rig, 0.9f, 0.9f);   // the dot at (510.4, 73), out of the way
+    placeDot (rig, 0.9f, 0.9f); // the dot at (510.4, 73), out of the way
     const auto ground245 = over (ground, s.background.withAlpha ((juce::uint8) 0xf5));
     const auto grid = over (s.padFill, s.outline.withAlpha ((juce::uint8) 0x80));
 
     auto image = paintPanel (*rig.panel);
     EXPECT_TRUE (colourNear (image.getPixelAt (5, 150), ground245));
-    EXPECT_TRUE (colourNear (image.getPixelAt (0, 150), s.outline, 8));        // the plain frame
-    EXPECT_TRUE (colourNear (image.getPixelAt (218, 150), s.outline, 8));      // the pad's outline
+    EXPECT_TRUE (colourNear (image.getPixelAt (0, 150), s.outline, 8));   // the plain frame
+    EXPECT_TRUE (colourNear (image.getPixelAt (218, 150), s.outline, 8)); // the pad's outline
     EXPECT_TRUE (colourNear (image.getPixelAt (300, 250), s.padFill));
-    EXPECT_TRUE (colourNear (image.getPixelAt (305, 250), grid));              // x = int (226 + 316 / 4)
+    EXPECT_TRUE (colourNear (image.getPixelAt (305, 250), grid)); // x = int (226 + 316 / 4)
     EXPECT_TRUE (colourNear (image.getPixelAt (306, 250), s.padFill));
-    EXPECT_TRUE (colourNear (image.getPixelAt (300, 222), grid));              // y = int (50 + 3 * 230 / 4)
+    EXPECT_TRUE (colourNear (image.getPixelAt (300, 222), grid)); // y = int (50 + 3 * 230 / 4)
     EXPECT_TRUE (colourNear (image.getPixelAt (510, 200), over (s.padFill, s.accent.withAlpha ((juce::uint8) 0x2e))));
-    EXPECT_TRUE (colourNear (image.getPixelAt (510, 73), s.accent));           // the dot at rest
-    EXPECT_TRUE (colourNear (test::strongestInk (image, ground245, { 14, 12, 44, 24 }), s.accent, 8));   // "PAD"
-    EXPECT_TRUE (colourNear (test::strongestInk (image, ground245, { 64, 12, 300, 24 }), s.text, 8));    // the hint
+    EXPECT_TRUE (colourNear (image.getPixelAt (510, 73), s.accent));                                   // the dot at rest
+    EXPECT_TRUE (colourNear (test::strongestInk (image, ground245, { 14, 12, 44, 24 }), s.accent, 8)); // "PAD"
+    EXPECT_TRUE (colourNear (test::strongestInk (image, ground245, { 64, 12, 300, 24 }), s.text, 8));  // the hint
 
     // A finger on the pad colours the dot; a pad that is off is veiled, what is under it still drawn.
     rig.engine->dragging = true;
@@ -79,7 +79,7 @@ TEST (PadPanelPaint, GroundFramePadGridAndDotInTheStyleColours)
     const auto veil = s.background.withAlpha ((juce::uint8) 0xb2);
     EXPECT_TRUE (colourNear (image.getPixelAt (300, 250), over (s.padFill, veil)));
     EXPECT_TRUE (colourNear (image.getPixelAt (305, 250), over (grid, veil)));
-    EXPECT_TRUE (colourNear (test::strongestInk (image, over (s.padFill, veil), { 300, 150, 180, 30 }), s.text, 8));   // PAD OFF
+    EXPECT_TRUE (colourNear (test::strongestInk (image, over (s.padFill, veil), { 300, 150, 180, 30 }), s.text, 8)); // PAD OFF
 }
 
 TEST (PadPanelPaint, AChipPainterTakesTheFrameAndTitle)
@@ -95,8 +95,8 @@ TEST (PadPanelPaint, AChipPainterTakesTheFrameAndTitle)
     EXPECT_EQ (chips[0].first, juce::Rectangle<float> (0.0f, 0.0f, 700.0f, 300.0f));
     EXPECT_EQ (chips[0].second, "WXYZ");
     const auto ground245 = over (ground, style.background.withAlpha ((juce::uint8) 0xf5));
-    EXPECT_TRUE (colourNear (image.getPixelAt (0, 150), ground245));           // no plain frame
-    EXPECT_EQ (countNear (image, { 14, 12, 44, 24 }, style.accent), 0);         // no plain title
+    EXPECT_TRUE (colourNear (image.getPixelAt (0, 150), ground245));    // no plain frame
+    EXPECT_EQ (countNear (image, { 14, 12, 44, 24 }, style.accent), 0); // no plain title
 }
 
 TEST (PadPanelPaint, TheValueLineStaysBesideTheDotOnTheSideOfTheMiddle)
@@ -129,7 +129,7 @@ TEST (PadPanelPaint, CornersDrawWeightedLinesAndLabels)
 {
     auto style = testStyle();
     PanelRig rig (corvessa::ACERO, style);
-    rig.engine->applyPadTemplate (rig.engine->setup.builtInTemplates[8], false);   // INTO THE MELT
+    rig.engine->applyPadTemplate (rig.engine->setup.builtInTemplates[8], false); // INTO THE MELT
     placeDot (rig, 0.5f, 0.5f);
 
     // In the middle every weight is 0.25: labels at alpha 0.55, lines 1.5 px at alpha 0.23.
@@ -185,7 +185,12 @@ TEST (PadPanelPaint, TargetValueTextsAddTheUnitOnce)
     test::StubProcessor processor;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     const std::pair<const char*, const char*> rows[] = {
-        { "1.40 kHz", "Hz" }, { "20", "%" }, { "20%", "%" }, { "5 ms", "MS" }, { "7", "" }, { "  3  ", " dB " },
+        { "1.40 kHz", "Hz" },
+        { "20", "%" },
+        { "20%", "%" },
+        { "5 ms", "MS" },
+        { "7", "" },
+        { "  3  ", " dB " },
     };
     for (size_t i = 0; i < std::size (rows); ++i)
     {

@@ -37,18 +37,17 @@ TEST (PadPanelTouch, OnlyAPressInsideThePadStartsATouch)
         bool counts;
     };
     const Case cases[] = {
-        { { 218.0f, 42.0f }, true },     // the top left pixel
-        { { 549.0f, 287.0f }, true },    // the last pixel inside
-        { { 550.0f, 150.0f }, false },   // the right edge is outside
-        { { 300.0f, 288.0f }, false },   // so is the bottom one
-        { { 212.0f, 150.0f }, false },   // between the keys and the pad
-        { { 100.0f, 60.0f }, false },    // over a target key's place
+        { { 218.0f, 42.0f }, true },   // the top left pixel
+        { { 549.0f, 287.0f }, true },  // the last pixel inside
+        { { 550.0f, 150.0f }, false }, // the right edge is outside
+        { { 300.0f, 288.0f }, false }, // so is the bottom one
+        { { 212.0f, 150.0f }, false }, // between the keys and the pad
+        { { 100.0f, 60.0f }, false },  // over a target key's place
     };
     // The owner hears of a touch before it moves anything (the editor opens its undo step there).
     int starts = 0;
     float xAtStart = -1.0f;
-    rig.panel->onPressStarts = [&]
-    {
+    rig.panel->onPressStarts = [&] {
         ++starts;
         xAtStart = rig.axisValue (0);
     };
@@ -79,11 +78,14 @@ TEST (PadPanelTouch, APressMovesXAndYOrPicksZOrWByItsKeys)
         const char* what;
         bool corners;
         juce::ModifierKeys mods;
-        int axis;   // -1 X and Y
+        int axis; // -1 X and Y
     };
     const Case cases[] = {
-        { "plain", false, left, -1 }, { "alt", false, alt, 2 }, { "shift", false, shift, 3 },
-        { "alt before shift", false, altShift, 2 }, { "corners ignore alt", true, alt, -1 },
+        { "plain", false, left, -1 },
+        { "alt", false, alt, 2 },
+        { "shift", false, shift, 3 },
+        { "alt before shift", false, altShift, 2 },
+        { "corners ignore alt", true, alt, -1 },
         { "corners ignore shift", true, shift, -1 },
     };
     for (const auto& c : cases)
@@ -92,10 +94,10 @@ TEST (PadPanelTouch, APressMovesXAndYOrPicksZOrWByItsKeys)
         rig.store ("corners", c.corners);
         placeAxes (rig, 0.5f, 0.5f, 0.3f, 0.6f);
 
-        const juce::Point<float> at (305.0f, 211.0f);   // pad values (0.25, 0.3)
+        const juce::Point<float> at (305.0f, 211.0f); // pad values (0.25, 0.3)
         rig.touch (at, c.mods);
         EXPECT_EQ (rig.panel->touchAxis, c.axis);
-        EXPECT_TRUE (rig.engine->gestureActive);   // the targets' gesture opens at the press
+        EXPECT_TRUE (rig.engine->gestureActive); // the targets' gesture opens at the press
         if (c.axis < 0)
         {
             EXPECT_NEAR (rig.axisValue (0), 0.25f, 1.0e-5f);
@@ -111,7 +113,7 @@ TEST (PadPanelTouch, APressMovesXAndYOrPicksZOrWByItsKeys)
             EXPECT_EQ (rig.panel->pressY, 211);
             rig.drag ({ 500.0f, 211.0f - 123.0f }, at, c.mods);
             EXPECT_NEAR (rig.axisValue (c.axis), std::min (1.0f, start + 0.5f), 1.0e-5f);
-            EXPECT_FLOAT_EQ (rig.axisValue (0), 0.5f);   // X and Y stay
+            EXPECT_FLOAT_EQ (rig.axisValue (0), 0.5f); // X and Y stay
             EXPECT_FLOAT_EQ (rig.axisValue (1), 0.5f);
         }
         rig.release (at);
@@ -189,7 +191,7 @@ TEST (PadPanelTouch, TheReleaseSpringsBackHoldsOrHandsBackToTheDrive)
         EXPECT_FLOAT_EQ (e.touchStartX, 0.4f);
         EXPECT_FLOAT_EQ (e.touchStartY, 0.6f);
         rig.drag (padPoint (0.8f, 0.3f), padPoint (0.2f, 0.9f));
-        rig.setAxis (2, 0.9f);   // the host moves Z meanwhile
+        rig.setAxis (2, 0.9f); // the host moves Z meanwhile
         rig.tick();
         EXPECT_NEAR (rig.value (pidx::cutoff), 0.8f, 1.0e-5f);
 
@@ -201,7 +203,7 @@ TEST (PadPanelTouch, TheReleaseSpringsBackHoldsOrHandsBackToTheDrive)
         EXPECT_EQ (e.changeCount, changes + 1);
         EXPECT_EQ (rig.panel->touchAxis, -1);
         EXPECT_EQ (rig.gestures.totalBegins(), rig.gestures.totalEnds());
-        EXPECT_FLOAT_EQ (rig.axisValue (2), 0.9f);   // Z and W never spring back
+        EXPECT_FLOAT_EQ (rig.axisValue (2), 0.9f); // Z and W never spring back
 
         if (! c.hold && ! c.drive)
         {
@@ -301,7 +303,7 @@ TEST (PadPanelTouch, TheWheelStepsZOrWInAxesModeOnly)
         EXPECT_NEAR (rig.axisValue (2), c.z, 1.0e-5f);
         EXPECT_NEAR (rig.axisValue (3), c.w, 1.0e-5f);
     }
-    for (int k = 0; k < 4; ++k)   // the wheel opens no gesture on the axes
+    for (int k = 0; k < 4; ++k) // the wheel opens no gesture on the axes
         EXPECT_EQ (rig.gestures.begins[rig.axis (k).getParameterIndex()], 0);
     EXPECT_FALSE (rig.engine->dragging);
 }
@@ -322,7 +324,7 @@ TEST (PadPanelTouch, PlainEscapeAsksToClose)
         { juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0), false },
         { juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0), false },
     };
-    EXPECT_FALSE (rig.panel->keyPressed (cases[0].key));   // nothing to close it with
+    EXPECT_FALSE (rig.panel->keyPressed (cases[0].key)); // nothing to close it with
     rig.panel->onClose = [&closes] { ++closes; };
     int expected = 0;
     for (const auto& c : cases)
@@ -344,12 +346,12 @@ TEST (PadPanelTouch, TheTrailFollowsTheDotWhoeverMovesItAndFades)
         return (int) std::count_if (p.trail.begin(), p.trail.end(), [] (const auto& t) { return t.age < 1.0f; });
     };
 
-    p.timerCallback();   // the first tick always records the dot
+    p.timerCallback(); // the first tick always records the dot
     EXPECT_EQ (visible(), 1);
     EXPECT_EQ (p.trailNext, 1);
     for (int i = 0; i < 5; ++i)
         p.timerCallback();
-    EXPECT_EQ (p.trailNext, 1);   // a dot at rest adds nothing
+    EXPECT_EQ (p.trailNext, 1); // a dot at rest adds nothing
     EXPECT_NEAR (p.trail[0].age, 0.24f, 1.0e-5f);
 
     // 40 moves by the host: the ring keeps 32, the newest where trailNext was.
@@ -375,7 +377,7 @@ TEST (PadPanelTouch, TheTimerRefreshesWhenThePadChanged)
     PanelRig rig;
     auto& p = *rig.panel;
     p.timerCallback();
-    rig.store ("t0", "resonance");   // an undo, or a restored state
+    rig.store ("t0", "resonance"); // an undo, or a restored state
     EXPECT_EQ (p.targetKeys[0].getButtonText(), "X   CUTOFF");
     p.timerCallback();
     EXPECT_EQ (p.targetKeys[0].getButtonText(), "X   RESONANCE");

@@ -33,14 +33,20 @@ TEST (PadState, ReadersGiveTheirDefaultsAndMakeThePadOutsideTheHistory)
     int pads = 0;
     for (const auto& child : state.state)
         pads += child.hasType ("PAD") ? 1 : 0;
-    EXPECT_EQ (pads, 1);   // made once, then found
+    EXPECT_EQ (pads, 1); // made once, then found
 }
 
 TEST (PadState, StoredValuesReadThroughTheirConversions)
 {
     // A restored host state brings every property back as text.
     padtest::PadRig rig;
-    const struct { const char* key; juce::var stored; std::function<juce::var()> read; juce::var expected; } cases[] = {
+    const struct
+    {
+        const char* key;
+        juce::var stored;
+        std::function<juce::var()> read;
+        juce::var expected;
+    } cases[] = {
         { "on", "0", [&] { return readPadOn (rig.state); }, false },
         { "corners", "1", [&] { return readPadCorners (rig.state); }, true },
         { "rate", "4", [&] { return readPadRate (rig.state); }, 4 },
@@ -63,13 +69,17 @@ TEST (PadState, TargetsAreNamedByIdAndFoundByPosition)
 {
     padtest::PadRig rig;
     auto& e = *rig.engine;
-    const struct { const char* id; int expected; } cases[] = {
-        { "cutoff", rig.position (pidx::cutoff) },      // its place among the targets, not 314
+    const struct
+    {
+        const char* id;
+        int expected;
+    } cases[] = {
+        { "cutoff", rig.position (pidx::cutoff) }, // its place among the targets, not 314
         { "l4ArpGate", 202 },
-        { "osc1Pitch", -1 },                            // a parameter, but no target
-        { "hold", -1 },                                 // a switch
-        { "padX", -1 },                                 // the axes never are targets
-        { "CUTOFF", -1 },                               // ids are compared exactly
+        { "osc1Pitch", -1 }, // a parameter, but no target
+        { "hold", -1 },      // a switch
+        { "padX", -1 },      // the axes never are targets
+        { "CUTOFF", -1 },    // ids are compared exactly
         { "noSuchParameter", -1 },
         { "", -1 },
     };
@@ -81,7 +91,7 @@ TEST (PadState, TargetsAreNamedByIdAndFoundByPosition)
         padOf (rig).setProperty ("c3", c.id, nullptr);
         EXPECT_EQ (e.readAxisTarget (0), c.expected) << c.id;
         EXPECT_EQ (e.readCornerTarget (3), c.expected) << c.id;
-        EXPECT_EQ (padOf (rig).getProperty ("t0").toString(), c.id);   // the text stays as it was
+        EXPECT_EQ (padOf (rig).getProperty ("t0").toString(), c.id); // the text stays as it was
     }
 
     // The active target follows the mode.

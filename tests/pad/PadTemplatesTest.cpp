@@ -58,7 +58,12 @@ TEST (PadTargets, TheParametersAPadMayMove)
     EXPECT_TRUE (std::is_sorted (targets.begin(), targets.end()));
 
     using namespace pidx;
-    const struct { int index; bool target; const char* why; } cases[] = {
+    const struct
+    {
+        int index;
+        bool target;
+        const char* why;
+    } cases[] = {
         { lane1Amount, true, "a lane's amount" },
         { lane1Dest, false, "a choice" },
         { stepValue (1, 1), false, "a step value" },

@@ -6,7 +6,7 @@
 #include "common/StubProcessor.h"
 #include "pad/PadEngine.h"
 #include "pad/UserPadTemplates.h"
-#include "params/HostLayout.h"
+#include "processor/HostLayout.h"
 #include "params/ParamTable.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +63,7 @@ struct GestureLog final : juce::AudioProcessorListener
     parameter's listeners, on a thread of the host's, without telling the host back. */
 inline void automateFromHost (juce::AudioProcessorParameter& p, float normalised)
 {
-    std::thread host ([&p, normalised]
-    {
+    std::thread host ([&p, normalised] {
         p.setValue (normalised);
         p.sendValueChangedMessageToListeners (normalised);
     });

@@ -86,7 +86,7 @@ TEST (ProcessorPad, BuiltWithTheInstrumentsTargetsAndTemplates)
 
     // The MIDI map learns the engine's own axes.
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ (p.processor->midiMap->targets[(size_t) (kNumParams + k)], e.axisParam[(size_t) k]);
+        EXPECT_EQ (p.processor->midiMap->targets[(size_t) (numParams + k)], e.axisParam[(size_t) k]);
 }
 
 TEST (ProcessorPad, HostAutomationWithNoEditorMovesTheTargets)
@@ -119,8 +119,7 @@ TEST (ProcessorPad, TheAudioCallbackTellsThePadTheSong)
     p.processor->setPlayHead (&head);
     auto& e = p.engine();
 
-    const auto position = [] (juce::Optional<double> bpm, juce::Optional<double> ppq, bool playing)
-    {
+    const auto position = [] (juce::Optional<double> bpm, juce::Optional<double> ppq, bool playing) {
         juce::AudioPlayHead::PositionInfo info;
         info.setBpm (bpm);
         info.setPpqPosition (ppq);
@@ -185,7 +184,7 @@ TEST (ProcessorPad, TheHostStateCarriesThePad)
 {
     PadProcessor p;
     auto& e = p.engine();
-    e.applyPadTemplate (e.setup.builtInTemplates[10], true);   // ESCORIA
+    e.applyPadTemplate (e.setup.builtInTemplates[10], true); // ESCORIA
     e.setPadProperty ("shape", 4);
     e.setPadProperty ("size", 0.4);
     e.setPadProperty ("hold", true);
@@ -210,7 +209,7 @@ TEST (ProcessorPad, TheHostStateCarriesThePad)
     q.tick();
     EXPECT_EQ (readPadTemplateName (state), "THE MELT");
     EXPECT_FALSE (readPadCorners (state));
-    EXPECT_EQ (readPadShape (state), 4);   // the rest of its setup stays
+    EXPECT_EQ (readPadShape (state), 4); // the rest of its setup stays
     EXPECT_FALSE (q.processor->undoManager.canUndo());
 }
 

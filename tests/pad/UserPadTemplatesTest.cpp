@@ -22,7 +22,7 @@ std::vector<PadTemplate> twoTemplates()
     PadTemplate mine;
     mine.name = "MINE";
     mine.corners = true;
-    mine.t = { "cutoff", "", "heat", "nonsense" };   // ids are kept whether or not they name a target
+    mine.t = { "cutoff", "", "heat", "nonsense" }; // ids are kept whether or not they name a target
     mine.c = { "bits", "escoria", "", "spread" };
     mine.d = { true, false, true, false };
     return { makeBuiltInPadTemplates()[1], mine };
@@ -35,9 +35,9 @@ const juce::String unwritable ("PAD  |  THE TEMPLATE FILE CANNOT BE WRITTEN");
 TEST (UserPadTemplates, WrittenAndReadBack)
 {
     TemplateFolder where;
-    const auto file = where.folder.getChildFile ("new/deeper/Pad Templates.xml");   // folders are made
+    const auto file = where.folder.getChildFile ("new/deeper/Pad Templates.xml"); // folders are made
 
-    EXPECT_TRUE (readUserPadTemplateFile (file).readable);    // a missing file holds none
+    EXPECT_TRUE (readUserPadTemplateFile (file).readable); // a missing file holds none
     EXPECT_TRUE (readUserPadTemplateFile (file).templates.empty());
 
     const auto list = twoTemplates();
@@ -80,13 +80,13 @@ TEST (UserPadTemplates, HandWrittenFilesAreReadLeniently)
                                   "</SOMETHING>\n");
     const auto read = readUserPadTemplateFile (where.file());
     EXPECT_TRUE (read.readable);
-    ASSERT_EQ (read.templates.size(), 3u);   // every child, whatever the tags
+    ASSERT_EQ (read.templates.size(), 3u); // every child, whatever the tags
 
     EXPECT_EQ (read.templates[0].name, "A");
     EXPECT_TRUE (read.templates[0].corners);
     EXPECT_EQ (read.templates[0].c[0], "cutoff");
     EXPECT_TRUE (read.templates[0].d[0]);
-    EXPECT_FALSE (read.templates[0].d[1]);     // a missing direction pushes up
+    EXPECT_FALSE (read.templates[0].d[1]); // a missing direction pushes up
     EXPECT_FALSE (read.templates[1].corners);
     EXPECT_EQ (read.templates[1].t[0], "heat");
     EXPECT_EQ (read.templates[2], PadTemplate {});
@@ -98,7 +98,11 @@ TEST (UserPadTemplates, AFileThatCannotBeReadIsNeverWrittenOver)
     for (int i = 0; i < 1000; ++i)
         deep << "<a>";
 
-    const struct { const char* what; std::function<void (const juce::File&)> make; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+    } cases[] = {
         { "not XML", [] (const juce::File& f) { f.replaceWithText ("<PADTEMPLATES><TEMPLATE name=\"KEEP ME\""); } },
         { "nested too deep", [&] (const juce::File& f) { f.replaceWithText ("<PADTEMPLATES>" + deep); } },
         { "a folder in its place", [] (const juce::File& f) { f.getChildFile ("inside").create(); } },

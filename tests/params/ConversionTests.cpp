@@ -13,7 +13,7 @@ namespace vyra
 namespace
 {
 
-constexpr int kFilledRows = pidx::kWindBase;
+constexpr int numFilledRows = pidx::firstWindRow;
 
 const auto& rowAt (int i) { return paramTable()[static_cast<size_t> (i)]; }
 
@@ -22,9 +22,9 @@ bool isFilled (int i) { return rowAt (i).id.isNotEmpty(); }
 TEST (ParamRanges, OneRangePerRowWithoutSnapping)
 {
     const auto& ranges = paramRanges();
-    ASSERT_EQ (ranges.size(), static_cast<size_t> (kNumParams));
+    ASSERT_EQ (ranges.size(), static_cast<size_t> (numParams));
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         const auto& range = ranges[static_cast<size_t> (i)];
         EXPECT_EQ (range.start, rowAt (i).minimum) << i;
@@ -62,7 +62,7 @@ TEST (ParamRanges, OnlyTheseRowsAreSkewed)
 
     int centredInside = 0;
 
-    for (int i = 0; i < kFilledRows; ++i)
+    for (int i = 0; i < numFilledRows; ++i)
     {
         const auto& row = rowAt (i);
         EXPECT_EQ (paramRanges()[static_cast<size_t> (i)].skew != 1.0f, skewed.count (i) == 1) << i;
@@ -77,10 +77,10 @@ TEST (ParamRanges, OnlyTheseRowsAreSkewed)
 
 TEST (ParamRanges, SkewRuleAppliesToFloatRowsOnly)
 {
-    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 0.0f)), 1.0f);   // centre at the minimum
-    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 10.0f)), 1.0f);  // at the maximum
-    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 12.0f)), 1.0f);  // outside
-    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", -1.0f, 1.0f, 0.0f, "", 0.0f)), 1.0f);   // symmetric about 0
+    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 0.0f)), 1.0f);  // centre at the minimum
+    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 10.0f)), 1.0f); // at the maximum
+    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 12.0f)), 1.0f); // outside
+    EXPECT_EQ (skewForRow (makeFloatParam ("a", "A", -1.0f, 1.0f, 0.0f, "", 0.0f)), 1.0f);  // symmetric about 0
     EXPECT_NE (skewForRow (makeFloatParam ("a", "A", 0.0f, 10.0f, 0.0f, "", 2.0f)), 1.0f);
 
     auto whole = makeIntParam ("b", "B", 0, 10, 0, "");
@@ -93,7 +93,7 @@ TEST (Conversions, RoundTripEveryFilledRow)
 {
     const float fractions[] = { 0.0f, 0.05f, 0.25f, 0.5f, 0.75f, 0.95f, 1.0f };
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         if (! isFilled (i))
             continue;
@@ -111,7 +111,7 @@ TEST (Conversions, RoundTripEveryFilledRow)
 
 TEST (Conversions, SkewCentresSitAtTheMiddle)
 {
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         const auto& row = rowAt (i);
 
@@ -136,11 +136,11 @@ TEST (Conversions, NumericExamples)
 
 TEST (Conversions, LinearRowsAreNotSnapped)
 {
-    EXPECT_FLOAT_EQ (fromNormalised (pidx::lane1Length, 0.5f), 16.5f);      // whole number 1..32
-    EXPECT_FLOAT_EQ (fromNormalised (pidx::osc1Pitch, 0.26f), -11.52f);     // whole number -24..24
-    EXPECT_FLOAT_EQ (fromNormalised (pidx::sync, 0.3f), 0.3f);              // toggle
-    EXPECT_FLOAT_EQ (fromNormalised (pidx::lane1Dest, 0.5f), 30.5f);        // choice of 62
-    EXPECT_FLOAT_EQ (fromNormalised (pidx::lfo1Target, 0.5f), 15.0f);       // choice of 31
+    EXPECT_FLOAT_EQ (fromNormalised (pidx::lane1Length, 0.5f), 16.5f);  // whole number 1..32
+    EXPECT_FLOAT_EQ (fromNormalised (pidx::osc1Pitch, 0.26f), -11.52f); // whole number -24..24
+    EXPECT_FLOAT_EQ (fromNormalised (pidx::sync, 0.3f), 0.3f);          // toggle
+    EXPECT_FLOAT_EQ (fromNormalised (pidx::lane1Dest, 0.5f), 30.5f);    // choice of 62
+    EXPECT_FLOAT_EQ (fromNormalised (pidx::lfo1Target, 0.5f), 15.0f);   // choice of 31
     EXPECT_FLOAT_EQ (toNormalised (pidx::voiceMode, 3.5f), 0.5f);
     EXPECT_FLOAT_EQ (toNormalised (pidx::unison, 2.5f), 0.5f);
 
@@ -156,10 +156,10 @@ TEST (Conversions, IndexIsClamped)
     {
         EXPECT_EQ (toNormalised (-5, x), toNormalised (0, x));
         EXPECT_EQ (fromNormalised (-5, x), fromNormalised (0, x));
-        EXPECT_EQ (toNormalised (700, x), toNormalised (kNumParams - 1, x));
-        EXPECT_EQ (fromNormalised (700, x), fromNormalised (kNumParams - 1, x));
+        EXPECT_EQ (toNormalised (700, x), toNormalised (numParams - 1, x));
+        EXPECT_EQ (fromNormalised (700, x), fromNormalised (numParams - 1, x));
         EXPECT_EQ (toNormalised (std::numeric_limits<int>::min(), x), toNormalised (0, x));
-        EXPECT_EQ (fromNormalised (std::numeric_limits<int>::max(), x), fromNormalised (kNumParams - 1, x));
+        EXPECT_EQ (fromNormalised (std::numeric_limits<int>::max(), x), fromNormalised (numParams - 1, x));
     }
 }
 

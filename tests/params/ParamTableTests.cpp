@@ -14,7 +14,7 @@ namespace vyra
 namespace
 {
 
-constexpr int kFilledRows = pidx::kWindBase; // rows 0..412 are built here; the winds' rows come later
+constexpr int numFilledRows = pidx::firstWindRow; // rows 0..412 are built here; the winds' rows come later
 
 // Every row that something has filled (an unfilled row has no id). The checks
 // that run over these extend to the winds' rows once they are copied in.
@@ -22,7 +22,7 @@ std::vector<int> filledRows()
 {
     std::vector<int> rows;
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         if (paramTable()[static_cast<size_t> (i)].id.isNotEmpty())
             rows.push_back (i);
 
@@ -143,8 +143,10 @@ const std::vector<RowCase>& rowCases()
         { 375, "width", "WIDTH", "%", F, 0, 2, 1, 0, 0, {} },
         { 376, "output", "OUT", "dB", F, -24, 12, 0, 0, 0, {} },
         { 377, "mixLock", "MIX LOCK", "", T, 0, 1, 0, 0, 0, {} },
+        // clang-format off
         { 378, "vaivenOn", "VAIV\xc3\x89" "N", "", T, 0, 1, 0, 0, 0, {} },
         { 379, "vaivenPos", "VAIV\xc3\x89" "N POSITION", "", F, 0, 1, 0, 0, 0, {} },
+        // clang-format on
         { 380, "vaivenRoute", "ROUTE", "", C, 0, 6, 0, 0, 7, { { 0, "2 SHORES" }, { 6, "8 SHORES" } } },
         { 381, "vaivenTide", "TIDE", "", T, 0, 1, 0, 0, 0, {} },
         { 382, "vaivenTideRate", "TIDE RATE", "", C, 0, 8, 4, 0, 9, { { 0, "1/4" }, { 4, "4 BARS" }, { 8, "64 BARS" } } },
@@ -181,7 +183,7 @@ const std::vector<RowCase>& rowCases()
 TEST (ParamTable, ChosenRowsMatchTheParameterList)
 {
     const auto& table = paramTable();
-    ASSERT_EQ (table.size(), static_cast<size_t> (kNumParams));
+    ASSERT_EQ (table.size(), static_cast<size_t> (numParams));
 
     for (const auto& c : rowCases())
     {
@@ -266,11 +268,20 @@ TEST (ParamTable, IndexConstantsNameTheirRows)
 {
     const auto& table = paramTable();
     const std::pair<int, const char*> named[] {
-        { pidx::seqOn, "seqOn" }, { pidx::lane3Rate, "lane3Rate" }, { pidx::l2v17, "l2v17" }, { pidx::l4a1, "l4a1" },
-        { pidx::cutoff, "cutoff" }, { pidx::env2Sustain, "env2Sustain" }, { pidx::hold, "hold" },
-        { pidx::vaivenCrossing, "vaivenCrossing" }, { pidx::lfo3Target, "lfo3Target" }, { pidx::talvenKeyHigh, "talvenKeyHigh" },
-        { pidx::laneRow (2, pidx::lane::mutate), "lane2Mutate" }, { pidx::stepValue (3, 9), "l3v9" },
-        { pidx::stepAct (4, 32), "l4a32" }, { pidx::lfoRow (4, pidx::lfo::rate), "lfo4Rate" },
+        { pidx::seqOn, "seqOn" },
+        { pidx::lane3Rate, "lane3Rate" },
+        { pidx::l2v17, "l2v17" },
+        { pidx::l4a1, "l4a1" },
+        { pidx::cutoff, "cutoff" },
+        { pidx::env2Sustain, "env2Sustain" },
+        { pidx::hold, "hold" },
+        { pidx::vaivenCrossing, "vaivenCrossing" },
+        { pidx::lfo3Target, "lfo3Target" },
+        { pidx::talvenKeyHigh, "talvenKeyHigh" },
+        { pidx::laneRow (2, pidx::lane::mutate), "lane2Mutate" },
+        { pidx::stepValue (3, 9), "l3v9" },
+        { pidx::stepAct (4, 32), "l4a32" },
+        { pidx::lfoRow (4, pidx::lfo::rate), "lfo4Rate" },
     };
 
     for (const auto& [index, id] : named)
@@ -289,7 +300,7 @@ TEST (ParamTable, KindCountsOfTheFilledRows)
     // choice rows; the winds' 202 rows bring 122, 32, 8 and 40 of them.
     int counts[4] = {};
 
-    for (int i = 0; i < kFilledRows; ++i)
+    for (int i = 0; i < numFilledRows; ++i)
         ++counts[static_cast<int> (paramTable()[static_cast<size_t> (i)].kind)];
 
     EXPECT_EQ (counts[0], 332 - 122);
@@ -302,8 +313,8 @@ TEST (ParamTable, EveryFilledRowKeepsTheInvariantsOfItsKind)
 {
     const std::set<juce::String> units { "", "%", "st", "wave", "Hz", "oct", "ms", "s", "dB", "BPM", "ct" };
     const auto filled = filledRows();
-    ASSERT_GE (filled.size(), static_cast<size_t> (kFilledRows));
-    EXPECT_EQ (filled[kFilledRows - 1], kFilledRows - 1); // all of 0..412
+    ASSERT_GE (filled.size(), static_cast<size_t> (numFilledRows));
+    EXPECT_EQ (filled[numFilledRows - 1], numFilledRows - 1); // all of 0..412
 
     for (int i : filled)
     {
@@ -380,15 +391,15 @@ TEST (ParamTable, DestinationRowsTakeTheirChoicesFromTheDestinationTables)
 // The winds' rows are copied in from the winds' own table: no row stays unfilled.
 TEST (ParamTable, WindRowsAreCopiedIn)
 {
-    EXPECT_EQ (filledRows().size(), static_cast<size_t> (kNumParams));
+    EXPECT_EQ (filledRows().size(), static_cast<size_t> (numParams));
 }
 
 TEST (ParamTable, DefaultSnapshot)
 {
-    std::vector<float> snapshot (kNumParams, -99.0f);
+    std::vector<float> snapshot (numParams, -99.0f);
     copyParamDefaults (snapshot.data());
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         EXPECT_EQ (snapshot[static_cast<size_t> (i)], paramTable()[static_cast<size_t> (i)].defaultValue) << i;
 
     EXPECT_EQ (snapshot[pidx::seqOn], 1.0f);
@@ -434,10 +445,12 @@ TEST (RowMakers, UnitBytesAreLatin1)
     EXPECT_EQ (unitFromBytes (""), "");
     EXPECT_EQ (unitFromBytes (nullptr), "");
 
-    const auto degrees = unitFromBytes ("\xb0" "C"); // a Latin-1 degree sign
+    const auto degrees = unitFromBytes ("\xb0"
+                                        "C"); // a Latin-1 degree sign
     EXPECT_EQ (degrees.length(), 2);
     EXPECT_EQ (degrees[0], static_cast<juce::juce_wchar> (0xB0));
-    EXPECT_STREQ (degrees.toRawUTF8(), "\xc2\xb0" "C");
+    EXPECT_STREQ (degrees.toRawUTF8(), "\xc2\xb0"
+                                       "C");
 }
 
 TEST (RowMakers, EnvelopeRowsFillFourSlotsInPlace)
@@ -483,7 +496,7 @@ TEST (WindRowCopy, TakesRows0To201WholeAndTurnsTheWindsOff)
 
     windRows[23] = makeFloatParam ("l1Cutoff", "NORTE CUTOFF", 20.0f, 20000.0f, 2400.0f, "Hz", 900.0f);
 
-    std::vector<ParamInfo> rows (kNumParams);
+    std::vector<ParamInfo> rows (numParams);
     rows[412] = makeToggleParam ("keep", "KEEP", true);
     copyWindRows (rows, windRows);
 
@@ -511,7 +524,7 @@ TEST (WindRowCopy, TakesRows0To201WholeAndTurnsTheWindsOff)
         EXPECT_FALSE (row.id == "w202" || row.id == "w226");
 
     // A short winds' table leaves the rows alone.
-    std::vector<ParamInfo> untouched (kNumParams);
+    std::vector<ParamInfo> untouched (numParams);
     copyWindRows (untouched, std::vector<ParamInfo> (201));
     EXPECT_TRUE (untouched[413].id.isEmpty());
 }

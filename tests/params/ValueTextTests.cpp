@@ -1,13 +1,8 @@
-// Value texts, section and group names, and setting a parameter from the editor.
+// Value texts, section and group names.
 
-#include "params/ParamUi.h"
 #include "params/ValueText.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <gtest/gtest.h>
-
-#include "common/StubProcessor.h"
 
 namespace vyra
 {
@@ -29,7 +24,7 @@ TEST (ValueText, ByUnit)
         { "BPM", 240, 97.25f, "97.2 BPM" },
         { "ms", 10000, 300, "300 ms" },
         { "ms", 10000, 2500, "2500 ms" },
-        { "ms", 10000, 2.5f, "2 ms" },        // halves go to the even neighbour
+        { "ms", 10000, 2.5f, "2 ms" }, // halves go to the even neighbour
         { "ms", 10000, 3.5f, "4 ms" },
         { "s", 30, 4, "4.00 s" },
         { "s", 30, 12.5f, "12.5 s" },
@@ -75,14 +70,25 @@ TEST (ValueText, WindRowsByIndexAndUnit)
     const int wind = 420;
 
     const std::tuple<const ParamInfo*, float, const char*> cases[] {
-        { &time, 2500, "2.50 s" }, { &time, 1000, "1.00 s" }, { &time, 999.4f, "999 ms" },
-        { &time, 999.6f, "1000 ms" }, { &time, 12.5f, "12 ms" },
-        { &pitch, 12, "+12.00 st" }, { &pitch, -7, "-7.00 st" }, { &pitch, 0, "0.00 st" },
-        { &cents, 25, "+25 ct" }, { &cents, 0.4f, "+0 ct" }, { &cents, -0.6f, "-1 ct" },
-        { &bipolar, 0.25f, "+25%" }, { &bipolar, -0.5f, "-50%" }, { &bipolar, 0, "0%" },
-        { &bipolar, 0.004f, "+0%" }, { &bipolar, -0.004f, "0%" },
+        { &time, 2500, "2.50 s" },
+        { &time, 1000, "1.00 s" },
+        { &time, 999.4f, "999 ms" },
+        { &time, 999.6f, "1000 ms" },
+        { &time, 12.5f, "12 ms" },
+        { &pitch, 12, "+12.00 st" },
+        { &pitch, -7, "-7.00 st" },
+        { &pitch, 0, "0.00 st" },
+        { &cents, 25, "+25 ct" },
+        { &cents, 0.4f, "+0 ct" },
+        { &cents, -0.6f, "-1 ct" },
+        { &bipolar, 0.25f, "+25%" },
+        { &bipolar, -0.5f, "-50%" },
+        { &bipolar, 0, "0%" },
+        { &bipolar, 0.004f, "+0%" },
+        { &bipolar, -0.004f, "0%" },
         { &unipolar, 0.5f, "50%" },
-        { &rate, 2, "2.00 Hz" }, { &rate, 12, "12 Hz" },
+        { &rate, 2, "2.00 Hz" },
+        { &rate, 12, "12 Hz" },
     };
 
     for (const auto& [row, value, text] : cases)
@@ -100,11 +106,20 @@ TEST (ValueText, WindRowsByIndexAndUnit)
 TEST (ValueText, FormattersOfTableRows)
 {
     const std::tuple<int, float, const char*> cases[] {
-        { pidx::tempo, 110, "110.0 BPM" }, { pidx::env1Release, 300, "300 ms" }, { pidx::glide, 2500, "2500 ms" },
-        { pidx::spaceDecay, 4, "4.00 s" }, { pidx::cutoff, 1400, "1.40 kHz" }, { pidx::highPass, 50, "50 Hz" },
-        { pidx::output, 3, "+3.0 dB" }, { pidx::output, 0, "0.0 dB" }, { pidx::lane1Amount, -0.5f, "-50%" },
-        { pidx::osc2Fine, 0.07f, "7%" }, { pidx::split, 1, "100%" }, { pidx::osc1Wave, 1.5f, "1.50" },
-        { pidx::vaivenPos, 0.5f, "50%" }, { pidx::talvenLevel, 1.25f, "125%" },
+        { pidx::tempo, 110, "110.0 BPM" },
+        { pidx::env1Release, 300, "300 ms" },
+        { pidx::glide, 2500, "2500 ms" },
+        { pidx::spaceDecay, 4, "4.00 s" },
+        { pidx::cutoff, 1400, "1.40 kHz" },
+        { pidx::highPass, 50, "50 Hz" },
+        { pidx::output, 3, "+3.0 dB" },
+        { pidx::output, 0, "0.0 dB" },
+        { pidx::lane1Amount, -0.5f, "-50%" },
+        { pidx::osc2Fine, 0.07f, "7%" },
+        { pidx::split, 1, "100%" },
+        { pidx::osc1Wave, 1.5f, "1.50" },
+        { pidx::vaivenPos, 0.5f, "50%" },
+        { pidx::talvenLevel, 1.25f, "125%" },
     };
 
     for (const auto& [index, value, text] : cases)
@@ -131,11 +146,25 @@ TEST (SectionNames, ByPositionInTheHeldList)
 TEST (SectionNames, EverySpan)
 {
     const std::tuple<int, int, const char*> spans[] {
-        { 0, 288, "LAS VETAS" }, { 289, 301, "OSC" }, { 302, 313, "WAVES" }, { 314, 322, "FILTER" },
-        { 323, 326, "FEEDBACK" }, { 327, 331, "HEAT" }, { 332, 346, "ENVELOPES" }, { 347, 354, "VOICES" },
-        { 355, 363, "TAPS" }, { 364, 373, "ECHO SPACE" }, { 374, 376, "THE MIXER" }, { 377, 388, "" },
-        { 389, 408, "LFO" }, { 409, 412, "THE LAYERS" }, { 413, 460, "NORTE" }, { 461, 508, "SUR" },
-        { 509, 556, "ORIENTE" }, { 557, 604, "PONIENTE" }, { 605, 614, "MORPH" },
+        { 0, 288, "LAS VETAS" },
+        { 289, 301, "OSC" },
+        { 302, 313, "WAVES" },
+        { 314, 322, "FILTER" },
+        { 323, 326, "FEEDBACK" },
+        { 327, 331, "HEAT" },
+        { 332, 346, "ENVELOPES" },
+        { 347, 354, "VOICES" },
+        { 355, 363, "TAPS" },
+        { 364, 373, "ECHO SPACE" },
+        { 374, 376, "THE MIXER" },
+        { 377, 388, "" },
+        { 389, 408, "LFO" },
+        { 409, 412, "THE LAYERS" },
+        { 413, 460, "NORTE" },
+        { 461, 508, "SUR" },
+        { 509, 556, "ORIENTE" },
+        { 557, 604, "PONIENTE" },
+        { 605, 614, "MORPH" },
     };
 
     for (const auto& [first, last, name] : spans)
@@ -148,10 +177,21 @@ TEST (SectionNames, EverySpan)
 TEST (GroupNames, EverySpanAndOutside)
 {
     const std::tuple<int, int, const char*> spans[] {
-        { 0, 288, "VETAS" }, { 289, 301, "OSC" }, { 302, 313, "WAVES" }, { 314, 322, "FILTER" },
-        { 323, 326, "FEEDBACK" }, { 327, 331, "HEAT" }, { 332, 346, "ENVELOPES" }, { 347, 354, "VOICES" },
-        { 355, 363, "TAPS" }, { 364, 368, "ECHO" }, { 369, 373, "SPACE" }, { 374, 376, "MIXER" },
-        { 377, 388, "" }, { 389, 408, "LFO" }, { 409, 614, "LAYERS" },
+        { 0, 288, "VETAS" },
+        { 289, 301, "OSC" },
+        { 302, 313, "WAVES" },
+        { 314, 322, "FILTER" },
+        { 323, 326, "FEEDBACK" },
+        { 327, 331, "HEAT" },
+        { 332, 346, "ENVELOPES" },
+        { 347, 354, "VOICES" },
+        { 355, 363, "TAPS" },
+        { 364, 368, "ECHO" },
+        { 369, 373, "SPACE" },
+        { 374, 376, "MIXER" },
+        { 377, 388, "" },
+        { 389, 408, "LFO" },
+        { 409, 614, "LAYERS" },
     };
 
     for (const auto& [first, last, name] : spans)
@@ -163,57 +203,6 @@ TEST (GroupNames, EverySpanAndOutside)
     EXPECT_EQ (paramGroupName (615), "");
     EXPECT_EQ (paramGroupName (-1), "");
     EXPECT_EQ (paramGroupName (std::numeric_limits<int>::min()), "");
-}
-
-//==============================================================================
-// A processor holding two host parameters, enough to watch what the editor's
-// setter tells the host.
-struct TwoParameterProcessor : vyra::test::StubProcessor
-{
-    TwoParameterProcessor()
-    {
-        addParameter (level = new juce::AudioParameterFloat ("level", "LEVEL", { 20.0f, 16000.0f, 0.0f, 0.21955879f }, 1400.0f));
-        addParameter (mode = new juce::AudioParameterChoice ("mode", "MODE", { "A", "B", "C" }, 0));
-    }
-
-    juce::AudioParameterFloat* level = nullptr;
-    juce::AudioParameterChoice* mode = nullptr;
-};
-
-struct HostLog : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        events.add ("set " + juce::String (index) + " " + juce::String (value, 3));
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.add ("begin " + juce::String (index)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.add ("end " + juce::String (index)); }
-
-    juce::StringArray events;
-};
-
-TEST (SetParameterFromUi, OneGestureThroughTheParametersOwnRange)
-{
-    TwoParameterProcessor processor;
-    HostLog host;
-    processor.addListener (&host);
-
-    setParameterFromUi (processor, 0, 700.0f);
-    EXPECT_EQ (host.events, (juce::StringArray { "begin 0", "set 0 0.500", "end 0" }));
-    EXPECT_NEAR (processor.level->get(), 700.0f, 0.05f);
-
-    host.events.clear();
-    setParameterFromUi (processor, 0, 99999.0f);
-    EXPECT_EQ (host.events, (juce::StringArray { "begin 0", "set 0 1.000", "end 0" }));
-
-    host.events.clear();
-    setParameterFromUi (processor, 1, 2.0f);
-    EXPECT_EQ (host.events, (juce::StringArray { "begin 1", "set 1 1.000", "end 1" }));
-    EXPECT_EQ (processor.mode->getIndex(), 2);
-
-    processor.removeListener (&host);
 }
 
 } // namespace

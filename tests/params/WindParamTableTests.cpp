@@ -37,6 +37,7 @@ struct RowCase
 
 const std::vector<RowCase>& rowCases()
 {
+    // clang-format off
     static const std::vector<RowCase> cases {
         // NORTE, every row
         { 0, "l1On", "NORTE ON", "", T, 0, 1, 1, 0, {} },
@@ -139,6 +140,7 @@ const std::vector<RowCase>& rowCases()
         { 225, "vaivenPadX", "PAD X", "", F, 0, 1, 0, 0, {} },
         { 226, "vaivenPadY", "PAD Y", "", F, 0, 1, 0, 0, {} },
     };
+    // clang-format on
     return cases;
 }
 
@@ -163,7 +165,7 @@ void expectRow (const ParamInfo& row, const RowCase& c)
 //==============================================================================
 TEST (WindParamTable, ChosenRowsMatchTheWindParameterList)
 {
-    ASSERT_EQ (windParamTable().size(), static_cast<size_t> (kNumWindParamRows));
+    ASSERT_EQ (windParamTable().size(), static_cast<size_t> (numWindParamRows));
 
     for (const auto& c : rowCases())
     {
@@ -176,16 +178,16 @@ TEST (WindParamTable, TheFourWindsDifferOnlyInIdNameAndOnDefault)
 {
     const char* windNames[] { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
 
-    for (int k = 0; k < pidx::kWindRows; ++k)
+    for (int k = 0; k < pidx::rowsPerWind; ++k)
     {
         const auto& north = windRow (k);
         const auto idSuffix = north.id.fromFirstOccurrenceOf ("l1", false, false);
         const auto nameSuffix = north.name.fromFirstOccurrenceOf ("NORTE ", false, false);
         ASSERT_TRUE (north.id.startsWith ("l1") && north.name.startsWith ("NORTE ")) << k;
 
-        for (int w = 1; w < pidx::kNumWinds; ++w)
+        for (int w = 1; w < pidx::numWinds; ++w)
         {
-            const auto& row = windRow (pidx::kWindRows * w + k);
+            const auto& row = windRow (pidx::rowsPerWind * w + k);
             SCOPED_TRACE (testing::Message() << "wind " << w << " row " << k);
 
             EXPECT_EQ (row.id, "l" + juce::String (w + 1) + idSuffix);
@@ -208,7 +210,7 @@ TEST (WindParamTable, SharedRowsRepeatTheMainTablesRows)
     const std::set<juce::String> percentDropped { "echoFeedback", "echoLevel", "spaceSize", "spaceLevel", "width" };
     const std::map<juce::String, float> ownDefaults { { "spaceOn", 1.0f }, { "spaceDecay", 3.0f }, { "spaceLevel", 0.2f } };
 
-    for (int i = kWindSharedRowBase; i < kNumWindParamRows; ++i)
+    for (int i = windSharedRowBase; i < numWindParamRows; ++i)
     {
         const auto& row = windRow (i);
         const auto& main = mainRow (windRowParamIndex (i));
@@ -238,15 +240,15 @@ TEST (WindParamTable, EveryRowStandsForTheParameterWithItsId)
 {
     std::set<int> covered;
 
-    for (int i = 0; i < kNumWindParamRows; ++i)
+    for (int i = 0; i < numWindParamRows; ++i)
     {
         const int index = windRowParamIndex (i);
-        ASSERT_TRUE (index >= 0 && index < kNumParams) << i;
+        ASSERT_TRUE (index >= 0 && index < numParams) << i;
         EXPECT_EQ (windRow (i).id, mainRow (index).id) << i;
         covered.insert (index);
     }
 
-    EXPECT_EQ (covered.size(), static_cast<size_t> (kNumWindParamRows));
+    EXPECT_EQ (covered.size(), static_cast<size_t> (numWindParamRows));
     EXPECT_EQ (covered.count (pidx::spread), 0u);
     EXPECT_EQ (windRowParamIndex (202), pidx::hold);
     EXPECT_EQ (windRowParamIndex (203), pidx::tempo);
@@ -289,13 +291,15 @@ TEST (WindKnobBindings, ListOfBoundRows)
 TEST (WindParamRanges, OnlyTheseRowsAreSkewed)
 {
     // per wind: GLIDE, CUTOFF, the six envelope times and LFO RATE; then TEMPO, SPACE DECAY, OUT
+    // clang-format off
     const std::map<int, float> skews { { 10, 0.333333f }, { 23, 0.22198f }, { 29, 0.164982f }, { 33, 0.164982f },
                                        { 30, 0.197581f }, { 34, 0.197581f }, { 32, 0.206676f }, { 36, 0.206676f },
                                        { 39, 0.214695f } };
+    // clang-format on
 
-    ASSERT_EQ (windParamRanges().size(), static_cast<size_t> (kNumWindParamRows));
+    ASSERT_EQ (windParamRanges().size(), static_cast<size_t> (numWindParamRows));
 
-    for (int i = 0; i < kNumWindParamRows; ++i)
+    for (int i = 0; i < numWindParamRows; ++i)
     {
         const auto& range = windParamRanges()[static_cast<size_t> (i)];
         const auto& row = windRow (i);
@@ -305,12 +309,12 @@ TEST (WindParamRanges, OnlyTheseRowsAreSkewed)
         EXPECT_EQ (range.interval, 0.0f) << i;
         EXPECT_FALSE (range.symmetricSkew) << i;
 
-        const auto own = i < 192 ? skews.find (i % pidx::kWindRows) : skews.end();
+        const auto own = i < 192 ? skews.find (i % pidx::rowsPerWind) : skews.end();
         float expected = own != skews.end() ? own->second : 1.0f;
 
-        if (i == 203) expected = 0.660252f;  // TEMPO
-        if (i == 212) expected = 0.293099f;  // SPACE DECAY
-        if (i == 215) expected = 1.70951f;   // OUT
+        if (i == 203) expected = 0.660252f; // TEMPO
+        if (i == 212) expected = 0.293099f; // SPACE DECAY
+        if (i == 215) expected = 1.70951f;  // OUT
 
         EXPECT_NEAR (range.skew, expected, 2.0e-6f) << i << " " << row.id;
         EXPECT_EQ (range.skew == 1.0f, expected == 1.0f) << i << " " << row.id;
@@ -349,9 +353,9 @@ TEST (WindParamConversions, AgreeWithTheMainTable)
 {
     const float fractions[] = { 0.0f, 0.1f, 0.37f, 0.5f, 0.9f, 1.0f };
 
-    for (int i = 0; i < kNumWindTableRowsInMain; ++i)
+    for (int i = 0; i < numWindTableRowsInMain; ++i)
     {
-        const int index = pidx::kWindBase + i;
+        const int index = pidx::firstWindRow + i;
 
         for (float f : fractions)
         {
@@ -368,12 +372,12 @@ TEST (WindParamConversions, AgreeWithTheMainTable)
 
 TEST (MainTableWindRows, CopiesOfTheWindsRowsWithEveryWindOff)
 {
-    for (int k = 0; k < kNumWindTableRowsInMain; ++k)
+    for (int k = 0; k < numWindTableRowsInMain; ++k)
     {
-        const auto& row = mainRow (pidx::kWindBase + k);
+        const auto& row = mainRow (pidx::firstWindRow + k);
         const auto& wind = windRow (k);
-        const bool windOn = k < 192 && k % pidx::kWindRows == 0;
-        SCOPED_TRACE (testing::Message() << "row " << pidx::kWindBase + k << " (" << wind.id << ")");
+        const bool windOn = k < 192 && k % pidx::rowsPerWind == 0;
+        SCOPED_TRACE (testing::Message() << "row " << pidx::firstWindRow + k << " (" << wind.id << ")");
 
         EXPECT_EQ (row.id, wind.id);
         EXPECT_EQ (row.name, wind.name);
@@ -394,7 +398,7 @@ TEST (MainTableWindRows, CopiesOfTheWindsRowsWithEveryWindOff)
 
     EXPECT_EQ (windRow (0).defaultValue, 1.0f);
 
-    std::vector<float> snapshot (kNumParams, -1.0f);
+    std::vector<float> snapshot (numParams, -1.0f);
     copyParamDefaults (snapshot.data());
     EXPECT_EQ (snapshot[413], 0.0f);
     EXPECT_EQ (snapshot[414], 0.8f);
@@ -405,10 +409,17 @@ TEST (MainTableWindRows, CopiesOfTheWindsRowsWithEveryWindOff)
 TEST (MainTableWindRows, ChosenIndices)
 {
     const std::tuple<int, const char*, const char*> cases[] {
-        { 413, "l1On", "NORTE ON" }, { 436, "l1Cutoff", "NORTE CUTOFF" }, { 460, "l1ArpGate", "NORTE ARP GATE" },
-        { 461, "l2On", "SUR ON" }, { 509, "l3On", "ORIENTE ON" }, { 557, "l4On", "PONIENTE ON" },
-        { 604, "l4ArpGate", "PONIENTE ARP GATE" }, { 605, "macro1", "MACRO 1" }, { 606, "macro2", "MACRO 2" },
-        { 607, "morph1Source", "MORPH 1 SOURCE" }, { 614, "morph8Source", "MORPH 8 SOURCE" },
+        { 413, "l1On", "NORTE ON" },
+        { 436, "l1Cutoff", "NORTE CUTOFF" },
+        { 460, "l1ArpGate", "NORTE ARP GATE" },
+        { 461, "l2On", "SUR ON" },
+        { 509, "l3On", "ORIENTE ON" },
+        { 557, "l4On", "PONIENTE ON" },
+        { 604, "l4ArpGate", "PONIENTE ARP GATE" },
+        { 605, "macro1", "MACRO 1" },
+        { 606, "macro2", "MACRO 2" },
+        { 607, "morph1Source", "MORPH 1 SOURCE" },
+        { 614, "morph8Source", "MORPH 8 SOURCE" },
     };
 
     for (const auto& [index, id, name] : cases)
@@ -431,7 +442,7 @@ TEST (WholeParamTable, KindCountsAndCentres)
             ++centredInside;
     }
 
-    EXPECT_EQ (paramTable().size(), static_cast<size_t> (kNumParams));
+    EXPECT_EQ (paramTable().size(), static_cast<size_t> (numParams));
     EXPECT_EQ (counts[static_cast<int> (ParamKind::Float)], 332);
     EXPECT_EQ (counts[static_cast<int> (ParamKind::Int)], 45);
     EXPECT_EQ (counts[static_cast<int> (ParamKind::Toggle)], 28);
@@ -444,7 +455,7 @@ TEST (WholeParamTable, IdsAndNamesAreUniqueAndEveryRowIsFilled)
     std::set<juce::String> ids, names;
     const std::set<juce::String> units { "", "%", "st", "wave", "Hz", "oct", "ms", "s", "dB", "BPM", "ct" };
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         const auto& row = mainRow (i);
         SCOPED_TRACE (testing::Message() << "row " << i << " (" << row.id << ")");

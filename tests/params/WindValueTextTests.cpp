@@ -73,7 +73,7 @@ TEST (WindValueText, SectionsAndGroupsOfTheWindRows)
 
     EXPECT_EQ (sectionOf (11), "");
 
-    for (int i = pidx::kWindBase; i < kNumParams; ++i)
+    for (int i = pidx::firstWindRow; i < numParams; ++i)
         EXPECT_EQ (paramGroupName (i), "LAYERS") << i;
 }
 

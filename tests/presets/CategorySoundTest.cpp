@@ -2,7 +2,7 @@
 // nothing, a PAD swells and lingers, a SEQUENCE moves its lanes, a WINDS sound plays its winds.
 #include "params/ModDestinations.h"
 #include "presets/FactoryBank.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace P = vyra::pidx;
 
 namespace
 {
-using Values = std::array<float, P::kNumParams>;
+using Values = std::array<float, P::numParams>;
 
 float v (const FactoryPreset& p, int index) { return p.values[(size_t) index]; }
 
@@ -30,7 +30,7 @@ bool laneMoves (const FactoryPreset& p, int lane)
         if (v (p, P::stepValue (lane, k)) != v (p, P::stepValue (lane, 1)))
             return true;
 
-    return v (p, P::laneRow (lane, P::lane::mutate)) > 0.0f;   // or mutates from cycle to cycle
+    return v (p, P::laneRow (lane, P::lane::mutate)) > 0.0f; // or mutates from cycle to cycle
 }
 
 bool someLaneMoves (const FactoryPreset& p)
@@ -46,7 +46,7 @@ bool slowlyModulated (const FactoryPreset& p)
     if (v (p, P::env3On) >= 0.5f && v (p, P::env3Attack) >= 1000.0f)
         return true;
     for (int n = 1; n <= 4; ++n)
-        if (v (p, P::lfoRow (n, P::lfo::on)) >= 0.5f && v (p, P::lfoRow (n, P::lfo::rate)) >= 7.0f)   // a bar or longer
+        if (v (p, P::lfoRow (n, P::lfo::on)) >= 0.5f && v (p, P::lfoRow (n, P::lfo::rate)) >= 7.0f) // a bar or longer
             return true;
     return false;
 }
@@ -54,7 +54,7 @@ bool slowlyModulated (const FactoryPreset& p)
 bool monoish (const FactoryPreset& p)
 {
     const int mode = (int) v (p, P::voiceMode);
-    return mode == 0 || mode == 1 || mode == 7;   // MONO, LEGATO, UNISON
+    return mode == 0 || mode == 1 || mode == 7; // MONO, LEGATO, UNISON
 }
 
 bool isPoly (const FactoryPreset& p)
@@ -132,7 +132,7 @@ TEST (FactoryBankSounds, EveryEntryIsWhatItsCategorySays)
         if (preset.fromRackBank)
         {
             EXPECT_EQ (v (preset, P::talvenOn), 0.0f) << preset.name;
-            EXPECT_TRUE (on (preset, 0)) << preset.name;   // every wind sound plays NORTE
+            EXPECT_TRUE (on (preset, 0)) << preset.name; // every wind sound plays NORTE
         }
     }
 }

@@ -5,7 +5,7 @@
 #include "params/ParamTable.h"
 #include "presets/FactoryBank.h"
 #include "presets/PresetRows.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -25,52 +25,162 @@ struct NameAndCategory
 };
 
 const NameAndCategory programList[] = {
-    { "INIT", "INIT" }, { "Cave Bass", "BASS" }, { "Undertow", "BASS" }, { "Basalt", "BASS" },
-    { "Sustained Hoover", "BASS" }, { "Sub Pressure", "BASS" }, { "Black Rubber", "BASS" }, { "Tar Pit", "BASS" },
-    { "Concrete Floor", "BASS" }, { "Pressure Line", "BASS" }, { "Hierro Line", "SEQUENCE" },
-    { "Turbine Room", "SEQUENCE" }, { "Pulse Chamber", "SEQUENCE" }, { "Rust Ratchet", "SEQUENCE" },
-    { "Grid Under Snow", "SEQUENCE" }, { "Corridor 9", "SEQUENCE" }, { "Signal Loss", "SEQUENCE" },
-    { "Machine Choir", "SEQUENCE" }, { "Low Orbit", "SEQUENCE" }, { "Night Freight", "SEQUENCE" },
-    { "Furnace Sequence", "SEQUENCE" }, { "Dead Station", "SEQUENCE" }, { "La Colada", "EVOLVE" },
-    { "Veta Madre", "EVOLVE" }, { "Slow Crucible", "EVOLVE" }, { "Escoria", "EVOLVE" }, { "Tidal Iron", "EVOLVE" },
-    { "Monolith Shift", "EVOLVE" }, { "Ore Drift", "EVOLVE" }, { "Cave Hum", "DRONE" }, { "Mercury Floor", "DRONE" },
-    { "Fjord Wall", "DRONE" }, { "Deep Sea Green", "DRONE" }, { "Shaft", "DRONE" }, { "Low Generator", "DRONE" },
-    { "Ceniza Poly", "PAD" }, { "Frozen Ladder", "PAD" }, { "Hollow Snow", "PAD" }, { "Choir of Rust", "PAD" },
-    { "Grey Hall", "PAD" }, { "Split Horizon", "PAD" }, { "Poly Cave", "PAD" }, { "Moving Chords", "PAD" },
-    { "Sync Wire", "LEAD" }, { "Mono Steel", "LEAD" }, { "Needle", "LEAD" }, { "Wire in the Snow", "LEAD" },
-    { "Iron Kick", "PERC" }, { "Cave Snare", "PERC" }, { "Hat Machine", "PERC" }, { "Mine Rim", "PERC" },
-    { "Tom Shaft", "PERC" }, { "Static Field", "TEXTURE" }, { "Broken Radio", "TEXTURE" },
-    { "Wind in the Shaft", "TEXTURE" }, { "Ember Swarm", "TEXTURE" }, { "Steps of Ash", "TEXTURE" },
-    { "Two Cables", "BASS" }, { "Iron Drop", "BASS" }, { "Plucked Wire", "BASS" }, { "Gravel", "BASS" },
-    { "Fifth Below", "BASS" }, { "Hollow Tube", "BASS" }, { "Wet Clay", "BASS" }, { "Bit Mud", "BASS" },
-    { "Throat Lead", "LEAD" }, { "Ring Lead", "LEAD" }, { "Glide Choir", "LEAD" }, { "Bit Whistle", "LEAD" },
-    { "Feedback Scream", "LEAD" }, { "Square Mono", "LEAD" }, { "Felt Pluck", "PLUCK" }, { "Wire Pluck", "PLUCK" },
-    { "Wood Pluck", "PLUCK" }, { "Muted Keys", "PLUCK" }, { "Pluck Echo", "PLUCK" }, { "Reso Pluck", "PLUCK" },
-    { "Poly Stab", "PLUCK" }, { "Rubber Pluck", "PLUCK" }, { "Steps Pad", "PAD" }, { "Ash Pad", "PAD" },
-    { "Reso Choir", "PAD" }, { "Ring Haze", "PAD" }, { "Pulse Breath", "PAD" }, { "Feedback Halo", "PAD" },
-    { "Thin Air", "PAD" }, { "Split Field", "PAD" }, { "Pan Ratchets", "SEQUENCE" }, { "Arp Under Ice", "SEQUENCE" },
-    { "Drunk Walker", "SEQUENCE" }, { "Gate Pattern", "SEQUENCE" }, { "Scan Sequence", "SEQUENCE" },
-    { "Three Against Four", "SEQUENCE" }, { "Sync Sequence", "SEQUENCE" }, { "Lane Chain", "EVOLVE" },
-    { "Slow Mutation", "EVOLVE" }, { "Iron Bloom", "EVOLVE" }, { "Breathing Wall", "EVOLVE" },
-    { "Tide Pool", "EVOLVE" }, { "Sub Station", "DRONE" }, { "Ring Drone", "DRONE" }, { "Bit Drone", "DRONE" },
-    { "Feedback Organ", "DRONE" }, { "Shaker Lanes", "PERC" }, { "Sub Kick", "PERC" }, { "Bit Snare", "PERC" },
-    { "Clap Shaft", "PERC" }, { "Low Conga", "PERC" }, { "Rain on Steel", "TEXTURE" }, { "Engine Room", "TEXTURE" },
-    { "Glitch Steps", "TEXTURE" }, { "Static Choir", "TEXTURE" }, { "Nieve Sobre Volcan", "PAD" },
-    { "Cuarto Frio", "PAD" }, { "Ventisca Lenta", "PAD" }, { "Hielo Negro", "PAD" }, { "Alba Gris", "PAD" },
-    { "Cueva Del Viento", "BASS" }, { "Subsuelo", "BASS" }, { "Motor Bajo", "BASS" }, { "Hoover Bajo", "BASS" },
-    { "Pulso Bajo El Hielo", "BASS" }, { "Linterna", "LEAD" }, { "Grito Lejano", "LEAD" },
-    { "Hilo De Cobre", "LEAD" }, { "Piano De Escarcha", "KEYS" }, { "Teclas De Ceniza", "KEYS" },
-    { "Organo Hueco", "KEYS" }, { "Escalera Fria", "ARP" }, { "Copos", "ARP" }, { "Molino", "ARP" },
-    { "Respiracion", "TEXTURE" }, { "Estatica Blanca", "TEXTURE" }, { "Granizo", "TEXTURE" },
-    { "Volcan Dormido", "DRONE" }, { "Zumbido Del Hielo", "DRONE" }, { "Golpe De Hielo", "PERC" },
-    { "Hielo Partido", "PERC" }, { "Seis Pasos", "PATCH" }, { "Doblez", "PATCH" }, { "Voz Del Viento", "PATCH" },
-    { "Bits Viejos", "PATCH" }, { "Rueda", "PATCH" }, { "Eco Corto", "PATCH" }, { "Logica", "PATCH" },
-    { "Cada Nota Su Viento", "PATCH" }, { "Dos Vientos", "WINDS" }, { "Cuatro Vientos", "WINDS" },
-    { "Norte Y Sur", "WINDS" }, { "Mano Que Abre", "MORPH" }, { "Presion", "MORPH" },};
+    { "INIT", "INIT" },
+    { "Cave Bass", "BASS" },
+    { "Undertow", "BASS" },
+    { "Basalt", "BASS" },
+    { "Sustained Hoover", "BASS" },
+    { "Sub Pressure", "BASS" },
+    { "Black Rubber", "BASS" },
+    { "Tar Pit", "BASS" },
+    { "Concrete Floor", "BASS" },
+    { "Pressure Line", "BASS" },
+    { "Hierro Line", "SEQUENCE" },
+    { "Turbine Room", "SEQUENCE" },
+    { "Pulse Chamber", "SEQUENCE" },
+    { "Rust Ratchet", "SEQUENCE" },
+    { "Grid Under Snow", "SEQUENCE" },
+    { "Corridor 9", "SEQUENCE" },
+    { "Signal Loss", "SEQUENCE" },
+    { "Machine Choir", "SEQUENCE" },
+    { "Low Orbit", "SEQUENCE" },
+    { "Night Freight", "SEQUENCE" },
+    { "Furnace Sequence", "SEQUENCE" },
+    { "Dead Station", "SEQUENCE" },
+    { "La Colada", "EVOLVE" },
+    { "Veta Madre", "EVOLVE" },
+    { "Slow Crucible", "EVOLVE" },
+    { "Escoria", "EVOLVE" },
+    { "Tidal Iron", "EVOLVE" },
+    { "Monolith Shift", "EVOLVE" },
+    { "Ore Drift", "EVOLVE" },
+    { "Cave Hum", "DRONE" },
+    { "Mercury Floor", "DRONE" },
+    { "Fjord Wall", "DRONE" },
+    { "Deep Sea Green", "DRONE" },
+    { "Shaft", "DRONE" },
+    { "Low Generator", "DRONE" },
+    { "Ceniza Poly", "PAD" },
+    { "Frozen Ladder", "PAD" },
+    { "Hollow Snow", "PAD" },
+    { "Choir of Rust", "PAD" },
+    { "Grey Hall", "PAD" },
+    { "Split Horizon", "PAD" },
+    { "Poly Cave", "PAD" },
+    { "Moving Chords", "PAD" },
+    { "Sync Wire", "LEAD" },
+    { "Mono Steel", "LEAD" },
+    { "Needle", "LEAD" },
+    { "Wire in the Snow", "LEAD" },
+    { "Iron Kick", "PERC" },
+    { "Cave Snare", "PERC" },
+    { "Hat Machine", "PERC" },
+    { "Mine Rim", "PERC" },
+    { "Tom Shaft", "PERC" },
+    { "Static Field", "TEXTURE" },
+    { "Broken Radio", "TEXTURE" },
+    { "Wind in the Shaft", "TEXTURE" },
+    { "Ember Swarm", "TEXTURE" },
+    { "Steps of Ash", "TEXTURE" },
+    { "Two Cables", "BASS" },
+    { "Iron Drop", "BASS" },
+    { "Plucked Wire", "BASS" },
+    { "Gravel", "BASS" },
+    { "Fifth Below", "BASS" },
+    { "Hollow Tube", "BASS" },
+    { "Wet Clay", "BASS" },
+    { "Bit Mud", "BASS" },
+    { "Throat Lead", "LEAD" },
+    { "Ring Lead", "LEAD" },
+    { "Glide Choir", "LEAD" },
+    { "Bit Whistle", "LEAD" },
+    { "Feedback Scream", "LEAD" },
+    { "Square Mono", "LEAD" },
+    { "Felt Pluck", "PLUCK" },
+    { "Wire Pluck", "PLUCK" },
+    { "Wood Pluck", "PLUCK" },
+    { "Muted Keys", "PLUCK" },
+    { "Pluck Echo", "PLUCK" },
+    { "Reso Pluck", "PLUCK" },
+    { "Poly Stab", "PLUCK" },
+    { "Rubber Pluck", "PLUCK" },
+    { "Steps Pad", "PAD" },
+    { "Ash Pad", "PAD" },
+    { "Reso Choir", "PAD" },
+    { "Ring Haze", "PAD" },
+    { "Pulse Breath", "PAD" },
+    { "Feedback Halo", "PAD" },
+    { "Thin Air", "PAD" },
+    { "Split Field", "PAD" },
+    { "Pan Ratchets", "SEQUENCE" },
+    { "Arp Under Ice", "SEQUENCE" },
+    { "Drunk Walker", "SEQUENCE" },
+    { "Gate Pattern", "SEQUENCE" },
+    { "Scan Sequence", "SEQUENCE" },
+    { "Three Against Four", "SEQUENCE" },
+    { "Sync Sequence", "SEQUENCE" },
+    { "Lane Chain", "EVOLVE" },
+    { "Slow Mutation", "EVOLVE" },
+    { "Iron Bloom", "EVOLVE" },
+    { "Breathing Wall", "EVOLVE" },
+    { "Tide Pool", "EVOLVE" },
+    { "Sub Station", "DRONE" },
+    { "Ring Drone", "DRONE" },
+    { "Bit Drone", "DRONE" },
+    { "Feedback Organ", "DRONE" },
+    { "Shaker Lanes", "PERC" },
+    { "Sub Kick", "PERC" },
+    { "Bit Snare", "PERC" },
+    { "Clap Shaft", "PERC" },
+    { "Low Conga", "PERC" },
+    { "Rain on Steel", "TEXTURE" },
+    { "Engine Room", "TEXTURE" },
+    { "Glitch Steps", "TEXTURE" },
+    { "Static Choir", "TEXTURE" },
+    { "Nieve Sobre Volcan", "PAD" },
+    { "Cuarto Frio", "PAD" },
+    { "Ventisca Lenta", "PAD" },
+    { "Hielo Negro", "PAD" },
+    { "Alba Gris", "PAD" },
+    { "Cueva Del Viento", "BASS" },
+    { "Subsuelo", "BASS" },
+    { "Motor Bajo", "BASS" },
+    { "Hoover Bajo", "BASS" },
+    { "Pulso Bajo El Hielo", "BASS" },
+    { "Linterna", "LEAD" },
+    { "Grito Lejano", "LEAD" },
+    { "Hilo De Cobre", "LEAD" },
+    { "Piano De Escarcha", "KEYS" },
+    { "Teclas De Ceniza", "KEYS" },
+    { "Organo Hueco", "KEYS" },
+    { "Escalera Fria", "ARP" },
+    { "Copos", "ARP" },
+    { "Molino", "ARP" },
+    { "Respiracion", "TEXTURE" },
+    { "Estatica Blanca", "TEXTURE" },
+    { "Granizo", "TEXTURE" },
+    { "Volcan Dormido", "DRONE" },
+    { "Zumbido Del Hielo", "DRONE" },
+    { "Golpe De Hielo", "PERC" },
+    { "Hielo Partido", "PERC" },
+    { "Seis Pasos", "PATCH" },
+    { "Doblez", "PATCH" },
+    { "Voz Del Viento", "PATCH" },
+    { "Bits Viejos", "PATCH" },
+    { "Rueda", "PATCH" },
+    { "Eco Corto", "PATCH" },
+    { "Logica", "PATCH" },
+    { "Cada Nota Su Viento", "PATCH" },
+    { "Dos Vientos", "WINDS" },
+    { "Cuatro Vientos", "WINDS" },
+    { "Norte Y Sur", "WINDS" },
+    { "Mano Que Abre", "MORPH" },
+    { "Presion", "MORPH" },
+};
 
-std::array<float, P::kNumParams> defaults()
+std::array<float, P::numParams> defaults()
 {
-    std::array<float, P::kNumParams> values {};
+    std::array<float, P::numParams> values {};
     copyParamDefaults (values.data());
     return values;
 }
@@ -98,7 +208,7 @@ void expectValues (const FactoryPreset& preset, const std::map<int, float>& chan
     auto expected = defaults();
     for (const auto& [index, value] : changes)
         expected[(size_t) index] = value;
-    for (int i = 0; i < P::kNumParams; ++i)
+    for (int i = 0; i < P::numParams; ++i)
         EXPECT_NEAR (preset.values[(size_t) i], expected[(size_t) i], 1.0e-6f) << preset.name << " " << paramTable()[(size_t) i].id;
 }
 
@@ -126,7 +236,7 @@ int windRow (int w, int k) { return P::windRow (w, k); }
 TEST (FactoryBank, ProgramListInOrder)
 {
     const auto& bank = factoryBank();
-    ASSERT_EQ (bank.size(), (size_t) kNumFactoryPresets);
+    ASSERT_EQ (bank.size(), (size_t) numFactoryPresets);
     std::set<juce::String> names;
     for (size_t n = 0; n < bank.size(); ++n)
     {
@@ -135,13 +245,13 @@ TEST (FactoryBank, ProgramListInOrder)
         EXPECT_EQ (bank[n].fromRackBank, n >= 112) << n;
         names.insert (bank[n].name);
     }
-    EXPECT_EQ (names.size(), bank.size());   // every name looks up one entry
+    EXPECT_EQ (names.size(), bank.size()); // every name looks up one entry
 
     juce::StringArray order;
     for (const auto& preset : bank)
         order.addIfNotAlreadyThere (preset.category);
     EXPECT_EQ (order.joinIntoString (" "), "INIT BASS SEQUENCE EVOLVE DRONE PAD LEAD PERC TEXTURE PLUCK KEYS ARP PATCH WINDS MORPH");
-    EXPECT_EQ (&factoryBank(), &bank);   // built once, shared
+    EXPECT_EQ (&factoryBank(), &bank); // built once, shared
 }
 
 TEST (FactoryBank, InitIsTheDefaults)
@@ -161,8 +271,8 @@ TEST (FactoryBank, CodePresetsPlayTheTalvenAlone)
     {
         const auto& preset = factoryBank()[(size_t) n];
         EXPECT_EQ (preset.rack, tessarin::resetWindPatches()) << preset.name;
-        for (int i = P::talvenOn; i < P::kNumParams; ++i)
-            ASSERT_EQ (preset.values[(size_t) i], base[(size_t) i]) << preset.name << " " << i;   // THE TALVEN on, winds off
+        for (int i = P::talvenOn; i < P::numParams; ++i)
+            ASSERT_EQ (preset.values[(size_t) i], base[(size_t) i]) << preset.name << " " << i; // THE TALVEN on, winds off
     }
 }
 
@@ -173,22 +283,22 @@ TEST (FactoryBank, ConvertedPresetsCarryTheirRecordOnTheWinds)
     {
         if (record.category == "INIT" || record.category == "FM")
             continue;
-        ASSERT_LT (n, kNumFactoryPresets);
+        ASSERT_LT (n, numFactoryPresets);
         const auto& preset = factoryBank()[(size_t) n++];
         EXPECT_EQ (preset.name, record.name == "Cave Bass" ? juce::String ("Cueva Del Viento") : record.name);
         EXPECT_EQ (preset.category, record.category);
         EXPECT_EQ (preset.rack, record.rack) << preset.name;
 
         auto expected = defaults();
-        for (int i = 0; i < kNumWindParamRows; ++i)
+        for (int i = 0; i < numWindParamRows; ++i)
             expected[(size_t) windRowParamIndex (i)] = record.values[(size_t) i];
         expected[P::talvenOn] = 0.0f;
         for (const auto& [index, value] : laneOneOff (false))
             expected[(size_t) index] = value;
-        for (int i = 0; i < P::kNumParams; ++i)
+        for (int i = 0; i < P::numParams; ++i)
             ASSERT_EQ (preset.values[(size_t) i], expected[(size_t) i]) << preset.name << " " << paramTable()[(size_t) i].id;
     }
-    EXPECT_EQ (n, kNumFactoryPresets);
+    EXPECT_EQ (n, numFactoryPresets);
     EXPECT_EQ (indexOf ("Cueva Del Viento"), 117);
     EXPECT_EQ (indexOf ("Cave Bass"), 1);
 }
@@ -201,22 +311,22 @@ TEST (FactoryBank, ConversionRules)
     EXPECT_FALSE (joinsFactoryBank (makeRackBankPreset ("X", "INIT")));
     EXPECT_FALSE (joinsFactoryBank (makeRackBankPreset ("X", "FM")));
 
-    const auto sur = [] (int k) { return (size_t) (P::kWindRows + k); };
+    const auto sur = [] (int k) { return (size_t) (P::rowsPerWind + k); };
     auto fmOff = pad;
-    fmOff.values[sur (P::wind::oscMode)] = 3.0f;          // SUR in FM, but SUR is off
+    fmOff.values[sur (P::wind::oscMode)] = 3.0f; // SUR in FM, but SUR is off
     EXPECT_TRUE (joinsFactoryBank (fmOff));
     auto fmOn = fmOff;
-    fmOn.values[sur (P::wind::on)] = 0.5f;                  // on from 0.5
+    fmOn.values[sur (P::wind::on)] = 0.5f; // on from 0.5
     EXPECT_FALSE (joinsFactoryBank (fmOn));
     auto fmUnknown = fmOff;
-    fmUnknown.values[sur (P::wind::on)] = std::nanf ("");  // not a number: not looked at
+    fmUnknown.values[sur (P::wind::on)] = std::nanf (""); // not a number: not looked at
     EXPECT_TRUE (joinsFactoryBank (fmUnknown));
 
     // Values beyond a row's range arrive clamped; the fixed settings come last.
     auto wild = makeRackBankPreset ("Cave Bass", "BASS");
     wild.values[(size_t) P::wind::cutoff] = 1.0e6f;
     wild.values[(size_t) P::wind::octave] = -9.0f;
-    wild.values[203] = 9999.0f;   // TEMPO
+    wild.values[203] = 9999.0f; // TEMPO
     const auto converted = convertRackBankPreset (wild);
     EXPECT_EQ (converted.name, "Cueva Del Viento");
     EXPECT_TRUE (converted.fromRackBank);
@@ -224,7 +334,7 @@ TEST (FactoryBank, ConversionRules)
     EXPECT_EQ (converted.values[(size_t) windRow (0, P::wind::octave)], -3.0f);
     EXPECT_EQ (converted.values[P::tempo], 240.0f);
     EXPECT_EQ (converted.values[P::talvenOn], 0.0f);
-    EXPECT_EQ (converted.values[P::spread], defaults()[P::spread]);   // no compact row
+    EXPECT_EQ (converted.values[P::spread], defaults()[P::spread]); // no compact row
     // The four wind-table defaults that differ from the parameter defaults come along.
     EXPECT_EQ (converted.values[P::windBase (0)], 1.0f);
     EXPECT_EQ (converted.values[P::spaceOn], 1.0f);
@@ -239,19 +349,23 @@ TEST (FactoryBank, PresetsGivenInFull)
     auto hierro = laneOneOff (true);
     hierro.insert_or_assign (P::trig, 1.0f);
     for (const auto& [i, v] : std::map<int, float> {
+             // clang-format off
              { P::lane1Dest, 1.0f }, { P::lane1Amount, 1.0f }, { P::lane2Dest, 18.0f }, { P::lane2Amount, 0.35f },
              { P::lane2Length, 7.0f }, { P::lane3Dest, 19.0f }, { P::lane3Amount, 0.3f }, { P::lane3Length, 5.0f },
              { P::osc2Pitch, -12.0f }, { P::osc2Wave, 2.0f }, { P::cutoff, 300.0f }, { P::resonance, 0.55f },
              { P::filterDrive, 0.55f }, { P::envAmount, 0.55f }, { P::env1Attack, 1.0f }, { P::env1Decay, 180.0f },
              { P::env1Sustain, 0.0f }, { P::env1Release, 120.0f }, { P::env2Attack, 1.0f }, { P::env2Decay, 230.0f },
              { P::env2Sustain, 0.0f }, { P::env2Release, 120.0f }, { P::output, 2.4f } })
+        // clang-format on
         hierro.insert_or_assign (i, v);
     setSteps (hierro, 1, { 0, 0, 12, 0, 7, 0, 3, 0, 0, 15, 0, 10, 0, 7, 12, 3 }, 24.0f);
     setSteps (hierro, 2, { 0, 0.3f, 0.6f, 0.2f, 0.9f, 0.4f, 0.1f });
     setSteps (hierro, 3, { 0, 0.5f, 0.2f, 0.8f, 0.3f });
     const char* acts = "....s...2...r..s";
     for (int k = 0; k < 16; ++k)
-        hierro[P::stepAct (1, k + 1)] = acts[k] == 's' ? 2.0f : acts[k] == '2' ? 3.0f : acts[k] == 'r' ? 1.0f : 0.0f;
+        hierro[P::stepAct (1, k + 1)] = acts[k] == 's' ? 2.0f : acts[k] == '2' ? 3.0f
+                                                            : acts[k] == 'r'   ? 1.0f
+                                                                               : 0.0f;
     EXPECT_EQ (indexOf ("Hierro Line"), 10);
     expectValues (entry ("Hierro Line"), hierro);
     EXPECT_EQ (entry ("Hierro Line").rack, tessarin::resetWindPatches());
@@ -259,6 +373,7 @@ TEST (FactoryBank, PresetsGivenInFull)
     // 27 "Monolith Shift": POLY 32 with UNISON 2, lowered to POLY 16 by the voice cap
     auto monolith = laneOneOff (false);
     for (const auto& [i, v] : std::map<int, float> {
+             // clang-format off
              { P::lane1Dest, 3.0f }, { P::lane1Amount, 1.0f }, { P::lane1Length, 5.0f }, { P::lane1Rate, 12.0f },
              { P::osc2Pitch, -12.0f }, { P::cutoff, 450.0f }, { P::resonance, 0.45f }, { P::filterDrive, 0.6f },
              { P::envAmount, 0.1f }, { P::fbOn, 1.0f }, { P::fbAmount, 0.3f }, { P::fbDamp, 0.85f },
@@ -268,6 +383,7 @@ TEST (FactoryBank, PresetsGivenInFull)
              { P::lfo1On, 1.0f }, { P::lfo1Wave, 6.0f }, { P::lfo1Rate, 9.0f }, { P::lfo1Target, 0.0f }, { P::lfo1Depth, 0.35f },
              { P::lfo2On, 1.0f }, { P::lfo2Wave, 6.0f }, { P::lfo2Rate, 10.0f }, { P::lfo2Target, 15.0f }, { P::lfo2Depth, 0.4f },
              { P::lfo3On, 1.0f }, { P::lfo3Wave, 6.0f }, { P::lfo3Rate, 8.0f }, { P::lfo3Target, 4.0f }, { P::lfo3Depth, 0.5f } })
+        // clang-format on
         monolith.insert_or_assign (i, v);
     setSteps (monolith, 1, { 0, 0, 7 }, 24.0f);
     EXPECT_EQ (indexOf ("Monolith Shift"), 27);
@@ -278,6 +394,7 @@ TEST (FactoryBank, PresetsGivenInFull)
     const auto n1 = [] (int k) { return windRow (0, k); };
     using namespace P::wind;
     for (const auto& [i, v] : std::map<int, float> {
+             // clang-format off
              { P::spaceDecay, 3.0f }, { P::spaceLevel, 0.2f }, { P::talvenOn, 0.0f }, { n1 (on), 1.0f }, { n1 (level), 0.85f },
              { n1 (octave), -1.0f }, { n1 (voiceMode), 1.0f }, { n1 (voices), 1.0f }, { n1 (uniDetune), 0.2f },
              { n1 (glide), 40.0f }, { n1 (oscDetune), 0.15f }, { n1 (fltType), 2.0f }, { n1 (cutoff), 180.0f },
@@ -285,6 +402,7 @@ TEST (FactoryBank, PresetsGivenInFull)
              { n1 (filterDecay), 260.0f }, { n1 (filterSustain), 0.15f }, { n1 (filterRelease), 220.0f },
              { n1 (ampAttack), 2.0f }, { n1 (ampDecay), 500.0f }, { n1 (ampSustain), 0.85f }, { n1 (ampRelease), 180.0f },
              { n1 (ampVel), 0.3f }, { n1 (lfoRate), 5.0f }, { n1 (lfoDest), 0.0f } })
+        // clang-format on
         cueva.insert_or_assign (i, v);
     const auto& cuevaEntry = factoryBank()[117];
     EXPECT_EQ (cuevaEntry.name, "Cueva Del Viento");
@@ -298,6 +416,7 @@ TEST (FactoryBank, PresetsGivenInFull)
     auto cuatro = laneOneOff (false);
     const auto w = [] (int wind, int k) { return windRow (wind, k); };
     for (const auto& [i, v] : std::map<int, float> {
+             // clang-format off
              { P::spaceOn, 1.0f }, { P::spaceType, 5.0f }, { P::spaceSize, 0.9f }, { P::spaceDecay, 8.0f }, { P::spaceLevel, 0.35f },
              { P::talvenOn, 0.0f },
              { w (0, on), 1.0f }, { w (0, level), 0.55f }, { w (0, pan), -0.3f }, { w (0, oscWave), 7.0f }, { w (0, oscShape), 0.6f },
@@ -317,13 +436,14 @@ TEST (FactoryBank, PresetsGivenInFull)
              { w (3, cutoff), 500.0f }, { w (3, res), 0.1f }, { w (3, ampAttack), 1500.0f }, { w (3, ampDecay), 1500.0f },
              { w (3, ampSustain), 1.0f }, { w (3, ampRelease), 3000.0f }, { w (3, ampVel), 0.0f }, { w (3, lfoRate), 5.0f },
              { w (3, lfoDest), 0.0f } })
+        // clang-format on
         cuatro.insert_or_assign (i, v);
     const auto& cuatroEntry = factoryBank()[147];
     EXPECT_EQ (cuatroEntry.name, "Cuatro Vientos");
     EXPECT_EQ (cuatroEntry.category, "WINDS");
     expectValues (cuatroEntry, cuatro);
     auto cuatroRack = tessarin::resetWindPatches();
-    cuatroRack.patches[2].modules[8].values[0] = 0.0f;   // OUT 9 LEVEL of ORIENTE and PONIENTE
+    cuatroRack.patches[2].modules[8].values[0] = 0.0f; // OUT 9 LEVEL of ORIENTE and PONIENTE
     cuatroRack.patches[3].modules[8].values[0] = 0.0f;
     cuatroRack.morphLinks = { { 0, 9, 0, 0, -0.6f }, { 1, 9, 0, 0, -0.6f }, { 2, 9, 0, 0, 0.75f }, { 3, 9, 0, 0, 0.75f } };
     EXPECT_EQ (cuatroEntry.rack, cuatroRack);
@@ -336,10 +456,10 @@ TEST (FactoryBank, PresetsTheListSingsOut)
     EXPECT_EQ (tidal.category, "EVOLVE");
     EXPECT_EQ (tidal.values[P::output], 0.0f);
     for (int k = 1; k <= 32; ++k)
-        EXPECT_EQ (tidal.values[(size_t) P::stepAct (3, k)], k <= 24 ? 2.0f : 0.0f) << k;   // 24 SLIDE, then ON
+        EXPECT_EQ (tidal.values[(size_t) P::stepAct (3, k)], k <= 24 ? 2.0f : 0.0f) << k; // 24 SLIDE, then ON
 
-    EXPECT_EQ (entry ("Ring Lead").values[P::voiceMode], 0.0f);     // MONO from its category
-    EXPECT_EQ (entry ("Square Mono").values[P::voiceMode], 1.0f);   // LEGATO
+    EXPECT_EQ (entry ("Ring Lead").values[P::voiceMode], 0.0f);   // MONO from its category
+    EXPECT_EQ (entry ("Square Mono").values[P::voiceMode], 1.0f); // LEGATO
     EXPECT_EQ (entry ("Ring Lead").values[P::output], 0.0f);
     EXPECT_EQ (entry ("Square Mono").values[P::output], 0.0f);
 }
@@ -351,11 +471,18 @@ TEST (FactoryBank, VoiceCap)
     {
         int mode, unison, expected;
     } cases[] = {
-        { 6, 1, 6 }, { 6, 0, 6 },   // 32 voices: stays
-        { 6, 2, 5 }, { 6, 3, 4 }, { 6, 4, 4 },
-        { 5, 2, 5 },                // exactly 32: stays
-        { 5, 3, 4 }, { 5, 4, 4 }, { 4, 4, 4 }, { 3, 4, 3 },
-        { 0, 4, 0 }, { 1, 4, 1 }, { 7, 4, 7 },   // MONO, LEGATO and UNISON are left alone
+        { 6, 1, 6 }, { 6, 0, 6 }, // 32 voices: stays
+        { 6, 2, 5 },
+        { 6, 3, 4 },
+        { 6, 4, 4 },
+        { 5, 2, 5 }, // exactly 32: stays
+        { 5, 3, 4 },
+        { 5, 4, 4 },
+        { 4, 4, 4 },
+        { 3, 4, 3 },
+        { 0, 4, 0 },
+        { 1, 4, 1 },
+        { 7, 4, 7 }, // MONO, LEGATO and UNISON are left alone
     };
     for (const auto& c : cases)
     {
@@ -418,8 +545,8 @@ TEST (FactoryBank, LoudnessTrims)
 
     EXPECT_EQ (entry ("Deep Sea Green").values[P::output], 12.0f);
     EXPECT_EQ (entry ("Night Freight").values[P::output], -10.1f);
-    for (int n = 112; n < kNumFactoryPresets; ++n)
-        EXPECT_EQ (factoryBank()[(size_t) n].values[P::output], 0.0f) << n;   // the trims never reach them
+    for (int n = 112; n < numFactoryPresets; ++n)
+        EXPECT_EQ (factoryBank()[(size_t) n].values[P::output], 0.0f) << n; // the trims never reach them
 
     // A trim matches a name exactly.
     auto lookalike = makeFactoryPreset ("cave bass", "BASS");

@@ -2,7 +2,7 @@
 // the Latin-1 names.
 #include "params/ParamTable.h"
 #include "presets/FactoryPreset.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@ using namespace vyra;
 
 namespace
 {
-std::array<float, pidx::kNumParams> defaults()
+std::array<float, pidx::numParams> defaults()
 {
-    std::array<float, pidx::kNumParams> values {};
+    std::array<float, pidx::numParams> values {};
     copyParamDefaults (values.data());
     return values;
 }
@@ -28,11 +28,16 @@ TEST (FactoryPreset, CategoryRulesOverTheDefaults)
         bool mono, laneOneOff;
     } cases[] = {
         { "INIT", false, false },
-        { "SEQUENCE", true, true }, { "BASS", true, true }, { "LEAD", true, true }, { "PERC", true, true },
-        { "PAD", false, true }, { "PLUCK", false, true },
-        { "bass", false, true },     // compared exactly: letter case counts
-        { "BASS ", false, true },    // and so does a trailing blank
-        { "", false, true }, { nullptr, false, true },
+        { "SEQUENCE", true, true },
+        { "BASS", true, true },
+        { "LEAD", true, true },
+        { "PERC", true, true },
+        { "PAD", false, true },
+        { "PLUCK", false, true },
+        { "bass", false, true },  // compared exactly: letter case counts
+        { "BASS ", false, true }, // and so does a trailing blank
+        { "", false, true },
+        { nullptr, false, true },
     };
     const auto base = defaults();
 
@@ -43,9 +48,9 @@ TEST (FactoryPreset, CategoryRulesOverTheDefaults)
         EXPECT_EQ (preset.category, c.category == nullptr ? "" : c.category);
         EXPECT_EQ (preset.rack, tessarin::resetWindPatches()) << what;
         EXPECT_FALSE (preset.fromRackBank) << what;
-        EXPECT_EQ (preset.values[pidx::voiceMode], c.mono ? 0.0f : 6.0f) << what;   // MONO or the default POLY 32
+        EXPECT_EQ (preset.values[pidx::voiceMode], c.mono ? 0.0f : 6.0f) << what; // MONO or the default POLY 32
 
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
         {
             if (i == pidx::voiceMode)
                 continue;
@@ -67,7 +72,10 @@ TEST (FactoryPreset, NamesAreLatinOneBytes)
     EXPECT_EQ (makeFactoryPreset (nullptr, "BASS").name, "");
     EXPECT_EQ (makeFactoryPreset ("", "BASS").name, "");
 
-    const auto accented = makeFactoryPreset ("\xc9" "CHO", "PAD").name;
+    const auto accented = makeFactoryPreset ("\xc9"
+                                             "CHO",
+                                             "PAD")
+                              .name;
     ASSERT_EQ (accented.getNumBytesAsUTF8(), 5u);
     EXPECT_EQ ((unsigned char) accented.toRawUTF8()[0], 0xC3);
     EXPECT_EQ ((unsigned char) accented.toRawUTF8()[1], 0x89);
@@ -85,8 +93,8 @@ TEST (FactoryPreset, SetPresetLfoWritesOneLfo)
     } cases[] = {
         { 0, 0, 7, "RING", 0.35f, 13 },
         { 3, 6, 11, "WIDTH", -1.0f, 30 },
-        { 1, 2, 0, "NO SUCH TARGET", 0.5f, 0 },   // still on, aimed at CUTOFF
-        { 2, 5, 3, "ring", 0.2f, 0 },             // names compare exactly
+        { 1, 2, 0, "NO SUCH TARGET", 0.5f, 0 }, // still on, aimed at CUTOFF
+        { 2, 5, 3, "ring", 0.2f, 0 },           // names compare exactly
         { 2, 5, 3, nullptr, 0.2f, 0 },
     };
 
@@ -104,9 +112,9 @@ TEST (FactoryPreset, SetPresetLfoWritesOneLfo)
         EXPECT_EQ (preset.values[(size_t) base + pidx::lfo::target], (float) c.expectedTarget) << c.n;
         EXPECT_EQ (preset.values[(size_t) base + pidx::lfo::depth], c.depth);
 
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
         {
-            if (i < base || i >= base + pidx::kLfoStride)
+            if (i < base || i >= base + pidx::lfoStride)
             {
                 ASSERT_EQ (preset.values[(size_t) i], before[(size_t) i]) << i;
             }

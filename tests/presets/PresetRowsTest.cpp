@@ -3,7 +3,7 @@
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
 #include "presets/PresetRows.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ TEST (PresetRows, CodeSettingsWriteWhatTheySay)
 {
     auto preset = makeFactoryPreset ("T", "PAD");
     const auto problems = writeCodePresetSettings (preset,
-        "cutoff=300; voiceMode=POLY 16; lane2Dest=OSC 2 PITCH; semis2=0 12 24; steps3=0.5 1;"
-        "acts1=.rs234?t; env2=1, 2, 0.5, 4; lfo3=DRIFT, 1 BAR, RING, -0.25");
+                                                   "cutoff=300; voiceMode=POLY 16; lane2Dest=OSC 2 PITCH; semis2=0 12 24; steps3=0.5 1;"
+                                                   "acts1=.rs234?t; env2=1, 2, 0.5, 4; lfo3=DRIFT, 1 BAR, RING, -0.25");
     EXPECT_TRUE (problems.isEmpty()) << problems.joinIntoString (" | ");
 
     EXPECT_EQ (preset.values[pidx::cutoff], 300.0f);
@@ -44,7 +44,7 @@ TEST (PresetRows, CodeSettingsWriteWhatTheySay)
     const float acts[] = { 0, 1, 2, 3, 4, 5, 6, 7 };
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ (preset.values[(size_t) pidx::stepAct (1, k + 1)], acts[k]) << k;
-    EXPECT_EQ (preset.values[(size_t) pidx::stepAct (1, 9)], 0.0f);   // later steps keep theirs
+    EXPECT_EQ (preset.values[(size_t) pidx::stepAct (1, 9)], 0.0f); // later steps keep theirs
     EXPECT_EQ (preset.values[pidx::env2Attack], 1.0f);
     EXPECT_EQ (preset.values[pidx::env2Release], 4.0f);
     EXPECT_EQ (preset.values[(size_t) pidx::lfoRow (3, pidx::lfo::on)], 1.0f);
@@ -57,8 +57,16 @@ TEST (PresetRows, CodeSettingsWriteWhatTheySay)
 TEST (PresetRows, ReportsWhatItCannotRead)
 {
     const char* bad[] = {
-        "nosuchParam=1", "cutoff=fast", "cutoff=99999", "voiceMode=POLY 64", "env1=1, 2, 3",
-        "semis1=25", "steps1=1.5", "acts1=..x", "lfo1=SINE, 1 BAR, NOWHERE, 0.3", "cutoff",
+        "nosuchParam=1",
+        "cutoff=fast",
+        "cutoff=99999",
+        "voiceMode=POLY 64",
+        "env1=1, 2, 3",
+        "semis1=25",
+        "steps1=1.5",
+        "acts1=..x",
+        "lfo1=SINE, 1 BAR, NOWHERE, 0.3",
+        "cutoff",
     };
     for (const auto* settings : bad)
     {
@@ -84,9 +92,24 @@ TEST (PresetRows, ReportsWhatItCannotRead)
 
 TEST (PresetRows, StepActCodes)
 {
-    const struct { char c; int act; } cases[] = {
-        { '.', 0 }, { 'r', 1 }, { 's', 2 }, { '2', 3 }, { '3', 4 }, { '4', 5 }, { '?', 6 }, { 't', 7 },
-        { '5', 0 }, { 'x', 0 }, { 'R', 0 }, { ' ', 0 }, { '\0', 0 },
+    const struct
+    {
+        char c;
+        int act;
+    } cases[] = {
+        { '.', 0 },
+        { 'r', 1 },
+        { 's', 2 },
+        { '2', 3 },
+        { '3', 4 },
+        { '4', 5 },
+        { '?', 6 },
+        { 't', 7 },
+        { '5', 0 },
+        { 'x', 0 },
+        { 'R', 0 },
+        { ' ', 0 },
+        { '\0', 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (stepActCode (c.c), c.act) << c.c;

@@ -3,8 +3,8 @@
 #include "params/WindParamTable.h"
 #include "presets/PresetRows.h"
 #include "presets/RackBank.h"
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@ int windRowById (const char* id)
     return 0;
 }
 
-std::array<float, kNumWindParamRows> windDefaults()
+std::array<float, numWindParamRows> windDefaults()
 {
-    std::array<float, kNumWindParamRows> values {};
+    std::array<float, numWindParamRows> values {};
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = windParamTable()[i].defaultValue;
     return values;
@@ -48,11 +48,11 @@ void expectValues (const RackBankPreset& r, std::initializer_list<std::pair<cons
     auto expected = windDefaults();
     for (const auto& [id, value] : changes)
         expected[(size_t) windRowById (id)] = value;
-    for (int i = 0; i < kNumWindParamRows; ++i)
+    for (int i = 0; i < numWindParamRows; ++i)
         EXPECT_EQ (r.values[(size_t) i], expected[(size_t) i]) << r.name << " " << windParamTable()[(size_t) i].id;
 }
 
-float row (const RackBankPreset& r, int wind, int k) { return r.values[(size_t) (pidx::kWindRows * wind + k)]; }
+float row (const RackBankPreset& r, int wind, int k) { return r.values[(size_t) (pidx::rowsPerWind * wind + k)]; }
 
 Cable cable (int from, int fromPort, int to, int toPort, float amount = 1.0f)
 {
@@ -72,58 +72,58 @@ struct Summary
     int arpMode, echoType, spaceType;
 };
 
-constexpr int HALL = 0, ROOM = 1, PLATE = 2, CLOUD = 5, TAPE = 0, BUCKET = 2, off = -1;
+constexpr int hall = 0, room = 1, plate = 2, cloud = 5, tape = 0, bucket = 2, off = -1;
 
 const Summary summaries[] = {
-    { "INIT", "INIT", "N", "A", "P", off, off, HALL },
-    { "Nieve Sobre Volcan", "PAD", "NS", "AT", "PP", off, off, HALL },
-    { "Cuarto Frio", "PAD", "N", "T", "P", off, off, ROOM },
-    { "Ventisca Lenta", "PAD", "NS", "SA", "PP", off, off, CLOUD },
-    { "Hielo Negro", "PAD", "N", "A", "P", off, off, HALL },
-    { "Alba Gris", "PAD", "N", "A", "P", off, off, PLATE },
+    { "INIT", "INIT", "N", "A", "P", off, off, hall },
+    { "Nieve Sobre Volcan", "PAD", "NS", "AT", "PP", off, off, hall },
+    { "Cuarto Frio", "PAD", "N", "T", "P", off, off, room },
+    { "Ventisca Lenta", "PAD", "NS", "SA", "PP", off, off, cloud },
+    { "Hielo Negro", "PAD", "N", "A", "P", off, off, hall },
+    { "Alba Gris", "PAD", "N", "A", "P", off, off, plate },
     { "Cave Bass", "BASS", "N", "A", "M", off, off, off },
     { "Subsuelo", "BASS", "N", "A", "M", off, off, off },
-    { "Motor Bajo", "BASS", "N", "A", "L", off, BUCKET, off },
-    { "Hoover Bajo", "BASS", "N", "A", "L", off, off, ROOM },
+    { "Motor Bajo", "BASS", "N", "A", "L", off, bucket, off },
+    { "Hoover Bajo", "BASS", "N", "A", "L", off, off, room },
     { "Pulso Bajo El Hielo", "BASS", "N", "A", "P", off, off, off },
-    { "Linterna", "LEAD", "N", "A", "L", off, TAPE, PLATE },
-    { "Grito Lejano", "LEAD", "N", "T", "L", off, off, PLATE },
-    { "Hilo De Cobre", "LEAD", "N", "A", "M", off, BUCKET, off },
-    { "Piano De Escarcha", "KEYS", "N", "A", "P", off, off, ROOM },
-    { "Teclas De Ceniza", "KEYS", "N", "T", "P", off, off, PLATE },
-    { "Organo Hueco", "KEYS", "N", "T", "P", off, off, ROOM },
-    { "Escalera Fria", "ARP", "N", "A", "P", 0, TAPE, HALL },
-    { "Copos", "ARP", "N", "A", "P", 3, TAPE, CLOUD },
-    { "Molino", "ARP", "N", "A", "P", 2, BUCKET, off },
-    { "Respiracion", "TEXTURE", "N", "S", "P", off, off, CLOUD },
-    { "Estatica Blanca", "TEXTURE", "N", "A", "P", off, off, HALL },
-    { "Granizo", "TEXTURE", "N", "A", "P", off, off, CLOUD },
-    { "Volcan Dormido", "DRONE", "NS", "AT", "PP", off, off, HALL },
-    { "Zumbido Del Hielo", "DRONE", "N", "A", "P", off, off, CLOUD },
-    { "Golpe De Hielo", "PERC", "N", "A", "P", off, off, ROOM },
-    { "Hielo Partido", "PERC", "N", "A", "P", off, off, ROOM },
-    { "Seis Pasos", "PATCH", "N", "A", "M", off, TAPE, off },
-    { "Doblez", "PATCH", "N", "A", "P", off, off, PLATE },
-    { "Voz Del Viento", "PATCH", "N", "A", "P", off, off, HALL },
-    { "Bits Viejos", "PATCH", "N", "A", "P", off, BUCKET, off },
-    { "Rueda", "PATCH", "N", "A", "P", off, off, ROOM },
-    { "Eco Corto", "PATCH", "N", "A", "P", off, off, PLATE },
-    { "Logica", "PATCH", "N", "A", "P", off, TAPE, HALL },
-    { "Cada Nota Su Viento", "PATCH", "N", "A", "P", off, off, ROOM },
-    { "Dos Vientos", "WINDS", "NS", "AA", "MP", off, off, HALL },
-    { "Cuatro Vientos", "WINDS", "NSOP", "ATSA", "PPPP", off, off, CLOUD },
-    { "Norte Y Sur", "WINDS", "NS", "AA", "PP", off, off, HALL },
-    { "Mano Que Abre", "MORPH", "N", "A", "P", off, off, ROOM },
-    { "Presion", "MORPH", "N", "T", "P", off, off, PLATE },
+    { "Linterna", "LEAD", "N", "A", "L", off, tape, plate },
+    { "Grito Lejano", "LEAD", "N", "T", "L", off, off, plate },
+    { "Hilo De Cobre", "LEAD", "N", "A", "M", off, bucket, off },
+    { "Piano De Escarcha", "KEYS", "N", "A", "P", off, off, room },
+    { "Teclas De Ceniza", "KEYS", "N", "T", "P", off, off, plate },
+    { "Organo Hueco", "KEYS", "N", "T", "P", off, off, room },
+    { "Escalera Fria", "ARP", "N", "A", "P", 0, tape, hall },
+    { "Copos", "ARP", "N", "A", "P", 3, tape, cloud },
+    { "Molino", "ARP", "N", "A", "P", 2, bucket, off },
+    { "Respiracion", "TEXTURE", "N", "S", "P", off, off, cloud },
+    { "Estatica Blanca", "TEXTURE", "N", "A", "P", off, off, hall },
+    { "Granizo", "TEXTURE", "N", "A", "P", off, off, cloud },
+    { "Volcan Dormido", "DRONE", "NS", "AT", "PP", off, off, hall },
+    { "Zumbido Del Hielo", "DRONE", "N", "A", "P", off, off, cloud },
+    { "Golpe De Hielo", "PERC", "N", "A", "P", off, off, room },
+    { "Hielo Partido", "PERC", "N", "A", "P", off, off, room },
+    { "Seis Pasos", "PATCH", "N", "A", "M", off, tape, off },
+    { "Doblez", "PATCH", "N", "A", "P", off, off, plate },
+    { "Voz Del Viento", "PATCH", "N", "A", "P", off, off, hall },
+    { "Bits Viejos", "PATCH", "N", "A", "P", off, bucket, off },
+    { "Rueda", "PATCH", "N", "A", "P", off, off, room },
+    { "Eco Corto", "PATCH", "N", "A", "P", off, off, plate },
+    { "Logica", "PATCH", "N", "A", "P", off, tape, hall },
+    { "Cada Nota Su Viento", "PATCH", "N", "A", "P", off, off, room },
+    { "Dos Vientos", "WINDS", "NS", "AA", "MP", off, off, hall },
+    { "Cuatro Vientos", "WINDS", "NSOP", "ATSA", "PPPP", off, off, cloud },
+    { "Norte Y Sur", "WINDS", "NS", "AA", "PP", off, off, hall },
+    { "Mano Que Abre", "MORPH", "N", "A", "P", off, off, room },
+    { "Presion", "MORPH", "N", "T", "P", off, off, plate },
     { "FM Bajo Seco", "FM", "N", "F", "M", off, off, off },
-    { "FM Hierro", "FM", "N", "F", "P", off, off, ROOM },
+    { "FM Hierro", "FM", "N", "F", "P", off, off, room },
 };
 
 // The patch edits of NORTE: cables removed (every one from one module to another) and appended.
 struct PatchEdits
 {
     const char* name;
-    int removeFrom, removeTo;   // 0: nothing removed
+    int removeFrom, removeTo; // 0: nothing removed
     std::vector<Cable> appended;
 };
 
@@ -159,8 +159,10 @@ const AddedModule addedModules[] = {
     { "Hielo Partido", 10, T::ad, 1, 2, { { 0, 0.5f }, { 1, 20.0f } } },
     { "Hielo Partido", 11, T::vca, 2, 2, {} },
     { "Hielo Partido", 12, T::comb, 4, 2, { { 1, 0.97f }, { 2, 0.35f }, { 3, 1.0f } } },
+    // clang-format off
     { "Seis Pasos", 10, T::steps, 0, 2, { { 0, 0.0f }, { 1, 0.25f }, { 2, 0.58f }, { 3, 0.25f }, { 4, 0.83f }, { 5, 0.5f },
                                           { 6, 0.0f }, { 7, 0.25f }, { 8, 6.0f }, { 9, 4.0f } } },
+    // clang-format on
     { "Seis Pasos", 11, T::quantize, 2, 2, { { 0, 2.0f } } },
     { "Seis Pasos", 12, T::math, 2, 3, {} },
     { "Doblez", 10, T::fold, 2, 2, { { 0, 3.0f }, { 1, 0.1f } } },
@@ -212,7 +214,7 @@ TEST (RackBank, EachRecordPlaysTheWindsModesAndEffectsOfItsSound)
         const auto& s = summaries[n];
         const juce::String winds (s.winds);
 
-        for (int w = 0; w < pidx::kNumWinds; ++w)
+        for (int w = 0; w < pidx::numWinds; ++w)
         {
             const int used = winds.indexOfChar ("NSOP"[w]);
             EXPECT_EQ (row (r, w, pidx::wind::on), used >= 0 ? 1.0f : 0.0f) << r.name << " wind " << w;
@@ -246,7 +248,7 @@ TEST (RackBank, EachRecordPlaysTheWindsModesAndEffectsOfItsSound)
         EXPECT_EQ (r.rack.morphLinks, links) << r.name;
 
         for (const auto& patch : r.rack.patches)
-            EXPECT_TRUE (patch.sample.isEmpty()) << r.name;   // SAMPLE winds play the built-in sample
+            EXPECT_TRUE (patch.sample.isEmpty()) << r.name; // SAMPLE winds play the built-in sample
     }
 }
 
@@ -273,7 +275,7 @@ TEST (RackBank, PatchEditsAsTheTableGivesThem)
         // NORTE's modules: the starting ones, then the added ones with the knobs they set.
         auto expectedModules = start.modules;
         if (r.name == "Hielo Partido")
-            expectedModules[7].values[0] = 2.0f;   // VCA 8 GAIN
+            expectedModules[7].values[0] = 2.0f; // VCA 8 GAIN
         for (const auto& added : addedModules)
         {
             if (r.name != added.name)
@@ -297,7 +299,7 @@ TEST (RackBank, PatchEditsAsTheTableGivesThem)
         {
             auto expected = start;
             if (r.name == "Cuatro Vientos" && w >= 2)
-                expected.modules[8].values[0] = 0.0f;   // OUT 9 LEVEL
+                expected.modules[8].values[0] = 0.0f; // OUT 9 LEVEL
             EXPECT_EQ (r.rack.patches[(size_t) w], expected) << r.name << " wind " << w;
             EXPECT_EQ (r.rack.patches[(size_t) w].nextId, 10) << r.name;
         }
@@ -314,6 +316,7 @@ TEST (RackBank, TellingRecordsValueByValue)
     expectValues (init, {});
     EXPECT_EQ (init.rack, tessarin::resetWindPatches());
 
+    // clang-format off
     expectValues (record ("Cave Bass"), {
         { "l1Level", 0.85f }, { "l1Pan", 0.0f }, { "l1Octave", -1.0f }, { "l1VoiceMode", 1.0f }, { "l1Voices", 1.0f },
         { "l1Unison", 1.0f }, { "l1UniDetune", 0.2f }, { "l1Glide", 40.0f }, { "l1OscMode", 0.0f }, { "l1OscWave", 0.0f },
@@ -354,6 +357,7 @@ TEST (RackBank, TellingRecordsValueByValue)
         { "l4AA", 1500.0f }, { "l4AD", 1500.0f }, { "l4AS", 1.0f }, { "l4AR", 3000.0f }, { "l4AVel", 0.0f }, { "l4LfoWave", 0.0f },
         { "l4LfoRate", 5.0f }, { "l4LfoSync", 0.0f }, { "l4LfoDest", 0.0f }, { "l4LfoAmount", 0.0f },
         { "spaceOn", 1.0f }, { "spaceType", 5.0f }, { "spaceSize", 0.9f }, { "spaceDecay", 8.0f }, { "spaceLevel", 0.35f } });
+    // clang-format on
 }
 
 TEST (RackBank, EachRecordWritesWholeGroupsAndOnlyThese)
@@ -392,14 +396,14 @@ TEST (RackBank, EachRecordWritesWholeGroupsAndOnlyThese)
         }
     }
 
-    EXPECT_EQ (groupCount["osc"], 49);      // the winds in use after INIT
+    EXPECT_EQ (groupCount["osc"], 49); // the winds in use after INIT
     EXPECT_EQ (groupCount["voice"], 23);
     EXPECT_EQ (groupCount["fenv"], 23);
     EXPECT_EQ (groupCount["level"], 4);
-    EXPECT_EQ (groupCount["keys"], 2);      // one record, both its winds
+    EXPECT_EQ (groupCount["keys"], 2); // one record, both its winds
     EXPECT_EQ (groupCount["arp"], 3);
     EXPECT_EQ (groupCount["echo"], 9);
-    EXPECT_EQ (groupCount["space"], 41);    // 32 on, 9 off (counted in the summary test)
+    EXPECT_EQ (groupCount["space"], 41); // 32 on, 9 off (counted in the summary test)
     EXPECT_EQ (groupCount["hold"], 1);
     EXPECT_EQ (northHeads, 11);
     EXPECT_EQ (oscFine, 1);

@@ -57,8 +57,12 @@ TEST (SubBlocks, SplitIntoSixtyFourSampleRuns)
         int samples;
         std::vector<std::pair<int, int>> runs;
     } cases[] = {
-        { 0, {} }, { 1, { { 0, 1 } } }, { 64, { { 0, 64 } } }, { 100, { { 0, 64 }, { 64, 36 } } },
-        { 129, { { 0, 64 }, { 64, 64 }, { 128, 1 } } }, { 512, { { 0, 64 }, { 64, 64 }, { 128, 64 }, { 192, 64 }, { 256, 64 }, { 320, 64 }, { 384, 64 }, { 448, 64 } } },
+        { 0, {} },
+        { 1, { { 0, 1 } } },
+        { 64, { { 0, 64 } } },
+        { 100, { { 0, 64 }, { 64, 36 } } },
+        { 129, { { 0, 64 }, { 64, 64 }, { 128, 1 } } },
+        { 512, { { 0, 64 }, { 64, 64 }, { 128, 64 }, { 192, 64 }, { 256, 64 }, { 320, 64 }, { 384, 64 }, { 448, 64 } } },
     };
     for (const auto& c : cases)
     {
@@ -70,8 +74,10 @@ TEST (SubBlocks, SplitIntoSixtyFourSampleRuns)
 
 TEST (MidiFilter, ByChannelAndProgramChange)
 {
+    // clang-format off
     const std::vector<Event> all { { noteOn3, 0 }, { noteOn4, 1 }, { cc4, 2 }, { timingClock, 3 }, { sysex, 4 },
                                    { program3, 5 }, { program4, 6 }, { bend3, 7 } };
+    // clang-format on
     const struct
     {
         int channel;
@@ -104,10 +110,13 @@ TEST (MidiFilter, KeepsEventsStampedOutsideTheBlockForLearn)
 
 TEST (MidiSlice, SubBlockWindowsAndTalvenGate)
 {
+    // clang-format off
     const std::vector<Event> block { { { 0x90, 60, 100 }, 0 }, { { 0x90, 61, 100 }, 10 }, { { 0x80, 61, 0 }, 63 },
                                      { { 0x90, 61, 0 }, 64 }, { { 0x90, 47, 90 }, 70 }, { { 0xb0, 1, 5 }, 99 },
                                      { { 0x90, 62, 90 }, 100 } };
+    // clang-format on
     const TalvenGate open { true, 0, 127 }, range { true, 48, 60 }, off { false, 0, 127 };
+    // clang-format off
     const struct
     {
         const char* what;
@@ -132,10 +141,11 @@ TEST (MidiSlice, SubBlockWindowsAndTalvenGate)
           { { { 0x90, 61, 0 }, 0 }, { { 0xb0, 1, 5 }, 35 } } },
         { "a run past the block's events", 128, 64, open, {}, {} },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         juce::MidiBuffer winds, talven;
-        winds.addEvent (juce::MidiMessage::noteOn (1, 1, 0.5f), 0);   // left over from before: emptied
+        winds.addEvent (juce::MidiMessage::noteOn (1, 1, 0.5f), 0); // left over from before: emptied
         sliceMidi (bufferOf (block), c.start, c.length, c.gate, winds, talven);
         EXPECT_EQ (eventsOf (winds), c.winds) << c.what;
         EXPECT_EQ (eventsOf (talven), c.talven) << c.what;
@@ -164,7 +174,7 @@ TEST_F (ProcessorTest, LearningLinksTheControllerAndMovesNothing)
     EXPECT_EQ (map.learnTarget.load(), -1);
     EXPECT_EQ (plain (pidx::cutoff), cutoffBefore);
 
-    play (controller (1, 74, 0));   // from now on it drives CUTOFF
+    play (controller (1, 74, 0)); // from now on it drives CUTOFF
     EXPECT_FLOAT_EQ (plain (pidx::cutoff), paramTable()[pidx::cutoff].minimum);
 }
 
@@ -177,11 +187,11 @@ TEST_F (ProcessorTest, LearnedSwitchesFlipOnceForEachRiseThroughTheMiddle)
         int flips;
     } cases[] = {
         { pidx::hold, { 0, 70 }, 1 },
-        { pidx::hold, { 70, 127 }, 1 },          // first value rises from 0
+        { pidx::hold, { 70, 127 }, 1 }, // first value rises from 0
         { pidx::hold, { 63, 64 }, 1 },
         { pidx::hold, { 0, 70, 127, 20, 90 }, 2 },
         { pidx::hold, { 10, 20, 63 }, 0 },
-        { pidx::poles, { 0, 100, 0, 100, 0, 100 }, 3 },   // a choice of two behaves as a switch
+        { pidx::poles, { 0, 100, 0, 100, 0, 100 }, 3 }, // a choice of two behaves as a switch
     };
     for (const auto& c : cases)
     {
@@ -231,7 +241,7 @@ TEST_F (ProcessorTest, LearnedActionsFireOncePerRise)
 {
     auto& map = *processor->midiMap;
     map.links[(size_t) midiMapSlot (1, 30)].store (100003 + 1);
-    map.links[(size_t) midiMapSlot (1, 31)].store (100009 + 1);   // an action this version does not know
+    map.links[(size_t) midiMapSlot (1, 31)].store (100009 + 1); // an action this version does not know
 
     const struct
     {
@@ -239,7 +249,11 @@ TEST_F (ProcessorTest, LearnedActionsFireOncePerRise)
         std::vector<int> values;
         int action;
     } cases[] = {
-        { 30, { 0, 70 }, 3 }, { 30, { 70, 127 }, -1 }, { 30, { 127, 20 }, -1 }, { 30, { 20, 90 }, 3 }, { 31, { 0, 64 }, 9 },
+        { 30, { 0, 70 }, 3 },
+        { 30, { 70, 127 }, -1 },
+        { 30, { 127, 20 }, -1 },
+        { 30, { 20, 90 }, 3 },
+        { 31, { 0, 64 }, 9 },
     };
     for (const auto& c : cases)
     {
@@ -247,7 +261,7 @@ TEST_F (ProcessorTest, LearnedActionsFireOncePerRise)
         for (int v : c.values)
         {
             if (v == c.values.back())
-                map.pendingAction.store (-1);   // only the last value may fire
+                map.pendingAction.store (-1); // only the last value may fire
             play (controller (1, c.cc, v));
         }
         EXPECT_EQ (map.pendingAction.load(), c.action) << "cc " << c.cc << " ending " << c.values.back();
@@ -261,7 +275,7 @@ TEST_F (ProcessorTest, ProgramChangesGoToTheTimerWhenAllowed)
     midi.addEvent (juce::MidiMessage::programChange (1, 7), 0);
     midi.addEvent (juce::MidiMessage::programChange (1, 9), 30);
     play (midi);
-    EXPECT_EQ (map.pendingProgram.exchange (-1), 9);   // the last of the block
+    EXPECT_EQ (map.pendingProgram.exchange (-1), 9); // the last of the block
 
     processor->programChange.store (false);
     play (midi);
@@ -280,7 +294,7 @@ TEST_F (ProcessorTest, ChannelFilterComesBeforeLearn)
 
     map.learnTarget.store (pidx::resonance);
     play (controller (4, 8, 127));
-    EXPECT_EQ (map.learnTarget.load(), (int) pidx::resonance);   // still armed
+    EXPECT_EQ (map.learnTarget.load(), (int) pidx::resonance); // still armed
     play (controller (3, 8, 127));
     EXPECT_EQ (map.targetOfSlot (midiMapSlot (3, 8)), (int) pidx::resonance);
 
@@ -295,14 +309,14 @@ TEST_F (ProcessorTest, ChannelFilterComesBeforeLearn)
 TEST_F (ProcessorTest, OddControllersNeitherCrashNorStrayOutsideTheMap)
 {
     auto& map = *processor->midiMap;
-    map.links[(size_t) midiMapSlot (1, 3)].store (700 + 1);        // a target without a parameter
+    map.links[(size_t) midiMapSlot (1, 3)].store (700 + 1); // a target without a parameter
     map.links[(size_t) midiMapSlot (1, 4)].store (pidx::cutoff + 1);
     const float before = plain (pidx::cutoff);
 
     auto midi = bufferOf ({ { { 0xb0, 3, 127 }, 0 }, { { 0xb0, 0xff, 0xff }, 1 }, { { 0xb0, 4 }, 2 }, { { 0xc0 }, 3 } });
     play (midi);
-    EXPECT_EQ (plain (pidx::cutoff), before);      // a controller without a value moves nothing
-    EXPECT_EQ (map.pendingProgram.load(), -1);     // nor does a program change without a number
+    EXPECT_EQ (plain (pidx::cutoff), before);  // a controller without a value moves nothing
+    EXPECT_EQ (map.pendingProgram.load(), -1); // nor does a program change without a number
     EXPECT_EQ (map.lastValues[(size_t) midiMapSlot (1, 127)], 127);
 }
 
@@ -353,7 +367,7 @@ TEST_F (ProcessorTest, TalvenTakesNoteOnsWhileOnAndInsideItsKeyRange)
         off.addEvent (juce::MidiMessage::noteOff (1, c.note), 0);
         play (off);
         EXPECT_FALSE (processor->engine.keyDown[c.note]);
-        EXPECT_EQ (processor->talvenMidi.getNumEvents(), 1);   // note-offs reach THE TALVEN whatever its key
+        EXPECT_EQ (processor->talvenMidi.getNumEvents(), 1); // note-offs reach THE TALVEN whatever its key
     }
 }
 
@@ -424,7 +438,7 @@ TEST_F (ProcessorTest, HeardValuesFollowTheKnobsOfTheLastBlock)
     setPlain (pidx::resonance, 0.7f);
     setPlain (pidx::windRow (2, pidx::wind::level), 0.3f);
     play ({});
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         ASSERT_EQ (processor->heardValues[(size_t) i].load(), plain (i)) << i;
 }
 
@@ -493,6 +507,6 @@ TEST (BlockTransport, SubBlockPositionsMoveAtTheTempo)
     t.bpm = 120.0;
     EXPECT_DOUBLE_EQ (t.ppqAt (0, 48000.0), 4.0);
     EXPECT_DOUBLE_EQ (t.ppqAt (24000, 48000.0), 5.0);
-    t.bpm = 0.5;   // a tempo this low moves as 120
+    t.bpm = 0.5; // a tempo this low moves as 120
     EXPECT_DOUBLE_EQ (t.ppqAt (24000, 48000.0), 5.0);
 }

@@ -13,11 +13,12 @@ using namespace vyra;
 TEST (CrossModes, CountsAndChosenEntries)
 {
     const auto modes = buildCrossModes();
-    ASSERT_EQ (modes.size(), (size_t) kNumParams);
+    ASSERT_EQ (modes.size(), (size_t) numParams);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), notCrossed), 77);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), crossedSmoothly), 319);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), switched), 219);
 
+    // clang-format off
     const struct
     {
         int index, mode;
@@ -56,27 +57,28 @@ TEST (CrossModes, CountsAndChosenEntries)
         { 316, 2 },
         { 0, 2 },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (modes[(size_t) c.index], c.mode) << "parameter " << c.index;
 }
 
 namespace
 {
-std::vector<float> shoreOf (float value) { return std::vector<float> ((size_t) kNumParams, value); }
+std::vector<float> shoreOf (float value) { return std::vector<float> ((size_t) numParams, value); }
 } // namespace
 
 TEST (ShoreExchange, StartsSizedEmptyAndAtVersionZero)
 {
     ShoreExchange exchange;
-    EXPECT_EQ (exchange.handOverSize, kNumParams);
+    EXPECT_EQ (exchange.handOverSize, numParams);
     const auto messageCopy = messageSide (exchange);
     for (const ShoreHandOver* side : { &messageCopy, static_cast<const ShoreHandOver*> (&exchange.audioHandOver) })
     {
         EXPECT_EQ (side->version, 0);
-        for (int k = 0; k < kNumShores; ++k)
+        for (int k = 0; k < numShores; ++k)
         {
             EXPECT_FALSE (side->present[(size_t) k]);
-            ASSERT_EQ (side->values[(size_t) k].size(), (size_t) kNumParams);
+            ASSERT_EQ (side->values[(size_t) k].size(), (size_t) numParams);
         }
     }
     EXPECT_FALSE (exchange.takeLatest());
@@ -87,7 +89,7 @@ TEST (ShoreExchange, EveryWriteCountsAndSlotZeroIsNeverHandedOver)
     ShoreExchange exchange;
     const auto three = shoreOf (0.3f);
     // A full hand-over of slots 1..7 with only slot 3 holding a shore.
-    for (int k = 1; k < kNumShores; ++k)
+    for (int k = 1; k < numShores; ++k)
         exchange.publishShore (k, k == 3 ? three.data() : nullptr);
     exchange.publishShore (0, three.data());
     exchange.publishShore (8, three.data());

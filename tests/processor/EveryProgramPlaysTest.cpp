@@ -32,9 +32,9 @@ struct Heard
     double rms() const { return samples > 0 ? std::sqrt (sumSquares / (double) samples) : 0.0; }
 };
 
-constexpr int kBlock = 512;
-constexpr double kRate = 48000.0;
-constexpr int kProgramsPerTest = 16;
+constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+constexpr int programsPerTest = 16;
 } // namespace
 
 class EveryProgramPlays : public ProcessorTest, public ::testing::WithParamInterface<int>
@@ -43,8 +43,8 @@ protected:
     Heard playFor (double seconds, juce::MidiBuffer midi = {})
     {
         Heard heard;
-        juce::AudioBuffer<float> buffer (2, kBlock);
-        for (int b = 0; b < (int) (seconds * kRate / kBlock); ++b)
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        for (int b = 0; b < (int) (seconds * sampleRate / blockSize); ++b)
         {
             buffer.clear();
             processor->processBlock (buffer, midi);
@@ -71,12 +71,12 @@ TEST_P (EveryProgramPlays, AChordSoundsAndDiesAway)
     const int count = processor->getNumPrograms();
     const int chord[] = { 48, 55, 60, 64, 67 };
 
-    for (int n = first; n < std::min (count, first + kProgramsPerTest); ++n)
+    for (int n = first; n < std::min (count, first + programsPerTest); ++n)
     {
         const auto name = processor->getProgramName (n);
         processor->setCurrentProgram (n);
         ASSERT_EQ (processor->getCurrentProgram(), n);
-        processor->prepareToPlay (kRate, kBlock);   // a fresh start, without the tail of the one before
+        processor->prepareToPlay (sampleRate, blockSize); // a fresh start, without the tail of the one before
 
         juce::MidiBuffer on, off;
         for (const int note : chord)
@@ -87,18 +87,18 @@ TEST_P (EveryProgramPlays, AChordSoundsAndDiesAway)
 
         const auto held = playFor (1.5, on);
         EXPECT_TRUE (held.finite) << n << " " << name;
-        EXPECT_GT (held.peak, 0.02f) << n << " " << name;     // heard
+        EXPECT_GT (held.peak, 0.02f) << n << " " << name; // heard
         EXPECT_GT (held.rms(), 0.002) << n << " " << name;
-        EXPECT_LE (held.peak, 1.0f) << n << " " << name;      // within full scale
+        EXPECT_LE (held.peak, 1.0f) << n << " " << name; // within full scale
 
         const auto tail = playFor (processor->getTailLengthSeconds(), off);
         EXPECT_TRUE (tail.finite) << n << " " << name;
 
         const auto after = playFor (0.25);
-        EXPECT_LT (after.peak, 0.005f) << n << " " << name;   // about -46 dB: nothing left sounding
+        EXPECT_LT (after.peak, 0.005f) << n << " " << name; // about -46 dB: nothing left sounding
         EXPECT_EQ (voicesRunning(), 0) << n << " " << name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Bank, EveryProgramPlays, ::testing::Range (0, vyra::kNumFactoryPresets, kProgramsPerTest),
+INSTANTIATE_TEST_SUITE_P (Bank, EveryProgramPlays, ::testing::Range (0, vyra::numFactoryPresets, programsPerTest),
                           [] (const ::testing::TestParamInfo<int>& range) { return "From" + std::to_string (range.param); });

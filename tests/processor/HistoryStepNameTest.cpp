@@ -31,9 +31,9 @@ TEST (HistoryStepName, LabelOfNames)
     } cases[] = {
         { "HOLD  OFF" + sep + "1700000000000", "HOLD  OFF" },
         { "PRESET  INIT" + sep + "0", "PRESET  INIT" },
-        { "PRESET  A" + sep + "12" + sep + "34", "PRESET  A" },   // only the first separator counts
-        { "CUTOFF", "CUTOFF" },                                      // no separator: the whole name
-        { "", "CHANGE" },                                            // a transaction opened without a name
+        { "PRESET  A" + sep + "12" + sep + "34", "PRESET  A" }, // only the first separator counts
+        { "CUTOFF", "CUTOFF" },                                 // no separator: the whole name
+        { "", "CHANGE" },                                       // a transaction opened without a name
         { sep + "1700000000000", "CHANGE" },
         { sep, "CHANGE" },
     };

@@ -20,13 +20,13 @@ TEST_F (ProcessorTest, ParametersAutomatedToNotANumberKeepTheirLastValue)
         chord.addEvent (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
     play (chord, 512);
 
-    std::array<float, kNumParams> before {};
-    for (int i = 0; i < kNumParams; ++i)
+    std::array<float, numParams> before {};
+    for (int i = 0; i < numParams; ++i)
         before[(size_t) i] = processor->heardValues[(size_t) i].load();
 
     // Every other parameter, so usable values sit beside the broken ones as they would.
     int notANumber = 0;
-    for (int i = 0; i < kNumParams; i += 2)
+    for (int i = 0; i < numParams; i += 2)
     {
         param (i).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
         notANumber += std::isnan (plain (i)) ? 1 : 0;
@@ -41,7 +41,7 @@ TEST_F (ProcessorTest, ParametersAutomatedToNotANumberKeepTheirLastValue)
                 ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "block " << block;
     }
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         if (std::isnan (plain (i)))
             EXPECT_EQ (processor->heardValues[(size_t) i].load(), before[(size_t) i]) << paramTable()[(size_t) i].id;
 }
@@ -58,7 +58,7 @@ TEST_F (ProcessorTest, AKnobAutomatedToNotANumberKeepsItsOwnValueUnderAnLfoAndTh
     setPlain (pidx::lfo1Depth, 0.5f);
 
     Shore shore;
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         shore.values[(size_t) i] = plain (i);
     shore.values[pidx::resonance] = 1.0f;
     ShoreSlots shores;

@@ -19,6 +19,7 @@ TEST (LfoWaves, ValueAtAPhase)
         int wave;
         float p, value;
     } cases[] = {
+        // clang-format off
         { LfoBank::sine, 0.0f, 0.0f }, { LfoBank::sine, 0.25f, sineQuarter }, { LfoBank::sine, 0.75f, -1.0f },
         { LfoBank::triangle, 0.0f, 0.0f }, { LfoBank::triangle, 0.25f, 1.0f }, { LfoBank::triangle, 0.5f, 0.0f },
         { LfoBank::triangle, 0.75f, -1.0f }, { LfoBank::triangle, 0.875f, -0.5f },
@@ -26,6 +27,7 @@ TEST (LfoWaves, ValueAtAPhase)
         { LfoBank::saw, 0.0f, 1.0f }, { LfoBank::saw, 0.5f, 0.0f }, { LfoBank::saw, 0.75f, -0.5f },
         { LfoBank::ramp, 0.0f, -1.0f }, { LfoBank::ramp, 0.25f, -0.5f }, { LfoBank::ramp, 0.5f, 0.0f },
         { -3, 0.25f, 1.0f },   // below 0 reads as SINE
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_NEAR (LfoBank::waveValue ((float) c.wave, c.p, 0, 0), c.value, 1e-6) << c.wave << " at " << c.p;
@@ -37,8 +39,8 @@ TEST (LfoWaves, RandomHoldsPerCycleAndDriftGlidesToTheNext)
     {
         const float first = LfoBank::waveValue (LfoBank::random, 0.0f, cycle, 0);
         EXPECT_FLOAT_EQ (first, (float) (2.0 * counterHash (cycle, 7919) - 1.0)) << cycle;
-        EXPECT_EQ (LfoBank::waveValue (LfoBank::random, 0.7f, cycle, 0), first) << cycle;   // the whole cycle
-        EXPECT_NE (LfoBank::waveValue (LfoBank::random, 0.0f, cycle, 1), first) << cycle;  // LFO 2's own
+        EXPECT_EQ (LfoBank::waveValue (LfoBank::random, 0.7f, cycle, 0), first) << cycle; // the whole cycle
+        EXPECT_NE (LfoBank::waveValue (LfoBank::random, 0.0f, cycle, 1), first) << cycle; // LFO 2's own
         EXPECT_FLOAT_EQ (LfoBank::waveValue (LfoBank::random, 0.0f, cycle, 3), (float) (2.0 * counterHash (cycle, 4 * 7919) - 1.0));
 
         // DRIFT starts on this cycle's RANDOM value and arrives at the next one's.
@@ -46,7 +48,7 @@ TEST (LfoWaves, RandomHoldsPerCycleAndDriftGlidesToTheNext)
         EXPECT_FLOAT_EQ (LfoBank::waveValue (LfoBank::drift, 0.0f, cycle, 0), first);
         EXPECT_FLOAT_EQ (LfoBank::waveValue (LfoBank::drift, 1.0f, cycle, 0), next);
         EXPECT_NEAR (LfoBank::waveValue (LfoBank::drift, 0.5f, cycle, 0), 0.5f * (first + next), 1e-6);
-        EXPECT_FLOAT_EQ (LfoBank::waveValue (9.0f, 0.0f, cycle, 0), first);   // above DRIFT reads as DRIFT
+        EXPECT_FLOAT_EQ (LfoBank::waveValue (9.0f, 0.0f, cycle, 0), first); // above DRIFT reads as DRIFT
     }
 }
 
@@ -58,11 +60,18 @@ TEST (LfoWaves, CycleLengthsInBeatsAndBars)
         int beatsPerBar;
         double beats;
     } cases[] = {
-        { 0, 4, 0.125 }, { 2, 4, 1.0 / 3.0 }, { 4, 3, 2.0 / 3.0 }, { 5, 4, 1 },
-        { 6, 3, 2 },       // "1/2" is two beats whatever the time signature
-        { 7, 3, 3 },       // "1 BAR" in 3/4
-        { 7, 4, 4 }, { 8, 7, 14 }, { 11, 4, 64 }, { 11, 3, 48 },
-        { 40, 3, 48 }, { -2, 3, 0.125 },
+        { 0, 4, 0.125 },
+        { 2, 4, 1.0 / 3.0 },
+        { 4, 3, 2.0 / 3.0 },
+        { 5, 4, 1 },
+        { 6, 3, 2 }, // "1/2" is two beats whatever the time signature
+        { 7, 3, 3 }, // "1 BAR" in 3/4
+        { 7, 4, 4 },
+        { 8, 7, 14 },
+        { 11, 4, 64 },
+        { 11, 3, 48 },
+        { 40, 3, 48 },
+        { -2, 3, 0.125 },
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (LfoBank::cycleBeats (c.rate, c.beatsPerBar), c.beats) << c.rate << " in " << c.beatsPerBar;
@@ -88,7 +97,7 @@ protected:
     }
 };
 
-constexpr int cutoffTarget = 0;   // LFO target row of CUTOFF
+constexpr int cutoffTarget = 0; // LFO target row of CUTOFF
 } // namespace
 
 TEST_F (LfoTest, OffsetsMoveTheTargetInItsZeroToOneSpace)
@@ -96,16 +105,16 @@ TEST_F (LfoTest, OffsetsMoveTheTargetInItsZeroToOneSpace)
     // No play head: the clock stands at 0, where SQUARE is +1.
     const struct
     {
-        float knob;                // CUTOFF in 0..1
-        std::vector<std::pair<int, float>> lfos;   // LFO number, depth; all SQUARE on CUTOFF
-        float heard;               // CUTOFF heard, in 0..1
+        float knob;                              // CUTOFF in 0..1
+        std::vector<std::pair<int, float>> lfos; // LFO number, depth; all SQUARE on CUTOFF
+        float heard;                             // CUTOFF heard, in 0..1
     } cases[] = {
         { 0.5f, { { 1, 0.5f } }, 0.75f },
         { 0.5f, { { 2, 1.0f } }, 1.0f },
-        { 1.0f, { { 1, 1.0f } }, 1.0f },                    // never beyond the range
-        { 0.5f, { { 4, -1.0f } }, 0.0f },                   // a negative depth inverts the wave
-        { 0.25f, { { 1, 0.5f }, { 3, 0.5f } }, 0.75f },     // two LFOs on one target add up
-        { 0.3f, { { 1, 0.5f }, { 3, -0.5f } }, 0.3f },      // and may cancel
+        { 1.0f, { { 1, 1.0f } }, 1.0f },                // never beyond the range
+        { 0.5f, { { 4, -1.0f } }, 0.0f },               // a negative depth inverts the wave
+        { 0.25f, { { 1, 0.5f }, { 3, 0.5f } }, 0.75f }, // two LFOs on one target add up
+        { 0.3f, { { 1, 0.5f }, { 3, -0.5f } }, 0.3f },  // and may cancel
         { 0.3f, { { 1, 0.0f } }, 0.3f },
     };
     for (const auto& c : cases)
@@ -116,10 +125,10 @@ TEST_F (LfoTest, OffsetsMoveTheTargetInItsZeroToOneSpace)
             setLfo (n, true, LfoBank::square, 5, cutoffTarget, depth);
         param (cutoff).setValueNotifyingHost (c.knob);
 
-        play ({}, 100);   // two sub-blocks: the second starts again from the knob
+        play ({}, 100); // two sub-blocks: the second starts again from the knob
         const float heard = processor->heardValues[cutoff].load();
         EXPECT_NEAR (param (cutoff).convertTo0to1 (heard), c.heard, 1e-5) << c.knob << " with " << c.lfos.size();
-        EXPECT_EQ (processor->blockValues[resonance], plain (resonance));   // nothing else moves
+        EXPECT_EQ (processor->blockValues[resonance], plain (resonance)); // nothing else moves
     }
 }
 
@@ -144,7 +153,7 @@ TEST_F (LfoTest, ClockFollowsTheSongHoldsWhenStoppedAndEveryLfoPublishes)
     head.playing = false;
     play ({}, 64);
     const auto held = published (processor->lfos.lfoPhases);
-    const float moved = (float) (64 * 120.0 / 60.0 / 48000.0);   // one sub-block's beats
+    const float moved = (float) (64 * 120.0 / 60.0 / 48000.0); // one sub-block's beats
     EXPECT_NEAR (held[0], 0.5f + moved, 1e-6);
     for (int b = 0; b < 5; ++b)
         play ({}, 512);
@@ -177,7 +186,7 @@ TEST_F (LfoTest, TheClockMovesOnWithinABlock)
     head.playing = true;
     head.bpm = 90.0;
     processor->setPlayHead (&head);
-    setLfo (1, true, LfoBank::ramp, 0, cutoffTarget, 0.5f);   // 1/32: an eighth of a beat
+    setLfo (1, true, LfoBank::ramp, 0, cutoffTarget, 0.5f); // 1/32: an eighth of a beat
 
     // A block of 100 samples runs two sub-blocks; the second starts 64 samples later.
     head.ppq = 3.0;
@@ -192,7 +201,7 @@ TEST_F (LfoTest, ASubBlockWhoseOffsetsCancelPlaysTheCrossedValue)
 {
     TestPlayHead head;
     head.playing = true;
-    head.ppq = 0.06;   // "1/32" at 0.48 of its cycle; it turns in the next sub-block
+    head.ppq = 0.06; // "1/32" at 0.48 of its cycle; it turns in the next sub-block
     processor->setPlayHead (&head);
     param (cutoff).setValueNotifyingHost (0.25f);
     setLfo (1, true, LfoBank::square, 5, cutoffTarget, 0.5f);
@@ -211,9 +220,9 @@ TEST_F (LfoTest, MovesThePartnersValuesToo)
 {
     param (cutoff).setValueNotifyingHost (0.5f);
     Shore shore;
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         shore.values[(size_t) i] = plain (i);
-    shore.values[poles] = 0.0f;   // a switched setting, so the engines differ
+    shore.values[poles] = 0.0f; // a switched setting, so the engines differ
     ShoreSlots slots;
     slots[1] = shore;
     processor->setShores (slots);

@@ -15,7 +15,7 @@ struct TestTargets
 {
     TestTargets()
     {
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
         {
             const auto& id = paramTable()[(size_t) i].id;
             owned.push_back (id.isEmpty() ? nullptr
@@ -50,7 +50,7 @@ std::ostream& operator<< (std::ostream& os, const Link& l)
 std::vector<Link> linksOf (const MidiMap& map)
 {
     std::vector<Link> result;
-    for (int slot = 0; slot < kMidiMapSlots; ++slot)
+    for (int slot = 0; slot < midiMapSlots; ++slot)
         if (const int t = map.targetOfSlot (slot); t >= 0)
             result.push_back ({ slot / 128 + 1, slot % 128, t });
     return result;
@@ -80,7 +80,7 @@ juce::String mapFile (const juce::String& links)
 TEST_F (MidiMapTest, StartsEmptyAndIdle)
 {
     auto map = makeMap();
-    EXPECT_EQ (map->targets.size(), (size_t) kNumLearnTargets);
+    EXPECT_EQ (map->targets.size(), (size_t) numLearnTargets);
     EXPECT_EQ (map->folderName, "VYRA CORVESSA");
     EXPECT_TRUE (linksOf (*map).empty());
     EXPECT_EQ (map->learnTarget.load(), -1);
@@ -108,6 +108,7 @@ TEST_F (MidiMapTest, MissingFileLeavesNoLinksAndCreatesNothing)
 TEST_F (MidiMapTest, ReadsWhatIsValidFromAnyFile)
 {
     const int cutoff = 314, padW = 618;
+    // clang-format off
     const struct
     {
         const char* what;
@@ -147,6 +148,7 @@ TEST_F (MidiMapTest, ReadsWhatIsValidFromAnyFile)
         { "nested children are not links", mapFile ("<LINK channel=\"1\" cc=\"7\" param=\"cutoff\"><LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/></LINK>"),
           { { 1, 7, cutoff } } },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -162,7 +164,7 @@ TEST_F (MidiMapTest, SurvivesDeepNestingAndManyLinks)
     const auto deep = juce::String::repeatedString ("<A>", 200000);
     writeMapFile (mapFile ("<LINK channel=\"1\" cc=\"7\" param=\"cutoff\"/>" + deep));
     auto map = makeMap();
-    map->readMidiMapFile();   // unclosed: not a document, so nothing loads, and nothing crashes
+    map->readMidiMapFile(); // unclosed: not a document, so nothing loads, and nothing crashes
     EXPECT_TRUE (linksOf (*map).empty());
 
     juce::MemoryOutputStream many;
@@ -170,7 +172,7 @@ TEST_F (MidiMapTest, SurvivesDeepNestingAndManyLinks)
         many << "<LINK channel=\"" << (i / 128 % 16 + 1) << "\" cc=\"" << (i % 128) << "\" action=\"" << (i % 7) << "\"/>";
     writeMapFile (mapFile (many.toString()));
     map->readMidiMapFile();
-    EXPECT_EQ (linksOf (*map).size(), (size_t) kMidiMapSlots);
+    EXPECT_EQ (linksOf (*map).size(), (size_t) midiMapSlots);
 }
 
 TEST_F (MidiMapTest, SavesInSlotOrderAndReadsBack)
@@ -274,11 +276,25 @@ TEST (LearnTargetName, NamesEveryKindOfTarget)
         int target;
         juce::String name;
     } cases[] = {
-        { -1, "" }, { 619, "" }, { 99999, "" }, { 100007, "" }, { 2147483647, "" },
-        { 615, "WXYZ X" }, { 616, "WXYZ Y" }, { 617, "WXYZ Z" }, { 618, "WXYZ W" },
-        { 100000, "RANDOM" }, { 100001, "NEXT PRESET" }, { 100002, "PREVIOUS PRESET" }, { 100003, "HOLD" },
-        { 100004, "TIDE" }, { 100005, "NEXT VARIATION" }, { 100006, "PREVIOUS VARIATION" },
-        { 314, "CUTOFF" }, { 352, "HOLD" }, { 0, paramTable()[0].name },
+        { -1, "" },
+        { 619, "" },
+        { 99999, "" },
+        { 100007, "" },
+        { 2147483647, "" },
+        { 615, "WXYZ X" },
+        { 616, "WXYZ Y" },
+        { 617, "WXYZ Z" },
+        { 618, "WXYZ W" },
+        { 100000, "RANDOM" },
+        { 100001, "NEXT PRESET" },
+        { 100002, "PREVIOUS PRESET" },
+        { 100003, "HOLD" },
+        { 100004, "TIDE" },
+        { 100005, "NEXT VARIATION" },
+        { 100006, "PREVIOUS VARIATION" },
+        { 314, "CUTOFF" },
+        { 352, "HOLD" },
+        { 0, paramTable()[0].name },
     };
     for (const auto& c : cases)
         EXPECT_EQ (getLearnTargetName (c.target), c.name) << c.target;

@@ -5,15 +5,15 @@
 #include "params/ParamTable.h"
 #include "processor/HistoryStepName.h"
 #include "presets/FactoryBank.h"
-#include "rack/RackTree.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/RackTree.h"
+#include "rackmodel/StartingPatch.h"
 
 using namespace vyra;
 namespace P = vyra::pidx;
 
 namespace
 {
-using Values = std::array<float, P::kNumParams>;
+using Values = std::array<float, P::numParams>;
 
 class PresetFileTest : public ProcessorTest
 {
@@ -57,11 +57,11 @@ protected:
 TEST_F (PresetFileTest, WritesTheFrameworksTextFormatAndReplacesOnlyWhole)
 {
     const auto file = folder.getChildFile ("Deep/Er/Dark Pad.corvessa");
-    ASSERT_TRUE (writePresetFile (processor->buildStateTree(), file));   // missing folders are made
+    ASSERT_TRUE (writePresetFile (processor->buildStateTree(), file)); // missing folders are made
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<VYRA_CORVESSA "));
     EXPECT_FALSE (text.contains ("<!DOCTYPE"));
-    EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1);   // every line ends in CR LF
+    EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1); // every line ends in CR LF
     EXPECT_TRUE (readPresetFile (file).has_value());
 
     // Where the file cannot be written nothing is, and what was there stays.
@@ -97,17 +97,17 @@ TEST_F (PresetFileTest, LoadingAFileIsOneStepThatOneUndoTakesBack)
     EXPECT_EQ (processor->held.name, "Dark Pad");
     EXPECT_EQ (processor->getCurrentProgram(), 0);
     EXPECT_EQ (processor->rack, saved);
-    EXPECT_EQ (processor->presetSteps.currentVariation, 3);   // the variations are the sound's, not the file's
+    EXPECT_EQ (processor->presetSteps.currentVariation, 3); // the variations are the sound's, not the file's
     EXPECT_FALSE (processor->roll.keptValues.has_value());
     EXPECT_FALSE (processor->roll.keptShowing);
-    EXPECT_EQ (plain (P::hold), 1.0f);                         // a load keeps HOLD
+    EXPECT_EQ (plain (P::hold), 1.0f); // a load keeps HOLD
     for (const int i : { (int) P::cutoff, (int) P::osc1Level, (int) P::windRow (2, P::wind::cutoff) })
         EXPECT_NEAR (plain (i), savedValues[(size_t) i], 1.0e-3f) << i;
     const auto loaded = values();
 
     ASSERT_TRUE (processor->undoManager.undo());
     const auto undone = values();
-    for (int i = 0; i < P::kNumParams; ++i)
+    for (int i = 0; i < P::numParams; ++i)
         ASSERT_NEAR (undone[(size_t) i], before[(size_t) i], 1.0e-5f * (paramTable()[(size_t) i].maximum - paramTable()[(size_t) i].minimum)) << i;
     EXPECT_EQ (processor->rack, rackBefore);
     EXPECT_EQ (processor->held.name, heldBefore.name);

@@ -4,21 +4,21 @@
 #include "params/ParamTable.h"
 #include "presets/FactoryBank.h"
 #include "processor/HistoryStepName.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 using namespace vyra;
 namespace P = vyra::pidx;
 
 namespace
 {
-using Values = std::array<float, P::kNumParams>;
+using Values = std::array<float, P::numParams>;
 
 bool keptByALoad (int i) { return i == P::hold || i == P::tempo || i == P::mixLock || (i >= P::vaivenOn && i <= P::vaivenPadY); }
 
 /** The plain values agree to the parameters' own precision (they travel through 0..1). */
 void expectSameValues (const Values& actual, const Values& expected, const char* what, bool skipKept = false)
 {
-    for (int i = 0; i < P::kNumParams; ++i)
+    for (int i = 0; i < P::numParams; ++i)
     {
         if (skipKept && keptByALoad (i))
             continue;
@@ -160,8 +160,15 @@ TEST_F (PresetStepsTest, StepsFollowingEachOtherUndoOneAtATime)
 TEST_F (PresetStepsTest, ALoadKeepsThePerformanceSettings)
 {
     const std::pair<int, float> globals[] = {
-        { P::hold, 1.0f }, { P::tempo, 90.0f }, { P::spread, 0.2f }, { P::width, 1.7f }, { P::output, -6.0f },
-        { P::vaivenOn, 1.0f }, { P::vaivenPos, 0.5f }, { P::vaivenRoute, 3.0f }, { P::vaivenPadY, 0.25f },
+        { P::hold, 1.0f },
+        { P::tempo, 90.0f },
+        { P::spread, 0.2f },
+        { P::width, 1.7f },
+        { P::output, -6.0f },
+        { P::vaivenOn, 1.0f },
+        { P::vaivenPos, 0.5f },
+        { P::vaivenRoute, 3.0f },
+        { P::vaivenPadY, 0.25f },
     };
     const struct
     {
@@ -169,9 +176,9 @@ TEST_F (PresetStepsTest, ALoadKeepsThePerformanceSettings)
         bool mixLock;
         bool keepsMix, keepsVaiven;
     } cases[] = {
-        { 0, true, true, false },     // INIT: MIX LOCK keeps the mix, VAIVÉN starts over
+        { 0, true, true, false }, // INIT: MIX LOCK keeps the mix, VAIVÉN starts over
         { 0, false, false, false },
-        { 10, false, false, true },   // any other: VAIVÉN stays, the mix comes from the preset
+        { 10, false, false, true }, // any other: VAIVÉN stays, the mix comes from the preset
         { 10, true, true, true },
         { 147, true, true, true },
     };
@@ -200,9 +207,9 @@ TEST_F (PresetStepsTest, ALoadKeepsThePerformanceSettings)
 TEST_F (PresetStepsTest, EveryLoadIsAStepEvenOfTheSameSound)
 {
     processor->loadFactoryPreset (35);
-    processor->loadFactoryPreset (35);   // nothing to set, the same rack: still a step
+    processor->loadFactoryPreset (35); // nothing to set, the same rack: still a step
     EXPECT_EQ (steps(), 2);
-    EXPECT_EQ (processor->undoManager.getNumActionsInCurrentTransaction(), 2);   // the variations and the held name only
+    EXPECT_EQ (processor->undoManager.getNumActionsInCurrentTransaction(), 2); // the variations and the held name only
     processor->undoManager.undo();
     EXPECT_EQ (processor->held.name, "Ceniza Poly");
     processor->undoManager.undo();
@@ -257,7 +264,7 @@ TEST_F (PresetStepsTest, AVariationChangesOnlyTheWindsAndTheRack)
     processor->setRack (rack);
 
     processor->selectVariation (0);
-    EXPECT_NEAR (plain (P::cutoff), 5000.0f, 0.5f);   // THE TALVEN is not part of a variation
+    EXPECT_NEAR (plain (P::cutoff), 5000.0f, 0.5f); // THE TALVEN is not part of a variation
     EXPECT_NEAR (plain (P::windRow (1, P::wind::level)), 0.8f, 1.0e-5f);
     EXPECT_NEAR (plain (P::macro1), 0.0f, 1.0e-5f);
     EXPECT_EQ (processor->rack, tessarin::resetWindPatches());
@@ -287,13 +294,13 @@ TEST_F (PresetStepsTest, HoldTogglesAsAStep)
 {
     const struct
     {
-        float before;   // HOLD's 0..1 value
+        float before; // HOLD's 0..1 value
         float after;
         const char* step;
     } cases[] = {
         { 0.0f, 1.0f, "HOLD  ON" },
         { 1.0f, 0.0f, "HOLD  OFF" },
-        { 0.5f, 0.0f, "HOLD  OFF" },   // half way reads as on
+        { 0.5f, 0.0f, "HOLD  OFF" }, // half way reads as on
     };
     for (const auto& c : cases)
     {

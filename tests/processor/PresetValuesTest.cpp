@@ -6,9 +6,9 @@ using namespace vyra;
 
 namespace
 {
-std::array<float, kNumParams> defaults()
+std::array<float, numParams> defaults()
 {
-    std::array<float, kNumParams> d {};
+    std::array<float, numParams> d {};
     copyParamDefaults (d.data());
     return d;
 }
@@ -18,8 +18,7 @@ TEST_F (ProcessorTest, PresetValuesComeFromEitherProductsFiles)
 {
     const auto folder = home.home.getChildFile ("presets");
     folder.createDirectory();
-    auto file = [&] (const char* name, const juce::String& text)
-    {
+    auto file = [&] (const char* name, const juce::String& text) {
         auto f = folder.getChildFile (name);
         f.replaceWithText (text);
         return f;
@@ -28,9 +27,9 @@ TEST_F (ProcessorTest, PresetValuesComeFromEitherProductsFiles)
     // Ours: every child with an id and a value counts, whatever its type; values out of range
     // come back as they are, values that are no finite number are ignored (an earlier one stays).
     const auto ours = readPresetValues (file ("a.corvessa",
-        "<VYRA_CORVESSA presetName=\"A\"><PARAM id=\"cutoff\" value=\"99999\"/><X id=\"resonance\" value=\"0.25\"/>"
-        "<PARAM id=\"osc1Level\" value=\"0.5\"/><PARAM id=\"osc1Level\" value=\"nan\"/><PARAM id=\"osc2Level\" value=\"-inf\"/>"
-        "<PARAM id=\"heat\" value=\"1e39\"/><PARAM id=\"unknown\" value=\"3\"/><PARAM id=\"drive\"/></VYRA_CORVESSA>"));
+                                              "<VYRA_CORVESSA presetName=\"A\"><PARAM id=\"cutoff\" value=\"99999\"/><X id=\"resonance\" value=\"0.25\"/>"
+                                              "<PARAM id=\"osc1Level\" value=\"0.5\"/><PARAM id=\"osc1Level\" value=\"nan\"/><PARAM id=\"osc2Level\" value=\"-inf\"/>"
+                                              "<PARAM id=\"heat\" value=\"1e39\"/><PARAM id=\"unknown\" value=\"3\"/><PARAM id=\"drive\"/></VYRA_CORVESSA>"));
     ASSERT_TRUE (ours.has_value());
     auto expected = defaults();
     expected[pidx::cutoff] = 99999.0f;

@@ -1,11 +1,11 @@
 #include "ProcessorFixture.h"
 #include "ShoreSides.h"
 
-#include "params/HostLayout.h"
+#include "processor/HostLayout.h"
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
 #include "processor/UserFolders.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <algorithm>
 
@@ -52,13 +52,13 @@ TEST_F (ProcessorTest, FreshProcessorAnswersTheHost)
 TEST_F (ProcessorTest, PublishesTheParametersInIndexOrder)
 {
     const auto& hosted = processor->getParameters();
-    ASSERT_EQ (hosted.size(), kNumHostParams);
-    for (int n = 0; n < kNumHostParams; ++n)
+    ASSERT_EQ (hosted.size(), numHostParams);
+    for (int n = 0; n < numHostParams; ++n)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (hosted[n]);
         ASSERT_NE (ranged, nullptr) << n;
-        EXPECT_EQ (ranged->getParameterID(), n < kNumParams ? paramTable()[(size_t) n].id : juce::String (padAxisIds[n - kNumParams])) << n;
-        if (n < kNumParams)
+        EXPECT_EQ (ranged->getParameterID(), n < numParams ? paramTable()[(size_t) n].id : juce::String (padAxisIds[n - numParams])) << n;
+        if (n < numParams)
         {
             EXPECT_EQ (processor->parameters[(size_t) n], ranged) << n;
             EXPECT_EQ (processor->rawValues[(size_t) n], processor->parameterState.getRawParameterValue (ranged->getParameterID())) << n;
@@ -69,9 +69,9 @@ TEST_F (ProcessorTest, PublishesTheParametersInIndexOrder)
 
 TEST_F (ProcessorTest, HeardAndBlockValuesStartAtTheDefaults)
 {
-    std::array<float, kNumParams> defaults {};
+    std::array<float, numParams> defaults {};
     copyParamDefaults (defaults.data());
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         EXPECT_EQ (processor->heardValues[(size_t) i].load(), defaults[(size_t) i]) << i;
         EXPECT_EQ (processor->blockValues[(size_t) i], defaults[(size_t) i]) << i;
@@ -82,14 +82,14 @@ TEST_F (ProcessorTest, HeardAndBlockValuesStartAtTheDefaults)
 TEST_F (ProcessorTest, MidiMapLearnsEveryParameterAndPadAxis)
 {
     const auto& map = *processor->midiMap;
-    ASSERT_EQ (map.targets.size(), (size_t) kNumLearnTargets);
-    for (int t = 0; t < kNumParams; ++t)
+    ASSERT_EQ (map.targets.size(), (size_t) numLearnTargets);
+    for (int t = 0; t < numParams; ++t)
         EXPECT_EQ (map.targets[(size_t) t], processor->parameters[(size_t) t]) << t;
     for (int axis = 0; axis < 4; ++axis)
-        EXPECT_EQ (map.targets[(size_t) (kNumParams + axis)]->getParameterID(), padAxisIds[axis]);
+        EXPECT_EQ (map.targets[(size_t) (numParams + axis)]->getParameterID(), padAxisIds[axis]);
     EXPECT_EQ (map.folderName, "VYRA CORVESSA");
     EXPECT_EQ (map.learnTarget.load(), -1);
-    for (int slot = 0; slot < kMidiMapSlots; ++slot)
+    for (int slot = 0; slot < midiMapSlots; ++slot)
         ASSERT_EQ (map.targetOfSlot (slot), -1);
     EXPECT_FALSE (home.midiMapFile().exists()); // construction creates nothing
 }
@@ -116,10 +116,10 @@ TEST_F (ProcessorTest, ConstructionReadsTheUsersMidiMap)
 TEST_F (ProcessorTest, CrossingTableIsBuilt)
 {
     const auto& modes = processor->vaiven.crossModes;
-    ASSERT_EQ (modes.size(), (size_t) kNumParams);
+    ASSERT_EQ (modes.size(), (size_t) numParams);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), notCrossed), 77);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), switched), 219);
-    EXPECT_EQ (processor->vaiven.shoreExchange.handOverSize, kNumParams);
+    EXPECT_EQ (processor->vaiven.shoreExchange.handOverSize, numParams);
     EXPECT_EQ (messageSide (processor->vaiven.shoreExchange).version, 0);
     EXPECT_EQ (processor->vaiven.crossSlots.a, 0);
     EXPECT_EQ (processor->vaiven.crossSlots.b, 1);

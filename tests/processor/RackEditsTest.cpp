@@ -1,8 +1,8 @@
 #include "ProcessorFixture.h"
 
 #include "processor/HistoryStepName.h"
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <functional>
 
@@ -46,11 +46,11 @@ const struct
     { "cable muted", [] (Rack& r) { r.patches[1].cables[2].muted = true; } },
     { "module added", [] (Rack& r) { r.patches[0].modules.push_back (tessarin::newModule (r.patches[0], 20, 8.0f, 3.0f, -1)); } },
     { "module removed", [] (Rack& r) {
-          auto& p = r.patches[3];
-          const auto id = p.modules[3].id;
-          p.modules.erase (p.modules.begin() + 3);
-          std::erase_if (p.cables, [id] (const tessarin::Cable& c) { return c.fromModule == id || c.toModule == id; });
-      } },
+         auto& p = r.patches[3];
+         const auto id = p.modules[3].id;
+         p.modules.erase (p.modules.begin() + 3);
+         std::erase_if (p.cables, [id] (const tessarin::Cable& c) { return c.fromModule == id || c.toModule == id; });
+     } },
     { "knob turned", [] (Rack& r) { r.patches[2].modules[4].values[1] = 123.0f; } },
     { "module moved", [] (Rack& r) { r.patches[2].modules[0].x = 9.0f; } },
     { "sample chosen", [] (Rack& r) { r.patches[0].sample = "/nowhere/x.wav"; } },
@@ -119,7 +119,7 @@ TEST_F (RackEditsTest, AnEditThatChangesNothingMakesNoStepAndNoCompile)
     processor->commitRackEdit (same, "MOVE  BACK");
 
     EXPECT_FALSE (processor->undoManager.canUndo());
-    EXPECT_EQ (compilesAfterDrag, 2);   // only the drag's two moves compiled
+    EXPECT_EQ (compilesAfterDrag, 2); // only the drag's two moves compiled
     EXPECT_EQ (compiles, 2);
     EXPECT_EQ (processor->rack, same);
 }
@@ -168,8 +168,8 @@ TEST_F (RackEditsTest, KnobsPlayedByHostRowsShowTheRowsValue)
         const auto& lfo = moduleWithRole (processor->rack, wind, tessarin::ModuleRole::lfo);
         const int base = pidx::windBase (wind);
 
-        EXPECT_EQ (processor->hostParamForKnob (wind, osc.id, 2), base + 14);   // OSC PITCH
-        EXPECT_EQ (processor->hostParamForKnob (wind, lfo.id, 3), base + 42);   // LFO AMOUNT
+        EXPECT_EQ (processor->hostParamForKnob (wind, osc.id, 2), base + 14); // OSC PITCH
+        EXPECT_EQ (processor->hostParamForKnob (wind, lfo.id, 3), base + 42); // LFO AMOUNT
         EXPECT_EQ (processor->hostParamForKnob (wind, lfo.id, 4), -1);
         EXPECT_EQ (processor->hostParamForKnob (wind, osc.id, 12), -1);
         EXPECT_EQ (processor->hostParamForKnob (wind, 9999, 2), -1);
@@ -186,7 +186,7 @@ TEST_F (RackEditsTest, KnobsPlayedByHostRowsShowTheRowsValue)
     processor->setRack (rack);
     EXPECT_EQ (processor->hostParamForKnob (1, osc->id, 2), -1);
     EXPECT_FLOAT_EQ (processor->knobValue (1, osc->id, 2), -5.0f);
-    EXPECT_FLOAT_EQ (processor->knobValue (1, osc->id, 40), osc->values[11]);   // knob clamped
+    EXPECT_FLOAT_EQ (processor->knobValue (1, osc->id, 40), osc->values[11]); // knob clamped
 
     for (const int wind : { -1, 4, 1000 })
     {
@@ -209,7 +209,7 @@ TEST_F (RackEditsTest, MorphReachesAreSetReplacedAndRemovedWithoutSteps)
     EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (pidx::windBase (1) + 14, 3), 0.0f);
 
     processor->setMorphLink (2, oscId, 0, 1, -0.25f);
-    processor->setMorphLink (2, oscId, 2, 3, 0.5f);   // moves to the end
+    processor->setMorphLink (2, oscId, 2, 3, 0.5f); // moves to the end
     ASSERT_EQ (processor->rack.morphLinks.size(), 2u);
     EXPECT_EQ (processor->rack.morphLinks[1].range, 0.5f);
     EXPECT_EQ (processor->rack.morphLinks[1].param, 2);
@@ -218,8 +218,10 @@ TEST_F (RackEditsTest, MorphReachesAreSetReplacedAndRemovedWithoutSteps)
     const auto links = processor->rack.morphLinks;
     const int compilesBefore = compiles;
     processor->setMorphLink (2, oscId, 2, 3, 0.5f);
+    // clang-format off
     for (const auto& bad : { std::array<int, 4> { 4, oscId, 2, 3 }, { -1, oscId, 2, 3 }, { 2, oscId, 12, 3 },
                              { 2, oscId, -1, 3 }, { 2, oscId, 2, 8 }, { 2, oscId, 2, -1 }, { 2, 9999, 2, 3 } })
+        // clang-format on
         processor->setMorphLink (bad[0], bad[1], bad[2], bad[3], 0.7f);
     processor->setMorphLink (1, oscId, 0, 0, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (processor->rack.morphLinks, links);
@@ -236,7 +238,7 @@ TEST_F (RackEditsTest, MorphReachesAreSetReplacedAndRemovedWithoutSteps)
     auto rack = processor->rack;
     rack.patches[0].findModuleWithRole (tessarin::ModuleRole::osc)->role = tessarin::ModuleRole::none;
     processor->setRack (rack);
-    EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (pidx::kWindBase + 14, 0), 0.0f);
+    EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (pidx::firstWindRow + 14, 0), 0.0f);
     for (const int outside : { 412, 605, -3 })
         EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (outside, 0), 0.0f);
 }
@@ -253,5 +255,5 @@ TEST_F (RackEditsTest, AMorphDragCommitsAsOneStep)
     ASSERT_TRUE (processor->undoManager.undo());
     EXPECT_TRUE (processor->rack.morphLinks.empty());
     ASSERT_TRUE (processor->undoManager.redo());
-    EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (pidx::kWindBase + 14, 0), 0.6f);
+    EXPECT_FLOAT_EQ (processor->morphRangeForHostParam (pidx::firstWindRow + 14, 0), 0.6f);
 }

@@ -38,7 +38,7 @@ TEST_F (ProcessorTest, ShoresSurviveSavingAndRestoring)
         shore.name = k == 2 ? juce::String::fromUTF8 ("TIERRA \xc3\x91"
                                                       "AND\xc3\x9a")
                             : juce::String ("B & <C>");
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
         {
             const auto& row = table[(size_t) i];
             shore.values[(size_t) i] = row.kind == ParamKind::Float
@@ -55,16 +55,16 @@ TEST_F (ProcessorTest, ShoresSurviveSavingAndRestoring)
     const auto versionBefore = messageSide (second.vaiven.shoreExchange).version;
     second.setStateInformation (block.getData(), (int) block.getSize());
 
-    std::vector<float> defaults ((size_t) kNumParams);
+    std::vector<float> defaults ((size_t) numParams);
     copyParamDefaults (defaults.data());
-    for (int k = 0; k < kNumShores; ++k)
+    for (int k = 0; k < numShores; ++k)
     {
         ASSERT_EQ (second.shores[(size_t) k].has_value(), k == 2 || k == 5) << k;
         if (! second.shores[(size_t) k].has_value())
             continue;
         const auto& restored = *second.shores[(size_t) k];
         EXPECT_EQ (restored.name, slots[(size_t) k]->name);
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
         {
             const float expected = neverStored (i) ? defaults[(size_t) i] : slots[(size_t) k]->values[(size_t) i];
             EXPECT_NEAR (restored.values[(size_t) i], expected, std::abs (expected) * 1e-5f + 1e-6f) << k << " " << table[(size_t) i].id;
@@ -96,7 +96,7 @@ TEST_F (ProcessorTest, StoredShoresAreReadWithCare)
                          "<SHORE index=\"3\" values=\"resonance=0.5 resonance=0.25 poles=abc cutoff=99999\"/>"
                          "</VAIVEN></VYRA_CORVESSA>");
 
-    std::vector<float> defaults ((size_t) kNumParams);
+    std::vector<float> defaults ((size_t) numParams);
     copyParamDefaults (defaults.data());
     const auto& s = processor->shores;
     for (int k : { 0, 2, 4, 5, 6, 7 })

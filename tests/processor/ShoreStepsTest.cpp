@@ -4,7 +4,7 @@
 
 #include "params/ParamTable.h"
 #include "processor/HistoryStepName.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 using namespace vyra;
 

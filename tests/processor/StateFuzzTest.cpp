@@ -68,15 +68,13 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
 {
     std::vector<std::pair<juce::String, juce::String>> out;
 
-    auto edit = [&] (const juce::String& name, const std::function<bool (juce::XmlElement& root)>& change)
-    {
+    auto edit = [&] (const juce::String& name, const std::function<bool (juce::XmlElement & root)>& change) {
         auto root = juce::parseXML (text);
         if (root != nullptr && change (*root))
             out.push_back ({ name, root->toString() });
     };
 
-    auto pickElement = [&] (juce::XmlElement& root, bool withParent)
-    {
+    auto pickElement = [&] (juce::XmlElement& root, bool withParent) {
         std::vector<std::pair<juce::XmlElement*, juce::XmlElement*>> all;
         collect (root, nullptr, all);
         if (withParent)
@@ -85,8 +83,7 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
     };
 
     for (int n = 0; n < perKind * 3; ++n)
-        edit ("number " + juce::String (n), [&] (juce::XmlElement& root)
-        {
+        edit ("number " + juce::String (n), [&] (juce::XmlElement& root) {
             // An attribute of an element, or one entry of a "values" text.
             for (int attempt = 0; attempt < 50; ++attempt)
             {
@@ -116,8 +113,7 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
 
     // The "values" texts of variations and shores hold hundreds of numbers in one attribute.
     for (int n = 0; n < perKind; ++n)
-        edit ("values entry " + juce::String (n), [&] (juce::XmlElement& root)
-        {
+        edit ("values entry " + juce::String (n), [&] (juce::XmlElement& root) {
             std::vector<std::pair<juce::XmlElement*, juce::XmlElement*>> all;
             collect (root, nullptr, all);
             std::erase_if (all, [] (const auto& e) { return ! e.first->hasAttribute ("values"); });
@@ -135,8 +131,7 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
         });
 
     for (int n = 0; n < perKind; ++n)
-        edit ("duplicated child " + juce::String (n), [&] (juce::XmlElement& root)
-        {
+        edit ("duplicated child " + juce::String (n), [&] (juce::XmlElement& root) {
             const auto [e, parent] = pickElement (root, true);
             if (e == nullptr)
                 return false;
@@ -148,8 +143,7 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
         });
 
     for (int n = 0; n < perKind; ++n)
-        edit ("missing children " + juce::String (n), [&] (juce::XmlElement& root)
-        {
+        edit ("missing children " + juce::String (n), [&] (juce::XmlElement& root) {
             const int count = 1 + random.nextInt (n % 4 == 0 ? 40 : 3);
             bool any = false;
             for (int k = 0; k < count; ++k)
@@ -162,8 +156,7 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
         });
 
     for (int n = 0; n < perKind / 3; ++n)
-        edit ("shuffled " + juce::String (n), [&] (juce::XmlElement& root)
-        {
+        edit ("shuffled " + juce::String (n), [&] (juce::XmlElement& root) {
             const auto [e, parent] = pickElement (root, true);
             auto* holder = parent != nullptr && e->getNumChildElements() < 2 ? parent : e;
             if (holder == nullptr || holder->getNumChildElements() < 2)
@@ -178,14 +171,12 @@ std::vector<std::pair<juce::String, juce::String>> treeVariants (const juce::Str
         });
 
     for (const char* foreign : { "VYRA_TESSARIN", "OTHER", "vyra_corvessa", "VYRA_CORVESSA2", "PARAM", "RACK", "MIDI_MAP" })
-        edit (juce::String ("root ") + foreign, [&] (juce::XmlElement& root)
-        {
+        edit (juce::String ("root ") + foreign, [&] (juce::XmlElement& root) {
             root.setTagName (foreign);
             return true;
         });
 
-    edit ("nested inside another root", [&] (juce::XmlElement& root)
-    {
+    edit ("nested inside another root", [&] (juce::XmlElement& root) {
         auto* inner = new juce::XmlElement (root);
         root.deleteAllChildElements();
         root.setTagName ("WRAPPER");
@@ -303,12 +294,12 @@ juce::StringArray problemsWith (VyraCorvessaProcessor& p)
 
     for (const auto& variation : p.presetSteps.variations)
         if (variation.has_value())
-            for (int i = 0; i < kNumParams; ++i)
+            for (int i = 0; i < numParams; ++i)
                 if (! std::isfinite (variation->values[(size_t) i]))
                     problems.add ("variation value " + juce::String (i));
     for (const auto& shore : p.shores)
         if (shore.has_value())
-            for (int i = 0; i < kNumParams; ++i)
+            for (int i = 0; i < numParams; ++i)
                 if (const auto v = shore->values[(size_t) i]; ! std::isfinite (v) || v < paramTable()[(size_t) i].minimum || v > paramTable()[(size_t) i].maximum)
                     problems.add ("shore value " + juce::String (i) + " = " + juce::String (v));
     if (p.presetSteps.currentVariation < 0 || p.presetSteps.currentVariation > 7)
@@ -316,8 +307,8 @@ juce::StringArray problemsWith (VyraCorvessaProcessor& p)
 
     if (p.channel.load() < 0 || p.channel.load() > 16 || p.outChannel.load() < 1 || p.outChannel.load() > 16)
         problems.add ("MIDI settings");
-    for (int slot = 0; slot < kMidiMapSlots; ++slot)
-        if (const auto t = p.midiMap->targetOfSlot (slot); t < -1 || (t >= kNumLearnTargets && t < kActionTargetBase) || t > kActionTargetBase + kMaxActionNumber)
+    for (int slot = 0; slot < midiMapSlots; ++slot)
+        if (const auto t = p.midiMap->targetOfSlot (slot); t < -1 || (t >= numLearnTargets && t < actionTargetBase) || t > actionTargetBase + maxActionNumber)
             problems.add ("MIDI link " + juce::String (slot) + " -> " + juce::String (t));
     if (p.held.program < 0 || p.held.program >= juce::jmax (1, p.getNumPrograms()) || p.shownPage < -1 || p.shownPage > 3
         || p.focusLayer < 0 || p.focusLayer > 3)
@@ -335,7 +326,7 @@ juce::MemoryBlock saved (VyraCorvessaProcessor& p)
 void restore (VyraCorvessaProcessor& p, const juce::MemoryBlock& b)
 {
     p.setStateInformation (b.getData(), (int) b.getSize());
-    p.padEngine->timerCallback();   // the pad re-reads its part of a restored state on its tick
+    p.padEngine->timerCallback(); // the pad re-reads its part of a restored state on its tick
 }
 
 /** Whether the instrument must refuse a block: it is too short, has another magic or length, or
@@ -380,7 +371,7 @@ void giveItASound (VyraCorvessaProcessor& p)
     {
         Shore s;
         s.name = "SHORE " + juce::String (k);
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
             s.values[(size_t) i] = fromNormalised (i, random.nextFloat());
         shores[(size_t) k] = s;
     }
@@ -393,7 +384,7 @@ void giveItASound (VyraCorvessaProcessor& p)
     p.thru.store (true);
     p.outChannel.store (7);
     p.midiMap->links[(size_t) midiMapSlot (2, 10)].store (pidx::cutoff + 1);
-    p.midiMap->links[(size_t) midiMapSlot (5, 64)].store (kActionTargetBase + 3 + 1);
+    p.midiMap->links[(size_t) midiMapSlot (5, 64)].store (actionTargetBase + 3 + 1);
 }
 
 juce::MidiBuffer chord (bool on)
@@ -520,7 +511,7 @@ public:
             const auto file = folder.getChildFile ("case.corvessa");
             file.replaceWithText (text);
             if (const auto values = VyraCorvessaProcessor::readPresetValues (file))
-                for (int i = 0; i < kNumParams; ++i)
+                for (int i = 0; i < numParams; ++i)
                     if (! std::isfinite ((*values)[(size_t) i]))
                         failures.add ("preset " + name + ": value " + juce::String (i) + " not finite");
             loadPresetAndUndo (p, file, "preset " + name, failures);
@@ -533,7 +524,7 @@ public:
         ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600);
         juce::File ("/dev/zero").createSymbolicLink (endless, true);
         huge.replaceWithText (presetText);
-        ::truncate (huge.getFullPathName().toRawUTF8(), 40 * 1024 * 1024);   // sparse: the disk stays free
+        ::truncate (huge.getFullPathName().toRawUTF8(), 40 * 1024 * 1024); // sparse: the disk stays free
         for (const auto& file : { fifo, endless, huge })
         {
             progress ("preset " + file.getFileName());
@@ -547,8 +538,7 @@ public:
     }
 };
 
-[[maybe_unused]] const bool fuzzRunRegistered = []
-{
+[[maybe_unused]] const bool fuzzRunRegistered = [] {
     if (std::getenv (reportVariable) != nullptr)
         ::testing::RegisterTest ("StateFuzzRun", "Corpus", nullptr, nullptr, __FILE__, __LINE__,
                                  []() -> ::testing::Test* { return new StateFuzzRun(); });
@@ -567,7 +557,8 @@ TEST_F (ProcessorTest, CorruptedStatesAndPresetFilesNeverCrashHangOrLeaveAnythin
     setenv (reportVariable, report.getFullPathName().toRawUTF8(), 1);
     juce::ChildProcess child;
     const bool started = child.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                                          "--gtest_filter=StateFuzzRun.Corpus" }, 0);
+                                                          "--gtest_filter=StateFuzzRun.Corpus" },
+                                      0);
     unsetenv (reportVariable);
     ASSERT_TRUE (started);
 

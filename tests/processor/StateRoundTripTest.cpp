@@ -5,8 +5,8 @@
 #include "pad/PadEngine.h"
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
-#include "rack/RackTree.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/RackTree.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <cmath>
 
@@ -66,7 +66,8 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     auto rack = a.rack;
     rack.patches[0].modules[3].x = 12.0f;
     rack.patches[1].cables[0].muted = true;
-    rack.patches[2].sample = juce::String::fromUTF8 ("/muestras/ca\xc3\xb1" "a & <eco>.wav");
+    rack.patches[2].sample = juce::String::fromUTF8 ("/muestras/ca\xc3\xb1"
+                                                     "a & <eco>.wav");
     rack.morphLinks.push_back ({ 3, rack.patches[3].modules[2].id, 4, 6, -0.75f });
     a.setRack (rack);
 
@@ -74,7 +75,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     for (const int k : { 1, 4 })
     {
         Variation v { a.presetSteps.currentValues(), tessarin::resetWindPatches() };
-        for (int i = pidx::kWindBase; i < kNumParams; ++i)
+        for (int i = pidx::firstWindRow; i < numParams; ++i)
             v.values[(size_t) i] = fromNormalised (i, std::fmod (0.37f * (float) (i + k), 1.0f));
         v.rack.patches[(size_t) k % 4].modules[1].values[0] = (float) k;
         a.presetSteps.variations[(size_t) k] = v;
@@ -87,7 +88,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     {
         Shore s;
         s.name = k == 2 ? juce::String ("B & <C> \"D\"") : juce::String::fromUTF8 ("ORILLA \xc3\x91");
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
             s.values[(size_t) i] = fromNormalised (i, std::fmod (0.61f * (float) (i + 3 * k), 1.0f));
         shores[(size_t) k] = s;
     }
@@ -101,7 +102,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     a.thru.store (true);
     a.outChannel.store (4);
     a.midiMap->links[(size_t) midiMapSlot (4, 33)].store (pidx::resonance + 1);
-    a.midiMap->links[(size_t) midiMapSlot (16, 127)].store (kActionTargetBase + 6 + 1);
+    a.midiMap->links[(size_t) midiMapSlot (16, 127)].store (actionTargetBase + 6 + 1);
     a.midiMap->links[(size_t) midiMapSlot (1, 0)].store (pidx::padZ + 1);
     a.padEngine->setPadProperty ("size", 0.3f);
     a.padEngine->setPadProperty ("t2", paramTable()[pidx::heat].id);
@@ -112,7 +113,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     VyraCorvessaProcessor b;
     restore (b, first);
 
-    for (int i = 0; i < kNumHostParams; ++i)
+    for (int i = 0; i < numHostParams; ++i)
     {
         auto* pa = dynamic_cast<juce::RangedAudioParameter*> (a.getParameters()[i]);
         auto* pb = dynamic_cast<juce::RangedAudioParameter*> (b.getParameters()[i]);
@@ -126,7 +127,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     EXPECT_EQ (b.rack, rack);
 
     EXPECT_EQ (b.presetSteps.currentVariation, 4);
-    for (int k = 0; k < kNumVariations; ++k)
+    for (int k = 0; k < numVariations; ++k)
     {
         ASSERT_EQ (b.presetSteps.variations[(size_t) k].has_value(), k == 1 || k == 4) << k;
         if (k != 1 && k != 4)
@@ -134,8 +135,8 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
         const auto& stored = *a.presetSteps.variations[(size_t) k];
         const auto& restored = *b.presetSteps.variations[(size_t) k];
         EXPECT_EQ (restored.rack, stored.rack);
-        for (int i = 0; i < kNumParams; ++i)   // only the winds, macros and morph sources are kept
-            expectClose (restored.values[(size_t) i], i >= pidx::kWindBase ? stored.values[(size_t) i] : plainOf (b, i),
+        for (int i = 0; i < numParams; ++i) // only the winds, macros and morph sources are kept
+            expectClose (restored.values[(size_t) i], i >= pidx::firstWindRow ? stored.values[(size_t) i] : plainOf (b, i),
                          "variation " + juce::String (k) + " value " + juce::String (i));
     }
 
@@ -143,18 +144,18 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     EXPECT_FALSE (b.programChange.load());
     EXPECT_TRUE (b.thru.load());
     EXPECT_EQ (b.outChannel.load(), 4);
-    for (int slot = 0; slot < kMidiMapSlots; ++slot)
+    for (int slot = 0; slot < midiMapSlots; ++slot)
         EXPECT_EQ (b.midiMap->targetOfSlot (slot), a.midiMap->targetOfSlot (slot)) << slot;
 
-    std::array<float, kNumParams> defaults {};
+    std::array<float, numParams> defaults {};
     copyParamDefaults (defaults.data());
-    for (int k = 0; k < kNumShores; ++k)
+    for (int k = 0; k < numShores; ++k)
     {
         ASSERT_EQ (b.shores[(size_t) k].has_value(), k == 2 || k == 6) << k;
         if (k != 2 && k != 6)
             continue;
         EXPECT_EQ (b.shores[(size_t) k]->name, shores[(size_t) k]->name);
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
             expectClose (b.shores[(size_t) k]->values[(size_t) i], neverInAShore (i) ? defaults[(size_t) i] : shores[(size_t) k]->values[(size_t) i],
                          "shore " + juce::String (k) + " value " + juce::String (i));
     }
@@ -163,8 +164,10 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     EXPECT_TRUE (b.parameterState.state.getChildWithName ("PAD").isEquivalentTo (pad));
 
     const auto second = stateOf (b);
-    EXPECT_EQ (second, first) << "first:\n" << juce::String::fromUTF8 ((const char*) first.getData() + 8)
-                              << "\nsecond:\n" << juce::String::fromUTF8 ((const char*) second.getData() + 8);
+    EXPECT_EQ (second, first) << "first:\n"
+                              << juce::String::fromUTF8 ((const char*) first.getData() + 8)
+                              << "\nsecond:\n"
+                              << juce::String::fromUTF8 ((const char*) second.getData() + 8);
 }
 
 TEST_F (ProcessorTest, RandomHostValuesComeBackInAFreshInstance)
@@ -180,7 +183,7 @@ TEST_F (ProcessorTest, RandomHostValuesComeBackInAFreshInstance)
 
         VyraCorvessaProcessor b;
         restore (b, first);
-        for (int n = 0; n < kNumHostParams; ++n)
+        for (int n = 0; n < numHostParams; ++n)
         {
             auto* pa = dynamic_cast<juce::RangedAudioParameter*> (a.getParameters()[n]);
             auto* pb = dynamic_cast<juce::RangedAudioParameter*> (b.getParameters()[n]);
@@ -205,6 +208,7 @@ TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
     processor->roll.keptValues.emplace();
     processor->roll.keptShowing = true;
     restoreText (*processor, "<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"2500\"/><PARAM id=\"" + windId + "\" value=\"900\"/>"
+                                                                                                           // clang-format off
                              "<VARIATIONS current=\"12\">"
                              "<VARIATION index=\"8\" values=\"" + windId + "=100\"/>"
                              "<VARIATION index=\"-1\" values=\"" + windId + "=100\"/>"
@@ -213,10 +217,11 @@ TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
                              "<VARIATION index=\"3\" values=\"cutoff=50 " + windId + "=nan " + windId + "=inf\"/>"
                              "<VARIATION index=\"5\" values=\"" + windId + "=1e39 l1On=-2\"/>"
                              "</VARIATIONS></VYRA_CORVESSA>");
+    // clang-format on
 
     const auto& slots = processor->presetSteps.variations;
     EXPECT_EQ (processor->presetSteps.currentVariation, 7);
-    for (int k = 0; k < kNumVariations; ++k)
+    for (int k = 0; k < numVariations; ++k)
         EXPECT_EQ (slots[(size_t) k].has_value(), k == 3 || k == 5) << k;
 
     // The later slot 3 wins: no rack of its own, the shared CUTOFF not taken, and entries that

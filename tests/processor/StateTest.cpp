@@ -2,8 +2,10 @@
 
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
-#include "rack/RackTree.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/RackTree.h"
+#include "rackmodel/StartingPatch.h"
+
+#include "VyraVersion.h"
 
 using namespace vyra;
 
@@ -55,14 +57,14 @@ TEST_F (ProcessorTest, StateBytesAreTheTaggedXmlText)
     const auto tree = juce::ValueTree::fromXml (text);
     EXPECT_EQ (tree.getProperty ("presetName").toString(), "INIT");
     EXPECT_EQ ((int) tree.getProperty ("factory"), 0);
-    EXPECT_EQ (tree.getProperty ("version").toString(), "0.2.3");
+    EXPECT_EQ (tree.getProperty ("version").toString(), vyra::productVersion);
     EXPECT_EQ ((int) tree.getProperty ("shownPage"), -1);
     EXPECT_EQ ((int) tree.getProperty ("focusLayer"), 0);
 
     int params = 0;
     for (const auto& child : tree)
         params += child.hasType ("PARAM") ? 1 : 0;
-    EXPECT_EQ (params, kNumHostParams);
+    EXPECT_EQ (params, numHostParams);
     for (const char* child : { "RACK", "MIDI_MAP", "MIDI_SETTINGS" })
         EXPECT_TRUE (tree.getChildWithName (child).isValid()) << child;
 
@@ -74,7 +76,7 @@ TEST_F (ProcessorTest, StateBytesAreTheTaggedXmlText)
 TEST_F (ProcessorTest, StateSavedByOneInstanceRestoresIntoAnother)
 {
     // Move a spread of parameters of every kind away from their defaults.
-    for (int i = 0; i < kNumHostParams; i += 7)
+    for (int i = 0; i < numHostParams; i += 7)
     {
         auto* parameter = processor->getParameters()[i];
         parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.1f : 0.9f);
@@ -132,8 +134,7 @@ TEST_F (ProcessorTest, UnreadableBlocksChangeNothing)
     const auto good = stateOf (*processor);
     const auto before = allValues (*processor);
 
-    auto withLength = [&] (juce::int32 length)
-    {
+    auto withLength = [&] (juce::int32 length) {
         juce::MemoryBlock b (good);
         std::memcpy (static_cast<char*> (b.getData()) + 4, &length, 4);
         return b;
@@ -154,14 +155,14 @@ TEST_F (ProcessorTest, UnreadableBlocksChangeNothing)
         { "not XML", [] { juce::MemoryBlock b ("VC2!\x0a\0\0\0not a tree", 18); return b; }() },
         { "first text byte zero", [] { juce::MemoryBlock b ("VC2!\x05\0\0\0\0<A/>", 13); return b; }() },
         { "deep nesting", [] {
-              const auto text = juce::String::repeatedString ("<A>", 300000);
-              juce::MemoryOutputStream out;
-              out.write ("VC2!", 4);
-              out.writeInt ((int) text.getNumBytesAsUTF8());
-              out << text;
-              out.writeByte (0);
-              return out.getMemoryBlock();
-          }() },
+             const auto text = juce::String::repeatedString ("<A>", 300000);
+             juce::MemoryOutputStream out;
+             out.write ("VC2!", 4);
+             out.writeInt ((int) text.getNumBytesAsUTF8());
+             out << text;
+             out.writeByte (0);
+             return out.getMemoryBlock();
+         }() },
     };
 
     for (const auto& c : cases)
@@ -187,7 +188,7 @@ TEST_F (ProcessorTest, RestoreClampsAndFillsWhatIsMissing)
                                  "</VYRA_CORVESSA>"));
 
     EXPECT_EQ (processor->held.name, "X");
-    EXPECT_EQ (processor->held.program, 150);   // the last of the 151 programs
+    EXPECT_EQ (processor->held.program, 150); // the last of the 151 programs
     EXPECT_EQ (processor->shownPage, -1);
     EXPECT_EQ (processor->focusLayer, 0);
     EXPECT_EQ (processor->channel.load(), 16);
@@ -196,7 +197,7 @@ TEST_F (ProcessorTest, RestoreClampsAndFillsWhatIsMissing)
     EXPECT_FLOAT_EQ (plain (pidx::cutoff), paramTable()[pidx::cutoff].defaultValue);       // absent: default
     EXPECT_FLOAT_EQ (plain (pidx::resonance), paramTable()[pidx::resonance].defaultValue); // not a number: default
     EXPECT_FLOAT_EQ (plain (pidx::osc1Level), 0.25f);
-    EXPECT_EQ (processor->rack, tessarin::resetWindPatches());                            // no RACK: the starting rack
+    EXPECT_EQ (processor->rack, tessarin::resetWindPatches()); // no RACK: the starting rack
 
     restore (*processor, packed ("<VYRA_CORVESSA shownPage=\"9\" focusLayer=\"7\"><MIDI_SETTINGS channel=\"-3\" outChannel=\"17\"/></VYRA_CORVESSA>"));
     EXPECT_EQ (processor->held.name, "INIT");
@@ -241,10 +242,12 @@ TEST_F (ProcessorTest, StoredParameterValuesThatAreNoFiniteNumberTakeTheDefault)
         const char* value;
         float expected;
     } cases[] = {
+        // clang-format off
         { "nan", row.defaultValue }, { "-NaN", row.defaultValue }, { "inf", row.defaultValue },
         { "-inf", row.defaultValue }, { "Infinity", row.defaultValue },
         { "1e39", row.maximum }, { "-1e300", row.minimum }, { "4000", 4000.0f },
         { "", row.minimum }, { "abc", row.minimum },   // text that is no number reads 0
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -252,7 +255,7 @@ TEST_F (ProcessorTest, StoredParameterValuesThatAreNoFiniteNumberTakeTheDefault)
         setPlain (pidx::cutoff, 3000.0f);
         restore (*processor, packed (juce::String ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"") + c.value + "\"/></VYRA_CORVESSA>"));
         EXPECT_NEAR (plain (pidx::cutoff), c.expected, 1.0e-4f * c.expected) << c.value;
-        EXPECT_FLOAT_EQ (processor->blockValues[pidx::cutoff], paramTable()[pidx::cutoff].defaultValue);   // no block ran
+        EXPECT_FLOAT_EQ (processor->blockValues[pidx::cutoff], paramTable()[pidx::cutoff].defaultValue); // no block ran
     }
 
     // A value stored as binary data, and one without any value.

@@ -32,7 +32,7 @@ public:
     }
 
     juce::File productFolder() const { return home.getChildFile ("Music/Ombrell/VYRA CORVESSA"); }
-    juce::File midiMapFile() const   { return productFolder().getChildFile ("MIDI Map.xml"); }
+    juce::File midiMapFile() const { return productFolder().getChildFile ("MIDI Map.xml"); }
 
     const juce::String previousHome, previousConfig;
     const juce::File home;

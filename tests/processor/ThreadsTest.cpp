@@ -69,7 +69,7 @@ TEST_F (ProcessorTest, EditorReadsAndRackHandOversRunWhileTheAudioThreadPlays)
             ShoreSlots slots;
             Shore shore;
             shore.name = "SHORE";
-            for (int i = 0; i < kNumParams; ++i)
+            for (int i = 0; i < numParams; ++i)
                 shore.values[(size_t) i] = plain (i);
             shore.values[pidx::osc1Pitch] = (float) (reads % 24);
             slots[1] = shore;

@@ -14,8 +14,15 @@ TEST (VaivenPaths, ChoiceTablesClampTheirIndex)
         int shores;
         double tideBeats, glide;
     } cases[] = {
-        { -3.0f, 2, 1, 0 }, { 0.0f, 2, 1, 0 }, { 1.0f, 3, 2, 0.25 }, { 2.9f, 4, 4, 1 }, { 4.0f, 6, 16, 4 },
-        { 6.0f, 8, 64, 16 }, { 8.0f, 8, 256, 64 }, { 40.0f, 8, 256, 64 }, { std::nanf (""), 2, 1, 0 },
+        { -3.0f, 2, 1, 0 },
+        { 0.0f, 2, 1, 0 },
+        { 1.0f, 3, 2, 0.25 },
+        { 2.9f, 4, 4, 1 },
+        { 4.0f, 6, 16, 4 },
+        { 6.0f, 8, 64, 16 },
+        { 8.0f, 8, 256, 64 },
+        { 40.0f, 8, 256, 64 },
+        { std::nanf (""), 2, 1, 0 },
     };
     for (const auto& c : cases)
     {
@@ -37,8 +44,12 @@ TEST (VaivenPaths, BeatsOfABlockClampTheTempo)
         int length;
         double bpm, beats;
     } cases[] = {
-        { 480, 120.0, 0.02 }, { 480, 0.0, 0.02 }, { 480, -5.0, 0.02 }, { 4800, 5.0, 4800 / 48000.0 * 20 / 60 },
-        { 48000, 2000.0, 999.0 / 60.0 }, { 0, 120.0, 0.0 },
+        { 480, 120.0, 0.02 },
+        { 480, 0.0, 0.02 },
+        { 480, -5.0, 0.02 },
+        { 4800, 5.0, 4800 / 48000.0 * 20 / 60 },
+        { 48000, 2000.0, 999.0 / 60.0 },
+        { 0, 120.0, 0.0 },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (beatsOfBlock (c.length, 48000.0, c.bpm), c.beats, 1e-12) << c.length << " " << c.bpm;
@@ -52,14 +63,14 @@ TEST (VaivenPaths, RoutePositionFallsBetweenTwoShores)
         int shores, k;
         float r, weight;
     } cases[] = {
-        { 0.25f, 2, 0, 0.25f, 0.25f },   // a quarter of the way to shore 1
-        { 0.75f, 3, 1, 0.5f, 0.5f },     // segment 1: the partner keeps the odd shore 1
-        { 1.0f, 4, 2, 1.0f, 1.0f },      // the end of the last segment: all partner (shore 3)
+        { 0.25f, 2, 0, 0.25f, 0.25f }, // a quarter of the way to shore 1
+        { 0.75f, 3, 1, 0.5f, 0.5f },   // segment 1: the partner keeps the odd shore 1
+        { 1.0f, 4, 2, 1.0f, 1.0f },    // the end of the last segment: all partner (shore 3)
         { 0.0f, 8, 0, 0.0f, 0.0f },
-        { 0.5f, 5, 2, 0.0f, 0.0f },      // exactly on shore 2
+        { 0.5f, 5, 2, 0.0f, 0.0f }, // exactly on shore 2
         { 0.625f, 5, 2, 0.5f, 0.5f },
         { -1.0f, 3, 0, 0.0f, 0.0f },
-        { 2.0f, 3, 1, 1.0f, 0.0f },      // on shore 2, played by the main engine
+        { 2.0f, 3, 1, 1.0f, 0.0f }, // on shore 2, played by the main engine
     };
     for (const auto& c : cases)
     {
@@ -80,6 +91,7 @@ TEST (VaivenPaths, TideWalksTheRoute)
         int shores;
         float position;
     } cases[] = {
+        // clang-format off
         { sine, 0.0, 2, 0.0f }, { sine, 0.25, 2, 0.5f }, { sine, 0.5, 5, 1.0f }, { sine, 0.75, 3, 0.5f },
         { ramp, 0.5, 4, 0.5f }, { ramp, 0.99, 4, 0.99f },
         { step, 0.0, 4, 0.0f }, { step, 0.3, 4, 1.0f / 3.0f }, { step, 0.74, 4, 2.0f / 3.0f }, { step, 0.99, 4, 1.0f },
@@ -88,6 +100,7 @@ TEST (VaivenPaths, TideWalksTheRoute)
         { hold, 0.25, 3, 0.5f },           // on shore 1
         { hold, 0.5, 3, 1.0f },            // the end of the route
         { hold, 0.8, 3, holdTwoTenths },   // and back down
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_NEAR (tideRoutePosition (c.shape, c.f, c.shores), c.position, 1e-6) << c.shape << " at " << c.f;
@@ -111,14 +124,16 @@ TEST (VaivenPaths, TideWalksThePadCornersInTheirOwnOrder)
         double f;
         PadPoint centre, q;
     } cases[] = {
+        // clang-format off
         { step, 0.1, middle, { 0, 0 } }, { step, 0.3, middle, { 1, 0 } }, { step, 0.6, middle, { 1, 1 } },
         { step, 0.9, middle, { 0, 1 } },
         { hold, 0.1, middle, { 0, 0 } }, { hold, 0.2, middle, { glide, 0 } }, { hold, 0.45, middle, { 1, glide } },
         { hold, 0.95, middle, { 0, 1 - glide } },
         { sine, 0.0, middle, { 0.8f, 0.5f } }, { sine, 0.25, middle, { 0.5f, 0.8f } },
         { sine, 0.25, { 0.0f, 1.0f }, { 0.3f, 1.0f } },   // the centre is kept within 0.3..0.7
+        // clang-format on
         { ramp, 0.125, middle, { 0.5f + 0.3f * std::sqrt (0.5f), 0.68f } },
-        { ramp, 0.25, { 0.9f, 0.1f }, { 1.0f, 0.3f } },    // clamped to the pad
+        { ramp, 0.25, { 0.9f, 0.1f }, { 1.0f, 0.3f } }, // clamped to the pad
     };
     for (const auto& c : cases)
     {
@@ -139,11 +154,11 @@ TEST (VaivenPaths, PadWeighsItsCornersAndKeepsTheSlotsSteady)
         float weight;
     } cases[] = {
         { { 0, 0 }, { 0, 1 }, { 1, 0, 0, 0 }, { 0, 1 }, 0.0f },
-        { { 1, 0 }, { 0, 1 }, { 0, 1, 0, 0 }, { 0, 1 }, 1.0f },        // shore 1 already in B
-        { { 1, 0 }, { 1, 0 }, { 0, 1, 0, 0 }, { 1, 0 }, 0.0f },        // shore 1 in A: the main engine
-        { { 0, 1 }, { 0, 1 }, { 0, 0, 1, 0 }, { 0, 2 }, 1.0f },        // shore 2 joins its runner-up 0
+        { { 1, 0 }, { 0, 1 }, { 0, 1, 0, 0 }, { 0, 1 }, 1.0f }, // shore 1 already in B
+        { { 1, 0 }, { 1, 0 }, { 0, 1, 0, 0 }, { 1, 0 }, 0.0f }, // shore 1 in A: the main engine
+        { { 0, 1 }, { 0, 1 }, { 0, 0, 1, 0 }, { 0, 2 }, 1.0f }, // shore 2 joins its runner-up 0
         { { 1, 1 }, { 0, 2 }, { 0, 0, 0, 1 }, { 0, 3 }, 1.0f },
-        { { 0.5f, 0.5f }, { 0, 1 }, { 0.25f, 0.25f, 0.25f, 0.25f }, { 0, 1 }, 0.5f },   // ties go low
+        { { 0.5f, 0.5f }, { 0, 1 }, { 0.25f, 0.25f, 0.25f, 0.25f }, { 0, 1 }, 0.5f }, // ties go low
         { { 0.5f, 0.5f }, { 2, 3 }, { 0.25f, 0.25f, 0.25f, 0.25f }, { 0, 1 }, 0.5f },
         // Both strongest outside: the top takes the weaker slot, then the second the other.
         { { 0.2f, 0.9f }, { 0, 1 }, { 0.08f, 0.02f, 0.72f, 0.18f }, { 3, 2 }, 0.8f },
@@ -171,7 +186,7 @@ TEST (VaivenPaths, GlidesStopOnTheTarget)
     EXPECT_FLOAT_EQ (glideTowards (0.5f, 0.52f, 0.1f), 0.52f);
     EXPECT_FLOAT_EQ (glideTowards (0.5f, 0.45f, 0.1f), 0.45f);
 
-    const auto moved = glidePointTowards ({ 0, 0 }, { 0.3f, 0.4f }, 0.25f);   // 0.5 away
+    const auto moved = glidePointTowards ({ 0, 0 }, { 0.3f, 0.4f }, 0.25f); // 0.5 away
     EXPECT_FLOAT_EQ (moved.x, 0.15f);
     EXPECT_FLOAT_EQ (moved.y, 0.2f);
     const auto landed = glidePointTowards ({ 0.29f, 0.41f }, { 0.3f, 0.4f }, 0.25f);

@@ -24,7 +24,7 @@ protected:
     {
         Shore shore;
         shore.name = "SHORE " + juce::String (k);
-        for (int i = 0; i < kNumParams; ++i)
+        for (int i = 0; i < numParams; ++i)
             shore.values[(size_t) i] = plain (i);
         shore.values[osc1Pitch] = 3.0f * k;
         shore.values[resonance] = 0.2f * k;
@@ -322,7 +322,7 @@ TEST_F (VaivenTest, CrossfadeRampsAcrossTheWholeBlock)
     processor->prepareToPlay (48000.0, 512);
     VaivenCrossing crossing;
     auto values = processor->blockValues;
-    std::array<float, kNumParams> partnerValues {};
+    std::array<float, numParams> partnerValues {};
     values[vaivenOn] = 1.0f;
     values[vaivenRoute] = 0.0f;    // 2 shores
     values[vaivenCrossing] = 0.0f; // CUT

@@ -10,7 +10,7 @@ namespace
 {
 int destParam (int lane) { return pidx::laneRow (lane + 1, pidx::lane::dest); }
 int amountParam (int lane) { return pidx::laneRow (lane + 1, pidx::lane::amount); }
-int stepParam (int lane, int step) { return pidx::kStepValueBase + 32 * lane + step; }
+int stepParam (int lane, int step) { return pidx::firstStepValueRow + 32 * lane + step; }
 
 class VetaRecTest : public ProcessorTest
 {
@@ -94,8 +94,8 @@ TEST_F (VetaRecTest, AKnobDestinationRecordsTheKnobAndPutsItBack)
     EXPECT_EQ (texts, juce::StringArray ("REC  |  VETA 2  |  TURN CUTOFF: IT WRITES THE STEPS IT PASSES"));
     EXPECT_EQ (processor->vetaRec.recLane, 1);
     EXPECT_EQ (processor->vetaRec.recSource, (int) pidx::cutoff);
-    EXPECT_EQ (processor->engine.recordLane.load(), -1);   // no note capture for a knob
-    EXPECT_FLOAT_EQ (plain (amountParam (1)), 1.0f);         // a near-zero amount could not scale
+    EXPECT_EQ (processor->engine.recordLane.load(), -1); // no note capture for a knob
+    EXPECT_FLOAT_EQ (plain (amountParam (1)), 1.0f);     // a near-zero amount could not scale
 
     // While a note holds, the lanes run; each step the play head is on takes the knob's move.
     play (note (60));
@@ -128,7 +128,7 @@ TEST_F (VetaRecTest, FollowingAKnobScalesByTheAmountAndWaitsForAMove)
     fillLane (0, 0.7f);
 
     processor->recordVetaSteps (0);
-    EXPECT_FLOAT_EQ (plain (amountParam (0)), -0.5f);   // kept: large enough to scale by
+    EXPECT_FLOAT_EQ (plain (amountParam (0)), -0.5f); // kept: large enough to scale by
 
     // The lanes stand still: nothing is written and the last step seen stays.
     setPlain (pidx::cutoff, fromNormalised (pidx::cutoff, 0.4f));
@@ -169,7 +169,7 @@ TEST_F (VetaRecTest, PlayedNotesGoIntoTheStepsTheyLandOn)
     {
         const char* destination;
         float amount, amountAfterStart;
-        std::vector<std::pair<int, float>> notes;   // note, value written
+        std::vector<std::pair<int, float>> notes; // note, value written
     } cases[] = {
         { "PITCH", 0.5f, 0.5f, { { 60, 0.0f }, { 72, 1.0f }, { 54, 0.0f }, { 63, 0.25f } } },
         { "OSC 1 PITCH", 0.02f, 1.0f, { { 48, 0.0f }, { 60, 0.5f } } },

@@ -27,6 +27,7 @@ constexpr float infinite = std::numeric_limits<float>::infinity();
 
 TEST (WindsBus, BlocksDcAndClipsSoftly)
 {
+    // clang-format off
     const struct
     {
         const char* what;
@@ -37,6 +38,7 @@ TEST (WindsBus, BlocksDcAndClipsSoftly)
         { "a sample that is not a number leaves as 0", { 0.5f, notANumber, 0.25f }, { 0.5f, 0.5f, 0.5f }, { 0.5f, 0.0f, 0.25f }, { 0.5f, 0.5f, 0.9995f * 0.5f } },
         { "an infinite sample leaves as 0 and clears the blocker", { 0.5f, infinite, 0.25f }, { 0.0f, 0.0f, 0.0f }, { 0.5f, 0.0f, 0.25f }, { 0.0f, 0.0f, 0.0f } },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         WindsBus bus;

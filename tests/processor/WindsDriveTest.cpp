@@ -6,7 +6,7 @@
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
 #include "rack/RackProgram.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,7 +188,9 @@ TEST_F (WindsDriveTest, BothEnginesSoundTogetherAsTheirSum)
     // the two engines together are the sum of each alone.
     auto render = [] (bool talven, bool norte) {
         VyraCorvessaProcessor p;
-        auto set = [&p] (int index, float value) { p.parameters[(size_t) index]->setValueNotifyingHost (p.parameters[(size_t) index]->convertTo0to1 (value)); };
+        auto set = [&p] (int index, float value) {
+            p.parameters[(size_t) index]->setValueNotifyingHost (p.parameters[(size_t) index]->convertTo0to1 (value));
+        };
         set (pidx::talvenOn, talven ? 1.0f : 0.0f);
         set (pidx::windRow (0, wind::on), norte ? 1.0f : 0.0f);
         p.prepareToPlay (48000.0, 512);
@@ -229,7 +231,11 @@ TEST_F (WindsDriveTest, ARackRestoredFromStatePlays)
     auto rack = tessarin::resetWindPatches();
     rack.patches[0] = tessarin::Patch {};
     source.setRack (rack);
-    for (const auto& [index, value] : { std::pair { (int) pidx::talvenOn, 0.0f }, { pidx::windRow (0, wind::on), 1.0f }, { pidx::windRow (1, wind::on), 1.0f } })
+    for (const auto& [index, value] : {
+             std::pair { (int) pidx::talvenOn, 0.0f },
+             { pidx::windRow (0, wind::on), 1.0f },
+             { pidx::windRow (1, wind::on), 1.0f },
+         })
         source.parameters[(size_t) index]->setValueNotifyingHost (source.parameters[(size_t) index]->convertTo0to1 (value));
     juce::MemoryBlock state;
     source.getStateInformation (state);
@@ -252,7 +258,7 @@ TEST_F (WindsDriveTest, ARackRestoredFromStatePlays)
 
 TEST_F (WindsDriveTest, TheWindsBusHasNoEffectsOrOutputStageOfItsOwn)
 {
-    using vyra::kWindSharedRowBase;
+    using vyra::windSharedRowBase;
     const struct
     {
         int param;
@@ -260,17 +266,17 @@ TEST_F (WindsDriveTest, TheWindsBusHasNoEffectsOrOutputStageOfItsOwn)
         int row;
         float rowValue;
     } rows[] = {
-        { pidx::echoOn, 1.0f, kWindSharedRowBase + 2, 0.0f },
-        { pidx::spaceOn, 1.0f, kWindSharedRowBase + 7, 0.0f },
-        { pidx::width, 2.0f, kWindSharedRowBase + 12, 1.0f },
-        { pidx::output, -12.0f, kWindSharedRowBase + 13, 0.0f },
-        { pidx::vaivenOn, 1.0f, kWindSharedRowBase + 15, 0.0f },
+        { pidx::echoOn, 1.0f, windSharedRowBase + 2, 0.0f },
+        { pidx::spaceOn, 1.0f, windSharedRowBase + 7, 0.0f },
+        { pidx::width, 2.0f, windSharedRowBase + 12, 1.0f },
+        { pidx::output, -12.0f, windSharedRowBase + 13, 0.0f },
+        { pidx::vaivenOn, 1.0f, windSharedRowBase + 15, 0.0f },
         // The other shared rows pass through as they are.
-        { pidx::hold, 1.0f, kWindSharedRowBase, 1.0f },
-        { pidx::tempo, 97.0f, kWindSharedRowBase + 1, 97.0f },
-        { pidx::echoType, 2.0f, kWindSharedRowBase + 3, 2.0f },
-        { pidx::spaceLevel, 0.7f, kWindSharedRowBase + 11, 0.7f },
-        { pidx::mixLock, 1.0f, kWindSharedRowBase + 14, 1.0f },
+        { pidx::hold, 1.0f, windSharedRowBase, 1.0f },
+        { pidx::tempo, 97.0f, windSharedRowBase + 1, 97.0f },
+        { pidx::echoType, 2.0f, windSharedRowBase + 3, 2.0f },
+        { pidx::spaceLevel, 0.7f, windSharedRowBase + 11, 0.7f },
+        { pidx::mixLock, 1.0f, windSharedRowBase + 14, 1.0f },
         { pidx::windRow (3, wind::cutoff), 700.0f, 3 * 48 + wind::cutoff, 700.0f },
     };
 
@@ -310,7 +316,7 @@ TEST_F (WindsDriveTest, LaneOffsetsReachTheWindRowsOneSubBlockLater)
     const int target = pidx::windRow (0, wind::cutoff);
     const auto& destinations = laneDestinations();
     const auto found = std::find_if (destinations.begin(), destinations.end(),
-                                     [&] (const LaneDestination& d) { return d.kind == LaneDestKind::Parameter && d.index == target; });
+                                     [&] (const LaneDestination& d) { return d.kind == LaneDestKind::parameter && d.index == target; });
     ASSERT_NE (found, destinations.end());
     setPlain (pidx::seqOn, 1.0f);
     setPlain (pidx::laneRow (1, pidx::lane::dest), (float) (found - destinations.begin()));
@@ -326,14 +332,14 @@ TEST_F (WindsDriveTest, LaneOffsetsReachTheWindRowsOneSubBlockLater)
         play (b == 0 ? noteOn (60) : juce::MidiBuffer(), 64);
 
         const float expected = fromNormalised (target, std::clamp (toNormalised (target, base) + offset, 0.0f, 1.0f));
-        ASSERT_FLOAT_EQ (processor->windRows[(size_t) (target - pidx::kWindBase)], offset != 0.0f ? expected : base) << "block " << b;
-        EXPECT_EQ (processor->heardValues[(size_t) target].load(), processor->windRows[(size_t) (target - pidx::kWindBase)]);
+        ASSERT_FLOAT_EQ (processor->windRows[(size_t) (target - pidx::firstWindRow)], offset != 0.0f ? expected : base) << "block " << b;
+        EXPECT_EQ (processor->heardValues[(size_t) target].load(), processor->windRows[(size_t) (target - pidx::firstWindRow)]);
         moved += offset != 0.0f ? 1 : 0;
         changed += processor->engine.modulationOffset[target] != offset ? 1 : 0;
     }
     EXPECT_GT (moved, 10);
     EXPECT_GT (changed, 2); // so the offset of the same sub-block would have been caught
-    EXPECT_EQ (processor->windRows[(size_t) (pidx::windRow (1, wind::cutoff) - pidx::kWindBase)],
+    EXPECT_EQ (processor->windRows[(size_t) (pidx::windRow (1, wind::cutoff) - pidx::firstWindRow)],
                plain (pidx::windRow (1, wind::cutoff))); // SUR is not driven
 }
 

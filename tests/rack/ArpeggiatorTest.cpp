@@ -143,7 +143,7 @@ TEST (WindArpeggiator, NoteOrderOfEveryMode)
     {
         const char* name;
         int mode, octaves;
-        std::vector<int> keys;   // in the order pressed
+        std::vector<int> keys; // in the order pressed
         std::vector<int> expected;
     };
 
@@ -162,7 +162,7 @@ TEST (WindArpeggiator, NoteOrderOfEveryMode)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
-        ArpRig arp (row.mode, 3, row.octaves, 0.5f);   // 1/16: a step every 0.25 beat
+        ArpRig arp (row.mode, 3, row.octaves, 0.5f); // 1/16: a step every 0.25 beat
 
         for (const int key : row.keys)
             arp.press (key);
@@ -202,14 +202,20 @@ TEST (WindArpeggiator, RandomOrderDrawsFromTheWindsOwnGenerator)
 TEST (WindArpeggiator, StepLengthsAndGates)
 {
     // RATE index: step in beats. GATE: the part of the step a note sounds (at least 0.05).
-    struct Row { int rate; double step; float gate; double sounding; };
+    struct Row
+    {
+        int rate;
+        double step;
+        float gate;
+        double sounding;
+    };
     const Row rows[] = {
         { 0, 1.0, 0.5f, 0.5 },
         { 1, 0.5, 0.5f, 0.25 },
-        { 2, 1.0 / 3.0, 1.0f, 1.0 / 3.0 },     // 1/8T: GATE 1 releases as the next note starts
+        { 2, 1.0 / 3.0, 1.0f, 1.0 / 3.0 }, // 1/8T: GATE 1 releases as the next note starts
         { 3, 0.25, 0.5f, 0.125 },
         { 4, 1.0 / 6.0, 0.5f, 1.0 / 12.0 },
-        { 5, 0.125, 0.01f, 0.125 * 0.05 },     // GATE 0.01 sounds for 0.05 of a step
+        { 5, 0.125, 0.01f, 0.125 * 0.05 }, // GATE 0.01 sounds for 0.05 of a step
     };
 
     for (const auto& row : rows)
@@ -244,8 +250,8 @@ TEST (WindArpeggiator, AKeyJoinsAtTheNextStepWithoutRestartingTheGrid)
 {
     ArpRig arp (ArpMode::up, 3, 1, 0.5f);
     arp.press (60);
-    arp.runNotes (3);              // steps at 0, 0.25 and 0.5
-    arp.runSteps (100);            // to about 0.57
+    arp.runNotes (3);   // steps at 0, 0.25 and 0.5
+    arp.runSteps (100); // to about 0.57
     arp.press (64);
     arp.runNotes (6);
 
@@ -261,7 +267,7 @@ TEST (WindArpeggiator, EachNotePlaysWithItsKeysVelocity)
     arp.press (60, 0.9f);
     arp.runNotes (4);
 
-    const float expected[] = { 0.9f, 0.3f, 0.9f, 0.3f };   // 60, 64, 72, 76
+    const float expected[] = { 0.9f, 0.3f, 0.9f, 0.3f }; // 60, 64, 72, 76
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR (arp.played[i].velocity, expected[i], 0.5f / 127.0f) << i;
 }
@@ -310,7 +316,7 @@ TEST (WindArpeggiator, LettingGoStopsItUnlessThePedalHoldsTheKeys)
         arp.runNotes (6);
         EXPECT_EQ (arp.playedNotes(), (std::vector<int> { 60, 64, 60, 64, 60, 64 }));
 
-        arp.pedal (false);   // the let-go keys leave the list
+        arp.pedal (false); // the let-go keys leave the list
         arp.runSteps (2000);
         EXPECT_EQ (arp.played.size(), 6u);
         EXPECT_EQ (arp.norte().arpCount, 0);
@@ -351,9 +357,9 @@ TEST (WindArpeggiator, SongJumps)
     struct Row
     {
         const char* name;
-        double jump;             // beats, from a song position just after a step
-        size_t notesWithin20;    // notes in the 20 steps after the jump
-        bool firstAtOnce;        // a note on the first step after the jump
+        double jump;          // beats, from a song position just after a step
+        size_t notesWithin20; // notes in the 20 steps after the jump
+        bool firstAtOnce;     // a note on the first step after the jump
     };
 
     const Row rows[] = {
@@ -369,7 +375,7 @@ TEST (WindArpeggiator, SongJumps)
         ArpRig arp (ArpMode::up, 3, 1, 0.5f);
         arp.hostPlaysFrom (10.0);
         arp.press (60);
-        arp.runNotes (4);      // notes at 10, 10.25, 10.5, 10.75
+        arp.runNotes (4); // notes at 10, 10.25, 10.5, 10.75
         arp.finishSubBlock();
 
         const size_t before = arp.played.size();

@@ -82,11 +82,12 @@ TEST (RackCompiler, PlayOrderCases)
     struct Case
     {
         const char* label;
-        std::vector<int> types;                           // module ids are 1.. in list order
+        std::vector<int> types;                                   // module ids are 1.. in list order
         std::vector<std::tuple<int, int, int, int, bool>> cables; // from id, port, to id, port, muted
         std::vector<int32_t> order;
     };
 
+    // clang-format off
     const std::vector<Case> cases {
         { "three unconnected play in list order", { 5, 5, 5 }, {}, { 1, 2, 3 } },
         { "a cable from B to A plays B first", { 5, 17 }, { { 2, 0, 1, 0, false } }, { 2, 1 } },
@@ -97,6 +98,7 @@ TEST (RackCompiler, PlayOrderCases)
         { "a self cable adds no edge", { 17, 5 }, { { 1, 0, 1, 0, false }, { 2, 0, 1, 1, false } }, { 2, 1 } },
         { "behind a cycle", { 5, 17, 17, 32 }, { { 2, 0, 3, 0, false }, { 3, 0, 2, 0, false }, { 1, 0, 2, 1, false }, { 3, 0, 4, 0, false } }, { 1, 2, 3, 4 } },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -145,21 +147,16 @@ TEST (RackCompiler, RunPlanCases)
     };
 
     const std::vector<Case> cases {
-        { "no loop: every step whole, in play order", { T::constant, T::vca, T::out },
-          { { 1, 0, 2, 0, false }, { 2, 0, 3, 0, false } }, "1 2 3" },
-        { "a module that reads itself runs alone a sample at a time", { T::constant, T::vca, T::out },
-          { { 1, 0, 2, 0, false }, { 2, 0, 2, 1, false }, { 2, 0, 3, 0, false } }, "1 (2) 3" },
-        { "a cycle's modules run together a sample at a time", { T::vca, T::vca, T::constant, T::out },
-          { { 1, 0, 2, 0, false }, { 2, 0, 1, 0, false }, { 3, 0, 1, 1, false }, { 2, 0, 4, 0, false } }, "3 (1 2) 4" },
+        { "no loop: every step whole, in play order", { T::constant, T::vca, T::out }, { { 1, 0, 2, 0, false }, { 2, 0, 3, 0, false } }, "1 2 3" },
+        { "a module that reads itself runs alone a sample at a time", { T::constant, T::vca, T::out }, { { 1, 0, 2, 0, false }, { 2, 0, 2, 1, false }, { 2, 0, 3, 0, false } }, "1 (2) 3" },
+        { "a cycle's modules run together a sample at a time", { T::vca, T::vca, T::constant, T::out }, { { 1, 0, 2, 0, false }, { 2, 0, 1, 0, false }, { 3, 0, 1, 1, false }, { 2, 0, 4, 0, false } }, "3 (1 2) 4" },
         { "a module that plays inside a cycle's stretch but only listens runs whole after it",
           { T::vca, T::scale, T::vca, T::out },
           { { 1, 0, 2, 0, false }, { 1, 0, 3, 0, false }, { 3, 0, 1, 0, false }, { 2, 0, 4, 0, false }, { 3, 0, 4, 1, false } },
           "(1 3) 2 4" },
-        { "a late link closed only by a muted cable: its source runs whole first", { T::vca, T::vca, T::out },
-          { { 2, 0, 1, 0, false }, { 1, 0, 2, 0, true }, { 1, 0, 3, 0, false } }, "2 1 3" },
+        { "a late link closed only by a muted cable: its source runs whole first", { T::vca, T::vca, T::out }, { { 2, 0, 1, 0, false }, { 1, 0, 2, 0, true }, { 1, 0, 3, 0, false } }, "2 1 3" },
         { "one NOISE runs whole", { T::noise, T::vca, T::out }, { { 1, 0, 2, 0, false }, { 2, 0, 3, 0, false } }, "1 2 3" },
-        { "two NOISE modules take their draws in turn", { T::noise, T::vca, T::noise, T::out },
-          { { 1, 0, 2, 0, false }, { 2, 0, 4, 0, false }, { 3, 0, 4, 1, false } }, "(1 3) 2 4" },
+        { "two NOISE modules take their draws in turn", { T::noise, T::vca, T::noise, T::out }, { { 1, 0, 2, 0, false }, { 2, 0, 4, 0, false }, { 3, 0, 4, 1, false } }, "(1 3) 2 4" },
         { "an empty patch has no plan", {}, {}, "" },
     };
 
@@ -195,12 +192,12 @@ TEST (RackCompiler, LinksSkipMutedAndImpossibleCablesAndKeepSelfFeedback)
     Patch patch;
     const auto vca = addModule (patch, ModuleType::vca);
     const auto constant = addModule (patch, ModuleType::constant);
-    connect (patch, constant, 0, vca, 0, 0.5f);          // kept
+    connect (patch, constant, 0, vca, 0, 0.5f);           // kept
     connect (patch, constant, 0, vca, 0, 1.0f, -1, true); // muted
-    connect (patch, constant, 1, vca, 0);                // CONSTANT has one output
-    connect (patch, constant, -1, vca, 1);               // negative port
-    connect (patch, vca, 0, vca, 1, 0.25f);              // itself
-    connect (patch, constant, 0, vca, 2, 2.0f, 4);       // dashed
+    connect (patch, constant, 1, vca, 0);                 // CONSTANT has one output
+    connect (patch, constant, -1, vca, 1);                // negative port
+    connect (patch, vca, 0, vca, 1, 0.25f);               // itself
+    connect (patch, constant, 0, vca, 2, 2.0f, 4);        // dashed
 
     const auto layer = compiled (patch);
     ASSERT_EQ (playOrder (layer), (std::vector<int32_t> { constant, vca }));

@@ -24,11 +24,19 @@ std::vector<std::pair<int, float>> audibleKnobs (int type)
 {
     switch (type)
     {
-        case T::noise: return { { 1, 1.0f } };                          // LEVEL
-        case T::lfo:   return { { 3, 1.0f } };                          // AMOUNT
-        case T::steps: return { { 0, 0.5f }, { 1, -0.5f }, { 2, 1.0f }, { 3, 0.25f },
-                                { 4, -1.0f }, { 5, 0.75f }, { 6, -0.25f }, { 7, 0.1f } };
-        default:       return {};
+        case T::noise: return { { 1, 1.0f } }; // LEVEL
+        case T::lfo: return { { 3, 1.0f } };   // AMOUNT
+        case T::steps: return {
+            { 0, 0.5f },
+            { 1, -0.5f },
+            { 2, 1.0f },
+            { 3, 0.25f },
+            { 4, -1.0f },
+            { 5, 0.75f },
+            { 6, -0.25f },
+            { 7, 0.1f },
+        };
+        default: return {};
     }
 }
 
@@ -41,7 +49,7 @@ int32_t patchAround (ModulePatchRig& rig, int type)
     const auto audio = rig.add (T::sine, { { 4, 1.0f } });
     const auto control = rig.add (T::lfo, { { 1, 7.0f }, { 3, 1.0f } });
     const auto level = rig.constant (0.2f);
-    const auto gate = rig.add (T::clock, { { 0, 5.0f } });   // 1/32
+    const auto gate = rig.add (T::clock, { { 0, 5.0f } }); // 1/32
     rig.connect (keys, 0, audio, 0);
 
     const auto module = rig.add (type, audibleKnobs (type));
@@ -50,10 +58,10 @@ int32_t patchAround (ModulePatchRig& rig, int type)
     {
         switch (spec.inputs[(size_t) p].kind)
         {
-            case PortKind::audio:   rig.connect (audio, 0, module, p); break;
-            case PortKind::pitch:   rig.connect (keys, 0, module, p); break;
+            case PortKind::audio: rig.connect (audio, 0, module, p); break;
+            case PortKind::pitch: rig.connect (keys, 0, module, p); break;
             case PortKind::control: rig.connect (p % 2 == 0 ? control : level, 0, module, p); break;
-            default:                rig.connect (gate, 0, module, p); break;
+            default: rig.connect (gate, 0, module, p); break;
         }
     }
 
@@ -75,13 +83,13 @@ TEST (EveryModuleType, PlaysInAPatch)
         ModulePatchRig rig;
         const auto module = patchAround (rig, type);
         rig.compile();
-        rig.play (67);   // 7/12 above middle C: a pitch that is not 0
+        rig.play (67); // 7/12 above middle C: a pitch that is not 0
 
         const int outputs = cacheModuleOutputCounts()[(size_t) type];
         bool moved = false;
         float heard = 0.0f;
 
-        for (int step = 0; step < 1500; ++step)   // at 1/32 a gate every 3000 samples at 120 bpm
+        for (int step = 0; step < 1500; ++step) // at 1/32 a gate every 3000 samples at 120 bpm
         {
             rig.run (16);
 
@@ -110,8 +118,7 @@ TEST (EveryModuleType, SoundsTheSameInWholeStepsAsSampleBySample)
     {
         SCOPED_TRACE (moduleCatalogue (type).name);
 
-        const auto render = [type] (int stepLength)
-        {
+        const auto render = [type] (int stepLength) {
             ModulePatchRig rig (32768.0);
             rig.setTempo (240.0);
             patchAround (rig, type);

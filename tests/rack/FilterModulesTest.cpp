@@ -21,10 +21,12 @@ using Complex = std::complex<double>;
 
 constexpr double pi = 3.141592653589793238463;
 
+// clang-format off
 namespace flt { enum { type, cutoff, res, drive, env, key, vel }; }
 namespace comb { enum { tune, feedback, damp, mix }; }
 namespace vowel { enum { vowel, res, mix }; }
 namespace dly { enum { time, feedback, tone, mix }; }
+// clang-format on
 
 /** The trapezoidal state-variable filter tuned to fc, seen at f: its analog prototype at the
     prewarped frequency. Returns the denominator's parts so each output can be formed. */
@@ -93,8 +95,9 @@ struct ModuleCase
     std::function<void (ModulePatchRig&)> run;
 };
 
-const float clippedOne = 28.0f / 36.0f;   // what a line keeps of a full-scale step
+const float clippedOne = 28.0f / 36.0f; // what a line keeps of a full-scale step
 
+// clang-format off
 const std::vector<ModuleCase> filterCases {
     { "FILTER responses at a few frequencies", [] (ModulePatchRig&)
       {
@@ -259,6 +262,7 @@ const std::vector<ModuleCase> filterCases {
           EXPECT_EQ (rig.out (third), 0.5f);
       } },
 };
+// clang-format on
 
 TEST (FilterModules, PlayToTheirFigures)
 {

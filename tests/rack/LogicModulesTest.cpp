@@ -17,15 +17,9 @@ using testing::ModulePatchRig;
 using testing::StaticTransferCase;
 using T = ModuleType;
 
-namespace clk
-{
-enum
-{
-    rate,
-    width,
-    swing
-};
-}
+// clang-format off
+namespace clk { enum { rate, width, swing }; }
+// clang-format on
 
 const StaticTransferCase logicCases[] = {
     { "SCALE: IN x SCALE + OFFSET", T::scale, { { 0, -2.0f }, { 1, 0.25f } }, { { 0, 0.5f } }, -0.75f },

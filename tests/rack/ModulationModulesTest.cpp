@@ -25,12 +25,15 @@ struct ModuleCase
 };
 
 // Knob slots.
+// clang-format off
 namespace ad { enum { attack, decay, loop, vel }; }
 namespace lfo { enum { wave, rate, sync, amount, keyReset, phase }; }
 namespace rnd { enum { mode, rate, amount }; }
 namespace steps { enum { length = 8, rate = 9, slide = 10 }; }
 namespace clk { enum { rate, width, swing }; }
+// clang-format on
 
+// clang-format off
 const std::vector<ModuleCase> modulationCases {
     { "AD reaches 1 in ATTACK ms, decays, then pulses END for 2 ms", [] (ModulePatchRig& rig)
       {
@@ -380,6 +383,7 @@ const std::vector<ModuleCase> modulationCases {
           EXPECT_NEAR (rig.out (follower), 0.5f * std::exp (-1.0f), 1.0e-3f);
       } },
 };
+// clang-format on
 
 TEST (ModulationModules, PlayToTheirFigures)
 {

@@ -4,7 +4,7 @@
 // compile it and hand it to the engine, play keys, step the engine a sample (or a few) at a time
 // and read any module's outputs from a voice's state.
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/RackProgram.h"
 #include "rack/WindsEngine.h"
 
@@ -48,7 +48,7 @@ public:
     double rate() const noexcept { return engine->rate; }
 
     /** Row r of wind w; takes effect at the next compile() or refresh(). */
-    void setRow (int w, int r, float value) noexcept { rows[(size_t) (pidx::kWindRows * w + r)] = value; }
+    void setRow (int w, int r, float value) noexcept { rows[(size_t) (pidx::rowsPerWind * w + r)] = value; }
     void setTempo (double bpm) noexcept
     {
         rows[(size_t) WindRows::tempo] = (float) bpm;
@@ -84,7 +84,10 @@ public:
     }
 
     /** Compiles the rack and makes it the engine's live program. */
-    void compile() { compile ([] (RackProgram&) {}); }
+    void compile()
+    {
+        compile ([] (RackProgram&) {});
+    }
 
     /** The same, with `edit` (a function of RackProgram&) changing the program first. */
     template <typename Edit>

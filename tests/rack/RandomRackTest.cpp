@@ -8,7 +8,7 @@
 #include "ModulePatchRig.h"
 
 #include "rack/RackVoiceRenderer.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -124,15 +124,26 @@ struct RandomScene
         for (int w = 0; w < numWinds; ++w)
         {
             auto& r = rows[(size_t) w];
-            r = { { wind::on, 1.0f }, { wind::level, uniform (rng, 0.0f, 1.0f) }, { wind::pan, uniform (rng, -1.0f, 1.0f) },
-                  { wind::octave, (float) between (rng, -2, 2) }, { wind::keyLow, 0.0f }, { wind::keyHigh, 127.0f },
-                  { wind::voiceMode, (float) between (rng, 0, 2) }, { wind::voices, (float) between (rng, 1, 16) },
-                  { wind::unison, (float) between (rng, 1, 4) }, { wind::uniDetune, uniform (rng, 0.0f, 1.0f) },
-                  { wind::glide, between (rng, 0, 1) == 0 ? 0.0f : uniform (rng, 1.0f, 500.0f) },
-                  { wind::bend, (float) between (rng, 0, 12) }, { wind::lfoDest, (float) between (rng, 0, 5) },
-                  { wind::arpOn, between (rng, 0, 3) == 0 ? 1.0f : 0.0f }, { wind::arpMode, (float) between (rng, 0, 4) },
-                  { wind::arpRate, (float) between (rng, 0, 5) }, { wind::arpOct, (float) between (rng, 1, 4) },
-                  { wind::arpGate, uniform (rng, 0.0f, 1.0f) } };
+            r = {
+                { wind::on, 1.0f },
+                { wind::level, uniform (rng, 0.0f, 1.0f) },
+                { wind::pan, uniform (rng, -1.0f, 1.0f) },
+                { wind::octave, (float) between (rng, -2, 2) },
+                { wind::keyLow, 0.0f },
+                { wind::keyHigh, 127.0f },
+                { wind::voiceMode, (float) between (rng, 0, 2) },
+                { wind::voices, (float) between (rng, 1, 16) },
+                { wind::unison, (float) between (rng, 1, 4) },
+                { wind::uniDetune, uniform (rng, 0.0f, 1.0f) },
+                { wind::glide, between (rng, 0, 1) == 0 ? 0.0f : uniform (rng, 1.0f, 500.0f) },
+                { wind::bend, (float) between (rng, 0, 12) },
+                { wind::lfoDest, (float) between (rng, 0, 5) },
+                { wind::arpOn, between (rng, 0, 3) == 0 ? 1.0f : 0.0f },
+                { wind::arpMode, (float) between (rng, 0, 4) },
+                { wind::arpRate, (float) between (rng, 0, 5) },
+                { wind::arpOct, (float) between (rng, 1, 4) },
+                { wind::arpGate, uniform (rng, 0.0f, 1.0f) },
+            };
         }
 
         tempo = uniform (rng, 60.0f, 200.0f);
@@ -178,8 +189,7 @@ struct RandomScene
                 rig.setRow (w, r, v);
 
         rig.setTempo (tempo);
-        rig.compile ([everySample] (RackProgram& program)
-        {
+        rig.compile ([everySample] (RackProgram& program) {
             if (! everySample)
                 return;
 
@@ -276,7 +286,7 @@ std::vector<float> renderScene (const RandomScene& scene, long& allocations, boo
 TEST (RandomRack, PlaysFiniteAndBoundedWithoutAllocating)
 {
     {
-        alloccount::ScopedCount counter;   // the counter itself sees an allocation
+        alloccount::ScopedCount counter; // the counter itself sees an allocation
         auto block = std::make_unique<float[]> (16);
         EXPECT_EQ (counter.count(), 1u);
     }
@@ -292,7 +302,7 @@ TEST (RandomRack, PlaysFiniteAndBoundedWithoutAllocating)
         float peak = 0.0f;
         for (const float x : out)
             peak = std::max (peak, std::abs (x));
-        EXPECT_GT (peak, 0.0f);   // random racks still make sound
+        EXPECT_GT (peak, 0.0f); // random racks still make sound
     }
 }
 
@@ -344,14 +354,13 @@ TEST (RandomRack, WholeStepsSoundAsSampleBySample)
         std::mt19937 rng (seed);
         Rack rack;
         rack.patches[0] = feedForwardPatch (rng);
-        std::vector<int> notes;   // six different keys: six voices that sound throughout
+        std::vector<int> notes; // six different keys: six voices that sound throughout
         for (int n = 0; n < 6; ++n)
             notes.push_back (36 + 8 * n + between (rng, 0, 7));
 
         // The bus, and what every module of every voice holds at the end of each 16 samples. At
         // 32768 Hz and 240 bpm, song and clock positions summed per step or per sample are equal.
-        const auto render = [&] (int stepLength)
-        {
+        const auto render = [&] (int stepLength) {
             ModulePatchRig rig (32768.0);
             rig.setTempo (240.0);
             rig.rack = rack;
@@ -396,19 +405,16 @@ TEST (RandomRack, LoopsSoundAsEveryModuleSampleBySample)
     // with every module a sample at a time, the bus and every module's state are the same, bit
     // for bit. So are the starting patch and the patch with one feedback cable (FILTER OUT into
     // OSC MOD) with random rows and notes.
-    const auto feedbackCable = [] (Rack& rack)
-    {
+    const auto feedbackCable = [] (Rack& rack) {
         for (auto& patch : rack.patches)
-            patch.cables.push_back ({ 6, 0, 3, 1, 0.7f, false, -1 });   // the starting patch's FILTER and OSC
+            patch.cables.push_back ({ 6, 0, 3, 1, 0.7f, false, -1 }); // the starting patch's FILTER and OSC
     };
 
     // A cycle of two VCAs whose inputs take 100 cables each from a SINE: more links than the
     // renderer keeps at hand for a loop's sums, so some ports sum the program's links instead.
-    const auto crowdedLoop = []
-    {
+    const auto crowdedLoop = [] {
         Patch patch;
-        const auto add = [&patch] (int type)
-        {
+        const auto add = [&patch] (int type) {
             patch.modules.push_back (newModule (patch, type, 0.0f, 0.0f, ModuleRole::none));
             return patch.modules.back().id;
         };
@@ -433,7 +439,7 @@ TEST (RandomRack, LoopsSoundAsEveryModuleSampleBySample)
     struct Case
     {
         unsigned seed;
-        int patch;   // 0 the seed's random rack, 1 the starting patch, 2 with the feedback cable, 3 crowded
+        int patch; // 0 the seed's random rack, 1 the starting patch, 2 with the feedback cable, 3 crowded
     };
 
     // Seeds whose racks sound, with loops of every kind; 204, 212, 222 and 224 put NOISE modules in them.
@@ -461,8 +467,7 @@ TEST (RandomRack, LoopsSoundAsEveryModuleSampleBySample)
         ASSERT_EQ (withPlan.size(), everySample.size());
         ASSERT_EQ (planned.size(), plain.size());
 
-        const auto firstDifference = [] (const std::vector<float>& a, const std::vector<float>& b)
-        {
+        const auto firstDifference = [] (const std::vector<float>& a, const std::vector<float>& b) {
             // Bit for bit, so that a NaN a module keeps in its memory compares too.
             const auto same = [] (float x, float y) { return std::bit_cast<uint32_t> (x) == std::bit_cast<uint32_t> (y); };
             return (size_t) (std::mismatch (a.begin(), a.end(), b.begin(), same).first - a.begin());
@@ -482,17 +487,26 @@ Patch poisonedPatch (float bad, bool feedVowels)
     const auto out = newModule (patch, ModuleType::out, 0.0f, 0.0f, ModuleRole::none);
     patch.modules.push_back (out);
 
-    const auto add = [&] (RackModule module, int knob)
-    {
+    const auto add = [&] (RackModule module, int knob) {
         module.values[(size_t) knob] = bad;
         patch.modules.push_back (module);
         patch.cables.push_back ({ module.id, 0, out.id, 0, 0.25f, false, -1 });
         return module.id;
     };
 
-    enum { mode = 0, wave = 1, pitch = 2, fine = 3, shape = 4, detune = 5, mod = 6, level = 7 };
+    enum
+    {
+        mode = 0,
+        wave = 1,
+        pitch = 2,
+        fine = 3,
+        shape = 4,
+        detune = 5,
+        mod = 6,
+        level = 7
+    };
 
-    for (int loop = 0; loop < 4; ++loop)   // SAMPLE: LOOP, ONE SHOT, REVERSE, PENDULUM
+    for (int loop = 0; loop < 4; ++loop) // SAMPLE: LOOP, ONE SHOT, REVERSE, PENDULUM
         for (int knob : { pitch, fine, shape, detune, mod, level })
         {
             auto osc = newModule (patch, ModuleType::osc, 0.0f, 0.0f, ModuleRole::none);
@@ -501,7 +515,7 @@ Patch poisonedPatch (float bad, bool feedVowels)
             add (osc, knob);
         }
 
-    for (int knob : { shape, mod })        // TABLE: SCAN and WARP
+    for (int knob : { shape, mod }) // TABLE: SCAN and WARP
     {
         auto osc = newModule (patch, ModuleType::osc, 0.0f, 0.0f, ModuleRole::none);
         osc.values[mode] = 1.0f;
@@ -509,7 +523,7 @@ Patch poisonedPatch (float bad, bool feedVowels)
     }
 
     const auto source = patch.modules[1].id;
-    for (int knob : { 0, 1, 2 })           // VOWEL: VOWEL, RES, MIX
+    for (int knob : { 0, 1, 2 }) // VOWEL: VOWEL, RES, MIX
     {
         const auto vowel = add (newModule (patch, ModuleType::vowel, 0.0f, 0.0f, ModuleRole::none), knob);
         if (feedVowels)
@@ -531,7 +545,7 @@ TEST (RandomRack, NonFiniteKnobsNeitherCrashNorReachTheSound)
         scene.rack.patches[2] = poisonedPatch (-inf, true);
         scene.rack.patches[3] = poisonedPatch (nan, true);
         long allocations = -1;
-        renderScene (scene, allocations);   // checks each sub-block: finite, bounded
+        renderScene (scene, allocations); // checks each sub-block: finite, bounded
     }
 
     // Random racks with a tenth of their knobs not numbers.

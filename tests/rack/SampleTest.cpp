@@ -142,7 +142,7 @@ struct FileCase
     const char* label;
     std::function<juce::File (const juce::File& folder)> make;
     bool loads;
-    int64_t count;              // expected sample count when it loads; -1: check with `check`
+    int64_t count; // expected sample count when it loads; -1: check with `check`
     double rate;
     std::function<void (const SampleData&)> check;
 };
@@ -201,8 +201,7 @@ TEST (LoadSampleFile, TableOfFiles)
           [&] (const juce::File& d) { auto f = d.getChildFile ("long.wav"); writeSound (f, wav, 44100.0, 16, { std::vector<float> (44100 * 90, 0.1f) }); return f; },
           true, 44100 * 60, 44100.0, nullptr },
         { "truncated: only what the file holds",
-          [&] (const juce::File& d)
-          {
+          [&] (const juce::File& d) {
               auto f = d.getChildFile ("cut.wav");
               writeRawWav (f, 1, 44100, 2000, 1000);
               juce::MemoryBlock bytes;
@@ -301,7 +300,6 @@ TEST (SampleCacheLookUp, RemembersFailuresAndNeverOpensRelativePaths)
     EXPECT_EQ (findOrLoadSample (cache, present.getFullPathName()).get(), loaded.get());
 }
 
-
 //==============================================================================
 // Loads in a child process. The child is this program again, run with a filter that picks the one
 // test it registers when VYRA_SAMPLE_PROBE names a file: it loads the file and writes what came
@@ -323,8 +321,7 @@ public:
     }
 };
 
-[[maybe_unused]] const bool probeRegistered = []
-{
+[[maybe_unused]] const bool probeRegistered = [] {
     if (std::getenv (probeFileVariable) != nullptr && std::getenv (probeReportVariable) != nullptr)
         ::testing::RegisterTest ("SampleProbe", "LoadOne", nullptr, nullptr, __FILE__, __LINE__,
                                  []() -> ::testing::Test* { return new SampleProbe(); });
@@ -333,7 +330,7 @@ public:
 
 struct ChildLoad
 {
-    juce::String outcome;   // "refused", "loaded <count> <rate>", "hung", "crashed (signal n)", "failed (...)"
+    juce::String outcome; // "refused", "loaded <count> <rate>", "hung", "crashed (signal n)", "failed (...)"
 };
 
 ChildLoad loadInChildProcess (const juce::File& file, int limitMs)
@@ -395,12 +392,12 @@ ChildLoad loadInChildProcess (const juce::File& file, int limitMs)
 
 struct WavFields
 {
-    int formatTag = 1;              // 1 PCM, 3 float
-    int channels = 1;               // written as 16 bits, so 65535 or 40000 read back as corrupt
+    int formatTag = 1; // 1 PCM, 3 float
+    int channels = 1;  // written as 16 bits, so 65535 or 40000 read back as corrupt
     uint32_t rate = 44100;
     int bits = 16;
-    int frames = 64;                // frames of data actually written
-    int64_t claimedDataBytes = -1;  // -1: what is written
+    int frames = 64;               // frames of data actually written
+    int64_t claimedDataBytes = -1; // -1: what is written
     bool rf64 = false;
 };
 
@@ -417,8 +414,8 @@ juce::File writeWav (const juce::File& file, const WavFields& w)
         out.writeInt (-1);
         out.write ("WAVEds64", 8);
         out.writeInt (28);
-        out.writeInt64 (4 + 36 + 24 + 8 + dataBytes);   // the RIFF size
-        out.writeInt64 (claimed);                         // the data size
+        out.writeInt64 (4 + 36 + 24 + 8 + dataBytes); // the RIFF size
+        out.writeInt64 (claimed);                     // the data size
         out.writeInt64 (claimed / std::max (1, blockAlign));
         out.writeInt (0);
     }
@@ -453,7 +450,7 @@ struct AiffFields
     int32_t claimedFrames = 64;
     int bits = 16;
     double rate = 44100.0;
-    int frames = 64;        // frames of data actually written; 0 leaves out the sound chunk
+    int frames = 64; // frames of data actually written; 0 leaves out the sound chunk
 };
 
 juce::File writeAiff (const juce::File& file, const AiffFields& a)
@@ -477,7 +474,7 @@ juce::File writeAiff (const juce::File& file, const AiffFields& a)
     uint64_t mantissa = 0;
     if (a.rate > 0.0)
     {
-        const double m = std::frexp (a.rate, &exponent);   // rate = m * 2^exponent, m in [0.5, 1)
+        const double m = std::frexp (a.rate, &exponent); // rate = m * 2^exponent, m in [0.5, 1)
         mantissa = (uint64_t) std::ldexp (m, 64);
         exponent += 16382;
     }
@@ -532,21 +529,21 @@ TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
     {
         const char* label;
         std::function<juce::File (const juce::File&)> make;
-        const char* outcome;    // what the child reports: "refused", or the start of "loaded <count> <rate>"
+        const char* outcome; // what the child reports: "refused", or the start of "loaded <count> <rate>"
     } cases[] = {
         // Frames wider than the framework readers' pass buffer: they would read nothing, forever.
         { "wav, 2881 channels of 16 bits", [] (const juce::File& d) { return writeWav (d.getChildFile ("wide.wav"), { 1, 2881, 44100, 16, 20 }); }, "refused" },
         { "wav, 1441 channels of float", [] (const juce::File& d) { return writeWav (d.getChildFile ("widefloat.wav"), { 3, 1441, 44100, 32, 20 }); }, "refused" },
-        { "stereo wav whose channel count reads 4000", [] (const juce::File& d)
-          {
-              auto f = writeWav (d.getChildFile ("corrupt.wav"), { 1, 2, 44100, 16, 32000 });
-              juce::MemoryBlock bytes;
-              f.loadFileAsData (bytes);
-              bytes[22] = (char) (4000 & 0xff);   // the channel field; the frame size field still says 4 bytes
-              bytes[23] = (char) (4000 >> 8);
-              f.replaceWithData (bytes.getData(), bytes.getSize());
-              return f;
-          }, "refused" },
+        { "stereo wav whose channel count reads 4000", [] (const juce::File& d) {
+             auto f = writeWav (d.getChildFile ("corrupt.wav"), { 1, 2, 44100, 16, 32000 });
+             juce::MemoryBlock bytes;
+             f.loadFileAsData (bytes);
+             bytes[22] = (char) (4000 & 0xff); // the channel field; the frame size field still says 4 bytes
+             bytes[23] = (char) (4000 >> 8);
+             f.replaceWithData (bytes.getData(), bytes.getSize());
+             return f;
+         },
+          "refused" },
         { "rf64, 2881 channels", [] (const juce::File& d) { WavFields w { 1, 2881, 48000, 16, 20 }; w.rf64 = true; return writeWav (d.getChildFile ("wide.rf64.wav"), w); }, "refused" },
         { "aiff, 2881 channels", [] (const juce::File& d) { return writeAiff (d.getChildFile ("wide.aiff"), { 2881, 20, 16, 44100.0, 20 }); }, "refused" },
         // Zero bits per sample: a frame of no bytes, by which the framework's AIFF reader divides.
@@ -562,34 +559,34 @@ TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
         { "flac claiming 2^36 frames", [] (const juce::File& d) { return writePatchedFlac (d.getChildFile ("long.flac"), 64, 13, { 0x0f, 0xff, 0xff, 0xff, 0xff }); }, "loaded" },
         { "flac claiming 8 channels", [] (const juce::File& d) { return writePatchedFlac (d.getChildFile ("eight.flac"), 64, 12, { 0x0e }); }, "" },
         { "flac, truncated", [] (const juce::File& d) { return truncatedCopy (writePatchedFlac (d.getChildFile ("cut.flac"), 4096, 0, {}), 60); }, "" },
-        { "ogg, truncated", [&] (const juce::File& d)
-          {
-              auto f = d.getChildFile ("cut.ogg");
-              writeSound (f, ogg, 44100.0, 16, { sine (20000, 441.0, 44100.0, 0.5f) });
-              return truncatedCopy (f, 200);
-          }, "" },
+        { "ogg, truncated", [&] (const juce::File& d) {
+             auto f = d.getChildFile ("cut.ogg");
+             writeSound (f, ogg, 44100.0, 16, { sine (20000, 441.0, 44100.0, 0.5f) });
+             return truncatedCopy (f, 200);
+         },
+          "" },
         // Not regular files: opening a FIFO would wait for a writer forever.
-        { "a FIFO named like a sound", [] (const juce::File& d)
-          {
-              auto f = d.getChildFile ("pipe.wav");
-              f.deleteFile();
-              mkfifo (f.getFullPathName().toRawUTF8(), 0600);
-              return f;
-          }, "refused" },
-        { "a link to a FIFO", [] (const juce::File& d)
-          {
-              auto f = d.getChildFile ("linked.aiff");
-              f.deleteFile();
-              symlink (d.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8());
-              return f;
-          }, "refused" },
-        { "a device named like a sound", [] (const juce::File& d)
-          {
-              auto f = d.getChildFile ("zero.flac");
-              f.deleteFile();
-              symlink ("/dev/zero", f.getFullPathName().toRawUTF8());
-              return f;
-          }, "refused" },
+        { "a FIFO named like a sound", [] (const juce::File& d) {
+             auto f = d.getChildFile ("pipe.wav");
+             f.deleteFile();
+             mkfifo (f.getFullPathName().toRawUTF8(), 0600);
+             return f;
+         },
+          "refused" },
+        { "a link to a FIFO", [] (const juce::File& d) {
+             auto f = d.getChildFile ("linked.aiff");
+             f.deleteFile();
+             symlink (d.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8());
+             return f;
+         },
+          "refused" },
+        { "a device named like a sound", [] (const juce::File& d) {
+             auto f = d.getChildFile ("zero.flac");
+             f.deleteFile();
+             symlink ("/dev/zero", f.getFullPathName().toRawUTF8());
+             return f;
+         },
+          "refused" },
         { "a folder named like a sound", [] (const juce::File& d) { auto f = d.getChildFile ("folder.wav"); f.createDirectory(); return f; }, "refused" },
         // The same readers still take good files.
         { "wav, 256 channels", [] (const juce::File& d) { return writeWav (d.getChildFile ("many.wav"), { 1, 256, 44100, 16, 20 }); }, "loaded 20 44100" },

@@ -14,6 +14,7 @@ using testing::ModulePatchRig;
 using testing::StaticTransferCase;
 using T = ModuleType;
 
+// clang-format off
 const StaticTransferCase shaperCases[] = {
     { "VCA with nothing in CTRL and AM passes IN x GAIN", T::vca, { { 0, 1.5f } }, { { 0, 0.5f } }, 0.75f },
     { "VCA EXP squares its CTRL", T::vca, { { 1, 1.0f } }, { { 0, 0.8f }, { 1, 0.5f } }, 0.2f },
@@ -49,6 +50,7 @@ const StaticTransferCase shaperCases[] = {
     { "BITS 8 rounds to steps of 1/128", T::bits, { { 0, 8.0f }, { 1, 1.0f }, { 2, 1.0f } }, { { 0, 0.3f } }, 38.0f / 128.0f },
     { "BITS' MIX blends the dry input", T::bits, { { 0, 8.0f }, { 1, 1.0f }, { 2, 0.5f } }, { { 0, 0.3f } }, 0.5f * (0.3f + 38.0f / 128.0f) },
 };
+// clang-format on
 
 TEST (ShaperModules, TransfersForFixedInputs)
 {
@@ -70,13 +72,13 @@ TEST (ShaperModules, BitsHoldsEachValueForRateSamples)
     {
         rig.tick();
 
-        if (i % 4 == 3)   // the counter reaches 4 on every fourth sample
+        if (i % 4 == 3) // the counter reaches 4 on every fourth sample
         {
             EXPECT_NEAR (rig.out (bits), rig.out (sine), 1.0e-4f) << i;
             held = rig.out (bits);
         }
 
-        ASSERT_EQ (rig.out (bits), held) << i;   // 0 until the first value is taken
+        ASSERT_EQ (rig.out (bits), held) << i; // 0 until the first value is taken
     }
 }
 

@@ -17,8 +17,8 @@ namespace vyra::tessarin::testing
 struct PortValue
 {
     int port = 0;
-    float value = 0.0f;   // the CONSTANT's VALUE, -1..1
-    float amount = 1.0f;  // the cable's amount, -4..4
+    float value = 0.0f;  // the CONSTANT's VALUE, -1..1
+    float amount = 1.0f; // the cable's amount, -4..4
 };
 
 struct StaticTransferCase

@@ -41,15 +41,16 @@ void pedal (WindsEngine& e, bool down) { midi (e, 0xB0, 64, down ? 127 : 0); }
 struct StealCase
 {
     const char* label;
-    std::function<void (Rig&)> setUp;      // rows and notes before the note under test
-    int wind;                              // the note under test: wind and note
+    std::function<void (Rig&)> setUp; // rows and notes before the note under test
+    int wind;                         // the note under test: wind and note
     int note;
-    std::vector<int> expectedVoices;       // where it lands
-    std::function<void (Rig&)> check;      // what must be left alone
+    std::vector<int> expectedVoices;  // where it lands
+    std::function<void (Rig&)> check; // what must be left alone
 };
 
 TEST (WindsVoices, AllocationAndStealing)
 {
+    // clang-format off
     const std::vector<StealCase> cases {
         { "within its cap a wind takes the lowest idle voice",
           [] (Rig& r) { r.set (norte, wind::voices, 4); r.set (norte, wind::unison, 2); r.engine->noteOn (norte, 60, 0.8f); },
@@ -96,6 +97,7 @@ TEST (WindsVoices, AllocationAndStealing)
           },
           norte, 60, { 0 }, nullptr },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -250,7 +252,7 @@ TEST (WindsVoices, LegatoOnlyMovesTheNote)
     const auto age = v.age;
     e.noteOn (norte, 64, 0.5f);
     EXPECT_EQ (v.note, 64);
-    EXPECT_EQ (v.age, age);         // no new gate
+    EXPECT_EQ (v.age, age); // no new gate
     EXPECT_EQ (v.velocity, 0.8f);
     EXPECT_TRUE (v.gate);
 
@@ -315,7 +317,7 @@ TEST (WindsVoices, PedalAndHoldKeepNotes)
 
     keyOn (e, 62);
     keyOff (e, 62);
-    keyOn (e, 62);              // down again before the pedal comes up
+    keyOn (e, 62); // down again before the pedal comes up
     pedal (e, false);
     EXPECT_FALSE (e.voices[0].gate);
     EXPECT_EQ (voicesOf (e, norte, true), (std::vector<int> { 2 })); // 62 is down: its new strike stays
@@ -388,7 +390,7 @@ TEST (WindsVoices, ArpeggiatorListsFillAndEmpty)
 
     keyOn (e, 60, 64);
     keyOn (e, 64);
-    keyOn (e, 60);               // already in the lists
+    keyOn (e, 60); // already in the lists
     EXPECT_EQ (e.winds[0].arpCount, 2);
     EXPECT_EQ (e.winds[1].arpCount, 2);
     EXPECT_TRUE (e.winds[0].arpRunning);

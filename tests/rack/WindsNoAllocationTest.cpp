@@ -2,16 +2,15 @@
 // program switch halfway, while this thread's allocations are counted.
 
 #include "rack/RackProgram.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 #include "rack/WindsEngine.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include "common/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-
 
 namespace vyra::tessarin
 {

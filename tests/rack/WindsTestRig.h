@@ -3,9 +3,9 @@
 // A winds engine on the bench: the winds' default rows, a sample cache, small patches built by
 // hand, and rendering through the same sub-block path the processor uses.
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rack/RackProgram.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 #include "rack/WindsEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -8,7 +8,7 @@
 
 #include "pad/PadEngine.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -78,16 +78,25 @@ TEST (Realtime, ProcessBlockNeverAllocates)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     };
     using namespace vyra::pidx;
+    // clang-format off
     for (const auto& [index, value] : std::initializer_list<std::pair<int, float>> {
-             { fbOn, 1 }, { wavesOn, 1 }, { heatOn, 1 }, { tapsOn, 1 }, { echoOn, 1 }, { spaceOn, 1 }, { env3On, 1 }, { seqOn, 1 }, { voiceMode, 6 }, { lane1Dest, 19 }, { lane3Dest, 1 }, { heat, 0.5f }, { fbAmount, 0.6f }, { windRow (0, wind::on), 1 }, { windRow (0, wind::unison), 3 }, { windRow (0, wind::glide), 40 }, { windRow (1, wind::on), 1 }, { windRow (1, wind::arpOn), 1 }, { windRow (1, wind::keyLow), 48 }, { morphSource (1), 6 }, { vaivenOn, 1 }, { vaivenRoute, 2 }, { vaivenPos, 0.4f }, { lfo1On, 1 }, { lfo2On, 1 }, { lfo3On, 1 }, { lfo4On, 1 }, { lfo1Depth, 0.5f }, { lfo2Depth, -0.7f }, { lfo3Depth, 0.3f }, { lfo4Depth, 1 }, { lfo2Wave, 5 }, { lfo3Wave, 6 }, { lfo4Wave, 2 }, { lfo2Target, 7 }, { lfo3Target, 15 }, { lfo4Target, 30 }, { lfo1Rate, 0 }, { lfo4Rate, 11 } })
+             { fbOn, 1 }, { wavesOn, 1 }, { heatOn, 1 }, { tapsOn, 1 }, { echoOn, 1 }, { spaceOn, 1 }, { env3On, 1 },
+             { seqOn, 1 }, { voiceMode, 6 }, { lane1Dest, 19 }, { lane3Dest, 1 }, { heat, 0.5f }, { fbAmount, 0.6f },
+             { windRow (0, wind::on), 1 }, { windRow (0, wind::unison), 3 }, { windRow (0, wind::glide), 40 },
+             { windRow (1, wind::on), 1 }, { windRow (1, wind::arpOn), 1 }, { windRow (1, wind::keyLow), 48 },
+             { morphSource (1), 6 }, { vaivenOn, 1 }, { vaivenRoute, 2 }, { vaivenPos, 0.4f },
+             { lfo1On, 1 }, { lfo2On, 1 }, { lfo3On, 1 }, { lfo4On, 1 }, { lfo1Depth, 0.5f }, { lfo2Depth, -0.7f },
+             { lfo3Depth, 0.3f }, { lfo4Depth, 1 }, { lfo2Wave, 5 }, { lfo3Wave, 6 }, { lfo4Wave, 2 },
+             { lfo2Target, 7 }, { lfo3Target, 15 }, { lfo4Target, 30 }, { lfo1Rate, 0 }, { lfo4Rate, 11 } })
+        // clang-format on
         set (index, value);
 
     // Shores to cross between, changed by the message thread as the test plays.
     vyra::ShoreSlots shores;
-    for (int k = 1; k < vyra::kNumShores; ++k)
+    for (int k = 1; k < vyra::numShores; ++k)
     {
         vyra::Shore shore;
-        for (int i = 0; i < vyra::kNumParams; ++i)
+        for (int i = 0; i < vyra::numParams; ++i)
             shore.values[(size_t) i] = p.rawValues[(size_t) i]->load();
         shore.values[cutoff] = 200.0f * (float) k;
         shore.values[poles] = (float) (k % 2);

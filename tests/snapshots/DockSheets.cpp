@@ -73,23 +73,20 @@ int writeDockSheets (const juce::String& skinName, const ImageWriter& write)
     const std::vector<DockCase> cases {
         { "RANDOM, FRESH: VETAS TICKED, AMOUNT 60 (BOLD), THE HINT", false, 716, nullptr },
         { "RANDOM AFTER A ROLL: THE SOUND AND WINDS TICKED, AMOUNT 85 (WILD), THE NOTE, ORIGINAL", false, 716,
-          [] (ui::RandomDock& d)
-          {
+          [] (ui::RandomDock& d) {
               d.applyQuick ({ "OSC", "WAVES", "FILTER", "FEEDBACK", "HEAT", "ENVELOPES", "WINDS" });
               d.amount.setValue (85);
               d.setRollState (true, false);
               d.note = "RANDOM  OSC WAVES FILTER FEEDBACK HEAT ENVELOPES WINDS  (SUR)   (OUT, HOLD, TEMPO, VAIVEN, ON AND KEYS NEVER CHANGE; NO FM, EVER)";
           } },
         { "RANDOM SHOWING THE ORIGINAL: BACK TO RANDOM LIT, AMOUNT 10 (SUBTLE)", false, 716,
-          [] (ui::RandomDock& d)
-          {
+          [] (ui::RandomDock& d) {
               d.amount.setValue (10);
               d.setRollState (true, true);
               d.note = "ORIGINAL: WHAT YOU HAD BEFORE YOU ROLLED";
           } },
         { "RESET: 17 CHIPS, ALL BUT THE VETAS, NO SLIDER, THE NOTE", true, 716,
-          [] (ui::RandomDock& d)
-          {
+          [] (ui::RandomDock& d) {
               d.applyQuick (d.quicks[1].names);
               d.note = "RESET  OSC WAVES FILTER  (UNDO takes it back)";
           } },

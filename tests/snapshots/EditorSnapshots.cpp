@@ -26,8 +26,7 @@ void setRaw (VyraCorvessaProcessor& p, int index, float plain)
 int writeEditorSnapshots (const juce::File& folder, const std::function<bool (const juce::Image&, const juce::File&)>& write)
 {
     int failures = 0;
-    const auto save = [&] (const juce::Image& image, const juce::String& name)
-    {
+    const auto save = [&] (const juce::Image& image, const juce::String& name) {
         const auto file = folder.getChildFile (name);
         if (write (image, file))
             std::cout << file.getFullPathName() << "\n";
@@ -72,7 +71,7 @@ int writeEditorSnapshots (const juce::File& folder, const std::function<bool (co
         editor.toggleRandomDock();
 
         // The HISTORY panel open at its place (its key lit) over a few steps, one of them undone.
-        processor.parameterState.copyState();   // the settings above stay out of the history
+        processor.parameterState.copyState(); // the settings above stay out of the history
         processor.undoManager.clearUndoHistory();
         processor.loadFactoryPreset (5);
         processor.selectVariation (2);

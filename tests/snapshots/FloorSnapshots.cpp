@@ -2,7 +2,7 @@
 
 #include "params/ParamIndex.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/views/floor/FloorGeometry.h"
 #include "ui/views/floor/RackView.h"
 
@@ -24,7 +24,7 @@ Rack denseRack (const Rack& start)
                           ModuleType::clock, ModuleType::math, ModuleType::quantize, ModuleType::compare, ModuleType::logic,
                           ModuleType::delay, ModuleType::slew, ModuleType::sampleHold, ModuleType::xfade, ModuleType::ring,
                           ModuleType::follow, ModuleType::constant, ModuleType::scale };
-    int previous = 8;   // the VCA
+    int previous = 8; // the VCA
     for (const int type : types)
     {
         const auto cell = ui::rackfloor::findFreeCell (patch, 0, 0, moduleCatalogue (type).width);
@@ -42,9 +42,9 @@ Rack denseRack (const Rack& start)
     }
     patch.cables[2].muted = true;
 
-    rack.morphLinks.push_back ({ 0, 6, 1, 0, 0.4f });      // FILTER CUTOFF
-    rack.morphLinks.push_back ({ 0, 8, 0, 0, -0.35f });    // VCA GAIN
-    rack.morphLinks.push_back ({ 0, 10, 3, 0, 0.6f });     // SINE PM
+    rack.morphLinks.push_back ({ 0, 6, 1, 0, 0.4f });   // FILTER CUTOFF
+    rack.morphLinks.push_back ({ 0, 8, 0, 0, -0.35f }); // VCA GAIN
+    rack.morphLinks.push_back ({ 0, 10, 3, 0, 0.6f });  // SINE PM
     return rack;
 }
 } // namespace
@@ -52,8 +52,7 @@ Rack denseRack (const Rack& start)
 int writeFloorSnapshots (const juce::String& skinName, const ImageWriter& write)
 {
     int failures = 0;
-    const auto save = [&] (const juce::Image& image, const char* what)
-    {
+    const auto save = [&] (const juce::Image& image, const char* what) {
         if (! write (image, "floor-" + skinName + "-" + what))
             ++failures;
     };
@@ -65,7 +64,7 @@ int writeFloorSnapshots (const juce::String& skinName, const ImageWriter& write)
     }
 
     processor.setRack (denseRack (processor.rack));
-    const int base = pidx::kWindBase;
+    const int base = pidx::firstWindRow;
     for (const auto& [index, value] : { std::pair { base + pidx::wind::lfoDest, 1.0f }, std::pair { base + pidx::wind::lfoAmount, 0.5f } })
         processor.parameters[(size_t) index]->setValueNotifyingHost (processor.parameters[(size_t) index]->convertTo0to1 (value));
 
@@ -83,8 +82,7 @@ int writeFloorSnapshots (const juce::String& skinName, const ImageWriter& write)
 
     // A hovered knob (its hint in the strip) and a cable pulled from the OSC's output.
     const auto now = juce::Time::getCurrentTime();
-    const auto event = [&] (juce::Point<float> p, juce::Point<float> down, juce::ModifierKeys mods)
-    {
+    const auto event = [&] (juce::Point<float> p, juce::Point<float> down, juce::ModifierKeys mods) {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                  &floor, &floor, now, down, now, 1, p != down);
     };

@@ -67,33 +67,30 @@ juce::Image paintSheet (const std::vector<HistoryCase>& cases, int scale)
 
 int writeHistorySheets (const juce::String& skinName, const ImageWriter& write)
 {
-    auto add = [] (juce::UndoManager& h, const juce::String& name)
-    {
+    auto add = [] (juce::UndoManager& h, const juce::String& name) {
         h.beginNewTransaction (name);
         h.perform (new Nothing());
     };
 
     const std::vector<HistoryCase> cases {
-        { "TWO TO REDO, NOW, OLDER, OPENED", [add] (juce::UndoManager& h)
-          {
-              const char* labels[] = { "PRESET  Ceniza Poly", "KNOB  CUTOFF", "SWITCH  HOLD ON", "VARIATION 2", "RANDOM  OSC WAVES",
-                                       "SEND CUTOFF TO LANE 1", "SHORE B  Dark Pad", "KNOB  RESONANCE" };
-              for (int i = 0; i < 8; ++i)
-                  add (h, timedName (labels[i], i));
-              h.undo();
-              h.undo();
-          } },
+        { "TWO TO REDO, NOW, OLDER, OPENED", [add] (juce::UndoManager& h) {
+             const char* labels[] = { "PRESET  Ceniza Poly", "KNOB  CUTOFF", "SWITCH  HOLD ON", "VARIATION 2", "RANDOM  OSC WAVES",
+                                      "SEND CUTOFF TO LANE 1", "SHORE B  Dark Pad", "KNOB  RESONANCE" };
+             for (int i = 0; i < 8; ++i)
+                 add (h, timedName (labels[i], i));
+             h.undo();
+             h.undo();
+         } },
         { "AN EMPTY HISTORY", [] (juce::UndoManager&) {} },
-        { "LONG, UNNAMED, UNTIMED; SCROLLED TO NOW", [add] (juce::UndoManager& h)
-          {
-              for (int i = 0; i < 14; ++i)
-                  add (h, timedName ("KNOB  STEP " + juce::String (i + 1), i));
-              add (h, timedName ("PRESET  A NAME FAR TOO LONG FOR ONE ROW OF THE PANEL", 20));
-              add (h, timedName ({}, 21));
-              add (h, "A STEP WITHOUT A TIME");
-              for (int i = 0; i < 12; ++i)
-                  h.undo();
-          } },
+        { "LONG, UNNAMED, UNTIMED; SCROLLED TO NOW", [add] (juce::UndoManager& h) {
+             for (int i = 0; i < 14; ++i)
+                 add (h, timedName ("KNOB  STEP " + juce::String (i + 1), i));
+             add (h, timedName ("PRESET  A NAME FAR TOO LONG FOR ONE ROW OF THE PANEL", 20));
+             add (h, timedName ({}, 21));
+             add (h, "A STEP WITHOUT A TIME");
+             for (int i = 0; i < 12; ++i)
+                 h.undo();
+         } },
     };
 
     int failures = 0;

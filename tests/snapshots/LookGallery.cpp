@@ -16,11 +16,11 @@ const char* skinName (int skin)
 {
     switch (skin)
     {
-        case VYRA:  return "VYRA";
+        case VYRA: return "VYRA";
         case NOCHE: return "NOCHE";
         case ACERO: return "ACERO";
-        case ROJO:  return "ROJO";
-        default:    return "?";
+        case ROJO: return "ROJO";
+        default: return "?";
     }
 }
 
@@ -225,7 +225,7 @@ void LookGallery::paintMenu (juce::Graphics& g, juce::Point<int> o)
         { "VYRA", false, true, false, false, false },
     };
     const int h = 2 * border + itemH * (int) std::size (items);
-    g.reduceClipRegion (0, 0, w, h);   // a menu's window is its clip: the background fills it all
+    g.reduceClipRegion (0, 0, w, h); // a menu's window is its clip: the background fills it all
     lf.drawPopupMenuBackground (g, w, h);
     int y = border;
     for (const auto& item : items)

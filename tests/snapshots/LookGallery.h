@@ -25,7 +25,7 @@ private:
     {
         juce::String label, style;
         bool on = false, highlighted = false, down = false, enabled = true;
-        int heard = -1;   // -1 absent, 0 false, 1 true
+        int heard = -1; // -1 absent, 0 false, 1 true
     };
 
     void paintKeys (juce::Graphics& g, juce::Point<int> origin);

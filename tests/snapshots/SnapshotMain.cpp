@@ -80,8 +80,7 @@ int main (int argc, char** argv)
                     ++failures;
             }
         }
-        const vyra::snapshots::ImageWriter write = [&folder] (const juce::Image& image, const juce::String& name)
-        {
+        const vyra::snapshots::ImageWriter write = [&folder] (const juce::Image& image, const juce::String& name) {
             const auto file = folder.getChildFile (name + ".png");
             if (! writePng (image, file))
                 return false;

@@ -71,8 +71,7 @@ void play (VyraCorvessaProcessor& p, VyraCorvessaEditor& editor, double& clockMs
 int writeTalvenSnapshots (const juce::File& folder, const std::function<bool (const juce::Image&, const juce::File&)>& write)
 {
     int failures = 0;
-    const auto save = [&] (const juce::Image& image, const juce::String& name)
-    {
+    const auto save = [&] (const juce::Image& image, const juce::String& name) {
         const auto file = folder.getChildFile (name);
         if (write (image, file))
             std::cout << file.getFullPathName() << "\n";

@@ -20,7 +20,7 @@ struct StripCase
 {
     const char* label;
     int width, height;
-    std::initializer_list<std::pair<int, float>> settings;   // parameter index, plain value
+    std::initializer_list<std::pair<int, float>> settings; // parameter index, plain value
     std::initializer_list<std::pair<int, const char*>> shores;
     float heardPosition = 0, heardX = 0, heardY = 0;
 };
@@ -83,7 +83,7 @@ juce::Image paintSheet (VyraCorvessaProcessor& p, std::initializer_list<StripCas
         strip.setBounds (0, 0, c.width, c.height);
         juce::Graphics::ScopedSaveState save (g);
         g.setOrigin (x, y + labelHeight);
-        g.reduceClipRegion (strip.getLocalBounds());   // as the strip's parent clips it
+        g.reduceClipRegion (strip.getLocalBounds()); // as the strip's parent clips it
         strip.paintEntireComponent (g, true);
     }
     return image;
@@ -102,6 +102,7 @@ int writeVaivenSheets (const juce::String& skinName, const ImageWriter& write)
     VyraCorvessaProcessor processor;
     int failures = 0;
 
+    // clang-format off
     const auto routeSheet = [&processor] (int scale) { return paintSheet (processor,
         {
             { "ROUTE 4 SHORES, VAIV\xc3\x89N OFF, B AND D FILLED, FERRY 0.4 (DOT INSIDE THE RING)", 1200, 52,
@@ -116,9 +117,11 @@ int writeVaivenSheets (const juce::String& skinName, const ImageWriter& write)
               { { vaivenOn, 1 }, { vaivenRoute, 3 }, { vaivenPos, 0.5f } }, { { 1, "Glass Pad" } }, 0.25f },
         },
         1, scale); };
+    // clang-format on
     failures += write (routeSheet (1), "vaiven-" + skinName + "-route") ? 0 : 1;
     failures += write (closeUp (routeSheet (3), { 0, 92, 480, 76 }), "vaiven-" + skinName + "-route-x3") ? 0 : 1;
 
+    // clang-format off
     const auto padSheet = [&processor] (int scale) { return paintSheet (processor,
         {
             { "PAD, VAIV\xc3\x89N OFF, POINT AT THE CENTRE, B FILLED: FOUR EQUAL GLOWS, NO BARS", 600, 132,
@@ -138,6 +141,7 @@ int writeVaivenSheets (const juce::String& skinName, const ImageWriter& write)
               { { vaivenOn, 1 }, { vaivenPad, 1 }, { vaivenPadX, 0.8f }, { vaivenPadY, 0.2f } }, { { 1, "Glass Pad" } }, 0, 0.8f, 0.2f },
         },
         2, scale); };
+    // clang-format on
     failures += write (padSheet (1), "vaiven-" + skinName + "-pad") ? 0 : 1;
     failures += write (closeUp (padSheet (3), { 624, 8, 624, 160 }), "vaiven-" + skinName + "-pad-x3") ? 0 : 1;
     return failures;
@@ -146,8 +150,7 @@ int writeVaivenSheets (const juce::String& skinName, const ImageWriter& write)
 int writeCreditsSheets (const juce::String& skinName, const ImageWriter& write)
 {
     int failures = 0;
-    auto shoot = [&] (int w, int h, int ticks, std::function<void (thanks::Page&)> before, const juce::String& part)
-    {
+    auto shoot = [&] (int w, int h, int ticks, std::function<void (thanks::Page&)> before, const juce::String& part) {
         juce::Component over;
         over.setSize (w, h);
         thanks::Page page;
@@ -165,26 +168,26 @@ int writeCreditsSheets (const juce::String& skinName, const ImageWriter& write)
     // One second in: the first lines are in, the later ones still fading, no footer yet.
     shoot (1200, 1124, 30, nullptr, "fading");
     // A name under the pointer.
-    shoot (1200, 1124, 200, [] (thanks::Page& page)
-           {
-               for (const auto& item : page.getItems())
-                   if (item.style == thanks::Page::Style::name)
-                   {
-                       const juce::Point<float> at (item.x + item.width / 2.0f, item.y + item.height / 2.0f);
-                       page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0, 0, 0, 0, 0,
-                                                         &page, &page, juce::Time(), at, juce::Time(), 0, false));
-                       break;
-                   }
-           },
-           "hover");
+    shoot (
+        1200, 1124, 200, [] (thanks::Page& page) {
+            for (const auto& item : page.getItems())
+                if (item.style == thanks::Page::Style::name)
+                {
+                    const juce::Point<float> at (item.x + item.width / 2.0f, item.y + item.height / 2.0f);
+                    page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0, 0, 0, 0, 0,
+                                                      &page, &page, juce::Time(), at, juce::Time(), 0, false));
+                    break;
+                }
+        },
+        "hover");
     // Small pages: shrunk to base 11, scrolling, then scrolled to the end.
     shoot (640, 420, 200, nullptr, "small");
-    shoot (640, 420, 200, [] (thanks::Page& page)
-           {
-               for (int i = 0; i < 10; ++i)
-                   page.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey));
-           },
-           "small-end");
+    shoot (
+        640, 420, 200, [] (thanks::Page& page) {
+            for (int i = 0; i < 10; ++i)
+                page.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey));
+        },
+        "small-end");
     return failures;
 }
 

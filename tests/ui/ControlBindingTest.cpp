@@ -52,8 +52,8 @@ TEST_F (Binding, KnobsFollowTheirParametersBothWaysAndAreListedByTheRules)
         bool heard;
     } cases[] = {
         { pidx::cutoff, "CUTOFF", true },
-        { pidx::tempo, "TEMPO", false },          // TEMPO: a caption, no heard mark
-        { pidx::vaivenPadX, "", false },          // VAIVÉN: no caption, no heard mark
+        { pidx::tempo, "TEMPO", false }, // TEMPO: a caption, no heard mark
+        { pidx::vaivenPadX, "", false }, // VAIVÉN: no caption, no heard mark
         { pidx::vaivenPos, "POS", false },
         { pidx::osc1Level, "LEVEL", true },
     };
@@ -85,7 +85,8 @@ TEST_F (Binding, KnobsFollowTheirParametersBothWaysAndAreListedByTheRules)
             const float mid = row.minimum + 0.25f * (row.maximum - row.minimum);
             knob.setValue (mid, juce::sendNotificationSync);
             EXPECT_NEAR (processor.parameters[(size_t) c.index]->convertFrom0to1 (processor.parameters[(size_t) c.index]->getValue()), mid,
-                         1.0e-3f * (row.maximum - row.minimum)) << c.index;
+                         1.0e-3f * (row.maximum - row.minimum))
+                << c.index;
             setPlain (c.index, row.maximum);
             EXPECT_NEAR ((float) knob.getValue(), row.maximum, 1.0e-3f * (row.maximum - row.minimum)) << c.index;
         }

@@ -58,7 +58,7 @@ TEST_F (CorvessaViewPaintTest, TheLanesShowWhatIsHeardWhileAudioRuns)
     vyra::test::LookScope look (vyra::corvessa::VYRA);
     setPlain (pidx::l1v6, 0.0f);
     processor.heardValues[pidx::l1v6].store (1.0f);
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    for (int i = 0; i < pidx::numParams; ++i)
         if (i != pidx::l1v6)
             processor.heardValues[(size_t) i].store (processor.rawValues[(size_t) i]->load());
     const auto ground = vyra::corvessa::currentPalette().colour (3);
@@ -88,7 +88,7 @@ TEST_F (CorvessaViewPaintTest, TheCornerTextsAndTheCaptions)
 
     EXPECT_EQ (CorvessaView::timeCode (75.5), "01:15:15");
     EXPECT_EQ (CorvessaView::timeCode (0.0), "00:00:00");
-    EXPECT_EQ (CorvessaView::timeCode (3725.5), "62:05:15");   // minutes run past 60
+    EXPECT_EQ (CorvessaView::timeCode (3725.5), "62:05:15"); // minutes run past 60
     EXPECT_EQ (CorvessaView::timeCode (std::nan ("")), "00:00:00");
 
     setPlain (pidx::lane3Dest, 0.0f);
@@ -145,8 +145,7 @@ TEST_F (CorvessaViewPaintTest, AceroStripesItsBarsWhereOtherSkinsFillThem)
     setPlain (pidx::l1v5, 1.0f);
     setPlain (pidx::l1a5, 0.0f);
 
-    const auto spread = [this] (int skin)
-    {
+    const auto spread = [this] (int skin) {
         vyra::test::LookScope look (skin);
         const auto image = vyra::test::paintComponent (view, juce::Colours::black);
         const auto g = view.geometry();

@@ -110,22 +110,22 @@ TEST_F (CorvessaViewTest, PartsUnderThePointer)
     using V = CorvessaView;
     const PartCase cases[] = {
         { 300.0f, 50.0f, 16, V::meltPart, -1, -1 },
-        { 40.0f, 120.0f, 16, V::stepValues, 0, 0 },        // LANE 1, STEP 1
-        { 40.0f, 148.0f, 16, V::stepKinds, 0, 0 },         // its kinds row, under 143.3
+        { 40.0f, 120.0f, 16, V::stepValues, 0, 0 }, // LANE 1, STEP 1
+        { 40.0f, 148.0f, 16, V::stepKinds, 0, 0 },  // its kinds row, under 143.3
         { 20.0f, 130.0f, 16, V::laneKey, 0, -1 },
-        { 20.0f, 153.0f, 16, V::none, -1, -1 },            // the gap between LANE 1 and LANE 2
+        { 20.0f, 153.0f, 16, V::none, -1, -1 }, // the gap between LANE 1 and LANE 2
         { 200.0f, 155.2f, 16, V::none, -1, -1 },
         { 20.0f, 155.4f, 16, V::laneKey, 1, -1 },
-        { 350.5f, 130.0f, 16, V::lengthHandle, 0, -1 },    // 5.5 px from the handle at 356
-        { 349.0f, 130.0f, 16, V::stepValues, 0, 15 },      // STEP 16
+        { 350.5f, 130.0f, 16, V::lengthHandle, 0, -1 }, // 5.5 px from the handle at 356
+        { 349.0f, 130.0f, 16, V::stepValues, 0, 15 },   // STEP 16
         { 350.5f, 130.0f, 32, V::stepValues, 0, 15 },
-        { 675.0f, 130.0f, 32, V::lengthHandle, 0, -1 },    // LENGTH 32: from 674 ...
-        { 690.0f, 130.0f, 32, V::lengthHandle, 0, -1 },    // ... and the whole right margin
+        { 675.0f, 130.0f, 32, V::lengthHandle, 0, -1 }, // LENGTH 32: from 674 ...
+        { 690.0f, 130.0f, 32, V::lengthHandle, 0, -1 }, // ... and the whole right margin
         { 690.0f, 130.0f, 16, V::stepValues, 0, 31 },
-        { 31.0f, 130.0f, 16, V::stepValues, 0, 0 },        // between the key and the first column
+        { 31.0f, 130.0f, 16, V::stepValues, 0, 0 }, // between the key and the first column
         { 600.0f, 260.0f, 16, V::stepValues, 3, 28 },
         { 600.0f, 282.0f, 16, V::stepKinds, 3, 28 },
-        { 600.0f, 286.9f, 16, V::stepKinds, 3, 28 },       // the 9 px kinds row runs to the lane's end
+        { 600.0f, 286.9f, 16, V::stepKinds, 3, 28 }, // the 9 px kinds row runs to the lane's end
     };
     for (const auto& c : cases)
     {
@@ -160,7 +160,7 @@ TEST_F (CorvessaViewTest, HintsNameWhatAPartDoes)
 TEST_F (CorvessaViewTest, DrawingValuesFillsTheStrokeAndSaysTheValue)
 {
     // A click draws at once; the top of the value area is 1, its bottom 0.
-    const juce::Point<float> start { 32.0f + 1.5f * 20.25f, 111.0f };   // LANE 1, STEP 2
+    const juce::Point<float> start { 32.0f + 1.5f * 20.25f, 111.0f }; // LANE 1, STEP 2
     press (start);
     EXPECT_NEAR (plain (pidx::l1v2), (143.3f - 111.0f) / 32.9f, 1.0e-4f);
     dragTo (start, { start.x, 90.0f });
@@ -234,7 +234,7 @@ TEST_F (CorvessaViewTest, PitchLanesSayTheirValueInSemitones)
     press (at);
     dragTo (at, { 40.0f, geo.laneTop (1) - 20.0f });
     EXPECT_EQ (view.hint, "LANE 2  STEP 1  12 st");
-    EXPECT_EQ (view.selectedLane, 1);   // drawing on another lane selects it
+    EXPECT_EQ (view.selectedLane, 1); // drawing on another lane selects it
     release (at, at);
 }
 
@@ -245,7 +245,7 @@ TEST_F (CorvessaViewTest, TheLengthHandleDragsTheLanesLength)
     const juce::Point<float> handle { 356.0f, geo.laneTop (2) + 10.0f };
     press (handle);
     EXPECT_EQ (view.hoverPart, CorvessaView::lengthHandle);
-    EXPECT_EQ (plain (pidx::lane3Length), 16.0f);   // the press alone changes nothing
+    EXPECT_EQ (plain (pidx::lane3Length), 16.0f); // the press alone changes nothing
     dragTo (handle, { 32.0f + 9.4f * 20.25f, handle.y });
     EXPECT_EQ (plain (pidx::lane3Length), 9.0f);
     EXPECT_EQ (view.hint, "LANE 3  LENGTH 9");
@@ -352,12 +352,12 @@ TEST_F (CorvessaViewTest, TheMeltDragsTheFilterAsNamedSteps)
     const float cutoffStart = vyra::toNormalised (pidx::cutoff, plain (pidx::cutoff));
     const juce::Point<float> centre { 300.0f, 50.0f };
     press (centre);
-    dragTo (centre, { 300.0f + 3.0f, 51.0f });   // under the 5 px lock: nothing yet
+    dragTo (centre, { 300.0f + 3.0f, 51.0f }); // under the 5 px lock: nothing yet
     EXPECT_NEAR (vyra::toNormalised (pidx::cutoff, plain (pidx::cutoff)), cutoffStart, 1.0e-6f);
     dragTo (centre, { 300.0f + 172.0f, 52.0f });
     EXPECT_NEAR (vyra::toNormalised (pidx::cutoff, plain (pidx::cutoff)), cutoffStart + 0.25f, 1.0e-4f);
     EXPECT_TRUE (view.touch.readout.startsWith ("CUTOFF  "));
-    dragTo (centre, { 300.0f + 172.0f, 10.0f });   // locked sideways: RESONANCE stays
+    dragTo (centre, { 300.0f + 172.0f, 10.0f }); // locked sideways: RESONANCE stays
     EXPECT_EQ (plain (pidx::resonance), processor.parameters[pidx::resonance]->convertFrom0to1 (
                                             processor.parameters[pidx::resonance]->getDefaultValue()));
     release (centre, centre);
@@ -367,7 +367,7 @@ TEST_F (CorvessaViewTest, TheMeltDragsTheFilterAsNamedSteps)
     // Up raises RESONANCE; the full height of THE MELT is the whole range.
     setPlain (pidx::resonance, 0.2f);
     press (centre);
-    dragTo (centre, { 301.0f, 50.0f - 50.0f });   // drags count whole pixels
+    dragTo (centre, { 301.0f, 50.0f - 50.0f }); // drags count whole pixels
     EXPECT_NEAR (plain (pidx::resonance), 0.2f + 50.0f / 100.4f, 1.0e-4f);
     release (centre, centre);
     EXPECT_EQ (lastStepLabel(), "RESONANCE  (THE MELT)");
@@ -383,10 +383,9 @@ TEST_F (CorvessaViewTest, RightClicksAndDoubleClicks)
     std::vector<std::pair<int, juce::Component*>> menus;
     view.onMidiMenu = [&] (int index, juce::Component* c) { menus.emplace_back (index, c); };
 
-    const auto values = [this]
-    {
+    const auto values = [this] {
         std::vector<float> v;
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
             v.push_back (plain (i));
         return v;
     };
@@ -425,7 +424,7 @@ TEST_F (CorvessaViewTest, TheWheelOnALaneIsAnUnnamedStep)
     EXPECT_EQ (undo.getUndoDescription(), juce::String());
     undo.undo();
     EXPECT_NEAR (plain (pidx::l1v4), 0.5f, 1.0e-6f);
-    EXPECT_NEAR (plain (pidx::l1v9), 0.3f, 1.0e-6f);   // the step before is its own
+    EXPECT_NEAR (plain (pidx::l1v9), 0.3f, 1.0e-6f); // the step before is its own
     undo.redo();
 
     // Sideways wheels count when there is no vertical one; Shift makes the step finer.
@@ -457,7 +456,7 @@ TEST_F (CorvessaViewTest, AViewTooSmallForItsPartsHitsNothing)
                 release ({ x, y }, { x, y });
             }
     }
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    for (int i = 0; i < pidx::numParams; ++i)
         ASSERT_TRUE (std::isfinite (plain (i))) << i;
     EXPECT_EQ (plain (pidx::l1v1), processor.parameters[pidx::l1v1]->convertFrom0to1 (processor.parameters[pidx::l1v1]->getDefaultValue()));
 }

@@ -110,7 +110,7 @@ TEST (CreditsPage, FitsTheEditorAtFullSizeCentredAndStill)
 
     EXPECT_EQ (page.getBaseSize(), 17.0f);
     EXPECT_LE (page.getContentHeight(), 1094.0f);
-    ASSERT_EQ (items.size(), 84u);   // two opening lines, featured (2), 4 headings, 74 names, closing (2)
+    ASSERT_EQ (items.size(), 84u); // two opening lines, featured (2), 4 headings, 74 names, closing (2)
     EXPECT_FLOAT_EQ (items.front().y, 34.0f + (1094.0f - page.getContentHeight()) / 2.0f);
     EXPECT_EQ (page.footerText(), "CLICK OR ESC = CLOSE");
     EXPECT_EQ (page.maxScroll(), 0.0f);
@@ -187,13 +187,18 @@ TEST (CreditsPage, ScrollsByKeysAndWheelNeverPastEitherEnd)
     struct Step
     {
         int key;
-        float wheel;   // used when key is 0
+        float wheel; // used when key is 0
         float scroll;
     };
     const Step steps[] = {
-        { juce::KeyPress::pageDownKey, 0, 500 }, { juce::KeyPress::downKey, 0, 620 }, { juce::KeyPress::upKey, 0, 500 },
-        { juce::KeyPress::pageUpKey, 0, 0 },      { juce::KeyPress::upKey, 0, 0 },     { 0, -1.0f, 160 },
-        { 0, 0.5f, 80 },                          { 0, 2.0f, 0 },
+        { juce::KeyPress::pageDownKey, 0, 500 },
+        { juce::KeyPress::downKey, 0, 620 },
+        { juce::KeyPress::upKey, 0, 500 },
+        { juce::KeyPress::pageUpKey, 0, 0 },
+        { juce::KeyPress::upKey, 0, 0 },
+        { 0, -1.0f, 160 },
+        { 0, 0.5f, 80 },
+        { 0, 2.0f, 0 },
     };
     for (const auto& s : steps)
     {
@@ -288,7 +293,7 @@ TEST (CreditsPage, TheNameSpotOpensOnALeftReleaseInsideIt)
     }
     vyra::thanks::NameSpot unset;
     unset.setSize (100, 30);
-    unset.mouseUp (mouseAt (unset, { 20, 10 }, { 20, 10 }));   // no callback: nothing happens
+    unset.mouseUp (mouseAt (unset, { 20, 10 }, { 20, 10 })); // no callback: nothing happens
     EXPECT_EQ (unset.getTooltip(), "THANK YOU: the people behind this");
 }
 

@@ -166,7 +166,7 @@ TEST (DockContents, ChipsQuickPicksAndTextsOfBothDocks)
     ASSERT_EQ (reset->quicks.size(), 3u);
     EXPECT_EQ (reset->quicks[2].key->getTooltip(), "Tick everything");
 
-    reset->applyQuick (reset->quicks[1].names);   // ALL BUT THE VETAS
+    reset->applyQuick (reset->quicks[1].names); // ALL BUT THE VETAS
     const auto ticked = tickedOf (*reset);
     EXPECT_EQ (ticked.size(), 13);
     for (const char* left : { "VETAS", "LAYERS", "RACK", "MORPH" })
@@ -178,9 +178,14 @@ TEST (DockContents, ChipsQuickPicksAndTextsOfBothDocks)
 TEST (DockContents, ADockGrowsUpwardsFromTheBottomOfTheContent)
 {
     const std::pair<int, juce::Rectangle<int>> cases[] = {
-        { 1, { 24, 954, 716, 146 } },  { 8, { 24, 954, 716, 146 } },  { 9, { 24, 924, 716, 176 } },
-        { 15, { 24, 924, 716, 176 } }, { 16, { 24, 924, 716, 176 } }, { 17, { 24, 894, 716, 206 } },
-        { 24, { 24, 894, 716, 206 } }, { 25, { 24, 864, 716, 236 } },
+        { 1, { 24, 954, 716, 146 } },
+        { 8, { 24, 954, 716, 146 } },
+        { 9, { 24, 924, 716, 176 } },
+        { 15, { 24, 924, 716, 176 } },
+        { 16, { 24, 924, 716, 176 } },
+        { 17, { 24, 894, 716, 206 } },
+        { 24, { 24, 894, 716, 206 } },
+        { 25, { 24, 864, 716, 236 } },
     };
     for (const auto& [chips, bounds] : cases)
     {
@@ -210,7 +215,7 @@ TEST_F (DockOpenerTest, TheKeysOpenAndCloseEachDockAndTheSettingsComeBack)
     EXPECT_FALSE (randomKey.getToggleState());
     EXPECT_EQ (layouts, 2);
     EXPECT_EQ (settings->getValue ("random"), "60|VETAS");
-    EXPECT_EQ (storedOnDisk ("random"), "60|VETAS");   // written at once, not 3 s later
+    EXPECT_EQ (storedOnDisk ("random"), "60|VETAS"); // written at once, not 3 s later
 
     settings->setValue ("random", "35|OSC WINDS");
     opener->toggleRandomDock();
@@ -255,7 +260,7 @@ TEST_F (DockOpenerTest, CloseAndEscapeCloseTheRightDockLater)
 {
     opener->toggleResetPanel();
     auto* reset = opener->getResetDock();
-    reset->closeKey.triggerClick();   // CANCEL asks; the dock is never deleted inside its own click
+    reset->closeKey.triggerClick(); // CANCEL asks; the dock is never deleted inside its own click
     runPendingMessages();
     EXPECT_EQ (opener->getResetDock(), nullptr);
     EXPECT_FALSE (resetKey.getToggleState());

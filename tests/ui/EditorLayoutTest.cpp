@@ -124,8 +124,12 @@ TEST (EditorLayout, PadOnEnlargesTheStripAndShowsTheAxes)
 TEST (EditorLayout, DocksGrowUpwardsByRowsOfEightChips)
 {
     const std::pair<int, Rect> cases[] = {
-        { 1, { 24, 954, 716, 146 } },  { 8, { 24, 954, 716, 146 } },  { 9, { 24, 924, 716, 176 } },
-        { 15, { 24, 924, 716, 176 } }, { 16, { 24, 924, 716, 176 } }, { 17, { 24, 894, 716, 206 } },
+        { 1, { 24, 954, 716, 146 } },
+        { 8, { 24, 954, 716, 146 } },
+        { 9, { 24, 924, 716, 176 } },
+        { 15, { 24, 924, 716, 176 } },
+        { 16, { 24, 924, 716, 176 } },
+        { 17, { 24, 894, 716, 206 } },
         { 24, { 24, 894, 716, 206 } },
     };
     for (const auto& [chips, bounds] : cases)

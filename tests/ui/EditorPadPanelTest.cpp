@@ -40,12 +40,11 @@ struct GestureCount final : juce::AudioProcessorListener
 TEST_F (EditorTest, ThePadKeyOpensThePanelOverTheProcessorsPadAndClosesIt)
 {
     auto& e = open();
-    EXPECT_TRUE (e.tools.showMidiMenuFor != nullptr);   // the editor's own group menu, replaced here
+    EXPECT_TRUE (e.tools.showMidiMenuFor != nullptr); // the editor's own group menu, replaced here
     std::vector<int> menuTargets;
     juce::String menuTitle;
     juce::Component* menuSource = nullptr;
-    e.tools.showMidiMenuFor = [&] (std::vector<int> targets, const juce::String& title, juce::Component* source)
-    {
+    e.tools.showMidiMenuFor = [&] (std::vector<int> targets, const juce::String& title, juce::Component* source) {
         menuTargets = std::move (targets);
         menuTitle = title;
         menuSource = source;
@@ -81,7 +80,7 @@ TEST_F (EditorTest, ThePadKeyOpensThePanelOverTheProcessorsPadAndClosesIt)
     e.padKey.onClick();
     EXPECT_FALSE (e.padOpener->isOpen());
     EXPECT_FALSE (e.padKey.getToggleState());
-    EXPECT_TRUE (e.layout.panels.padPanel.isEmpty());   // laid out again without it
+    EXPECT_TRUE (e.layout.panels.padPanel.isEmpty()); // laid out again without it
     for (auto* child : e.content.getChildren())
         EXPECT_EQ (dynamic_cast<pad::Panel*> (child), nullptr);
 }
@@ -97,14 +96,14 @@ TEST_F (EditorTest, ThePadPanelAndEitherDockExcludeEachOther)
 
         e.onPadKey();
         ASSERT_TRUE (e.padOpener->isOpen());
-        key.onClick();   // the dock opens and closes the pad
+        key.onClick(); // the dock opens and closes the pad
         EXPECT_TRUE (dockOpen());
         EXPECT_TRUE (key.getToggleState());
         EXPECT_FALSE (e.padOpener->isOpen());
         EXPECT_FALSE (e.padKey.getToggleState());
         EXPECT_TRUE (e.layout.panels.padPanel.isEmpty());
 
-        e.onPadKey();    // the pad opens and closes the dock
+        e.onPadKey(); // the pad opens and closes the dock
         EXPECT_TRUE (e.padOpener->isOpen());
         EXPECT_FALSE (dockOpen());
         EXPECT_FALSE (key.getToggleState());
@@ -173,8 +172,7 @@ TEST_F (EditorTest, WhenVaivensPadChangesTheLayoutThePanelStaysPlacedAndInFront)
     // lies, partly under the pad panel.
     auto& slider = make<juce::Slider>();
     e.content.addAndMakeVisible (slider);
-    e.pages.layouts.push_back ([&slider] (const corvessa::editor::EditorLayout& l)
-    {
+    e.pages.layouts.push_back ([&slider] (const corvessa::editor::EditorLayout& l) {
         slider.setBounds (l.talven.padX);
         if (l.padLaidOut)
             slider.toFront (false);
@@ -211,7 +209,7 @@ TEST_F (EditorTest, ATouchOnThePadIsAnUndoStepOfItsOwnFromItsFirstMove)
     e.onPadKey();
     auto* panel = e.padOpener->getPanel();
     ASSERT_NE (panel, nullptr);
-    panel->togglePadHold();   // the dot stays where the hand leaves it
+    panel->togglePadHold(); // the dot stays where the hand leaves it
     auto& x = *processor.padEngine->axisParam[0];
     const float xBefore = x.getValue();
 

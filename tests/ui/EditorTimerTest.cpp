@@ -44,7 +44,7 @@ juce::String warningFor (std::map<int, float> changed, juce::int64 notes = 1, in
 
 int lfoTargetIn (const char* group)
 {
-    for (int row = 0; row < kNumLfoTargets; ++row)
+    for (int row = 0; row < numLfoTargets; ++row)
         if (paramGroupName (lfoTarget (row).parameter) == group)
             return row;
     return -1;
@@ -57,8 +57,7 @@ TEST (WarningLine, TheRulesInTheirOrder)
 {
     using namespace pidx;
     const std::map<int, float> levelsDown { { osc1Level, 0.0f }, { osc2Level, 0.0f }, { noise, 0.0f } };
-    auto withWaves = [&] (float waves, float level3)
-    {
+    auto withWaves = [&] (float waves, float level3) {
         auto m = levelsDown;
         m[wavesOn] = waves;
         m[wave3Level] = level3;
@@ -95,8 +94,10 @@ TEST (WarningLine, TheRulesInTheirOrder)
           warningFor ({ { echoOn, 0.0f }, { lfo1On, 1.0f }, { lfo1Target, (float) cutoffRow }, { lfo2On, 1.0f }, { lfo2Target, (float) echoRow } }),
           "LFO 2 MOVES " + echoName + "  |  ECHO IS OFF, SO NOTHING IS HEARD" },
         { "lfo 1 on waves while off wins",
+          // clang-format off
           warningFor ({ { echoOn, 0.0f }, { wavesOn, 0.0f }, { lfo1On, 1.0f }, { lfo1Target, (float) wavesRow }, { lfo2On, 1.0f },
                         { lfo2Target, (float) echoRow } }),
+          // clang-format on
           "LFO 1 MOVES " + wavesName + "  |  WAVES IS OFF, SO NOTHING IS HEARD" },
         { "lfo on echo while on", warningFor ({ { echoOn, 1.0f }, { lfo2On, 1.0f }, { lfo2Target, (float) echoRow } }), "" },
     };
@@ -167,7 +168,7 @@ TEST_F (EditorTest, HeardMarksFollowWhatIsHeardWhileAudioIsLive)
     {
         const char* what;
         juce::uint32 audioAge;
-        float heardNormalised;   // CUTOFF heard, as 0..1
+        float heardNormalised; // CUTOFF heard, as 0..1
         bool knobMarked, switchMarked, boxHeard;
     } cases[] = {
         { "live and different", 10, 0.9f, true, true, true },
@@ -199,7 +200,7 @@ TEST_F (EditorTest, HeardMarksFollowWhatIsHeardWhileAudioIsLive)
     heardOf (pidx::cutoff, cutoff->convertFrom0to1 (0.51f));
     e.timerCallback();
     EXPECT_NEAR ((double) knob.getProperties()["heard"], 0.51, 1.0e-4);
-    EXPECT_NEAR (plain (pidx::cutoff), setCutoff, 1.0e-3f);   // the timer changes no parameter
+    EXPECT_NEAR (plain (pidx::cutoff), setCutoff, 1.0e-3f); // the timer changes no parameter
 }
 
 TEST_F (EditorTest, TheStatusLineLivesFiveSecondsUnlessLearnIsArmed)

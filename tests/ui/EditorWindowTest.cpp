@@ -31,8 +31,12 @@ TEST_F (EditorTest, TheStoredScaleSetsTheSizeWithinItsLimits)
         juce::var scale;
         int width, height;
     } cases[] = {
-        { 0.7, 840, 787 }, { 1.75, 2100, 1967 }, { 1.15, 1380, 1293 },
-        { 0.5, 840, 787 }, { "big", 840, 787 }, { 3, 2100, 1967 },
+        { 0.7, 840, 787 },
+        { 1.75, 2100, 1967 },
+        { 1.15, 1380, 1293 },
+        { 0.5, 840, 787 },
+        { "big", 840, 787 },
+        { 3, 2100, 1967 },
     };
     for (const auto& c : cases)
     {
@@ -133,8 +137,7 @@ TEST_F (EditorTest, OpeningAndClosingManyTimesWhileThePlayerPlaysLeavesNothingBe
     processor.prepareToPlay (48000.0, blockSize);
     std::atomic<bool> playing { true };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         int n = 0;

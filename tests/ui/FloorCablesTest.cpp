@@ -11,7 +11,18 @@ using tessarin::Cable;
 namespace
 {
 // Ids in the starting patch of every wind.
-enum : int { keyboard = 1, lfo = 2, osc = 3, noise = 4, filterEnv = 5, filter = 6, ampEnv = 7, vca = 8, out = 9 };
+enum : int
+{
+    keyboard = 1,
+    lfo = 2,
+    osc = 3,
+    noise = 4,
+    filterEnv = 5,
+    filter = 6,
+    ampEnv = 7,
+    vca = 8,
+    out = 9
+};
 
 class FloorCables : public FloorTest
 {
@@ -41,7 +52,7 @@ TEST_F (FloorCables, DrawnFromAnOutputToAnInput)
     {
         const char* what;
         int from, fromPort, to, toPort;
-        const char* text;   // the cable text, or nullptr when it is refused
+        const char* text; // the cable text, or nullptr when it is refused
     } cases[] = {
         { "a new cable", osc, 0, out, 1, "OSC OUT > OUT R" },
         { "into its own source", vca, 0, vca, 2, "VCA OUT > VCA AM" },
@@ -74,7 +85,7 @@ TEST_F (FloorCables, DrawnFromAnOutputToAnInput)
         EXPECT_EQ (patch().cables.back(), made);
         EXPECT_EQ (lastStep(), "CABLE  " + juce::String (c.text));
         EXPECT_EQ (steps(), stepsBefore + 1);
-        EXPECT_EQ (compiles, 1);   // pulling the cable compiles nothing until it lands
+        EXPECT_EQ (compiles, 1); // pulling the cable compiles nothing until it lands
         EXPECT_EQ (statuses, juce::StringArray ("CABLE  |  " + juce::String (c.text) + "  |  UNDO TAKES IT BACK"));
 
         processor->undoManager.undo();
@@ -158,10 +169,10 @@ TEST_F (FloorCables, EntriesShowOddAmountsMutingAndFrontCables)
     for (juce::PopupMenu::MenuItemIterator it (toFilter, true); it.next();)
         EXPECT_FALSE (it.getItem().itemID / 1000 == 1 && it.getItem().isTicked) << it.getItem().text;
 
-    choose (1002);   // AMOUNT 100%
+    choose (1002); // AMOUNT 100%
     EXPECT_EQ (cablesInto (filter, 0)[0].amount, 1.0f);
 
-    click (inPoint (osc, 3));   // SHAPE, where the LFO's dashed cable arrives
+    click (inPoint (osc, 3)); // SHAPE, where the LFO's dashed cable arrives
     EXPECT_EQ (itemTexts (menus.back().menu)[1], "FROM LFO OUT   100%  MUTED  (THE FRONT LFO'S DEST)");
     EXPECT_EQ (itemId (menus.back().menu, "UNMUTE"), 1100);
 }
@@ -211,7 +222,7 @@ TEST_F (FloorCables, TheAmountACableHasAlreadyPromisesNoUndo)
 {
     openFilterInput();
     compiles = 0;
-    choose (1002);   // AMOUNT 100%: the cable has it
+    choose (1002); // AMOUNT 100%: the cable has it
 
     EXPECT_EQ (steps(), 0);
     EXPECT_EQ (compiles, 0);
@@ -222,7 +233,7 @@ TEST_F (FloorCables, TheMenuActsOnTheWindItWasOpenedForAndOnlyOnAnUnchangedCable
 {
     const auto windOneBefore = patch (1);
     openFilterInput();
-    view->wind = 1;   // the user turns to SUR while the menu is open
+    view->wind = 1; // the user turns to SUR while the menu is open
     choose (2100);
 
     EXPECT_TRUE (cablesInto (filter, 0, 0)[1].muted);

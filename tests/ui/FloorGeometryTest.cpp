@@ -3,7 +3,7 @@
 
 #include "ui/views/floor/FloorGeometry.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ Patch patchOf (std::initializer_list<RackModule> modules)
 
 TEST (FloorGeometry, KnobGridsOfSingleAndDoubleBoxes)
 {
-    const auto single = placed (1, ModuleType::env, 2.0f, 1.0f);    // width 1: box 292, 108, 136 wide
-    const auto wide = placed (2, ModuleType::filter, 0.0f, 0.0f);   // width 2: box 4, 4, 280 wide
+    const auto single = placed (1, ModuleType::env, 2.0f, 1.0f);  // width 1: box 292, 108, 136 wide
+    const auto wide = placed (2, ModuleType::filter, 0.0f, 0.0f); // width 2: box 4, 4, 280 wide
 
     EXPECT_EQ (rackfloor::boxBounds (single), juce::Rectangle<float> (292.0f, 108.0f, 136.0f, 96.0f));
     EXPECT_EQ (rackfloor::boxBounds (wide), juce::Rectangle<float> (4.0f, 4.0f, 280.0f, 96.0f));
@@ -42,11 +42,11 @@ TEST (FloorGeometry, KnobGridsOfSingleAndDoubleBoxes)
     EXPECT_FLOAT_EQ (rackfloor::knobGrid (136.0f).pitch, 28.0f);
     EXPECT_EQ (rackfloor::knobGrid (280.0f).columns, 8);
     EXPECT_FLOAT_EQ (rackfloor::knobGrid (280.0f).pitch, 28.5f);
-    EXPECT_EQ (rackfloor::knobGrid (40.0f).columns, 1);   // never below one column
+    EXPECT_EQ (rackfloor::knobGrid (40.0f).columns, 1); // never below one column
 
     EXPECT_EQ (rackfloor::knobCentre (single, 0), juce::Point<float> (332.0f, 142.0f));
     EXPECT_EQ (rackfloor::knobCentre (single, 2), juce::Point<float> (388.0f, 142.0f));
-    EXPECT_EQ (rackfloor::knobCentre (single, 3), juce::Point<float> (332.0f, 180.0f));   // second row, 38 px lower
+    EXPECT_EQ (rackfloor::knobCentre (single, 3), juce::Point<float> (332.0f, 180.0f)); // second row, 38 px lower
     EXPECT_EQ (rackfloor::knobCentre (wide, 1), juce::Point<float> (72.75f, 38.0f));
     EXPECT_EQ (rackfloor::knobCell ({ 332.0f, 142.0f }), juce::Rectangle<float> (321.0f, 131.0f, 22.0f, 22.0f));
 
@@ -62,10 +62,10 @@ TEST (FloorGeometry, EdgesAreOutside)
         juce::Point<float> p;
         bool inKnob;
     } knobCases[] = {
-        { { 85.0f, 37.0f }, true },      // left and top edges inside
+        { { 85.0f, 37.0f }, true }, // left and top edges inside
         { { 114.9f, 62.9f }, true },
-        { { 115.0f, 50.0f }, false },    // right edge outside
-        { { 100.0f, 63.0f }, false },    // lower edge outside
+        { { 115.0f, 50.0f }, false }, // right edge outside
+        { { 100.0f, 63.0f }, false }, // lower edge outside
         { { 84.9f, 50.0f }, false },
     };
     for (const auto& k : knobCases)
@@ -78,7 +78,7 @@ TEST (FloorGeometry, EdgesAreOutside)
     EXPECT_FALSE (rackfloor::boxContains (box, { 50.0f, 100.0f }));
 
     EXPECT_TRUE (rackfloor::onPort ({ 10.0f, 10.0f }, { 17.9f, 10.0f }));
-    EXPECT_FALSE (rackfloor::onPort ({ 10.0f, 10.0f }, { 18.0f, 10.0f }));   // 8 px away is off the port
+    EXPECT_FALSE (rackfloor::onPort ({ 10.0f, 10.0f }, { 18.0f, 10.0f })); // 8 px away is off the port
 }
 
 TEST (FloorGeometry, OverlappingBoxesDrawnLastWinTheBoxButNotKnobsOrPorts)
@@ -138,7 +138,7 @@ TEST (FloorGeometry, FreeCellsAreSearchedRingByRing)
 TEST (FloorGeometry, ACarriedModuleBlocksByItsRoundedCell)
 {
     // A box left at a fractional place counts where it rounds to (halves to even).
-    const auto patch = patchOf ({ placed (1, ModuleType::filter, 2.5f, 0.4f) });   // rounds to column 2, row 0
+    const auto patch = patchOf ({ placed (1, ModuleType::filter, 2.5f, 0.4f) }); // rounds to column 2, row 0
     EXPECT_EQ (rackfloor::findFreeCell (patch, 3, 0, 1, -1), juce::Point<int> (4, 0));
     EXPECT_EQ (rackfloor::findFreeCell (patch, 1, 0, 1, -1), juce::Point<int> (1, 0));
 }

@@ -13,7 +13,18 @@ using tessarin::ModuleType;
 
 namespace
 {
-enum : int { keyboard = 1, lfo = 2, osc = 3, noise = 4, filterEnv = 5, filter = 6, ampEnv = 7, vca = 8, out = 9 };
+enum : int
+{
+    keyboard = 1,
+    lfo = 2,
+    osc = 3,
+    noise = 4,
+    filterEnv = 5,
+    filter = 6,
+    ampEnv = 7,
+    vca = 8,
+    out = 9
+};
 
 // Knobs of the starting patch: LFO PHASE (unbound, 0..1 at 0), LFO KEY RESET (an unbound
 // switch), VCA GAIN (unbound, 0..2 at 1), VCA CURVE (an unbound choice), FILTER CUTOFF and
@@ -31,7 +42,7 @@ TEST_F (FloorKnobs, AnUnboundKnobTurnsAsOneRackStep)
 {
     const auto before = rack();
     const auto p = knobPoint (vca, gain);
-    drag (p, p - juce::Point<float> (0.0f, 40.0f));   // a quarter turn up: 0.5 -> 0.75 of 0..2
+    drag (p, p - juce::Point<float> (0.0f, 40.0f)); // a quarter turn up: 0.5 -> 0.75 of 0..2
 
     EXPECT_FLOAT_EQ (module (vca).values[gain], 1.5f);
     EXPECT_EQ (lastStep(), "VCA  GAIN  150%");
@@ -59,7 +70,7 @@ TEST_F (FloorKnobs, ABoundKnobTurnsItsHostRowInOneGestureAndOneStep)
                                                                 tessarin::moduleParamToNormalised (ModuleType::filter, cutoff, start) + 0.2f);
     EXPECT_NEAR (plain (param), expected, 0.01f * expected);
     EXPECT_TRUE (rack() == before);
-    EXPECT_EQ (compiles, 0);   // the front's row plays it: nothing to recompile
+    EXPECT_EQ (compiles, 0); // the front's row plays it: nothing to recompile
     EXPECT_EQ (gestures.begun[param], 1);
     EXPECT_EQ (gestures.ended[param], 1);
     EXPECT_EQ (steps(), 1);
@@ -117,7 +128,7 @@ TEST_F (FloorKnobs, ABoundGestureEndsEvenWhenItsModuleVanishes)
 
     EXPECT_EQ (gestures.begun[param], 1);
     EXPECT_EQ (gestures.ended[param], 1);
-    EXPECT_EQ (plain (param), heldValue);   // the knob is gone: the drag moves nothing
+    EXPECT_EQ (plain (param), heldValue); // the knob is gone: the drag moves nothing
     EXPECT_EQ (lastStep(), "PRESET  Somewhere");
     EXPECT_EQ (view->dragKind, RackView::Drag::none);
 }
@@ -276,8 +287,7 @@ TEST_F (FloorKnobs, MorphReachesAreDrawnAndTakenOut)
 TEST_F (FloorKnobs, ARightPressOnABoundKnobOpensItsMidiMenu)
 {
     int opened = -1;
-    view->showMidiMenu = [&] (int index, juce::Component& near, std::function<void (const juce::String&)> status)
-    {
+    view->showMidiMenu = [&] (int index, juce::Component& near, std::function<void (const juce::String&)> status) {
         opened = index;
         EXPECT_EQ (&near, view.get());
         status ("MIDI  |  LEARNING");

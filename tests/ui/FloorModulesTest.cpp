@@ -4,7 +4,7 @@
 
 #include "FloorTestSupport.h"
 
-#include "rack/StartingPatch.h"
+#include "rackmodel/StartingPatch.h"
 
 using namespace vyra;
 using namespace vyra::test;
@@ -13,7 +13,18 @@ using tessarin::ModuleType;
 
 namespace
 {
-enum : int { keyboard = 1, lfo = 2, osc = 3, noise = 4, filterEnv = 5, filter = 6, ampEnv = 7, vca = 8, out = 9 };
+enum : int
+{
+    keyboard = 1,
+    lfo = 2,
+    osc = 3,
+    noise = 4,
+    filterEnv = 5,
+    filter = 6,
+    ampEnv = 7,
+    vca = 8,
+    out = 9
+};
 
 /** The gap between the boxes of columns 3 and 4, row 2: bare floor on every floor here. */
 const juce::Point<float> bareFloor (576.0f, 300.0f);
@@ -68,8 +79,8 @@ TEST_F (FloorModules, CarriedByTheTitleToAFreeCell)
     const struct
     {
         const char* what;
-        juce::Point<float> dropOffset;   // from the press, in cells
-        juce::Point<float> cell;         // where VCA (5, 0) lands
+        juce::Point<float> dropOffset; // from the press, in cells
+        juce::Point<float> cell;       // where VCA (5, 0) lands
         bool step;
     } cases[] = {
         { "a free cell", { 2.0f, 2.0f }, { 7.0f, 2.0f }, true },
@@ -110,7 +121,7 @@ TEST_F (FloorModules, ACarriedBoxFollowsThePointerBetweenCells)
     dragTo (from + juce::Point<float> (-100.0f, 130.0f));
     EXPECT_FLOAT_EQ (module (vca).x, 5.0f - 100.0f / 144.0f);
     EXPECT_FLOAT_EQ (module (vca).y, 1.25f);
-    EXPECT_EQ (steps(), 0);   // no step until the release
+    EXPECT_EQ (steps(), 0); // no step until the release
     release (from + juce::Point<float> (-100.0f, 130.0f));
     EXPECT_EQ (juce::Point<float> (module (vca).x, module (vca).y), juce::Point<float> (4.0f, 1.0f));
 }
@@ -149,13 +160,13 @@ TEST_F (FloorModules, TheAddMenuListsEveryTypeByFamilyAndNamesFreeRoles)
     const auto& added = patch().modules.back();
     EXPECT_EQ (added.type, ModuleType::osc);
     EXPECT_EQ (added.role, ModuleRole::osc);
-    EXPECT_EQ (juce::Point<float> (added.x, added.y), juce::Point<float> (6.0f, 2.0f));   // width 2: never column 7
+    EXPECT_EQ (juce::Point<float> (added.x, added.y), juce::Point<float> (6.0f, 2.0f)); // width 2: never column 7
     EXPECT_EQ (added.id, 10);
     EXPECT_EQ (lastStep(), "ADD  OSC");
     EXPECT_EQ (statuses, juce::StringArray ("ADD  |  OSC  |  THE FRONT'S OSC AGAIN"));
 
     rightClick (cellPoint (7, 3));
-    EXPECT_EQ (itemId (menus.back().menu, "OSC"), 1);   // the role is taken again
+    EXPECT_EQ (itemId (menus.back().menu, "OSC"), 1); // the role is taken again
 }
 
 TEST_F (FloorModules, EnvelopesFillAmpThenFilterThenNoRole)
@@ -232,11 +243,11 @@ TEST_F (FloorModules, TheModuleMenu)
                juce::StringArray ({ "VCA", "DUPLICATE", "RESET KNOBS  (back to the start)",
                                     "REMOVE  (the front's VCA goes dark until one comes back)" }));
 
-    rightClick (outPoint (osc, 0));   // a right press on an output opens its box's menu
+    rightClick (outPoint (osc, 0)); // a right press on an output opens its box's menu
     EXPECT_EQ (itemTexts (menus.back().menu)[0], "OSC");
 
     const auto count = menus.size();
-    rightClick (inPoint (filter, 1));   // ... on an input, nothing
+    rightClick (inPoint (filter, 1)); // ... on an input, nothing
     EXPECT_EQ (menus.size(), count);
 
     addFromMenu (cellPoint (7, 3), ModuleType::ring);
@@ -258,8 +269,8 @@ TEST_F (FloorModules, DuplicateTakesNoRoleAndCarriesThePlayedValues)
     const auto& copy = patch().modules.back();
     EXPECT_EQ (copy.type, ModuleType::osc);
     EXPECT_EQ (copy.role, ModuleRole::none);
-    EXPECT_NEAR (copy.values[2], 7.0f, 1.0e-4f);   // the host row's value, not the stored one
-    EXPECT_EQ (juce::Point<float> (copy.x, copy.y), juce::Point<float> (0.0f, 2.0f));   // the first free cell around it
+    EXPECT_NEAR (copy.values[2], 7.0f, 1.0e-4f);                                      // the host row's value, not the stored one
+    EXPECT_EQ (juce::Point<float> (copy.x, copy.y), juce::Point<float> (0.0f, 2.0f)); // the first free cell around it
     EXPECT_EQ (patch().cables.size(), before.patches[0].cables.size());
     EXPECT_EQ (lastStep(), "DUPLICATE  OSC");
     EXPECT_TRUE (statuses.isEmpty());
@@ -312,7 +323,7 @@ TEST_F (FloorModules, ResetKnobs)
 TEST_F (FloorModules, RemoveTakesCablesAndLinksAndUndoBringsThemBack)
 {
     processor->setMorphLink (0, filter, 1, 3, 0.4f);
-    processor->setMorphLink (1, filter, 1, 3, 0.6f);   // the same id on another wind stays
+    processor->setMorphLink (1, filter, 1, 3, 0.6f); // the same id on another wind stays
     const auto before = rack();
 
     rightClick (titlePoint (filter));
@@ -333,8 +344,8 @@ TEST_F (FloorModules, RemoveTakesCablesAndLinksAndUndoBringsThemBack)
 TEST_F (FloorModules, MenusAnsweredAfterTheirModuleWentDoNothing)
 {
     rightClick (titlePoint (vca));
-    rightClick (cellPoint (7, 3));   // the add menu, kept for later
-    click (knobPoint (vca, 1));      // CURVE's choice menu
+    rightClick (cellPoint (7, 3)); // the add menu, kept for later
+    click (knobPoint (vca, 1));    // CURVE's choice menu
     ASSERT_EQ (menus.size(), 3u);
 
     removeModules ({ vca });
@@ -361,9 +372,9 @@ TEST_F (FloorModules, MenusActOnTheWindTheyWereOpenedFor)
     rightClick (cellPoint (7, 3));
     view->wind = 1;
 
-    menus[1].result (2);                          // VCA CURVE: EXP
-    menus[2].result (ModuleType::ring + 1);       // ADD RING
-    menus[0].result (3);                          // REMOVE FILTER
+    menus[1].result (2);                    // VCA CURVE: EXP
+    menus[2].result (ModuleType::ring + 1); // ADD RING
+    menus[0].result (3);                    // REMOVE FILTER
 
     EXPECT_EQ (patch (0).findModule (filter), nullptr);
     EXPECT_EQ (module (vca, 0).values[1], 1.0f);

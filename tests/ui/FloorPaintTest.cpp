@@ -64,13 +64,14 @@ TEST_F (FloorPaint, GroundTitleBarsAndHelpStrip)
         // The OSC's title bar, right of its title: the sources' red over the box.
         const auto box = tessarin::ui::rackfloor::boxBounds (module (3));
         EXPECT_TRUE (colourNear (image.getPixelAt ((int) box.getCentreX() + 40, (int) box.getY() + 3),
-                                 over (body(), juce::Colour (0xffe2463c).withAlpha ((juce::uint8) 0xe6)))) << skin;
+                                 over (body(), juce::Colour (0xffe2463c).withAlpha ((juce::uint8) 0xe6))))
+            << skin;
 
         // The help strip's right end (beyond its text's inset), the ground brightened by 0.06.
         const auto g = palette.floorGround;
         const auto up = [] (juce::uint8 c) { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - c) / 1.06f); };
         EXPECT_TRUE (colourNear (image.getPixelAt (1149, 431), juce::Colour (up (g.getRed()), up (g.getGreen()), up (g.getBlue())))) << skin;
-        EXPECT_TRUE (colourNear (image.getPixelAt (1149, 414), g, 16)) << skin;   // just above it: the floor (a speck at most)
+        EXPECT_TRUE (colourNear (image.getPixelAt (1149, 414), g, 16)) << skin; // just above it: the floor (a speck at most)
     }
 }
 
@@ -89,9 +90,9 @@ TEST_F (FloorPaint, TheHelpStripFollowsTheViewportsVisibleArea)
     const auto ground = corvessa::currentPalette().floorGround;
     const auto image = paint();
     const auto stripInk = image.getPixelAt (visible.getRight() - 4, visible.getBottom() - 9);
-    EXPECT_GT (channelDistance (stripInk, ground), 8);                                            // the strip, brighter
+    EXPECT_GT (channelDistance (stripInk, ground), 8); // the strip, brighter
     EXPECT_TRUE (colourNear (image.getPixelAt (visible.getRight() - 4, visible.getBottom() - 30), ground, 16));
-    EXPECT_TRUE (colourNear (image.getPixelAt (1149, 431), ground, 16));                          // not at the floor's bottom
+    EXPECT_TRUE (colourNear (image.getPixelAt (1149, 431), ground, 16)); // not at the floor's bottom
     viewport.setViewedComponent (nullptr, false);
 }
 
@@ -121,17 +122,17 @@ TEST_F (FloorPaint, KnobArcsStartAtTwelveForBipolarKnobs)
 
 TEST_F (FloorPaint, OutputDiscsBrightenWithTheirModulesLevel)
 {
-    twoModules ({ 0, 1, 0, 0, 1.0f, false, -1 });   // from the LFO's second output: its first is free
+    twoModules ({ 0, 1, 0, 0, 1.0f, false, -1 }); // from the LFO's second output: its first is free
     const int lfoId = patch().modules[0].id;
     const auto disc = outPoint (lfoId, 0).toInt();
-    const auto control = juce::Colour (0xff6fa6e0);   // the LFO's OUT is a control output
+    const auto control = juce::Colour (0xff6fa6e0); // the LFO's OUT is a control output
 
     EXPECT_TRUE (colourNear (paint().getPixelAt (disc.x, disc.y), over (body(), control.withAlpha ((juce::uint8) 64))));
 
     view->display.stepCounts[0] = 2;
     view->display.moduleIds[0][0] = patch().modules[1].id;
     view->display.moduleIds[0][1] = lfoId;
-    view->display.stepOutputs[0][1] = -2.0f;   // a level's size counts, up to 1
+    view->display.stepOutputs[0][1] = -2.0f; // a level's size counts, up to 1
     EXPECT_TRUE (colourNear (paint().getPixelAt (disc.x, disc.y), control));
 
     view->display.stepOutputs[0][1] = 0.2f;
@@ -143,14 +144,13 @@ TEST_F (FloorPaint, CablesByKindMutingAndTheFrontsLfo)
 {
     const auto control = juce::Colour (0xff6fa6e0);
     const auto ground = corvessa::currentPalette().floorGround;
-    const int base = pidx::kWindBase;
+    const int base = pidx::firstWindRow;
 
     // An ordinary cable in its source's kind colour over its shadow, faint when muted.
     twoModules ({ 0, 0, 0, 1, 1.0f, false, -1 });
     EXPECT_TRUE (colourNear (cableInk(), control, 12));
     twoModules ({ 0, 0, 0, 1, 1.0f, true, -1 });
-    EXPECT_TRUE (colourNear (cableInk(), over (over (ground, juce::Colours::black.withAlpha ((juce::uint8) 0x59)),
-                                               control.withAlpha ((juce::uint8) 0x40)), 12));
+    EXPECT_TRUE (colourNear (cableInk(), over (over (ground, juce::Colours::black.withAlpha ((juce::uint8) 0x59)), control.withAlpha ((juce::uint8) 0x40)), 12));
 
     // A dashed front cable (1.2 px) lights only while LFO DEST is its number and LFO AMOUNT is
     // above 0: alpha 0xd9 against 0x29.

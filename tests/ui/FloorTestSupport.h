@@ -8,7 +8,7 @@
 
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/views/floor/FloorGeometry.h"
 #include "ui/views/floor/RackView.h"
 
@@ -55,8 +55,7 @@ protected:
         processor->onRackChanged = [this] { ++compiles; };
         view = std::make_unique<RackView> (*processor);
         view->onStatus = [this] (const juce::String& text) { statuses.add (text); };
-        view->openMenu = [this] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)> result)
-        {
+        view->openMenu = [this] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)> result) {
             menus.push_back ({ menu, std::move (result) });
         };
         settle();

@@ -3,8 +3,8 @@
 
 #include "ui/views/floor/FloorTexts.h"
 
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -32,24 +32,24 @@ TEST (FloorTexts, ValueTexts)
         { T::osc, 2, 12.0f, "+12 st" },
         { T::osc, 2, 0.5f, "+0.50 st" },
         { T::osc, 2, -7.0f, "-7 st" },
-        { T::osc, 2, 11.995f, "+12 st" },      // within 0.01 of a whole number
+        { T::osc, 2, 11.995f, "+12 st" }, // within 0.01 of a whole number
         { T::osc, 3, 0.0f, "0 ct" },
-        { T::osc, 3, -12.5f, "-12 ct" },       // halves to even
+        { T::osc, 3, -12.5f, "-12 ct" }, // halves to even
         { T::fold, 0, 2.5f, "x 2.5" },
         { T::env, 2, 0.25f, "25%" },
         { T::scale, 1, 0.5f, "+50%" },
         { T::scale, 1, -0.5f, "-50%" },
-        { T::bits, 0, 3.0f, "3.00" },          // no unit, maximum above 2
+        { T::bits, 0, 3.0f, "3.00" }, // no unit, maximum above 2
         { T::sine, 2, 0.5f, "ON" },
         { T::sine, 2, 0.49f, "OFF" },
         { T::lfo, 0, 2.0f, "SAW" },
-        { T::lfo, 0, 2.5f, "SAW" },            // halves to even
+        { T::lfo, 0, 2.5f, "SAW" }, // halves to even
         { T::lfo, 0, 3.5f, "SQUARE" },
-        { T::lfo, 0, 40.0f, "DRIFT" },         // clamped into the list
+        { T::lfo, 0, 40.0f, "DRIFT" }, // clamped into the list
         { T::lfo, 0, -3.0f, "SINE" },
         { T::steps, 8, 4.5f, "4" },
         { T::steps, 8, 5.5f, "6" },
-        { 77, 0, 0.5f, "50%" },                // a type past the catalogue reads OUT (its LEVEL, 0..1.5)
+        { 77, 0, 0.5f, "50%" }, // a type past the catalogue reads OUT (its LEVEL, 0..1.5)
     };
     for (const auto& c : cases)
         EXPECT_EQ (rackfloor::knobValueText (c.type, c.knob, c.value, 0.0f), juce::String (c.text))
@@ -70,7 +70,7 @@ TEST (FloorTexts, TheOscNamesFollowItsMode)
     const char* mod[] = { "SYNC", "WARP", "LENGTH", "DEPTH" };
     for (int mode = 0; mode < 4; ++mode)
     {
-        EXPECT_EQ (rackfloor::knobName (osc, 4, (float) mode + 0.7f), shape[mode]);   // truncated, not rounded
+        EXPECT_EQ (rackfloor::knobName (osc, 4, (float) mode + 0.7f), shape[mode]); // truncated, not rounded
         EXPECT_EQ (rackfloor::knobName (osc, 6, (float) mode), mod[mode]);
         EXPECT_EQ (rackfloor::knobValueText (ModuleType::osc, 1, 3.0f, (float) mode), oscWaveNames (mode)[3]);
     }
@@ -79,7 +79,7 @@ TEST (FloorTexts, TheOscNamesFollowItsMode)
 
     RackModule vca;
     vca.type = ModuleType::vca;
-    EXPECT_EQ (rackfloor::knobName (vca, 4, 2.0f), "");   // a spare slot has no name
+    EXPECT_EQ (rackfloor::knobName (vca, 4, 2.0f), ""); // a spare slot has no name
 }
 
 TEST (FloorTexts, TitlesAndRoles)
@@ -101,10 +101,12 @@ TEST (FloorTexts, TitlesAndRoles)
     const struct
     {
         int type, role;
+        // clang-format off
     } firsts[] = { { ModuleType::osc, ModuleRole::osc }, { ModuleType::noise, ModuleRole::noise },
                    { ModuleType::keyboard, ModuleRole::keyboard }, { ModuleType::lfo, ModuleRole::lfo },
                    { ModuleType::filter, ModuleRole::filter }, { ModuleType::vca, ModuleRole::vca },
                    { ModuleType::out, ModuleRole::out }, { ModuleType::sine, ModuleRole::none } };
+    // clang-format on
     for (const auto& f : firsts)
         EXPECT_EQ (rackfloor::freeRoleFor (f.type, empty), f.role) << f.type;
 

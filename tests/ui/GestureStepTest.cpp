@@ -42,7 +42,7 @@ protected:
     void press (juce::Component& on, juce::ModifierKeys mods = leftButton)
     {
         const juce::Point<float> at (2.0f, 2.0f);
-        on.mouseDown (mouseAt (on, at, at, mods));   // the component's own handler runs first
+        on.mouseDown (mouseAt (on, at, at, mods)); // the component's own handler runs first
         editor->mouseDown (mouseAt (on, at, at, mods));
     }
 
@@ -82,15 +82,16 @@ TEST_F (Gestures, APressIsOneStepNamedAfterWhatChanged)
     {
         const char* what;
         std::function<void()> gesture;
-        juce::String label;   // empty: no step
+        juce::String label; // empty: no step
     } cases[] = {
         { "one knob", [&] { move (pidx::osc1Level, 0.7f); }, levelText },
         { "two at once", [&] { move (pidx::resonance, 0.6f); move (pidx::cutoff, 2000.0f); }, "CUTOFF + 1 MORE" },
         { "a switch flipped and back, both recorded", [&] {
-              move (pidx::heatOn, 0.0f);
-              processor.parameterState.copyState();
-              move (pidx::heatOn, 1.0f);
-          }, "CHANGE" },
+             move (pidx::heatOn, 0.0f);
+             processor.parameterState.copyState();
+             move (pidx::heatOn, 1.0f);
+         },
+          "CHANGE" },
         // JUCE 7 records a parameter change only when the tree is flushed: a flip and back in
         // between records nothing, and so leaves no step.
         { "a switch flipped and back, nothing recorded", [&] { move (pidx::heatOn, 0.0f); move (pidx::heatOn, 1.0f); }, "" },
@@ -186,7 +187,7 @@ TEST_F (Gestures, RightClicksReachTheirMenusAndNeverMoveAnything)
     EXPECT_EQ (variationSlot, 2);
     press (e.content, rightButton);
     EXPECT_EQ (moduleMenus, 1);
-    EXPECT_EQ (e.gestureCount, gestures);   // none of these was an ordinary press
+    EXPECT_EQ (e.gestureCount, gestures); // none of these was an ordinary press
 
     // A negative target opens nothing and goes on as an ordinary press; so does the background
     // of a layer page.
@@ -222,7 +223,7 @@ TEST_F (Gestures, AFerryDragOnTheStripIsOneStepWithTheStripsName)
 
 TEST_F (Gestures, MorphEditDragsSetHowFarTheGroupReachesAKnob)
 {
-    const int cutoff = pidx::windRow (0, 23);   // NORTE CUTOFF, bound to the FILTER's cutoff
+    const int cutoff = pidx::windRow (0, 23); // NORTE CUTOFF, bound to the FILTER's cutoff
     auto& knob = make<juce::Slider>();
     auto& e = open();
     e.attachSlider (knob, cutoff, "CUTOFF", "", "text");
@@ -234,8 +235,7 @@ TEST_F (Gestures, MorphEditDragsSetHowFarTheGroupReachesAKnob)
     processor.undoManager.clearUndoHistory();
     const auto rackBefore = processor.rack;
 
-    const auto drag = [&] (float dy, juce::ModifierKeys extra)
-    {
+    const auto drag = [&] (float dy, juce::ModifierKeys extra) {
         const juce::Point<float> down (576.0f, 410.0f), to (576.0f, 410.0f - dy);
         const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | extra.getRawFlags());
         e.mouseDown (mouseAt (e.content, down, down, mods));

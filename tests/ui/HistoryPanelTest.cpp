@@ -76,7 +76,12 @@ TEST (HistoryPanel, RowsJumpsAndTheirStatuses)
     ASSERT_EQ (panel.getNumRows(), 6);
     EXPECT_EQ (panel.currentRow(), 2);
     const std::pair<Row::Kind, const char*> expected[] = {
-        { Row::redo, "FIVE" }, { Row::redo, "FOUR" }, { Row::current, "NOW   THREE" }, { Row::older, "TWO" }, { Row::older, "ONE" }, { Row::older, "OPENED" },
+        { Row::redo, "FIVE" },
+        { Row::redo, "FOUR" },
+        { Row::current, "NOW   THREE" },
+        { Row::older, "TWO" },
+        { Row::older, "ONE" },
+        { Row::older, "OPENED" },
     };
     for (int row = 0; row < 6; ++row)
     {
@@ -86,16 +91,16 @@ TEST (HistoryPanel, RowsJumpsAndTheirStatuses)
     }
 
     const juce::MouseEvent click = vyra::test::mouseAt (panel, {}, {});
-    panel.listBoxItemClicked (2, click);   // NOW: nothing, and nothing said
+    panel.listBoxItemClicked (2, click); // NOW: nothing, and nothing said
     EXPECT_EQ (history.undo.getUndoDescriptions().size(), 3);
     EXPECT_TRUE (statuses.isEmpty());
 
     panel.listBoxItemClicked (0, click);
     EXPECT_EQ (history.undo.getUndoDescriptions().size(), 5);
-    EXPECT_EQ (panel.currentRow(), 0);   // read again at once
+    EXPECT_EQ (panel.currentRow(), 0); // read again at once
     EXPECT_EQ (panel.describeRow (0).label, "NOW   FIVE");
 
-    panel.listBoxItemClicked (5, click);   // OPENED: every kept step back
+    panel.listBoxItemClicked (5, click); // OPENED: every kept step back
     EXPECT_FALSE (history.undo.canUndo());
     EXPECT_EQ (panel.getNumRows(), 6);
     EXPECT_EQ (panel.describeRow (5).label, "NOW   OPENED");
@@ -118,7 +123,7 @@ TEST (HistoryPanel, LabelsAndTimes)
     History history;
     HistoryPanel panel (history.undo);
     panel.refreshHistory();
-    ASSERT_EQ (panel.getNumRows(), 1);   // an empty history: the one current row
+    ASSERT_EQ (panel.getNumRows(), 1); // an empty history: the one current row
     EXPECT_EQ (panel.describeRow (0).label, "NOW   OPENED");
     EXPECT_EQ (panel.describeRow (0).kind, Row::current);
 
@@ -129,7 +134,7 @@ TEST (HistoryPanel, LabelsAndTimes)
         const char* label;
         juce::String time;
     } cases[] = {
-        { "knob  cutoff", "KNOB  CUTOFF", {} },                        // no separator: the whole name, no time
+        { "knob  cutoff", "KNOB  CUTOFF", {} }, // no separator: the whole name, no time
         { sep + "1700000000000", "CHANGE", juce::Time (moment).formatted ("%H:%M:%S") },
         { "Preset  Dark" + sep + "1700000000000", "PRESET  DARK", juce::Time (moment).formatted ("%H:%M:%S") },
         { "A" + sep + "0", "A", {} },
@@ -161,12 +166,12 @@ TEST (HistoryPanel, KeepsTheNowRowInViewAfterEveryJump)
     ASSERT_TRUE (rowFullyVisible (panel, 0));
 
     const auto click = vyra::test::mouseAt (panel, {}, {});
-    panel.listBoxItemClicked (30, click);   // OPENED, far below the view
+    panel.listBoxItemClicked (30, click); // OPENED, far below the view
     ASSERT_EQ (panel.currentRow(), 30);
     EXPECT_TRUE (rowFullyVisible (panel, 30));
     EXPECT_FALSE (rowFullyVisible (panel, 0));
 
-    panel.listBoxItemClicked (3, click);    // far above it now
+    panel.listBoxItemClicked (3, click); // far above it now
     EXPECT_EQ (panel.currentRow(), 3);
     EXPECT_TRUE (rowFullyVisible (panel, 3));
 
@@ -184,7 +189,8 @@ TEST (HistoryPanel, FollowsTheProcessorAtItsNextTick)
     processor.stopTimer();
     juce::StringArray statuses;
     int closes = 0;
-    auto panel = ui::makeHistoryPanel (processor, [&closes] { ++closes; }, [&statuses] (const juce::String& t) { statuses.add (t); });
+    auto panel = ui::makeHistoryPanel (
+        processor, [&closes] { ++closes; }, [&statuses] (const juce::String& t) { statuses.add (t); });
     EXPECT_TRUE (panel->isTimerRunning());
     EXPECT_EQ (panel->getTimerInterval(), 200);
     EXPECT_EQ (panel->getNumRows(), 1);
@@ -218,7 +224,7 @@ TEST (HistoryPanel, EscapeAndCloseAskToClose)
     HistoryPanel panel (history.undo);
     int closes = 0;
 
-    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));   // before onClose is set
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))); // before onClose is set
     panel.onClose = [&closes] { ++closes; };
     EXPECT_TRUE (panel.getWantsKeyboardFocus());
     EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
@@ -254,7 +260,7 @@ TEST (HistoryPanel, RowColoursAndContrastsInEverySkin)
     History history;
     for (const char* name : { "ONE", "TWO", "THREE" })
         history.add (vyra::makeHistoryStepName (name));
-    history.undo.undo();   // rows: THREE (redo), NOW TWO, ONE, OPENED
+    history.undo.undo(); // rows: THREE (redo), NOW TWO, ONE, OPENED
 
     for (int skin = 0; skin < 4; ++skin)
     {
@@ -264,8 +270,7 @@ TEST (HistoryPanel, RowColoursAndContrastsInEverySkin)
         HistoryPanel panel (history.undo);
         panel.refreshHistory();
         const int w = 296, h = 24;
-        auto paintRow = [&] (int row)
-        {
+        auto paintRow = [&] (int row) {
             return vyra::test::paintImage (w, h, c1, [&] (juce::Graphics& g) { panel.paintListBoxItem (row, g, w, h, true); });
         };
 
@@ -283,7 +288,7 @@ TEST (HistoryPanel, RowColoursAndContrastsInEverySkin)
         const auto redo = paintRow (0);
         EXPECT_TRUE (vyra::test::colourNear (redo.getPixelAt (2, h / 2), c1)) << skin;
         const auto redoInk = vyra::test::strongestInk (redo, c1, { 12, 1, w - 88, h - 2 });
-        EXPECT_GE (vyra::corvessa::contrastRatio (redoInk, c1), 2.8f) << skin;   // 3 : 1, less the edges' smoothing
+        EXPECT_GE (vyra::corvessa::contrastRatio (redoInk, c1), 2.8f) << skin; // 3 : 1, less the edges' smoothing
         EXPECT_LT (vyra::corvessa::contrastRatio (redoInk, c1), vyra::corvessa::contrastRatio (palette.colour (8), c1)) << skin;
 
         // An older row's time in a quiet ink that still reaches 5 : 1.

@@ -219,16 +219,16 @@ TEST (LookAndFeel, SwitchesShowWhatIsHeardAndWhenItDiffers)
     {
         const char* style;
         bool on, heard;
-        int dotColour;         // palette colour of the dot, -1 none
+        int dotColour; // palette colour of the dot, -1 none
         int dotAlpha;
-        int outlineColour;     // difference outline, -1 none
+        int outlineColour; // difference outline, -1 none
     };
     const Case cases[] = {
-        { "light", true,  false, 10, 0x73, 8 },    // the accent is colour 10, so the difference shows in 8
-        { "light", false, true,  3,  0xff, 8 },
-        { "roll",  true,  false, 9,  0x73, 10 },
+        { "light", true, false, 10, 0x73, 8 }, // the accent is colour 10, so the difference shows in 8
+        { "light", false, true, 3, 0xff, 8 },
+        { "roll", true, false, 9, 0x73, 10 },
         { "player", false, false, 9, 0x73, -1 },
-        { "pill",  true,  true,  -1, 0,    -1 },
+        { "pill", true, true, -1, 0, -1 },
     };
     for (int skin : { VYRA, NOCHE, ROJO })
         for (const auto& c : cases)
@@ -239,8 +239,9 @@ TEST (LookAndFeel, SwitchesShowWhatIsHeardAndWhenItDiffers)
             Key key (c.style, c.on, c.heard, 80, 24);
             const auto image = key.paint (pal.colour (0));
 
-            const auto accent = juce::String (c.style) == "light" ? pal.colour (10)
-                              : juce::String (c.style) == "pill" ? pal.colour (8) : pal.colour (9);
+            const auto accent = juce::String (c.style) == "light"  ? pal.colour (10)
+                                : juce::String (c.style) == "pill" ? pal.colour (8)
+                                                                   : pal.colour (9);
             const auto body = c.heard ? over (pal.colour (0), alpha (accent, 0xd9)) : pal.colour (3);
             EXPECT_TRUE (colourNear (image.getPixelAt (40, 4), body));
 
@@ -331,7 +332,7 @@ TEST (LookAndFeel, PresetTextAndDisabledText)
         juce::Component parent;
         Key key ({}, false, std::nullopt, 120, 24, "MMMMMM");
         parent.addAndMakeVisible (key.button);
-        parent.setEnabled (false);   // disabled through an ancestor
+        parent.setEnabled (false); // disabled through an ancestor
         const auto image = key.paint (pal.colour (0));
         const auto ground = pal.hardFrames ? image.getPixelAt (60, 3) : pal.colour (3);
         const auto ink = strongestInk (image, ground, { 20, 4, 100, 16 });
@@ -359,13 +360,13 @@ TEST (LookAndFeel, RingKnobSegmentsFollowTheSizeAndTheHeardValue)
         int lit;
     };
     const Case cases[] = {
-        { 48, 1.0, false, std::nullopt, 20 },   // side 44: 20 segments
-        { 49, 1.0, false, std::nullopt, 28 },   // side 45: 28
+        { 48, 1.0, false, std::nullopt, 20 }, // side 44: 20 segments
+        { 49, 1.0, false, std::nullopt, 28 }, // side 45: 28
         { 60, 0.5, false, std::nullopt, 14 },
         { 60, 0.0, false, std::nullopt, 0 },
-        { 60, 1.0, true,  0.5,          0 },    // bipolar heard at its centre lights nothing
-        { 60, 0.5, true,  1.0,          14 },   // the lit arc follows what is heard
-        { 60, 0.0, false, 0.25,         7 },
+        { 60, 1.0, true, 0.5, 0 },  // bipolar heard at its centre lights nothing
+        { 60, 0.5, true, 1.0, 14 }, // the lit arc follows what is heard
+        { 60, 0.0, false, 0.25, 7 },
     };
     for (const auto& c : cases)
     {

@@ -94,7 +94,7 @@ TEST_F (MidiLinksMenuTest, WithoutLinksAndWhileLearning)
     const auto* cancel = find (rows, "CANCEL MIDI LEARN");
     ASSERT_NE (cancel, nullptr);
     EXPECT_EQ (cancel->id, 2);
-    EXPECT_LT (cancel, find (rows, "Forget all MIDI learn"));   // cancel comes first
+    EXPECT_LT (cancel, find (rows, "Forget all MIDI learn")); // cancel comes first
 
     choose (2);
     EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
@@ -169,7 +169,7 @@ TEST_F (MidiLinksMenuTest, TheSettingsTickAndAnnounceTheirState)
         EXPECT_EQ (programs->id, 1020);
         EXPECT_EQ (programs->ticked, c.programChangeAfter);
     }
-    EXPECT_EQ (steps(), 0);   // settings are no undo steps
+    EXPECT_EQ (steps(), 0); // settings are no undo steps
 }
 
 TEST_F (MidiLinksMenuTest, PortsOnlyInTheStandalone)

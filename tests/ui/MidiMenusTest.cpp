@@ -78,13 +78,13 @@ int row (const char* name)
 TEST_F (MidiMenusTest, TheControlMenuOffersLanesOnlyForALaneDestination)
 {
     setPlain (pidx::laneRow (3, pidx::lane::dest), (float) row ("CUTOFF"));
-    setPlain (pidx::laneRow (4, pidx::lane::dest), 61.9f);   // raw values beyond the table are held to it
+    setPlain (pidx::laneRow (4, pidx::lane::dest), 61.9f); // raw values beyond the table are held to it
 
     const auto rows = menuRows (ui::buildMidiMenu (*processor, pidx::cutoff));
     ASSERT_EQ (rows.size(), 8u);
     EXPECT_TRUE (rows[0].header);
     EXPECT_EQ (rows[0].text, "CUTOFF  |  LAS VETAS");
-    const char* nowNames[] = { "CUTOFF", "OFF", "CUTOFF", "PONIENTE PAN" };   // lane 1 starts on CUTOFF
+    const char* nowNames[] = { "CUTOFF", "OFF", "CUTOFF", "PONIENTE PAN" }; // lane 1 starts on CUTOFF
     for (int n = 1; n <= 4; ++n)
     {
         const auto& item = rows[(size_t) n];
@@ -116,7 +116,7 @@ TEST_F (MidiMenusTest, TheMidiPartFollowsTheLinksAndTheArmedLearn)
     for (const auto& t : targets)
     {
         auto rows = menuRows (ui::buildMidiMenu (*processor, t.target));
-        ASSERT_EQ (rows.size(), 2u) << t.header;   // no lane part, nothing to forget or cancel
+        ASSERT_EQ (rows.size(), 2u) << t.header; // no lane part, nothing to forget or cancel
         EXPECT_EQ (rows[0].text, t.header);
 
         // Linked twice: the first link in slot order is named; armed for another target: cancel.
@@ -141,14 +141,14 @@ TEST_F (MidiMenusTest, LearnForgetAndCancel)
 
     ui::midiMenuResult (*processor, pidx::cutoff, "CUTOFF", recordStatus(), 1);
     EXPECT_EQ (processor->midiMap->learnTarget.load(), pidx::cutoff);
-    ui::midiMenuResult (*processor, pidx::resonance, "RESONANCE", recordStatus(), 1);   // arming replaces
+    ui::midiMenuResult (*processor, pidx::resonance, "RESONANCE", recordStatus(), 1); // arming replaces
     EXPECT_EQ (processor->midiMap->learnTarget.load(), pidx::resonance);
 
     ui::midiMenuResult (*processor, pidx::cutoff, "CUTOFF", recordStatus(), 2);
-    EXPECT_EQ (linksTo (pidx::cutoff), 0);                  // every channel, not only the one shown
+    EXPECT_EQ (linksTo (pidx::cutoff), 0); // every channel, not only the one shown
     EXPECT_EQ (linksTo (pidx::resonance), 1);
     EXPECT_EQ (fileLinksTo ("cutoff"), 0);
-    EXPECT_EQ (fileLinksTo ("resonance"), 1);                // the map file was written
+    EXPECT_EQ (fileLinksTo ("resonance"), 1); // the map file was written
 
     ui::midiMenuResult (*processor, pidx::cutoff, "CUTOFF", recordStatus(), 3);
     EXPECT_EQ (processor->midiMap->learnTarget.load(), -1);
@@ -175,7 +175,7 @@ TEST_F (MidiMenusTest, AForgetWhoseFileCannotBeWrittenSaysSo)
 
     ui::midiMenuResult (*processor, pidx::cutoff, "CUTOFF", recordStatus(), 2);
     ui::midiMenuForResult (*processor, { 615 }, recordStatus(), 101);
-    EXPECT_EQ (linksTo (pidx::cutoff), 0);   // forgotten for this session and the project all the same
+    EXPECT_EQ (linksTo (pidx::cutoff), 0); // forgotten for this session and the project all the same
     EXPECT_EQ (linksTo (615), 0);
     EXPECT_EQ (statuses, juce::StringArray ({ "MIDI  |  CUTOFF  |  FORGOTTEN HERE, BUT THE MIDI MAP FILE COULD NOT BE WRITTEN",
                                               "MIDI  |  WXYZ X  |  FORGOTTEN HERE, BUT THE MIDI MAP FILE COULD NOT BE WRITTEN" }));
@@ -194,7 +194,7 @@ TEST_F (MidiMenusTest, SendToLaneSetsAmountFigureAndSeq)
         float amountBefore;
         bool emptyLane;
         float amountAfter;
-        const std::array<float, 16>* figure;   // none: the steps stay
+        const std::array<float, 16>* figure; // none: the steps stay
     } cases[] = {
         { "pitch, amount 0", pidx::osc1Pitch, 2, 0.0f, true, 1.0f, &pitch },
         { "pitch, negative amount", pidx::osc1Pitch, 3, -0.5f, true, 1.0f, &pitch },
@@ -235,7 +235,7 @@ TEST_F (MidiMenusTest, SendToLaneSetsAmountFigureAndSeq)
             {
                 EXPECT_NEAR (after[(size_t) s], (*c.figure)[(size_t) (s % 16)], 1.0e-6f) << c.what << " step " << s;
             }
-            else if (c.emptyLane)   // the pitch figure over the reach the amount gives: twice the intervals
+            else if (c.emptyLane) // the pitch figure over the reach the amount gives: twice the intervals
             {
                 EXPECT_NEAR (after[(size_t) s], juce::jmin (1.0f, pitch[(size_t) (s % 16)] * 2.0f), 1.0e-6f) << c.what << " step " << s;
             }
@@ -248,7 +248,7 @@ TEST_F (MidiMenusTest, SendToLaneSetsAmountFigureAndSeq)
             << c.what;
         EXPECT_EQ (shownLanes, std::vector<int> { c.lane - 1 }) << c.what;
         EXPECT_EQ (lastStepLabel(), "SEND " + rowName + " TO LANE " + juce::String (c.lane)) << c.what;
-        EXPECT_TRUE (statuses.isEmpty());   // SEND TO LANE speaks through the processor
+        EXPECT_TRUE (statuses.isEmpty()); // SEND TO LANE speaks through the processor
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F (MidiMenusTest, AShownMenuAnswersItsOwnTargetAndNothingOnceItsControlIsGo
     ui::showMidiMenu (*processor, pidx::cutoff, knob.get(), recordStatus());
     ASSERT_EQ (menus.shown.size(), 3u);
     EXPECT_EQ (menus.shown[0].anchor, knob.get());
-    EXPECT_EQ (rowsWithId (menus.shown[1].menu, 102).size(), 1u);   // axis 2 second; axis 7 is none
+    EXPECT_EQ (rowsWithId (menus.shown[1].menu, 102).size(), 1u); // axis 2 second; axis 7 is none
     EXPECT_EQ (rowsWithId (menus.shown[1].menu, 104).size(), 0u);
 
     menus.shown[0].answer (1);
@@ -348,7 +348,7 @@ TEST_F (MidiMenusTest, AShownMenuAnswersItsOwnTargetAndNothingOnceItsControlIsGo
     menus.shown[1].answer (102);
     EXPECT_EQ (processor->midiMap->learnTarget.load(), 617);
 
-    knob.reset();   // the editor closed while the menu was open
+    knob.reset(); // the editor closed while the menu was open
     menus.shown[2].answer (1);
     EXPECT_EQ (processor->midiMap->learnTarget.load(), 617);
     EXPECT_EQ (statuses.size(), 2);

@@ -40,12 +40,10 @@ protected:
         host.presetKey = &presetKey;
         host.chooser = &editorChooser;
         host.launchChooser = [this] (juce::FileChooser& chooser, const PresetTools::SaveDialog& dialog,
-                                     std::function<void (const juce::File&)> done)
-        {
+                                     std::function<void (const juce::File&)> done) {
             launched.push_back ({ &chooser, dialog, std::move (done) });
         };
-        host.askOverwrite = [this] (const juce::File& file, std::function<void (bool)> answer)
-        {
+        host.askOverwrite = [this] (const juce::File& file, std::function<void (bool)> answer) {
             asked.push_back ({ file, std::move (answer) });
         };
         return std::make_unique<PresetTools> (*processor, std::move (host));
@@ -104,7 +102,7 @@ TEST_F (PresetToolsTest, SaveOpensTheDialogThenWritesTheFileAndNamesTheSound)
     EXPECT_EQ (dialog.pattern, "*.corvessa");
     EXPECT_EQ (dialog.flags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                  | juce::FileBrowserComponent::warnAboutOverwriting);
-    EXPECT_EQ (launched[0].chooser, editorChooser.get());   // the editor's one chooser holds it
+    EXPECT_EQ (launched[0].chooser, editorChooser.get()); // the editor's one chooser holds it
 
     // A typed extension becomes ours; the file carries the new name, the program stays.
     launched[0].done (userFolder().getChildFile ("Dark Pad.txt"));
@@ -207,7 +205,7 @@ TEST_F (PresetToolsTest, TheFactoryPartGroupsTheBankUnderItsCategories)
     for (const auto& row : rows)
     {
         EXPECT_FALSE (row.separator);
-        EXPECT_EQ (row.subMenu, nullptr);   // no user or sibling files
+        EXPECT_EQ (row.subMenu, nullptr); // no user or sibling files
         if (row.header)
         {
             headers.add (row.text);
@@ -219,11 +217,11 @@ TEST_F (PresetToolsTest, TheFactoryPartGroupsTheBankUnderItsCategories)
         const auto& category = preset.category;
         const bool plain = category == "INIT" || category == "WINDS" || category == "MORPH" || category == "PATCH";
         EXPECT_EQ (headers[headers.size() - 1], plain ? category : category + "S") << row.text;
-        EXPECT_GT (row.id, lastId) << row.text;   // bank order within a category
+        EXPECT_GT (row.id, lastId) << row.text; // bank order within a category
         lastId = row.id;
         EXPECT_EQ (row.text, preset.name + (preset.fromRackBank ? middleDot : juce::String()));
         EXPECT_TRUE (row.enabled);
-        EXPECT_EQ (row.ticked, row.id == 1) << row.text;   // INIT is loaded
+        EXPECT_EQ (row.ticked, row.id == 1) << row.text; // INIT is loaded
         seen.push_back (row.id);
     }
     std::sort (seen.begin(), seen.end());
@@ -236,8 +234,7 @@ TEST_F (PresetToolsTest, TheFactoryPartGroupsTheBankUnderItsCategories)
 
 TEST_F (PresetToolsTest, OnlyTheLoadedPresetUnderItsOwnNameIsTicked)
 {
-    auto ticked = [this]
-    {
+    auto ticked = [this] {
         std::vector<int> ids;
         for (const auto& row : menuRows (tools->buildPresetMenu().menu))
             if (row.ticked)
@@ -258,14 +255,14 @@ TEST_F (PresetToolsTest, FilesFollowTheFactoryPartWithIdsFrom1000)
     writeFile (userFolder().getChildFile ("Alpha.corvessa"), presetText (500));
     writeFile (userFolder().getChildFile ("Beta.corvessa"), presetText (600));
     writeFile (userFolder().getChildFile ("Notes.txt"), "not listed");
-    writeFile (userFolder().getChildFile ("Old/Deep.corvessa"), presetText (700));   // no sub-folders
+    writeFile (userFolder().getChildFile ("Old/Deep.corvessa"), presetText (700)); // no sub-folders
     writeFile (vyra::getSiblingPresetFolder().getChildFile ("Hielo.tessarin"), "<VYRA_TESSARIN/>");
     writeFile (vyra::getSiblingPresetFolder().getChildFile ("Stray.corvessa"), presetText (800));
 
     const auto built = tools->buildPresetMenu();
     const auto mine = userFolder().findChildFiles (juce::File::findFiles, false, "*.corvessa");
     ASSERT_EQ (built.files.size(), 3);
-    EXPECT_EQ (built.files[0], mine[0]);   // the folder listing's order
+    EXPECT_EQ (built.files[0], mine[0]); // the folder listing's order
     EXPECT_EQ (built.files[1], mine[1]);
     EXPECT_EQ (built.files[2], vyra::getSiblingPresetFolder().getChildFile ("Hielo.tessarin"));
 

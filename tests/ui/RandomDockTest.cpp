@@ -78,16 +78,16 @@ TEST (RandomDock, SettingsLinesAreReadAndRoundTrip)
     const Case cases[] = {
         { "60|VETAS OSC", 60, { "VETAS", "OSC" } },
         { "150|X", 100, {} },
-        { "without a bar", 60, { "VETAS" } },                 // nothing changes
+        { "without a bar", 60, { "VETAS" } }, // nothing changes
         { "  -7|OSC", 0, { "OSC" } },
-        { "+42|WAVES VETAS", 42, { "VETAS", "WAVES" } },      // chip order, whatever the line's
-        { "abc|OSC", 0, { "OSC" } },                          // no digits read as 0
+        { "+42|WAVES VETAS", 42, { "VETAS", "WAVES" } }, // chip order, whatever the line's
+        { "abc|OSC", 0, { "OSC" } },                     // no digits read as 0
         { "33.9|OSC", 33, { "OSC" } },
-        { "99999999999999999999|OSC", 100, { "OSC" } },       // no overflow into a small number
+        { "99999999999999999999|OSC", 100, { "OSC" } }, // no overflow into a small number
         { "60|", 60, {} },
-        { "60|VETAS  OSC", 60, { "VETAS", "OSC" } },          // the empty name ticks nothing
-        { "60|vetas OSC ", 60, { "OSC" } },                   // names match exactly
-        { "12|OSC|VETAS", 12, {} },                           // one name after the first bar
+        { "60|VETAS  OSC", 60, { "VETAS", "OSC" } }, // the empty name ticks nothing
+        { "60|vetas OSC ", 60, { "OSC" } },          // names match exactly
+        { "12|OSC|VETAS", 12, {} },                  // one name after the first bar
         { "|WINDS RACK", 0, { "WINDS", "RACK" } },
     };
 
@@ -110,10 +110,12 @@ TEST (RandomDock, SettingsLinesAreReadAndRoundTrip)
 
 TEST (RandomDock, TheAmountIsNamedByItsWord)
 {
+    // clang-format off
     const std::pair<int, const char*> cases[] = { { 0, "SUBTLE" }, { 24, "SUBTLE" }, { 25, "MILD" }, { 49, "MILD" },
                                                   { 50, "BOLD" }, { 79, "BOLD" }, { 80, "WILD" }, { 100, "WILD" } };
+    // clang-format on
     Dock d;
-    EXPECT_EQ (d.dock->amountText(), "BOLD  60%");   // a new dock stands at 60
+    EXPECT_EQ (d.dock->amountText(), "BOLD  60%"); // a new dock stands at 60
     for (const auto& [value, word] : cases)
     {
         d.dock->amount.setValue (value);
@@ -123,7 +125,7 @@ TEST (RandomDock, TheAmountIsNamedByItsWord)
 
 TEST (RandomDock, LaysOutItsGridQuickPicksSliderAndKeys)
 {
-    Dock d;   // the RANDOM dock on the editor: 15 chips, 716 x 176
+    Dock d; // the RANDOM dock on the editor: 15 chips, 716 x 176
     const auto& chips = d.dock->chips;
     ASSERT_EQ (chips.size(), 15u);
     for (int i = 0; i < 15; ++i)
@@ -173,15 +175,14 @@ TEST (RandomDock, TheAmountLabelNeedsADock540Wide)
         int narrowest = 1000;
         for (const auto& quick : d.dock->quicks)
             narrowest = std::min (narrowest, quick.key->getWidth());
-        EXPECT_EQ (narrowest, least) << width;   // "ALL" takes the least width
+        EXPECT_EQ (narrowest, least) << width; // "ALL" takes the least width
     }
 }
 
 TEST (RandomDock, QuickPicksTickTheirChipsAndSayWhatTheyTick)
 {
     Dock d;
-    const auto tooltipOf = [&d] (const char* label)
-    {
+    const auto tooltipOf = [&d] (const char* label) {
         for (const auto& quick : d.dock->quicks)
             if (quick.key->getButtonText() == label)
                 return quick.key->getTooltip();
@@ -201,7 +202,7 @@ TEST (RandomDock, QuickPicksTickTheirChipsAndSayWhatTheyTick)
     RandomDock small ({ { "A", "" }, { "B", "" }, { "C", "" } }, quicks, {}, vyra::corvessa::ui::randomDockWords());
     EXPECT_EQ (small.quicks[0].key->getTooltip(), "Tick everything");
     EXPECT_EQ (small.quicks[1].key->getTooltip(), "Tick A, B");
-    EXPECT_FALSE (small.actionKey.isEnabled());   // no first tick: nothing to roll
+    EXPECT_FALSE (small.actionKey.isEnabled()); // no first tick: nothing to roll
 }
 
 TEST (RandomDock, KeysAndTheActionRunWithWhatIsTicked)
@@ -212,7 +213,7 @@ TEST (RandomDock, KeysAndTheActionRunWithWhatIsTicked)
 
     EXPECT_TRUE (d.press (juce::KeyPress::returnKey));
     ASSERT_EQ (d.actions.size(), 1u);
-    EXPECT_EQ (d.actions[0].first, juce::StringArray ({ "VETAS", "OSC" }));   // chip order
+    EXPECT_EQ (d.actions[0].first, juce::StringArray ({ "VETAS", "OSC" })); // chip order
     EXPECT_FLOAT_EQ (d.actions[0].second, 0.35f);
 
     EXPECT_FALSE (d.press (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier));
@@ -226,12 +227,12 @@ TEST (RandomDock, KeysAndTheActionRunWithWhatIsTicked)
     EXPECT_EQ (d.actions.size(), 2u);
 
     // Ticking the last chip off disables the action; Return is still taken, and does nothing.
-    d.click (*d.dock->chips[1]);   // OSC off
+    d.click (*d.dock->chips[1]); // OSC off
     EXPECT_TRUE (d.dock->actionKey.isEnabled());
-    d.click (*d.dock->chips[0]);   // VETAS off
+    d.click (*d.dock->chips[0]); // VETAS off
     EXPECT_TRUE (d.ticked().isEmpty());
     EXPECT_FALSE (d.dock->actionKey.isEnabled());
-    EXPECT_TRUE (d.dock->actionKey.getToggleState());   // lit whatever happens
+    EXPECT_TRUE (d.dock->actionKey.getToggleState()); // lit whatever happens
     EXPECT_TRUE (d.press (juce::KeyPress::returnKey));
     d.dock->rollTicked();
     EXPECT_EQ (d.actions.size(), 2u);
@@ -253,7 +254,7 @@ TEST (RandomDock, TheOriginalKeyFollowsTheRollState)
 
     const int before = dock.layouts;
     dock.setRollState (true, false);
-    dock.setRollState (true, false);   // the timer's every tick: laid out once
+    dock.setRollState (true, false); // the timer's every tick: laid out once
     EXPECT_EQ (dock.layouts, before + 1);
     EXPECT_TRUE (dock.originalKey.isVisible());
     EXPECT_EQ (dock.originalKey.getButtonText(), "ORIGINAL");
@@ -289,11 +290,13 @@ TEST (RandomDock, TheBottomLineShowsTheHintQuietlyAndTheNoteInTheMainInk)
         const auto ground = vyra::test::paintComponent (*dock, juce::Colours::black).getPixelAt (box.getRight() - 4, box.getCentreY());
         const auto quiet = vyra::corvessa::ensureContrast (palette.colour (7), palette.colour (1), 5.0f);
         EXPECT_TRUE (vyra::test::colourNear (vyra::test::strongestInk (vyra::test::paintComponent (*dock, juce::Colours::black), ground, box),
-                                             ground.overlaidWith (quiet), 6)) << "skin " << skin;
+                                             ground.overlaidWith (quiet), 6))
+            << "skin " << skin;
 
         dock->note = "RANDOM  VETAS";
         const auto withNote = vyra::test::paintComponent (*dock, juce::Colours::black);
         EXPECT_TRUE (vyra::test::colourNear (vyra::test::strongestInk (withNote, ground, box),
-                                             ground.overlaidWith (palette.colour (8).withAlpha ((juce::uint8) 0xCC)), 6)) << "skin " << skin;
+                                             ground.overlaidWith (palette.colour (8).withAlpha ((juce::uint8) 0xCC)), 6))
+            << "skin " << skin;
     }
 }

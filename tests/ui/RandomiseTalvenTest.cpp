@@ -19,7 +19,7 @@ using vyra::corvessa::tools::randomiseTalven;
 using vyra::test::ReferenceGenerator;
 using vyra::test::sameNextDraw;
 namespace pidx = vyra::pidx;
-using Values = std::array<float, pidx::kNumParams>;
+using Values = std::array<float, pidx::numParams>;
 
 namespace
 {
@@ -39,12 +39,12 @@ Values edges()
 {
     Values v {};
     const auto& table = vyra::paramTable();
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    for (int i = 0; i < pidx::numParams; ++i)
         v[(size_t) i] = (i % 2 == 0) ? table[(size_t) i].maximum : table[(size_t) i].minimum;
-    for (int n = 1; n <= pidx::kNumLanes; ++n)
+    for (int n = 1; n <= pidx::numLanes; ++n)
     {
-        v[(size_t) pidx::laneRow (n, pidx::lane::dest)] = 1.0f;   // PITCH
-        for (int s = 1; s <= pidx::kStepsPerLane; ++s)
+        v[(size_t) pidx::laneRow (n, pidx::lane::dest)] = 1.0f; // PITCH
+        for (int s = 1; s <= pidx::stepsPerLane; ++s)
         {
             v[(size_t) pidx::stepValue (n, s)] = 0.9f;
             v[(size_t) pidx::stepAct (n, s)] = 0.0f;
@@ -90,8 +90,7 @@ TEST (RandomiseTalven, FeedbackAndMixerFollowTheDrawsExactly)
         ReferenceGenerator ref (c.seed);
         auto expected = defaults();
         const float a = c.amount;
-        const auto jitter = [&] (int row, float spread)
-        {
+        const auto jitter = [&] (int row, float spread) {
             const float n = vyra::toNormalised (row, expected[(size_t) row]);
             const float r = ref.nextFloat();
             expected[(size_t) row] = vyra::fromNormalised (row, juce::jlimit (0.0f, 1.0f, ((r + r) - 1.0f) * spread + n));
@@ -107,7 +106,7 @@ TEST (RandomiseTalven, FeedbackAndMixerFollowTheDrawsExactly)
         jitter (pidx::width, 0.88f * (0.6f * a) + 0.12f);
         expected[pidx::width] = juce::jlimit (0.5f, 1.6f, expected[pidx::width]);
 
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
         {
             ASSERT_EQ (rolled[(size_t) i], expected[(size_t) i]) << "seed " << c.seed << " row " << i;
         }
@@ -164,7 +163,7 @@ TEST (RandomiseTalven, EachGroupWritesOnlyItsOwnRows)
             juce::Random generator (seed);
             randomiseTalven (values, { group }, (float) (seed % 5) / 4.0f, generator);
 
-            for (int i = 0; i < pidx::kNumParams; ++i)
+            for (int i = 0; i < pidx::numParams; ++i)
                 if (values[(size_t) i] != start[(size_t) i])
                 {
                     EXPECT_EQ (vyra::paramGroupName (i), group) << "row " << i;
@@ -195,7 +194,7 @@ TEST (RandomiseTalven, SeededRollsStayInRangeAndKeepTheSoundPlayable)
         const auto changed = [&] (int i) { return v[(size_t) i] != start[(size_t) i]; };
         SCOPED_TRACE ("roll " + std::to_string (roll) + " amount " + std::to_string (a));
 
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
         {
             const auto& row = table[(size_t) i];
             ASSERT_TRUE (std::isfinite (v[(size_t) i])) << i;
@@ -242,16 +241,16 @@ TEST (RandomiseTalven, SeededRollsStayInRangeAndKeepTheSoundPlayable)
                 EXPECT_TRUE (v[(size_t) t] >= 5.0f && v[(size_t) t] <= 11.0f) << t;
             }
 
-        for (int n = 1; n <= pidx::kNumLfos; ++n)
+        for (int n = 1; n <= pidx::numLfos; ++n)
         {
             EXPECT_LE (std::abs (v[(size_t) pidx::lfoRow (n, pidx::lfo::depth)]), 0.4f * a + 0.4f + 1.0e-6f);
             if (changed (pidx::lfoRow (n, pidx::lfo::target)))
             {
-                EXPECT_LT (v[(size_t) pidx::lfoRow (n, pidx::lfo::target)], 29.0f);   // never SPREAD or WIDTH
+                EXPECT_LT (v[(size_t) pidx::lfoRow (n, pidx::lfo::target)], 29.0f); // never SPREAD or WIDTH
             }
         }
 
-        for (int n = 1; n <= pidx::kNumLanes; ++n)
+        for (int n = 1; n <= pidx::numLanes; ++n)
         {
             const int dest = (int) v[(size_t) pidx::laneRow (n, pidx::lane::dest)];
             if (changed (pidx::laneRow (n, pidx::lane::dest)))
@@ -269,7 +268,7 @@ TEST (RandomiseTalven, SeededRollsStayInRangeAndKeepTheSoundPlayable)
                 const float amount = v[(size_t) pidx::laneRow (n, pidx::lane::amount)];
                 EXPECT_TRUE (amount == 0.5f || amount == 1.0f) << amount;
             }
-            for (int s = 1; s <= pidx::kStepsPerLane; ++s)
+            for (int s = 1; s <= pidx::stepsPerLane; ++s)
             {
                 if (changed (pidx::stepAct (n, s)))
                 {
@@ -323,7 +322,7 @@ TEST (RandomiseTalven, AmountZeroIsTheGentlestRollNotNone)
             EXPECT_LE (std::abs (vyra::toNormalised (i, v[(size_t) i]) - vyra::toNormalised (i, start[(size_t) i])), 0.12f + 1.0e-5f)
                 << vyra::paramTable()[(size_t) i].name;
         }
-        EXPECT_LE (std::abs (v[pidx::osc2Fine]), 0.15f);   // drawn again, within 0.15 semitones
+        EXPECT_LE (std::abs (v[pidx::osc2Fine]), 0.15f); // drawn again, within 0.15 semitones
         changedSomething += v != start ? 1 : 0;
     }
     EXPECT_EQ (changedSomething, 200);

@@ -27,13 +27,13 @@ WindRowValues defaultRows()
 {
     WindRowValues rows {};
     const auto& table = vyra::windParamTable();
-    for (int r = 0; r < vyra::kNumWindParamRows; ++r)
+    for (int r = 0; r < vyra::numWindParamRows; ++r)
         rows[(size_t) r] = table[(size_t) r].defaultValue;
     return rows;
 }
 
-float& at (WindRowValues& rows, int w, int k) { return rows[(size_t) (pidx::kWindRows * w + k)]; }
-float at (const WindRowValues& rows, int w, int k) { return rows[(size_t) (pidx::kWindRows * w + k)]; }
+float& at (WindRowValues& rows, int w, int k) { return rows[(size_t) (pidx::rowsPerWind * w + k)]; }
+float at (const WindRowValues& rows, int w, int k) { return rows[(size_t) (pidx::rowsPerWind * w + k)]; }
 
 /** Every wind on, each row at one end of its range, CUTOFF, RESONANCE and AMP SUSTAIN outside
     what a roll keeps, and wind `fmWind` in FM. */
@@ -41,16 +41,16 @@ WindRowValues edgeRows (int fmWind)
 {
     auto rows = defaultRows();
     const auto& table = vyra::windParamTable();
-    for (int w = 0; w < pidx::kNumWinds; ++w)
-        for (int k = 1; k < pidx::kWindRows; ++k)
+    for (int w = 0; w < pidx::numWinds; ++w)
+        for (int k = 1; k < pidx::rowsPerWind; ++k)
         {
-            const auto& row = table[(size_t) (pidx::kWindRows * w + k)];
+            const auto& row = table[(size_t) (pidx::rowsPerWind * w + k)];
             at (rows, w, k) = (k % 2 == 0) ? row.maximum : row.minimum;
         }
-    for (int w = 0; w < pidx::kNumWinds; ++w)
+    for (int w = 0; w < pidx::numWinds; ++w)
     {
         at (rows, w, wind::on) = 1.0f;
-        at (rows, w, wind::cutoff) = table[(size_t) (pidx::kWindRows * w + wind::cutoff)].maximum;
+        at (rows, w, wind::cutoff) = table[(size_t) (pidx::rowsPerWind * w + wind::cutoff)].maximum;
         at (rows, w, wind::res) = 1.0f;
         at (rows, w, wind::ampSustain) = 0.0f;
         at (rows, w, wind::oscMode) = w == fmWind ? 3.0f : (float) (w % 3);
@@ -81,9 +81,8 @@ TEST (RandomiseWind, ArpAndVoicesFollowTheDrawsExactly)
         ReferenceGenerator ref (c.seed);
         auto expected = defaultRows();
         const float a = c.amount, e = 0.7f * a + 0.1f;
-        const int base = pidx::kWindRows * c.wind;
-        const auto jitter = [&] (int k, float spread, float scale)
-        {
+        const int base = pidx::rowsPerWind * c.wind;
+        const auto jitter = [&] (int k, float spread, float scale) {
             const int row = base + k;
             const float n = vyra::windParamToNormalised (row, expected[(size_t) row]);
             const float r = ref.nextFloat();
@@ -106,7 +105,7 @@ TEST (RandomiseWind, ArpAndVoicesFollowTheDrawsExactly)
         expected[(size_t) (base + wind::arpOct)] = (float) (ref.nextInt (3) + 1);
         jitter (wind::arpGate, e, 1.0f);
 
-        for (int r = 0; r < vyra::kNumWindParamRows; ++r)
+        for (int r = 0; r < vyra::numWindParamRows; ++r)
         {
             ASSERT_EQ (rolled[(size_t) r], expected[(size_t) r]) << "seed " << c.seed << " row " << r;
         }
@@ -117,7 +116,7 @@ TEST (RandomiseWind, ArpAndVoicesFollowTheDrawsExactly)
 TEST (RandomiseWind, WindsReachedAndRollsThatTakeNoDraw)
 {
     auto allOff = defaultRows();
-    for (int w = 0; w < pidx::kNumWinds; ++w)
+    for (int w = 0; w < pidx::numWinds; ++w)
         at (allOff, w, wind::on) = 0.0f;
 
     struct Case
@@ -153,10 +152,10 @@ TEST (RandomiseWind, WindsReachedAndRollsThatTakeNoDraw)
         auto rows = some;
         juce::Random generator (4);
         randomiseWind (rows, windRollGroups(), 0.5f, generator, page);
-        for (int w = 0; w < pidx::kNumWinds; ++w)
+        for (int w = 0; w < pidx::numWinds; ++w)
         {
             bool changed = false;
-            for (int k = 0; k < pidx::kWindRows; ++k)
+            for (int k = 0; k < pidx::rowsPerWind; ++k)
                 changed = changed || at (rows, w, k) != at (some, w, k);
             EXPECT_EQ (changed, reached[(size_t) w]) << "page " << page << " wind " << w;
         }
@@ -164,13 +163,13 @@ TEST (RandomiseWind, WindsReachedAndRollsThatTakeNoDraw)
 
     // One generator for all: NORTE's roll changes what SUR gets.
     auto both = edgeRows (-1), alone = edgeRows (-1);
-    for (int w = 2; w < pidx::kNumWinds; ++w)
+    for (int w = 2; w < pidx::numWinds; ++w)
         at (both, w, wind::on) = 0.0f;
     juce::Random g1 (31), g2 (31);
     randomiseWind (both, windRollGroups(), 0.5f, g1, -1);
     randomiseWind (alone, windRollGroups(), 0.5f, g2, 1);
     bool surDiffers = false;
-    for (int k = 0; k < pidx::kWindRows; ++k)
+    for (int k = 0; k < pidx::rowsPerWind; ++k)
         surDiffers = surDiffers || at (both, 1, k) != at (alone, 1, k);
     EXPECT_TRUE (surDiffers);
 }
@@ -184,16 +183,16 @@ TEST (RandomiseWind, SeededRollsOfEveryWindStayInRangeAndPlayable)
 
     for (int roll = 0; roll < 400; ++roll)
     {
-        const int fmWind = roll % 5 - 1;   // -1: no wind in FM
+        const int fmWind = roll % 5 - 1; // -1: no wind in FM
         const auto start = roll % 2 == 0 ? edgeRows (fmWind) : defaultRows();
         const float a = roll % 7 == 0 ? 0.0f : (roll % 7 == 1 ? 1.0f : amounts.nextFloat());
-        const int page = roll % 6 - 1;   // -1 .. 4
+        const int page = roll % 6 - 1; // -1 .. 4
         auto v = start;
         juce::Random generator (500 + roll);
         randomiseWind (v, windRollGroups(), a, generator, page);
         SCOPED_TRACE ("roll " + std::to_string (roll));
 
-        for (int r = 0; r < vyra::kNumWindParamRows; ++r)
+        for (int r = 0; r < vyra::numWindParamRows; ++r)
         {
             const auto& row = table[(size_t) r];
             ASSERT_TRUE (std::isfinite (v[(size_t) r]));
@@ -203,18 +202,18 @@ TEST (RandomiseWind, SeededRollsOfEveryWindStayInRangeAndPlayable)
             {
                 ASSERT_TRUE (isWholeNumber (v[(size_t) r])) << row.name;
             }
-            if (r >= pidx::kNumWinds * pidx::kWindRows)
+            if (r >= pidx::numWinds * pidx::rowsPerWind)
             {
                 ASSERT_EQ (v[(size_t) r], start[(size_t) r]) << row.name;
             }
         }
 
-        for (int w = 0; w < pidx::kNumWinds; ++w)
+        for (int w = 0; w < pidx::numWinds; ++w)
         {
             const bool rolled = page < 0 ? at (start, w, wind::on) >= 0.5f : page == w;
             for (const int k : neverWritten)
             {
-                EXPECT_EQ (at (v, w, k), at (start, w, k)) << table[(size_t) (pidx::kWindRows * w + k)].name;
+                EXPECT_EQ (at (v, w, k), at (start, w, k)) << table[(size_t) (pidx::rowsPerWind * w + k)].name;
             }
 
             const bool wasFm = at (start, w, wind::oscMode) == 3.0f;
@@ -228,11 +227,11 @@ TEST (RandomiseWind, SeededRollsOfEveryWindStayInRangeAndPlayable)
             EXPECT_LE (at (v, w, wind::res), 0.8f);
             EXPECT_GE (at (v, w, wind::ampSustain), 0.2f);
             EXPECT_LE (at (v, w, wind::ampSustain), 1.0f);
-            if ((int) at (v, w, wind::lfoDest) == 1)   // PITCH
+            if ((int) at (v, w, wind::lfoDest) == 1) // PITCH
             {
                 EXPECT_LE (at (v, w, wind::lfoAmount), 0.12f);
             }
-            EXPECT_GE (at (v, w, wind::arpRate), 1.0f);   // never "1/4"
+            EXPECT_GE (at (v, w, wind::arpRate), 1.0f); // never "1/4"
             EXPECT_LE (at (v, w, wind::arpOct), 3.0f);
             if (at (v, w, wind::unison) != at (start, w, wind::unison))
             {
@@ -266,9 +265,10 @@ TEST (RandomiseWind, AmountZeroLeavesTheChoicesAlone)
         // Jitters move by up to 0.1 of the travel at amount 0.
         for (const int k : { wind::oscShape, wind::fltEnv, wind::filterDecay, wind::arpGate })
         {
-            const int row = pidx::kWindRows + k;
+            const int row = pidx::rowsPerWind + k;
             EXPECT_LE (std::abs (vyra::windParamToNormalised (row, at (v, 1, k)) - vyra::windParamToNormalised (row, at (start, 1, k))),
-                       0.1f + 1.0e-5f) << k;
+                       0.1f + 1.0e-5f)
+                << k;
         }
     }
 }

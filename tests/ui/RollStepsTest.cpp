@@ -9,7 +9,7 @@
 #include "params/ParamTable.h"
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/tools/RackRoll.h"
 #include "ui/tools/RollSteps.h"
 
@@ -19,7 +19,7 @@
 
 namespace tools = vyra::corvessa::tools;
 namespace pidx = vyra::pidx;
-using Values = std::array<float, pidx::kNumParams>;
+using Values = std::array<float, pidx::numParams>;
 
 namespace
 {
@@ -42,7 +42,7 @@ protected:
     /** Whether two sounds match, up to the rounding of the parameters' 0..1 round trip. */
     static ::testing::AssertionResult sameSound (const Values& a, const Values& b)
     {
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
             if (std::abs (a[(size_t) i] - b[(size_t) i]) > 1.0e-5f * std::max (1.0f, std::abs (b[(size_t) i])))
                 return ::testing::AssertionFailure() << vyra::paramTable()[(size_t) i].name << ": " << a[(size_t) i] << " vs " << b[(size_t) i];
         return ::testing::AssertionSuccess();
@@ -108,7 +108,7 @@ TEST_F (RollSteps, ARollIsOneNamedStepThatUndoTakesBackWhole)
     const auto rolled = values();
     EXPECT_NE (rolled, before);
     EXPECT_NE (processor->rack, rackBefore);
-    EXPECT_EQ (processor->held.name, "MY SOUND");   // a roll names no preset
+    EXPECT_EQ (processor->held.name, "MY SOUND"); // a roll names no preset
     EXPECT_EQ (processor->held.program, 5);
     // Never rolled: the shared rows, a wind's ON, key range and OSC LEVEL, the floor's cables
     // and the front's own modules (the wind rows move those).
@@ -118,7 +118,7 @@ TEST_F (RollSteps, ARollIsOneNamedStepThatUndoTakesBackWhole)
                          pidx::morphSource (1) })
         EXPECT_EQ (rolled[(size_t) i], before[(size_t) i]) << vyra::paramTable()[(size_t) i].name;
     EXPECT_EQ (processor->rack.patches[0].cables, rackBefore.patches[0].cables);
-    EXPECT_EQ (processor->rack.patches[1], rackBefore.patches[1]);   // SUR: not on this page
+    EXPECT_EQ (processor->rack.patches[1], rackBefore.patches[1]); // SUR: not on this page
     EXPECT_NE (processor->rack.patches[0].modules.back(), rackBefore.patches[0].modules.back());
 
     processor->undoManager.undo();
@@ -176,10 +176,10 @@ TEST_F (RollSteps, OriginalAndBackToRandomSwapWholeSounds)
     const auto original = values();
 
     tools::rollRandom (*processor, { "FILTER" }, 1.0f, -1);
-    tools::rollRandom (*processor, { "FILTER" }, 1.0f, -1);   // a series keeps the first ORIGINAL
+    tools::rollRandom (*processor, { "FILTER" }, 1.0f, -1); // a series keeps the first ORIGINAL
     const auto secondRoll = values();
-    processor->held = { "SAVED AS", 9 };   // a SAVE after the roll names the sound
-    setPlain (pidx::resonance, 0.33f);      // a knob turned after the roll
+    processor->held = { "SAVED AS", 9 }; // a SAVE after the roll names the sound
+    setPlain (pidx::resonance, 0.33f);   // a knob turned after the roll
     settle();
     auto afterRoll = secondRoll;
     afterRoll[pidx::resonance] = plain (pidx::resonance);
@@ -201,7 +201,7 @@ TEST_F (RollSteps, OriginalAndBackToRandomSwapWholeSounds)
     EXPECT_TRUE (sameSound (values(), original));
     EXPECT_EQ (processor->held.program, 5);
 
-    setPlain (pidx::resonance, 0.11f);   // turned while the ORIGINAL shows: BACK TO RANDOM replaces it
+    setPlain (pidx::resonance, 0.11f); // turned while the ORIGINAL shows: BACK TO RANDOM replaces it
     settle();
     outcome = tools::toggleOriginal (*processor);
     EXPECT_EQ (outcome.note, "BACK TO THE ROLL");
@@ -211,7 +211,7 @@ TEST_F (RollSteps, OriginalAndBackToRandomSwapWholeSounds)
     EXPECT_EQ (lastStepLabel(), "BACK TO RANDOM");
 
     tools::toggleOriginal (*processor);
-    EXPECT_TRUE (sameSound (values(), original));   // as it was taken, without the 0.11
+    EXPECT_TRUE (sameSound (values(), original)); // as it was taken, without the 0.11
 
     // A roll while the ORIGINAL shows starts a new series from it.
     setPlain (pidx::cutoff, 2000.0f);
@@ -239,7 +239,7 @@ TEST (RollRackKnobs, EveryModuleTypeStaysInRangeAndMovesByTheAmount)
     start.patches[2] = start.patches[1];
 
     vyra::corvessa::tools::WindRowValues rows {};
-    rows[(size_t) (pidx::kWindRows * 1)] = 1.0f;   // SUR on, ORIENTE off
+    rows[(size_t) (pidx::rowsPerWind * 1)] = 1.0f; // SUR on, ORIENTE off
 
     for (const float amount : { 0.0f, 1.0f, 0.4f })
     {
@@ -251,7 +251,7 @@ TEST (RollRackKnobs, EveryModuleTypeStaysInRangeAndMovesByTheAmount)
             tools::rollRackKnobs (rack, rows, -1, amount, generator);
 
             EXPECT_EQ (rack.patches[2], start.patches[2]);                               // ORIENTE is off
-            EXPECT_EQ (rack.patches[1].modules.back(), start.patches[1].modules.back());  // the front's own
+            EXPECT_EQ (rack.patches[1].modules.back(), start.patches[1].modules.back()); // the front's own
 
             for (size_t i = 0; i + 1 < rack.patches[1].modules.size(); ++i)
             {
@@ -284,7 +284,7 @@ TEST (RollRackKnobs, EveryModuleTypeStaysInRangeAndMovesByTheAmount)
         }
         else
             EXPECT_GT (choicesPicked, 0);
-        EXPECT_LT (choicesPicked, choiceKnobs * 0.2 * amount + 1);   // picked again with chance 0.2 x amount, sometimes the same
+        EXPECT_LT (choicesPicked, choiceKnobs * 0.2 * amount + 1); // picked again with chance 0.2 x amount, sometimes the same
     }
 }
 
@@ -295,15 +295,17 @@ TEST_F (RollSteps, TheResetDockSaysWhatWasResetAndNothingWhenNothingWas)
         juce::StringArray names;
         std::function<void()> setUp;
         juce::String note;
-        juce::String step;   // empty: no step made
+        juce::String step; // empty: no step made
     };
     const Case cases[] = {
         { {}, [] {}, "NOTHING TICKED", {} },
         { { "SHORES" }, [] {}, "NOTHING TO RESET", {} },
-        { { "OSC" }, [] {}, "NOTHING TO RESET", {} },   // already at the start: no step, no claim
+        { { "OSC" }, [] {}, "NOTHING TO RESET", {} }, // already at the start: no step, no claim
         { { "SHORES", "OSC" }, [this] { setPlain (pidx::osc1Level, 0.2f); }, "RESET  OSC  (UNDO takes it back)", "RESET  OSC" },
+        // clang-format off
         { { "FILTER", "LFO" }, [this] { setPlain (pidx::cutoff, 500.0f); setPlain (pidx::lfo2Depth, -0.5f); },
           "RESET  FILTER LFO  (UNDO takes it back)", "RESET  FILTER LFO" },
+        // clang-format on
     };
     for (const auto& c : cases)
     {
@@ -328,7 +330,7 @@ TEST_F (RollSteps, RolledSoundsPlayAFiniteAudibleChord)
     for (int roll = 0; roll < 16; ++roll)
     {
         // THE TALVEN alone, then with every wind on.
-        for (int w = 0; w < pidx::kNumWinds; ++w)
+        for (int w = 0; w < pidx::numWinds; ++w)
             setPlain (pidx::windRow (w, pidx::wind::on), roll < 8 ? 0.0f : 1.0f);
         const float amount = roll % 8 < 2 ? (float) (roll % 8) : amounts.nextFloat();
         tools::rollRandom (*processor, everything, amount, -1);

@@ -17,10 +17,10 @@ TEST (SkinChip, TitlesSplitIntoNumberAndName)
         const char* name;
     };
     const Case cases[] = {
-        { "10  ECHO \xc2\xb7 SPACE", "10", " ECHO \xc2\xb7 SPACE" },   // the second blank stays with the name
-        { "VAIV\xc3\x89N", "", "VAIV\xc3\x89N" },                      // no blank: no tag
-        { "07", "07", "" },                                            // digits only: a tag, no name
-        { "PAD CORNERS", "", "PAD CORNERS" },                          // first word not a number
+        { "10  ECHO \xc2\xb7 SPACE", "10", " ECHO \xc2\xb7 SPACE" }, // the second blank stays with the name
+        { "VAIV\xc3\x89N", "", "VAIV\xc3\x89N" },                    // no blank: no tag
+        { "07", "07", "" },                                          // digits only: a tag, no name
+        { "PAD CORNERS", "", "PAD CORNERS" },                        // first word not a number
         { "3D  SPACE", "", "3D  SPACE" },
         { "", "", "" },
     };

@@ -36,14 +36,14 @@ TEST (SkinFont, HeightAndKerningFollowTheSkin)
         float size, height, kerning;
     };
     const Case cases[] = {
-        { VYRA,  10.0f,  14.0f,     0.06f },   // 13 is raised to 14
-        { ACERO, 12.0f,  15.6f,     0.06f },   // small sizes grow by 1.3
-        { ROJO,  15.9f,  20.67f,    0.06f },
-        { VYRA,  16.0f,  16.0f,     0.06f },   // from 16 on the size is the height
-        { ACERO, 20.0f,  20.0f,     0.06f },
-        { NOCHE, 10.5f,  8.658009f, 0.2f },    // 7.56 is raised to the display face's floor
-        { NOCHE, 14.0f,  10.08f,    0.2f },
-        { NOCHE, 24.0f,  17.28f,    0.2f },
+        { VYRA, 10.0f, 14.0f, 0.06f },  // 13 is raised to 14
+        { ACERO, 12.0f, 15.6f, 0.06f }, // small sizes grow by 1.3
+        { ROJO, 15.9f, 20.67f, 0.06f },
+        { VYRA, 16.0f, 16.0f, 0.06f }, // from 16 on the size is the height
+        { ACERO, 20.0f, 20.0f, 0.06f },
+        { NOCHE, 10.5f, 8.658009f, 0.2f }, // 7.56 is raised to the display face's floor
+        { NOCHE, 14.0f, 10.08f, 0.2f },
+        { NOCHE, 24.0f, 17.28f, 0.2f },
     };
     for (const auto& c : cases)
     {
@@ -51,7 +51,7 @@ TEST (SkinFont, HeightAndKerningFollowTheSkin)
         const auto font = skinFont (c.size);
         EXPECT_NEAR (font.getHeight(), c.height, 1.0e-4f) << c.skin << " " << c.size;
         EXPECT_NEAR (font.getExtraKerningFactor(), c.kerning, 1.0e-6f);
-        EXPECT_EQ (font.isBold(), c.skin == NOCHE);   // the display face keeps its own bold style
+        EXPECT_EQ (font.isBold(), c.skin == NOCHE); // the display face keeps its own bold style
     }
 }
 

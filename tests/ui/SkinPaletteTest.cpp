@@ -12,11 +12,12 @@ namespace
 struct PaletteRow
 {
     int skin;
-    std::array<juce::uint32, 13> colours;   // 0..11 and the floor ground
+    std::array<juce::uint32, 13> colours; // 0..11 and the floor ground
     bool ownTypeface, hardFrames, redGround;
 };
 
 const PaletteRow paletteRows[] = {
+    // clang-format off
     { VYRA,  { 0xff1a1917, 0xff1f1e1b, 0xff35342f, 0xff131211, 0xff242320, 0xff504f49, 0xff2e2d29, 0xff77756b,
                0xffe4e2da, 0xff9fb8bf, 0xffd2b77a, 0xffc9a35a, 0xff111214 }, false, false, false },
     { NOCHE, { 0xff151a21, 0xff1b2129, 0xff2f3946, 0xff10141a, 0xff222a34, 0xff4b5868, 0xff2a3340, 0xff7d8b99,
@@ -25,6 +26,7 @@ const PaletteRow paletteRows[] = {
                0xfff1f0ec, 0xffff3b26, 0xffffb02a, 0xffffb02a, 0xff111214 }, false, true, false },
     { ROJO,  { 0xffb5121b, 0xffa20f17, 0xff7c0a10, 0xff161012, 0xff221a1b, 0xff5a4446, 0xff8c1016, 0xfff2c9c4,
                0xfffbf6f2, 0xffffffff, 0xffbfe4ee, 0xffffd27a, 0xff141112 }, false, false, true },
+    // clang-format on
 };
 } // namespace
 
@@ -68,12 +70,12 @@ TEST (Contrast, EnsureContrastEdgeCases)
         juce::uint32 expected;
     };
     const Case cases[] = {
-        { 0xffffffff, 0xff000000, 5.0f,  0xffffffff },   // already legible: unchanged
-        { 0x80123456, 0xff123456, 1.0f,  0xff123456 },   // a minimum of 1 only makes the ink opaque
-        { 0x20c9a35a, 0xff000000, 1.0f,  0xffc9a35a },
-        { 0xff808080, 0xffffffff, 21.0f, 0xff000000 },   // only black reaches 21 on white
-        { 0xff808080, 0xff000000, 21.0f, 0xffffffff },   // only white reaches 21 on black
-        { 0xffffffff, 0xffffffff, 1.5f,  0xffd1d1d1 },   // white on white darkens in 1 % steps
+        { 0xffffffff, 0xff000000, 5.0f, 0xffffffff }, // already legible: unchanged
+        { 0x80123456, 0xff123456, 1.0f, 0xff123456 }, // a minimum of 1 only makes the ink opaque
+        { 0x20c9a35a, 0xff000000, 1.0f, 0xffc9a35a },
+        { 0xff808080, 0xffffffff, 21.0f, 0xff000000 }, // only black reaches 21 on white
+        { 0xff808080, 0xff000000, 21.0f, 0xffffffff }, // only white reaches 21 on black
+        { 0xffffffff, 0xffffffff, 1.5f, 0xffd1d1d1 },  // white on white darkens in 1 % steps
     };
     for (const auto& c : cases)
     {

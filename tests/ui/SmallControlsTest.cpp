@@ -74,8 +74,7 @@ TEST (Learnable, RightButtonNeverMovesASlider)
 
 TEST (Learnable, RightClickNeverPressesAKey)
 {
-    auto check = [] (auto& key)
-    {
+    auto check = [] (auto& key) {
         key.setClickingTogglesState (true);
         key.setBounds (0, 0, 40, 20);
         key.setVisible (true);
@@ -183,7 +182,7 @@ TEST (IconKey, IconsSitInACentredBox)
     none.setBounds (0, 0, 24, 24);
     EXPECT_TRUE (inkBounds (paintKey (none, ground), ground).isEmpty());
     none.setToggleState (true, juce::dontSendNotification);
-    EXPECT_FALSE (inkBounds (paintKey (none, ground), ground).isEmpty());   // the plate alone
+    EXPECT_FALSE (inkBounds (paintKey (none, ground), ground).isEmpty()); // the plate alone
 }
 
 TEST (SkinButton, LooksTheSameOnOrOffAndInksByHighlight)

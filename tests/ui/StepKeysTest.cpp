@@ -28,7 +28,7 @@ struct TestKeys : Keys
 class StepKeysTest : public ::testing::Test
 {
 protected:
-    StepKeysTest() { keys.setSize (1124, 54); }   // the page's size: key pitch 53.5
+    StepKeysTest() { keys.setSize (1124, 54); } // the page's size: key pitch 53.5
 
     void setPlain (int index, float plain)
     {
@@ -59,12 +59,23 @@ protected:
 TEST_F (StepKeysTest, PartsUnderThePointer)
 {
     const std::pair<juce::Point<float>, int> cases[] = {
-        { { 4.0f, 16.0f }, 0 },   { { 43.9f, 51.9f }, 0 },  { { 44.0f, 30.0f }, -1 },   // the 4 px gap after LANE 1
-        { { 48.0f, 30.0f }, 1 },  { { 170.0f, 30.0f }, 3 }, { { 180.0f, 30.0f }, -1 },
-        { { 186.0f, 30.0f }, 4 }, { { 241.9f, 30.0f }, 4 }, { { 250.0f, 30.0f }, -1 },
-        { { 264.0f, 30.0f }, 5 }, { { 313.4f, 30.0f }, 5 }, { { 314.0f, 30.0f }, -1 },  // key 0 ends at 264 + 49.5
-        { { 317.5f, 30.0f }, 6 }, { { 1040.0f, 30.0f }, 19 }, { { 1067.0f, 30.0f }, 20 }, { { 1115.9f, 30.0f }, 20 },
-        { { 1116.0f, 30.0f }, -1 }, { { 300.0f, 15.9f }, -1 }, { { 300.0f, 52.0f }, -1 }, // above 16, below H - 2
+        { { 4.0f, 16.0f }, 0 }, { { 43.9f, 51.9f }, 0 }, { { 44.0f, 30.0f }, -1 }, // the 4 px gap after LANE 1
+        { { 48.0f, 30.0f }, 1 },
+        { { 170.0f, 30.0f }, 3 },
+        { { 180.0f, 30.0f }, -1 },
+        { { 186.0f, 30.0f }, 4 },
+        { { 241.9f, 30.0f }, 4 },
+        { { 250.0f, 30.0f }, -1 },
+        { { 264.0f, 30.0f }, 5 },
+        { { 313.4f, 30.0f }, 5 },
+        { { 314.0f, 30.0f }, -1 }, // key 0 ends at 264 + 49.5
+        { { 317.5f, 30.0f }, 6 },
+        { { 1040.0f, 30.0f }, 19 },
+        { { 1067.0f, 30.0f }, 20 },
+        { { 1115.9f, 30.0f }, 20 },
+        { { 1116.0f, 30.0f }, -1 },
+        { { 300.0f, 15.9f }, -1 },
+        { { 300.0f, 52.0f }, -1 }, // above 16, below H - 2
     };
     for (const auto& [point, part] : cases)
         EXPECT_EQ (keys.partAt (point), part) << point.x << ", " << point.y;
@@ -75,7 +86,7 @@ TEST_F (StepKeysTest, ClicksPickLanesTurnPagesAndToggleSteps)
     std::vector<int> chosen;
     keys.onLaneChosen = [&] (int lane) { chosen.push_back (lane); };
 
-    click ({ 100.0f, 30.0f });   // LANE 3
+    click ({ 100.0f, 30.0f }); // LANE 3
     EXPECT_EQ (keys.selectedLane, 2);
     EXPECT_EQ (chosen, std::vector<int> { 2 });
     EXPECT_EQ (keys.pressedPart, -1);
@@ -107,7 +118,7 @@ TEST_F (StepKeysTest, TheActMenuNamesItsStepAfterTheAct)
     setPlain (pidx::stepAct (2, 17), 3.0f);
     click (keyCentre (0), right);
     ASSERT_EQ (keys.menus, std::vector<int> { 16 });
-    EXPECT_EQ (plain (pidx::stepAct (2, 17)), 3.0f);   // nothing until an item is chosen
+    EXPECT_EQ (plain (pidx::stepAct (2, 17)), 3.0f); // nothing until an item is chosen
 
     const auto menu = keys.buildActMenu (16);
     juce::PopupMenu::MenuItemIterator it (menu);
@@ -135,7 +146,7 @@ TEST_F (StepKeysTest, TheActMenuNamesItsStepAfterTheAct)
 
     auto& undo = processor.undoManager;
     Keys::actMenuResult (&keys, 1, 16, 7);
-    EXPECT_EQ (plain (pidx::kStepActBase + 32 + 16), 6.0f);
+    EXPECT_EQ (plain (pidx::firstStepActRow + 32 + 16), 6.0f);
     EXPECT_EQ (undo.getUndoDescription(), "VETA 2  STEP 17  MAYBE");
     undo.undo();
     EXPECT_EQ (plain (pidx::stepAct (2, 17)), 3.0f);
@@ -161,12 +172,11 @@ TEST_F (StepKeysTest, LampsLightThePlayedStepsInsideTheLength)
     vyra::test::LookScope look (vyra::corvessa::ACERO);
     processor.lastCallbackMs.store (juce::Time::getMillisecondCounter() - 1000u);
     setPlain (pidx::lane1Length, 12.0f);
-    setPlain (pidx::stepAct (1, 2), 1.0f);   // REST
+    setPlain (pidx::stepAct (1, 2), 1.0f); // REST
     keys.snapshot.lanesRunning = true;
-    keys.snapshot.laneStep[0] = 13;          // beyond the length: no play mark
+    keys.snapshot.laneStep[0] = 13; // beyond the length: no play mark
 
-    const auto lamp = [] (const juce::Image& image, int k)
-    {
+    const auto lamp = [] (const juce::Image& image, int k) {
         const auto c = image.getPixelAt ((int) (264.0f + (float) k * 53.5f + 24.75f), 26);
         return c.getPerceivedBrightness();
     };
@@ -174,7 +184,7 @@ TEST_F (StepKeysTest, LampsLightThePlayedStepsInsideTheLength)
     const float lit = lamp (image, 0), rest = lamp (image, 1);
     EXPECT_GT (lit, rest + 0.15f);
     for (int k = 12; k < 16; ++k)
-        EXPECT_NEAR (lamp (image, k), rest, 0.03f) << k;   // beyond LENGTH 12: unlit, unmarked
+        EXPECT_NEAR (lamp (image, k), rest, 0.03f) << k; // beyond LENGTH 12: unlit, unmarked
 
     // The play mark brightens its key beyond the lit ones.
     keys.snapshot.laneStep[0] = 5;

@@ -52,10 +52,10 @@ class TalvenPageTest : public EditorTest
 protected:
     TalvenPage& page() { return editor->talvenPage; }
 
-    std::array<float, pidx::kNumParams> values() const
+    std::array<float, pidx::numParams> values() const
     {
-        std::array<float, pidx::kNumParams> v {};
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        std::array<float, pidx::numParams> v {};
+        for (int i = 0; i < pidx::numParams; ++i)
             v[(size_t) i] = plain (i);
         return v;
     }
@@ -90,7 +90,7 @@ TEST_F (TalvenPageTest, EveryParameterThePagePlacesHasExactlyOneControl)
 
     for (int index = 0; index <= pidx::lfo4Depth; ++index)
     {
-        const bool onPage = index < pidx::kStepValueBase || (index >= pidx::osc1Pitch && index != pidx::hold);
+        const bool onPage = index < pidx::firstStepValueRow || (index >= pidx::osc1Pitch && index != pidx::hold);
         EXPECT_EQ (counts[index], onPage ? 1 : 0) << index << " " << paramTable()[(size_t) index].id;
     }
 
@@ -109,19 +109,32 @@ TEST_F (TalvenPageTest, ControlsSitAtTheirRectangles)
     auto& e = open();
     auto& p = page();
     const std::pair<juce::Component*, juce::Rectangle<int>> cases[] = {
-        { &p.lanes[2].dest, { 84, 444, 128, 24 } },    { &p.lanes[0].chance, { 556, 440, 34, 34 } },
-        { &p.hold, { 666, 445, 60, 22 } },             { &p.swing, { 456, 484, 30, 30 } },
-        { &p.osc2[4], { 1000, 192, 34, 34 } },         { &p.wave4[3], { 1044, 334, 34, 34 } },
-        { &p.waves, { 1102, 288, 66, 22 } },           { &p.poles, { 1066, 436, 90, 22 } },
-        { &p.velocity, { 1004, 482, 34, 34 } },        { &p.envelopes[2][3], { 730, 644, 26, 26 } },
-        { &p.env3Amount, { 866, 602, 30, 30 } },       { &p.voiceKnobs[4], { 1130, 604, 30, 30 } },
-        { &p.tempo, { 972, 652, 26, 26 } },            { &p.tapTimes[2], { 238, 760, 88, 22 } },
-        { &p.tapLevels[1], { 165, 790, 34, 34 } },     { &p.echoTime, { 548, 724, 72, 22 } },
-        { &p.spaceLevel, { 556, 846, 34, 34 } },       { &p.out, { 738, 786, 50, 50 } },
-        { &p.mixLock, { 736, 864, 54, 22 } },          { &p.keepKey, { 1110, 724, 52, 24 } },
-        { &p.position, { 856, 822, 40, 40 } },         { &p.crossing, { 912, 830, 86, 24 } },
-        { &p.lfos[3].depth, { 1132, 958, 36, 36 } },   { &p.lfos[1].target, { 326, 984, 146, 22 } },
-        { &p.corvessaView, { 36, 142, 692, 290 } },    { &p.stepKeys, { 38, 1054, 1124, 54 } },
+        { &p.lanes[2].dest, { 84, 444, 128, 24 } },
+        { &p.lanes[0].chance, { 556, 440, 34, 34 } },
+        { &p.hold, { 666, 445, 60, 22 } },
+        { &p.swing, { 456, 484, 30, 30 } },
+        { &p.osc2[4], { 1000, 192, 34, 34 } },
+        { &p.wave4[3], { 1044, 334, 34, 34 } },
+        { &p.waves, { 1102, 288, 66, 22 } },
+        { &p.poles, { 1066, 436, 90, 22 } },
+        { &p.velocity, { 1004, 482, 34, 34 } },
+        { &p.envelopes[2][3], { 730, 644, 26, 26 } },
+        { &p.env3Amount, { 866, 602, 30, 30 } },
+        { &p.voiceKnobs[4], { 1130, 604, 30, 30 } },
+        { &p.tempo, { 972, 652, 26, 26 } },
+        { &p.tapTimes[2], { 238, 760, 88, 22 } },
+        { &p.tapLevels[1], { 165, 790, 34, 34 } },
+        { &p.echoTime, { 548, 724, 72, 22 } },
+        { &p.spaceLevel, { 556, 846, 34, 34 } },
+        { &p.out, { 738, 786, 50, 50 } },
+        { &p.mixLock, { 736, 864, 54, 22 } },
+        { &p.keepKey, { 1110, 724, 52, 24 } },
+        { &p.position, { 856, 822, 40, 40 } },
+        { &p.crossing, { 912, 830, 86, 24 } },
+        { &p.lfos[3].depth, { 1132, 958, 36, 36 } },
+        { &p.lfos[1].target, { 326, 984, 146, 22 } },
+        { &p.corvessaView, { 36, 142, 692, 290 } },
+        { &p.stepKeys, { 38, 1054, 1124, 54 } },
     };
     for (size_t k = 0; k < std::size (cases); ++k)
         EXPECT_EQ (cases[k].first->getBounds(), cases[k].second) << k;
@@ -144,15 +157,24 @@ TEST_F (TalvenPageTest, LabelsLooksAndTooltips)
         bool bipolar;
     };
     const KnobCase knobs[] = {
-        { &p.lanes[1].amount, "AMOUNT", "roll", true }, { &p.lanes[3].length, "LENGTH", "roll", false },
-        { &p.osc1[1], "FINE", "text", true },           { &p.wave3[2], "SCAN", "roll", false },
-        { &p.resonance, "RES", "text", false },         { &p.envAmount, "ENV", "text", true },
-        { &p.split, "SPLIT", "text", true },            { &p.heatKnobs[3], "TONE", "roll", false },
-        { &p.envelopes[0][2], "S", "text", false },     { &p.envelopes[2][0], "A", "roll", false },
-        { &p.env3Amount, "AMOUNT", "roll", true },      { &p.voiceKnobs[4], "WHEEL", "text", true },
-        { &p.tapLevels[2], "TAP 3", "roll", false },    { &p.out, "OUT", "text", false },
-        { &p.position, "FERRY", "roll", false },        { &p.padX, "", "text", false },
-        { &p.padY, "", "text", false },                 { &p.lfos[2].depth, "DEPTH", "roll", true },
+        { &p.lanes[1].amount, "AMOUNT", "roll", true },
+        { &p.lanes[3].length, "LENGTH", "roll", false },
+        { &p.osc1[1], "FINE", "text", true },
+        { &p.wave3[2], "SCAN", "roll", false },
+        { &p.resonance, "RES", "text", false },
+        { &p.envAmount, "ENV", "text", true },
+        { &p.split, "SPLIT", "text", true },
+        { &p.heatKnobs[3], "TONE", "roll", false },
+        { &p.envelopes[0][2], "S", "text", false },
+        { &p.envelopes[2][0], "A", "roll", false },
+        { &p.env3Amount, "AMOUNT", "roll", true },
+        { &p.voiceKnobs[4], "WHEEL", "text", true },
+        { &p.tapLevels[2], "TAP 3", "roll", false },
+        { &p.out, "OUT", "text", false },
+        { &p.position, "FERRY", "roll", false },
+        { &p.padX, "", "text", false },
+        { &p.padY, "", "text", false },
+        { &p.lfos[2].depth, "DEPTH", "roll", true },
     };
     for (const auto& c : knobs)
     {
@@ -164,8 +186,15 @@ TEST_F (TalvenPageTest, LabelsLooksAndTooltips)
     EXPECT_EQ (p.padY.getSliderStyle(), juce::Slider::LinearVertical);
 
     const std::pair<juce::Button*, const char*> switches[] = {
-        { &p.seq, "pill" }, { &p.waves, "roll" }, { &p.feedback, "roll" }, { &p.env3, "roll" }, { &p.mixLock, "pill" },
-        { &p.pad, "pill" }, { &p.tide, "roll" }, { &p.lfos[0].on, "roll" }, { &p.keepKey, "pill" },
+        { &p.seq, "pill" },
+        { &p.waves, "roll" },
+        { &p.feedback, "roll" },
+        { &p.env3, "roll" },
+        { &p.mixLock, "pill" },
+        { &p.pad, "pill" },
+        { &p.tide, "roll" },
+        { &p.lfos[0].on, "roll" },
+        { &p.keepKey, "pill" },
     };
     for (const auto& [button, style] : switches)
         EXPECT_EQ (button->getProperties()["style"].toString(), style) << button->getButtonText();
@@ -241,7 +270,7 @@ TEST_F (TalvenPageTest, LanesPagesAndThePadDecideWhatShows)
 TEST_F (TalvenPageTest, TempoTurnsOnlyInTheStandaloneProgram)
 {
     open();
-    EXPECT_FALSE (page().tempo.isEnabled());   // a test process is no standalone program
+    EXPECT_FALSE (page().tempo.isEnabled()); // a test process is no standalone program
 
     // The wrapper type is fixed when a processor is made, from the running wrapper's.
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
@@ -266,11 +295,11 @@ TEST_F (TalvenPageTest, TheFilterReadoutSaysWhatIsHeard)
     const Case cases[] = {
         { 6, 1, 1000.0f, 0.2f, 1, "POLY 32   1.0 kHz   RES 20%   4 POLE" },
         { 6, 2, 999.6f, 0.2f, 1, "POLY 32 x2   1000 Hz   RES 20%   4 POLE" },
-        { 0, 4, 2450.0f, 0.805f, 0, "MONO x4   2.5 kHz   RES 80%   2 POLE" },   // halves go to the even neighbour
+        { 0, 4, 2450.0f, 0.805f, 0, "MONO x4   2.5 kHz   RES 80%   2 POLE" }, // halves go to the even neighbour
         { 7, 1.5f, 80.5f, 0.0f, 0, "UNISON   80 Hz   RES 0%   2 POLE" },
-        { 9, 1, 500.0f, 0.0f, 3, "   500 Hz   RES 0%   2 POLE" },              // a mode beyond the list: no word
+        { 9, 1, 500.0f, 0.0f, 3, "   500 Hz   RES 0%   2 POLE" }, // a mode beyond the list: no word
     };
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    for (int i = 0; i < pidx::numParams; ++i)
         processor.heardValues[(size_t) i].store (processor.rawValues[(size_t) i]->load());
     audioPlayed();
     for (const auto& c : cases)
@@ -302,15 +331,14 @@ TEST (VaivenKeep, TheBlendOfTheShoresBeingCrossed)
     ASSERT_EQ (modes[(size_t) switchedOne], switched);
     ASSERT_EQ (modes[(size_t) never], notCrossed);
 
-    std::array<float, pidx::kNumParams> knobs {};
+    std::array<float, pidx::numParams> knobs {};
     copyParamDefaults (knobs.data());
     knobs[(size_t) blended] = 200.0f;
     knobs[(size_t) switchedOne] = 0.0f;
     knobs[(size_t) never] = 1.0f;
 
     ShoreSlots shores;
-    const auto shore = [&knobs] (float cutoff, float poles)
-    {
+    const auto shore = [&knobs] (float cutoff, float poles) {
         Shore s { "S", knobs };
         s.values[pidx::cutoff] = cutoff;
         s.values[pidx::poles] = poles;
@@ -337,7 +365,7 @@ TEST (VaivenKeep, TheBlendOfTheShoresBeingCrossed)
     blend = keepBlend (in);
     EXPECT_EQ (blend[(size_t) switchedOne], 0.0f);
     EXPECT_NEAR (n (blend[(size_t) blended]), 0.25f * n (4000.0f) + 0.25f * n (8000.0f) + 0.5f * n (200.0f), 1.0e-5f);
-    in.padX = 7.0f;   // clamped to the square
+    in.padX = 7.0f; // clamped to the square
     in.padY = -3.0f;
     EXPECT_NEAR (keepBlend (in)[(size_t) blended], 4000.0f, 0.05f);
 
@@ -347,9 +375,9 @@ TEST (VaivenKeep, TheBlendOfTheShoresBeingCrossed)
     in.crossing = 0.75f;
     blend = keepBlend (in);
     EXPECT_NEAR (n (blend[(size_t) blended]), 0.5f * (n (4000.0f) + n (8000.0f)), 1.0e-5f);
-    EXPECT_EQ (blend[(size_t) switchedOne], 0.0f);   // C's
+    EXPECT_EQ (blend[(size_t) switchedOne], 0.0f); // C's
     in.crossing = 0.74f;
-    EXPECT_EQ (keepBlend (in)[(size_t) switchedOne], 1.0f);   // still B's
+    EXPECT_EQ (keepBlend (in)[(size_t) switchedOne], 1.0f); // still B's
     in.crossing = 1.0f;
     EXPECT_NEAR (keepBlend (in)[(size_t) blended], 8000.0f, 0.1f);
 
@@ -420,21 +448,21 @@ TEST_F (TalvenPageTest, ModuleZonesFollowTheSectionFrames)
     EXPECT_TRUE (switches.empty());
     parameters.clear();
     page().moduleMenus.collectModule (zones[2], parameters, switches);
-    EXPECT_EQ (switches, std::vector<int> { pidx::wavesOn });   // a toggle whose id ends in "On"
+    EXPECT_EQ (switches, std::vector<int> { pidx::wavesOn }); // a toggle whose id ends in "On"
     parameters.clear();
     switches.clear();
     e.selectLane (1);
     page().moduleMenus.collectModule (zones[0], parameters, switches);
-    EXPECT_EQ (parameters, (std::vector<int> { 12, 13, 14, 15, 16, 17, 18, 0, 1, 2, 3, 4 }));   // HOLD learns an action
+    EXPECT_EQ (parameters, (std::vector<int> { 12, 13, 14, 15, 16, 17, 18, 0, 1, 2, 3, 4 })); // HOLD learns an action
     EXPECT_EQ (switches, std::vector<int> { pidx::seqOn });
 
     // A control counts when its centre lies inside: moved half out it still does, further not.
     parameters.clear();
-    page().noise.setBounds (1160, 192, 34, 34);   // centre x 1177: outside (right edge 1176)
+    page().noise.setBounds (1160, 192, 34, 34); // centre x 1177: outside (right edge 1176)
     page().moduleMenus.collectModule (zones[1], parameters, switches);
     EXPECT_EQ (std::count (parameters.begin(), parameters.end(), (int) pidx::noise), 0);
     parameters.clear();
-    page().noise.setBounds (1158, 192, 34, 34);   // centre 1175
+    page().noise.setBounds (1158, 192, 34, 34); // centre 1175
     page().moduleMenus.collectModule (zones[1], parameters, switches);
     EXPECT_EQ (std::count (parameters.begin(), parameters.end(), (int) pidx::noise), 1);
 }
@@ -445,8 +473,7 @@ TEST_F (TalvenPageTest, TheModuleMenuSwitchesAndResetsASectionAsOneStep)
     auto& menus = page().moduleMenus;
     std::vector<juce::PopupMenu> shown;
     std::function<void (int)> answer;
-    menus.showMenu = [&] (const juce::PopupMenu& menu, std::function<void (int)> callback)
-    {
+    menus.showMenu = [&] (const juce::PopupMenu& menu, std::function<void (int)> callback) {
         shown.push_back (menu);
         answer = std::move (callback);
     };
@@ -458,8 +485,7 @@ TEST_F (TalvenPageTest, TheModuleMenuSwitchesAndResetsASectionAsOneStep)
     e.mouseDown (mouseAt (e.content, echoGround, echoGround, right));
     ASSERT_EQ (shown.size(), 1u);
     EXPECT_EQ (rowsOf (shown[0]), (std::vector<std::pair<int, juce::String>> {
-                                      { 0, "ECHO" }, { 100, "TURN ON ECHO" }, { 101, "TURN OFF SPACE  (every setting stays)" },
-                                      { 1, "RESET ECHO  (back to the start; UNDO takes it back)" } }));
+                                      { 0, "ECHO" }, { 100, "TURN ON ECHO" }, { 101, "TURN OFF SPACE  (every setting stays)" }, { 1, "RESET ECHO  (back to the start; UNDO takes it back)" } }));
     answer (101);
     EXPECT_EQ (plain (pidx::spaceOn), 0.0f);
     EXPECT_EQ (lastStepLabel(), "SPACE  OFF");
@@ -468,11 +494,10 @@ TEST_F (TalvenPageTest, TheModuleMenuSwitchesAndResetsASectionAsOneStep)
     // ENVELOPES: one switch, no name part; a reset turns it on and is one undo step.
     setPlain (pidx::env3On, 0.0f);
     setPlain (pidx::env1Attack, 123.0f);
-    setPlain (pidx::velocity, 0.9f);   // FILTER's, not ENVELOPES'
+    setPlain (pidx::velocity, 0.9f); // FILTER's, not ENVELOPES'
     ASSERT_TRUE (menus.showAt ({ 700, 650 }));
     EXPECT_EQ (rowsOf (shown.back()), (std::vector<std::pair<int, juce::String>> {
-                                          { 0, "ENVELOPES" }, { 100, "TURN ON" },
-                                          { 1, "RESET ENVELOPES  (back to the start; UNDO takes it back)" } }));
+                                          { 0, "ENVELOPES" }, { 100, "TURN ON" }, { 1, "RESET ENVELOPES  (back to the start; UNDO takes it back)" } }));
     answer (1);
     EXPECT_EQ (plain (pidx::env3On), 1.0f);
     EXPECT_NEAR (plain (pidx::env1Attack), paramTable()[pidx::env1Attack].defaultValue, 0.01f);

@@ -58,8 +58,7 @@ struct CaughtMenus
 
     CaughtMenus() : saved (corvessa::ui::toolMenuShower())
     {
-        corvessa::ui::toolMenuShower() = [this] (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> result)
-        {
+        corvessa::ui::toolMenuShower() = [this] (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> result) {
             shown.push_back ({ std::move (menu), anchor, std::move (result) });
         };
     }

@@ -38,7 +38,11 @@ class TouchTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { processor = new VyraCorvessaProcessor(); }
-    static void TearDownTestSuite() { delete processor; processor = nullptr; }
+    static void TearDownTestSuite()
+    {
+        delete processor;
+        processor = nullptr;
+    }
 
     void SetUp() override
     {
@@ -134,7 +138,7 @@ TEST_F (TouchTest, DragsLockToTheirFirstAxis)
         juce::Point<float> pressAt;
         juce::Point<float> offset;
         juce::ModifierKeys mods;
-        int axis;   // 0: not taken yet
+        int axis; // 0: not taken yet
     };
     const Case cases[] = {
         { "two axes, 9 right 6 down: sideways (9 > 8.4)", { 100, 100 }, { 9, 6 }, left, 2 },
@@ -189,7 +193,7 @@ TEST_F (TouchTest, OneNamedStepAndOneGesturePerTouch)
     ASSERT_TRUE (press (at));
     EXPECT_EQ (presses, 1);
     EXPECT_FALSE (dragTo (at, at + juce::Point<float> (2, 2)));
-    EXPECT_TRUE (names.isEmpty());   // nothing taken yet, nothing named
+    EXPECT_TRUE (names.isEmpty()); // nothing taken yet, nothing named
 
     for (int dx = 10; dx <= 100; dx += 10)
         ASSERT_TRUE (dragTo (at, at + juce::Point<float> ((float) dx, 1)));
@@ -261,12 +265,12 @@ TEST_F (TouchTest, WheelStepsAreWholeStepsOfTheirOwn)
     EXPECT_EQ (drags[0].axis, 1);
     EXPECT_EQ (drags[0].start, at);
     EXPECT_EQ (drags[0].position, at);
-    EXPECT_NEAR (drags[0].delta.y, -6.0f, 1.0e-5f);   // away from the user: a drag upwards
+    EXPECT_NEAR (drags[0].delta.y, -6.0f, 1.0e-5f); // away from the user: a drag upwards
     EXPECT_EQ (names, juce::StringArray ("DOT"));
     EXPECT_EQ (begins (resonanceIndex), 1);
     EXPECT_EQ (ends (resonanceIndex), 1);
     EXPECT_TRUE (touch.readout.isEmpty());
-    EXPECT_EQ (touch.active, nullptr);   // a wheel step leaves no touch behind
+    EXPECT_EQ (touch.active, nullptr); // a wheel step leaves no touch behind
 
     // Shift scales the step; the press function notes start values first.
     EXPECT_TRUE (wheel ({ 100, 100 }, -0.2f, juce::ModifierKeys::shiftModifier));
@@ -275,7 +279,7 @@ TEST_F (TouchTest, WheelStepsAreWholeStepsOfTheirOwn)
     EXPECT_EQ (names, juce::StringArray ("DOT", "RESONANCE"));
     EXPECT_EQ (begins (resonanceIndex), 2);
     EXPECT_EQ (ends (resonanceIndex), 2);
-    EXPECT_TRUE (touch.readout.isEmpty());   // cleared even though the zone wrote one
+    EXPECT_TRUE (touch.readout.isEmpty()); // cleared even though the zone wrote one
 
     // Outside every zone nothing happens.
     EXPECT_FALSE (wheel ({ 450, 50 }, 1.0f));
@@ -335,7 +339,7 @@ TEST_F (TouchTest, HoverLeaveReleaseAndDoubleClick)
 {
     EXPECT_TRUE (touch.hover ({ 10, 10 }));
     EXPECT_EQ (touch.hovered->id, "melt");
-    EXPECT_FALSE (touch.hover ({ 20, 20 }));   // same zone: no repaint
+    EXPECT_FALSE (touch.hover ({ 20, 20 })); // same zone: no repaint
     EXPECT_EQ (touch.cursorAt ({ 20, 20 }), juce::MouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor));
     EXPECT_EQ (touch.cursorAt ({ 300, 20 }), juce::MouseCursor (juce::MouseCursor::NormalCursor));
     EXPECT_EQ (touch.cursorAt ({ 450, 20 }), juce::MouseCursor (juce::MouseCursor::NormalCursor));
@@ -357,7 +361,7 @@ TEST_F (TouchTest, HoverLeaveReleaseAndDoubleClick)
     EXPECT_EQ (touch.hovered, nullptr);
 
     int doubles = 0;
-    EXPECT_FALSE (touch.doubleClick ({ 100, 100 }));   // no callback yet
+    EXPECT_FALSE (touch.doubleClick ({ 100, 100 })); // no callback yet
     touch.onDoubleClick = [&] { ++doubles; };
     EXPECT_TRUE (touch.doubleClick ({ 300, 100 }));
     EXPECT_FALSE (touch.doubleClick ({ 450, 100 }));
@@ -385,7 +389,7 @@ TEST_F (TouchTest, ADragIsOneNamedUndoStepOfTheProcessor)
 {
     auto& undo = processor->undoManager;
     touch.onStepName = [&] (const juce::String& name) {
-        processor->parameterState.copyState();   // the tree takes changes lazily: close the last step
+        processor->parameterState.copyState(); // the tree takes changes lazily: close the last step
         undo.beginNewTransaction (vyra::makeHistoryStepName (name));
     };
     processor->parameterState.copyState();

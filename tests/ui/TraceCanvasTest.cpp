@@ -155,7 +155,7 @@ TEST (TraceCanvas, EachFrameClearsWhatTheLastOneWrote)
     drawInto (canvas);
     EXPECT_EQ (canvas.firstWrittenRow(), 38);
     EXPECT_EQ (canvas.lastWrittenRow(), 62);
-    EXPECT_GT (canvas.getImage().getPixelAt (10, 45).getAlpha(), 0);   // the glow around the trace
+    EXPECT_GT (canvas.getImage().getPixelAt (10, 45).getAlpha(), 0); // the glow around the trace
     EXPECT_EQ (canvas.getImage().getPixelAt (10, 30).getAlpha(), 0);
 }
 
@@ -166,7 +166,7 @@ TEST (TraceCanvas, LightBecomesPixelsAsTheGroundAndModeAsk)
     {
         const char* name;
         bool monochrome, light;
-        juce::PixelARGB expected;   // premultiplied bytes
+        juce::PixelARGB expected; // premultiplied bytes
     };
     const Case cases[] = {
         // Dark ground: the light itself, its alpha its brightest channel.
@@ -273,8 +273,7 @@ TEST (GlitchBurst, TheHashAndTheBands)
 
 TEST (GlitchBurst, TearsOnlyWhileTheFlashIsStrong)
 {
-    const auto tears = [] (float amount, float flash)
-    {
+    const auto tears = [] (float amount, float flash) {
         GlitchBurst glitch;
         glitch.amount = amount;
         glitch.flash = flash;
@@ -299,8 +298,7 @@ TEST (LabelPlate, PlatesSitWhereTheirEdgesSayAndEmptyTextsDrawNothing)
     vyra::test::LookScope look (vyra::corvessa::ACERO);
     const auto font = juce::Font (juce::Font::getDefaultMonospacedFontName(), 10.0f, juce::Font::plain);
     juce::Rectangle<float> left, right, none;
-    const auto image = vyra::test::paintImage (300, 80, juce::Colours::white, [&] (juce::Graphics& g)
-    {
+    const auto image = vyra::test::paintImage (300, 80, juce::Colours::white, [&] (juce::Graphics& g) {
         left = vyra::corvessa::ui::drawLabelPlate (g, "CUTOFF", 20.0f, 30.0f, font, colours, false, false, true);
         right = vyra::corvessa::ui::drawLabelPlate (g, "RESONANCE", 280.0f, 60.0f, font, colours, true, true, true);
         none = vyra::corvessa::ui::drawLabelPlate (g, {}, 100.0f, 60.0f, font, colours, false, false, true);
@@ -326,10 +324,8 @@ TEST (LabelPlate, TheBottomRightCornerFallsBackToTheQuietText)
 {
     vyra::test::LookScope look (vyra::corvessa::ACERO);
     const auto font1 = juce::Font (10.0f), font2 = juce::Font (14.0f);
-    const auto inkAt = [&] (const juce::String& elseText, const juce::String& main)
-    {
-        const auto image = vyra::test::paintImage (300, 100, juce::Colours::black, [&] (juce::Graphics& g)
-        {
+    const auto inkAt = [&] (const juce::String& elseText, const juce::String& main) {
+        const auto image = vyra::test::paintImage (300, 100, juce::Colours::black, [&] (juce::Graphics& g) {
             vyra::corvessa::ui::drawCornerLabels (g, { 0.0f, 0.0f, 300.0f, 100.0f }, colours, font1, font2, {}, {}, elseText, main);
         });
         int marked = 0;

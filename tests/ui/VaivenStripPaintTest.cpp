@@ -22,7 +22,11 @@ class VaivenStripPaintTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { processor = new VyraCorvessaProcessor(); }
-    static void TearDownTestSuite() { delete processor; processor = nullptr; }
+    static void TearDownTestSuite()
+    {
+        delete processor;
+        processor = nullptr;
+    }
 
     void SetUp() override
     {
@@ -72,16 +76,16 @@ TEST_F (VaivenStripPaintTest, RouteKeysOnTheRouteAreTintedAndBrightOthersDim)
         SCOPED_TRACE (skin);
         LookScope look (skin);
         // 800 px: key k spans 2 + 100k .. 98 + 100k; (x, 8) lies left of the letter.
-        setPlain (pidx::vaivenRoute, 0.0f);   // 2 SHORES
+        setPlain (pidx::vaivenRoute, 0.0f); // 2 SHORES
         fillShores ({ 1, 2 });
         const auto tinted = colour (3).overlaidWith (colour (9).withAlpha ((juce::uint8) 0x2e));
 
         setPlain (pidx::vaivenOn, 1.0f);
         auto image = paint (800, 52);
-        EXPECT_TRUE (colourNear (image.getPixelAt (10, 8), tinted));    // A: the knobs, on the route
-        EXPECT_TRUE (colourNear (image.getPixelAt (110, 8), tinted));   // B: filled, on the route
-        EXPECT_TRUE (colourNear (image.getPixelAt (210, 8), colour (3)));   // C: filled, off the route
-        EXPECT_TRUE (colourNear (image.getPixelAt (310, 8), colour (3)));   // D: missing
+        EXPECT_TRUE (colourNear (image.getPixelAt (10, 8), tinted));      // A: the knobs, on the route
+        EXPECT_TRUE (colourNear (image.getPixelAt (110, 8), tinted));     // B: filled, on the route
+        EXPECT_TRUE (colourNear (image.getPixelAt (210, 8), colour (3))); // C: filled, off the route
+        EXPECT_TRUE (colourNear (image.getPixelAt (310, 8), colour (3))); // D: missing
 
         // Letters: bright on the route, dim off it (filled or not).
         EXPECT_TRUE (colourNear (vyra::test::strongestInk (image, tinted, { 130, 2, 40, 14 }), colour (8), 8));
@@ -111,7 +115,7 @@ TEST_F (VaivenStripPaintTest, TheFerrysDotIsWhatIsHeardAndItsRingWhatTheKnobsSay
         // VAIVÉN off: the dot sits inside the ring at the knob's place, in muted ink.
         auto image = paint (800, 52);
         EXPECT_TRUE (colourNear (image.getPixelAt (100, 43), colour (7)));
-        EXPECT_TRUE (colourNear (image.getPixelAt (75, 43), route, 40));   // the line between A's stop and the ring
+        EXPECT_TRUE (colourNear (image.getPixelAt (75, 43), route, 40)); // the line between A's stop and the ring
 
         // VAIVÉN on: the dot goes where the audio thread plays, in the accent; the ring stays.
         setPlain (pidx::vaivenOn, 1.0f);

@@ -76,11 +76,15 @@ class VaivenStripTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { processor = new VyraCorvessaProcessor(); }
-    static void TearDownTestSuite() { delete processor; processor = nullptr; }
+    static void TearDownTestSuite()
+    {
+        delete processor;
+        processor = nullptr;
+    }
 
     void SetUp() override
     {
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
         {
             auto& p = param (i);
             p.setValueNotifyingHost (p.getDefaultValue());
@@ -108,8 +112,7 @@ protected:
     std::unique_ptr<VaivenStrip> makeStrip (int width, int height)
     {
         vyra::corvessa::ui::ShoreOperations ops;
-        ops.changeShores = [this] (const vyra::ShoreSlots& shores, const juce::String& label)
-        {
+        ops.changeShores = [this] (const vyra::ShoreSlots& shores, const juce::String& label) {
             labels.add (label);
             processor->setShores (shores);
         };
@@ -195,17 +198,17 @@ TEST_F (VaivenStripTest, TheFerryRunsFromKeyAToTheLastShoreOfTheRoute)
         float x, value;
     };
     const Case cases[] = {
-        { 800, 0, 50, 0.0f },      // 2 SHORES: centre of A
-        { 800, 0, 150, 1.0f },     //           centre of B
+        { 800, 0, 50, 0.0f },  // 2 SHORES: centre of A
+        { 800, 0, 150, 1.0f }, //           centre of B
         { 800, 0, 100, 0.5f },
-        { 800, 0, 10, 0.0f },      // left of A's centre
-        { 800, 0, 400, 1.0f },     // right of B's centre
-        { 800, 6, 750, 1.0f },     // 8 SHORES: centre of H
+        { 800, 0, 10, 0.0f },  // left of A's centre
+        { 800, 0, 400, 1.0f }, // right of B's centre
+        { 800, 6, 750, 1.0f }, // 8 SHORES: centre of H
         { 800, 6, 400, 0.5f },
-        { 800, 3, 250, 0.5f },     // 5 SHORES: A to E, 400 px
-        { 4, 6, 3.75f, 1.0f },     // a strip 4 px wide: p 0.5, (n - 1) p = 3.5
+        { 800, 3, 250, 0.5f }, // 5 SHORES: A to E, 400 px
+        { 4, 6, 3.75f, 1.0f }, // a strip 4 px wide: p 0.5, (n - 1) p = 3.5
         { 4, 6, 2.0f, 0.5f },
-        { 1, 6, 0.3f, 0.2375f },   // 1 px wide: (n - 1) p = 0.875 is guarded by 1
+        { 1, 6, 0.3f, 0.2375f }, // 1 px wide: (n - 1) p = 0.875 is guarded by 1
     };
     for (const auto& c : cases)
     {
@@ -228,12 +231,12 @@ TEST_F (VaivenStripTest, ThePuckTakesThePointYGrowingUpwards)
         juce::Point<float> at, value;
     };
     const Case cases[] = {
-        { 132, { 0.5f, 131.5f }, { 0, 0 } },        // bottom left corner
-        { 132, { 131.5f, 0.5f }, { 1, 1 } },        // top right corner
+        { 132, { 0.5f, 131.5f }, { 0, 0 } }, // bottom left corner
+        { 132, { 131.5f, 0.5f }, { 1, 1 } }, // top right corner
         { 132, { 66, 66 }, { 65.5f / 131, 65.5f / 131 } },
-        { 132, { -3, -3 }, { 0, 1 } },              // 3 px outside: the clamped edge
+        { 132, { -3, -3 }, { 0, 1 } }, // 3 px outside: the clamped edge
         { 132, { 134, 134 }, { 1, 0 } },
-        { 30, { 15, 15 }, { 14.5f / 29, 14.5f / 29 } },   // side 29
+        { 30, { 15, 15 }, { 14.5f / 29, 14.5f / 29 } }, // side 29
     };
     setPlain (pidx::vaivenPad, 1.0f);
     for (const auto& c : cases)
@@ -317,8 +320,8 @@ TEST_F (VaivenStripTest, KeysRightClicksAndReleasesSayWhatTheyShould)
         bool pad, vaivenOn;
         juce::Point<float> at;
         juce::ModifierKeys mods;
-        juce::String status;   // empty: none
-        bool step;             // an undo step results
+        juce::String status; // empty: none
+        bool step;           // an undo step results
     };
     const juce::String off = vaiven + " IS OFF  |  TURN IT ON TO HEAR THE ";
     const Case cases[] = {
@@ -372,11 +375,17 @@ TEST_F (VaivenStripTest, AShoreKeyOpensItsMenuAndNothingElse)
     {
         bool pad;
         juce::Point<float> at;
-        int shore;   // -1: no menu
+        int shore; // -1: no menu
     };
     const Case cases[] = {
-        { false, { 150, 10 }, 1 }, { false, { 750, 29 }, 7 }, { false, { 50, 10 }, -1 }, { false, { 150, 40 }, -1 },
-        { true, { 300, 25 }, 1 },  { true, { 300, 45 }, 2 },  { true, { 300, 70 }, 3 },  { true, { 300, 5 }, -1 },
+        { false, { 150, 10 }, 1 },
+        { false, { 750, 29 }, 7 },
+        { false, { 50, 10 }, -1 },
+        { false, { 150, 40 }, -1 },
+        { true, { 300, 25 }, 1 },
+        { true, { 300, 45 }, 2 },
+        { true, { 300, 70 }, 3 },
+        { true, { 300, 5 }, -1 },
     };
     for (const auto& c : cases)
     {
@@ -413,7 +422,7 @@ TEST_F (VaivenStripTest, TheShoreMenuListsTheKnobsTheBankInCategoryRunsAndEmpty)
     processor->held = { "Glass Pad", 7 };
     auto strip = makeStrip (800, 52);
 
-    const auto built = strip->buildShoreMenu (3);   // the rows point into its submenus
+    const auto built = strip->buildShoreMenu (3); // the rows point into its submenus
     const auto rows = rowsOf (built.menu);
     ASSERT_EQ (rows.size(), 5u);
     EXPECT_TRUE (rows[0].header);
@@ -422,7 +431,7 @@ TEST_F (VaivenStripTest, TheShoreMenuListsTheKnobsTheBankInCategoryRunsAndEmpty)
     EXPECT_EQ (rows[1].text, "THE KNOBS NOW  (GLASS PAD)");
     EXPECT_EQ (rows[2].text, "A FACTORY PRESET");
     ASSERT_NE (rows[2].subMenu, nullptr);
-    EXPECT_TRUE (rows[3].separator);   // no MY PRESETS without files
+    EXPECT_TRUE (rows[3].separator); // no MY PRESETS without files
     EXPECT_EQ (rows[4].id, 2);
     EXPECT_EQ (rows[4].text, "EMPTY");
     EXPECT_FALSE (rows[4].enabled);
@@ -519,11 +528,11 @@ TEST_F (VaivenStripTest, EachAnswerMakesAtMostOneStepAndSaysWhatTheShoreHolds)
     {
         const char* what;
         int shore;
-        bool filled;       // the shore holds "Old" before the answer
+        bool filled; // the shore holds "Old" before the answer
         int result;
-        const char* label;   // the step's label, nullptr: no step
-        const char* status;  // nullptr: no status at all
-        const char* name;    // the shore's name after, nullptr: empty
+        const char* label;  // the step's label, nullptr: no step
+        const char* status; // nullptr: no status at all
+        const char* name;   // the shore's name after, nullptr: empty
     };
     const juce::String factoryName = bank[5].name;
     const auto factoryLabel = ("SHORE C  " + factoryName).toStdString();
@@ -552,7 +561,7 @@ TEST_F (VaivenStripTest, EachAnswerMakesAtMostOneStepAndSaysWhatTheShoreHolds)
     {
         SCOPED_TRACE (c.what);
         vyra::ShoreSlots before;
-        if (c.filled && c.shore < vyra::kNumShores)
+        if (c.filled && c.shore < vyra::numShores)
             before[(size_t) c.shore] = vyra::Shore { "Old", {} };
         before[6] = vyra::Shore { "Neighbour", {} };
         processor->setShores (before);
@@ -565,7 +574,7 @@ TEST_F (VaivenStripTest, EachAnswerMakesAtMostOneStepAndSaysWhatTheShoreHolds)
 
         EXPECT_EQ (labels, c.label == nullptr ? juce::StringArray() : juce::StringArray (juce::String (c.label)));
         EXPECT_EQ (statuses, c.status == nullptr ? juce::StringArray() : juce::StringArray (juce::String (c.status)));
-        if (c.shore < vyra::kNumShores)
+        if (c.shore < vyra::numShores)
         {
             const auto& slot = processor->shores[(size_t) c.shore];
             EXPECT_EQ (slot.has_value(), c.name != nullptr);
@@ -609,7 +618,7 @@ TEST_F (VaivenStripTest, AUserPresetsValuesAreRefusedWhenNotNumbersAndClampedToT
         { pidx::voiceMode, 99.0f, table[pidx::voiceMode].maximum },
         { pidx::vaivenPos, -0.5f, 0.0f },
         { pidx::talvenKeyHigh, 200.0f, 127.0f },
-        { pidx::kNumParams - 1, std::numeric_limits<float>::max(), table[pidx::kNumParams - 1].maximum },
+        { pidx::numParams - 1, std::numeric_limits<float>::max(), table[pidx::numParams - 1].maximum },
     };
 
     ShoreValues given {};
@@ -625,8 +634,7 @@ TEST_F (VaivenStripTest, AUserPresetsValuesAreRefusedWhenNotNumbersAndClampedToT
     // Through the menu: a file that gives every kind of bad value yields a shore within range.
     PresetFolderScope presets;
     const auto file = presets.write ("Hostile.corvessa");
-    readFile = [&] (const juce::File&)
-    {
+    readFile = [&] (const juce::File&) {
         auto values = given;
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = (i % 3 == 0) ? nan : (i % 3 == 1 ? 1.0e30f : -1.0e30f);

@@ -41,8 +41,16 @@ TEST (ViewMenu, ResultsMeanSkinsAndSizes)
         int id, skin;
         float scale;
     } cases[] = {
-        { 1, corvessa::NOCHE, 0.0f }, { 2, corvessa::VYRA, 0.0f }, { 3, corvessa::ACERO, 0.0f }, { 4, corvessa::ROJO, 0.0f },
-        { 10, -1, 0.7f }, { 13, -1, 1.15f }, { 16, -1, 1.75f }, { 0, -1, 0.0f }, { 5, -1, 0.0f }, { 17, -1, 0.0f },
+        { 1, corvessa::NOCHE, 0.0f },
+        { 2, corvessa::VYRA, 0.0f },
+        { 3, corvessa::ACERO, 0.0f },
+        { 4, corvessa::ROJO, 0.0f },
+        { 10, -1, 0.7f },
+        { 13, -1, 1.15f },
+        { 16, -1, 1.75f },
+        { 0, -1, 0.0f },
+        { 5, -1, 0.0f },
+        { 17, -1, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -101,7 +109,7 @@ TEST_F (EditorTest, WithThePadPanelOpenASkinChangeReopensItInTheNewSkin)
 
     e.applySkin (corvessa::NOCHE);
     ASSERT_TRUE (e.padOpener->isOpen());
-    EXPECT_EQ (first, nullptr);   // a new panel, not the old one recoloured
+    EXPECT_EQ (first, nullptr); // a new panel, not the old one recoloured
     const auto& palette = corvessa::skinPalette (corvessa::NOCHE);
     EXPECT_EQ (e.padOpener->getPanel()->style.background, palette.colour (0));
     EXPECT_EQ (e.padOpener->getPanel()->style.accent, palette.colour (8));

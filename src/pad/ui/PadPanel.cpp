@@ -94,7 +94,7 @@ Panel::Panel (Engine& engineToUse, Style styleToUse, MidiMenu midiMenuToUse, Sta
 
     setWantsKeyboardFocus (true);
     refreshPadPanel();
-    startTimer (kTimerIntervalMs);
+    startTimer (timerIntervalMs);
 }
 
 Panel::~Panel()
@@ -170,7 +170,7 @@ void Panel::resized()
     shapeKey.setBounds (takeTop (right, 24));
     takeTop (right, 4);
     rateKey.setBounds (takeTop (right, 24));
-    takeTop (right, 22);   // the size text
+    takeTop (right, 22); // the size text
     sizeSlider.setBounds (takeTop (right, 22));
 
     padArea = body.withTrimmedRight (10).withTrimmedLeft (10);
@@ -291,7 +291,8 @@ void Panel::mouseDown (const juce::MouseEvent& e)
             p->beginChangeGesture();
 
     const bool corners = readPadCorners (engine.apvts);
-    touchAxis = (! corners && e.mods.isAltDown()) ? 2 : (! corners && e.mods.isShiftDown()) ? 3 : -1;
+    touchAxis = (! corners && e.mods.isAltDown()) ? 2 : (! corners && e.mods.isShiftDown()) ? 3
+                                                                                            : -1;
 
     if (touchAxis < 0)
     {

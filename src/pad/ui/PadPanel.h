@@ -39,7 +39,7 @@ public:
     using MidiMenu = std::function<void (std::vector<int> axes, const juce::String& title, juce::Component* target)>;
     using Status = std::function<void (const juce::String&)>;
 
-    static constexpr int kTimerIntervalMs = 33;
+    static constexpr int timerIntervalMs = 33;
 
     /** One remembered dot position: normalised X and Y, and its age from 0 (new) to 1 (gone). */
     struct TrailPoint
@@ -56,7 +56,7 @@ public:
         static constexpr int applyFirst = 1 << 28, deleteFirst = 2 << 28, rangeSize = 1 << 28;
     };
 
-    static constexpr int kMidiLearnId = 90000, kNothingId = 90001;
+    static constexpr int midiLearnId = 90000, nothingId = 90001;
 
     /** The panel over `engine` (which outlives it), with its look and the editor's MIDI learn
         menu and status line. Starts its own timer; the owner sets the bounds and onClose. */
@@ -99,7 +99,7 @@ public:
     /** The pop-up of named choices that the shape and rate keys open at themselves. */
     void showChoice (juce::Button& key, const juce::String& title, int current, int count,
                      const char* (*names) (int), std::function<void (int)> onChoose);
-    static juce::PopupMenu buildChoiceMenu (const juce::String& title, int current, int count, const char* (*names) (int));
+    static juce::PopupMenu buildChoiceMenu (const juce::String& title, int current, int count, const char* (*names) (int) );
     static void choiceMenuResult (juce::Component::SafePointer<Panel> panel, const std::function<void (int)>& onChoose, int id);
 
     //==============================================================================
@@ -139,7 +139,7 @@ public:
     juce::Rectangle<int> padArea;
     juce::Random random;
 
-    int touchAxis = -1;   // -1 X and Y, 2 Z, 3 W
+    int touchAxis = -1; // -1 X and Y, 2 Z, 3 W
     int pressY = 0;
     int seenChangeCount = -1;
     float pressValue = 0.0f;
@@ -172,12 +172,12 @@ private:
     };
 
     juce::Font titleFont, hintFont, labelFont;
-    std::vector<juce::String> targetNames;   // by target position: name (40 characters) upper-cased
+    std::vector<juce::String> targetNames; // by target position: name (40 characters) upper-cased
     KeptText<juce::String> hintText;
     KeptText<int> sizeText;
     std::array<KeptText<int>, 2> axisLabels;
     std::array<KeptText<int>, 4> cornerLabels;
-    KeptText<std::array<int, 4>> valueLine;   // the two targets and their values' bits
+    KeptText<std::array<int, 4>> valueLine; // the two targets and their values' bits
     juce::Path drivePath, arcPath;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Panel)

@@ -158,7 +158,7 @@ void Panel::setDriveSize()
 }
 
 //==============================================================================
-juce::PopupMenu Panel::buildChoiceMenu (const juce::String& title, int current, int count, const char* (*names) (int))
+juce::PopupMenu Panel::buildChoiceMenu (const juce::String& title, int current, int count, const char* (*names) (int) )
 {
     juce::PopupMenu menu;
     menu.addSectionHeader (title);

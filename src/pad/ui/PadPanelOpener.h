@@ -25,14 +25,14 @@ public:
     /** What the opener uses of the editor. Empty functions are skipped. */
     struct Host
     {
-        juce::Component* content = nullptr;            // the panel's parent: the editor's Content
-        juce::Button* padKey = nullptr;                // its toggle state shows the panel open
-        std::function<void()> layoutContent;           // the editor's layout, run after opening or closing
+        juce::Component* content = nullptr;  // the panel's parent: the editor's Content
+        juce::Button* padKey = nullptr;      // its toggle state shows the panel open
+        std::function<void()> layoutContent; // the editor's layout, run after opening or closing
         std::function<bool()> randomDockOpen, resetDockOpen;
         std::function<void()> toggleRandomDock, toggleResetPanel;
-        Panel::MidiMenu midiMenu;                      // the MIDI learn menu of pad axes
-        Panel::Status status;                          // the editor's status line
-        std::function<void()> pressStarts;             // the panel's onPressStarts: the editor opens the press's step
+        Panel::MidiMenu midiMenu;          // the MIDI learn menu of pad axes
+        Panel::Status status;              // the editor's status line
+        std::function<void()> pressStarts; // the panel's onPressStarts: the editor opens the press's step
     };
 
     /** Where the panel sits in the Content, in design pixels. */
@@ -61,7 +61,7 @@ public:
 private:
     Engine& engine;
     Host host;
-    juce::Component::SafePointer<juce::Component> content;   // may go before the opener
+    juce::Component::SafePointer<juce::Component> content; // may go before the opener
     std::unique_ptr<Panel> panel;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PanelOpener)

@@ -81,7 +81,7 @@ void Panel::paint (juce::Graphics& g)
     const auto templateName = readPadTemplateName (state);
     const auto& hint = keptText (hintText, templateName, [&templateName] {
         return (templateName.isNotEmpty() ? templateName + "   " : juce::String())
-             + "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN";
+               + "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN";
     });
     g.setColour (style.text);
     g.setFont (hintFont);
@@ -197,8 +197,7 @@ void Panel::paint (juce::Graphics& g)
     }
     else
     {
-        const juce::Point<float> cornerAt[4] { { (float) ix, (float) iy }, { (float) (ix + iw), (float) iy },
-                                               { (float) ix, (float) (iy + ih) }, { (float) (ix + iw), (float) (iy + ih) } };
+        const juce::Point<float> cornerAt[4] { { (float) ix, (float) iy }, { (float) (ix + iw), (float) iy }, { (float) ix, (float) (iy + ih) }, { (float) (ix + iw), (float) (iy + ih) } };
         const float weight[4] { Y * (1.0f - X), Y * X, (1.0f - Y) * (1.0f - X), X * (1.0f - Y) };
         const juce::Justification placeOf[4] { juce::Justification::topLeft, juce::Justification::topRight,
                                                juce::Justification::bottomLeft, juce::Justification::bottomRight };

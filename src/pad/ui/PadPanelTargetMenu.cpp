@@ -31,11 +31,11 @@ juce::PopupMenu Panel::buildTargetMenu (int index) const
     else
     {
         menu.addSectionHeader (juce::String (axisNames[i]) + axisHints[i]);
-        menu.addItem (kMidiLearnId, juce::String ("MIDI LEARN ") + axisNames[i] + "  -  right-click the pad for all four");
+        menu.addItem (midiLearnId, juce::String ("MIDI LEARN ") + axisNames[i] + "  -  right-click the pad for all four");
     }
 
     const int current = engine.readActiveTarget (i);
-    menu.addItem (kNothingId, "NOTHING", true, current < 0);
+    menu.addItem (nothingId, "NOTHING", true, current < 0);
     menu.addSeparator();
 
     // Sections in the order they first turn up, each with its items in list order.
@@ -84,7 +84,7 @@ void Panel::targetMenuResult (juce::Component::SafePointer<Panel> panel, int ind
 
     auto& self = *panel;
     const int i = std::clamp (index, 0, 3);
-    if (id == kMidiLearnId)
+    if (id == midiLearnId)
     {
         if (self.midiMenu)
             self.midiMenu ({ i }, juce::String ("PAD ") + axisNames[i], &self.targetKeys[(size_t) i]);
@@ -93,7 +93,7 @@ void Panel::targetMenuResult (juce::Component::SafePointer<Panel> panel, int ind
 
     auto& engine = self.engine;
     const auto& targets = engine.setup.targetParams;
-    const int p = id == kNothingId ? -1 : id - 1;
+    const int p = id == nothingId ? -1 : id - 1;
     const bool known = p >= 0 && p < (int) targets.size() && targets[(size_t) p] != nullptr;
 
     engine.endTargetGesture();

@@ -14,8 +14,7 @@
 
 namespace vyra::clap
 {
-extern "C"
-{
+extern "C" {
 
 //==============================================================================
 // Versions, ids, string sizes
@@ -26,53 +25,53 @@ struct clap_version
     std::uint32_t minor;
     std::uint32_t revision;
 };
-using clap_version_t = clap_version;   // the records below name a member after the type
+using clap_version_t = clap_version; // the records below name a member after the type
 
 // The revision of the interface we implement. (The constants here are const, so each
 // translation unit has its own copy and none takes part in the C linkage.)
-constexpr clap_version kClapVersion { 1, 2, 7 };
+constexpr clap_version clapVersion { 1, 2, 7 };
 
 using clap_id = std::uint32_t;
-constexpr clap_id kClapInvalidId = 0xffffffffu;
+constexpr clap_id clapInvalidId = 0xffffffffu;
 
-constexpr std::size_t kClapNameSize = 256;    // names: parameters, ports
-constexpr std::size_t kClapPathSize = 1024;   // paths, parameter modules
+constexpr std::size_t clapNameSize = 256;  // names: parameters, ports
+constexpr std::size_t clapPathSize = 1024; // paths, parameter modules
 
 //==============================================================================
 // Events
 
 struct clap_event_header
 {
-    std::uint32_t size;       // bytes of the whole event, header included
-    std::uint32_t time;       // sample offset inside the block
+    std::uint32_t size; // bytes of the whole event, header included
+    std::uint32_t time; // sample offset inside the block
     std::uint16_t space_id;
     std::uint16_t type;
     std::uint32_t flags;
 };
 
-constexpr std::uint16_t kClapCoreEventSpaceId = 0;
+constexpr std::uint16_t clapCoreEventSpaceId = 0;
 
 enum : std::uint32_t
 {
-    kClapEventIsLive = 1u << 0,
-    kClapEventDontRecord = 1u << 1,
+    clapEventIsLive = 1u << 0,
+    clapEventDontRecord = 1u << 1,
 };
 
 enum : std::uint16_t
 {
-    kClapEventNoteOn = 0,
-    kClapEventNoteOff = 1,
-    kClapEventNoteChoke = 2,
-    kClapEventNoteEnd = 3,
-    kClapEventNoteExpression = 4,
-    kClapEventParamValue = 5,
-    kClapEventParamMod = 6,
-    kClapEventParamGestureBegin = 7,
-    kClapEventParamGestureEnd = 8,
-    kClapEventTransport = 9,
-    kClapEventMidi = 10,
-    kClapEventMidiSysex = 11,
-    kClapEventMidi2 = 12,
+    clapEventNoteOn = 0,
+    clapEventNoteOff = 1,
+    clapEventNoteChoke = 2,
+    clapEventNoteEnd = 3,
+    clapEventNoteExpression = 4,
+    clapEventParamValue = 5,
+    clapEventParamMod = 6,
+    clapEventParamGestureBegin = 7,
+    clapEventParamGestureEnd = 8,
+    clapEventTransport = 9,
+    clapEventMidi = 10,
+    clapEventMidiSysex = 11,
+    clapEventMidi2 = 12,
 };
 
 // Note on, off, choke and end. A key, channel, port or note id of -1 matches every one.
@@ -81,9 +80,9 @@ struct clap_event_note
     clap_event_header header;
     std::int32_t note_id;
     std::int16_t port_index;
-    std::int16_t channel;     // 0..15
-    std::int16_t key;         // 0..127
-    double velocity;          // 0..1
+    std::int16_t channel; // 0..15
+    std::int16_t key;     // 0..127
+    double velocity;      // 0..1
 };
 
 struct clap_event_note_expression
@@ -106,7 +105,7 @@ struct clap_event_param_value
     std::int16_t port_index;
     std::int16_t channel;
     std::int16_t key;
-    double value;             // the plain value, inside the parameter's min .. max
+    double value; // the plain value, inside the parameter's min .. max
 };
 
 struct clap_event_param_mod
@@ -130,19 +129,19 @@ struct clap_event_param_gesture
 // Song positions are fixed point: 2^31 units per beat or per second.
 using clap_beattime = std::int64_t;
 using clap_sectime = std::int64_t;
-constexpr std::int64_t kClapBeattimeFactor = std::int64_t (1) << 31;
-constexpr std::int64_t kClapSectimeFactor = std::int64_t (1) << 31;
+constexpr std::int64_t clapBeattimeFactor = std::int64_t (1) << 31;
+constexpr std::int64_t clapSectimeFactor = std::int64_t (1) << 31;
 
 enum : std::uint32_t
 {
-    kClapTransportHasTempo = 1u << 0,
-    kClapTransportHasBeatsTimeline = 1u << 1,
-    kClapTransportHasSecondsTimeline = 1u << 2,
-    kClapTransportHasTimeSignature = 1u << 3,
-    kClapTransportIsPlaying = 1u << 4,
-    kClapTransportIsRecording = 1u << 5,
-    kClapTransportIsLoopActive = 1u << 6,
-    kClapTransportIsWithinPreRoll = 1u << 7,
+    clapTransportHasTempo = 1u << 0,
+    clapTransportHasBeatsTimeline = 1u << 1,
+    clapTransportHasSecondsTimeline = 1u << 2,
+    clapTransportHasTimeSignature = 1u << 3,
+    clapTransportIsPlaying = 1u << 4,
+    clapTransportIsRecording = 1u << 5,
+    clapTransportIsLoopActive = 1u << 6,
+    clapTransportIsWithinPreRoll = 1u << 7,
 };
 
 struct clap_event_transport
@@ -151,8 +150,8 @@ struct clap_event_transport
     std::uint32_t flags;
     clap_beattime song_pos_beats;
     clap_sectime song_pos_seconds;
-    double tempo;             // beats per minute
-    double tempo_inc;         // per sample, until the next transport event
+    double tempo;     // beats per minute
+    double tempo_inc; // per sample, until the next transport event
     clap_beattime loop_start_beats;
     clap_beattime loop_end_beats;
     clap_sectime loop_start_seconds;
@@ -214,11 +213,11 @@ using clap_process_status = std::int32_t;
 
 enum : clap_process_status
 {
-    kClapProcessError = 0,
-    kClapProcessContinue = 1,
-    kClapProcessContinueIfNotQuiet = 2,
-    kClapProcessTail = 3,
-    kClapProcessSleep = 4,
+    clapProcessError = 0,
+    clapProcessContinue = 1,
+    clapProcessContinueIfNotQuiet = 2,
+    clapProcessTail = 3,
+    clapProcessSleep = 4,
 };
 
 struct clap_process
@@ -262,7 +261,7 @@ struct clap_plugin_descriptor
     const char* support_url;
     const char* version;
     const char* description;
-    const char* const* features;   // ends with a null pointer
+    const char* const* features; // ends with a null pointer
 };
 
 struct clap_plugin
@@ -282,7 +281,7 @@ struct clap_plugin
     void (*on_main_thread) (const clap_plugin* plugin);
 };
 
-constexpr const char* kClapPluginFactoryId = "clap.plugin-factory";
+constexpr const char* clapPluginFactoryId = "clap.plugin-factory";
 
 struct clap_plugin_factory
 {
@@ -302,22 +301,22 @@ struct clap_plugin_entry
 //==============================================================================
 // Extension: audio-ports
 
-constexpr const char* kClapExtAudioPorts = "clap.audio-ports";
-constexpr const char* kClapPortMono = "mono";
-constexpr const char* kClapPortStereo = "stereo";
+constexpr const char* clapExtAudioPorts = "clap.audio-ports";
+constexpr const char* clapPortMono = "mono";
+constexpr const char* clapPortStereo = "stereo";
 
 enum : std::uint32_t
 {
-    kClapAudioPortIsMain = 1u << 0,
-    kClapAudioPortSupports64Bits = 1u << 1,
-    kClapAudioPortPrefers64Bits = 1u << 2,
-    kClapAudioPortRequiresCommonSampleSize = 1u << 3,
+    clapAudioPortIsMain = 1u << 0,
+    clapAudioPortSupports64Bits = 1u << 1,
+    clapAudioPortPrefers64Bits = 1u << 2,
+    clapAudioPortRequiresCommonSampleSize = 1u << 3,
 };
 
 struct clap_audio_port_info
 {
     clap_id id;
-    char name[kClapNameSize];
+    char name[clapNameSize];
     std::uint32_t flags;
     std::uint32_t channel_count;
     const char* port_type;
@@ -333,14 +332,14 @@ struct clap_plugin_audio_ports
 //==============================================================================
 // Extension: note-ports
 
-constexpr const char* kClapExtNotePorts = "clap.note-ports";
+constexpr const char* clapExtNotePorts = "clap.note-ports";
 
 enum : std::uint32_t
 {
-    kClapNoteDialectClap = 1u << 0,
-    kClapNoteDialectMidi = 1u << 1,
-    kClapNoteDialectMidiMpe = 1u << 2,
-    kClapNoteDialectMidi2 = 1u << 3,
+    clapNoteDialectClap = 1u << 0,
+    clapNoteDialectMidi = 1u << 1,
+    clapNoteDialectMidiMpe = 1u << 2,
+    clapNoteDialectMidi2 = 1u << 3,
 };
 
 struct clap_note_port_info
@@ -348,7 +347,7 @@ struct clap_note_port_info
     clap_id id;
     std::uint32_t supported_dialects;
     std::uint32_t preferred_dialect;
-    char name[kClapNameSize];
+    char name[clapNameSize];
 };
 
 struct clap_plugin_note_ports
@@ -360,27 +359,27 @@ struct clap_plugin_note_ports
 //==============================================================================
 // Extension: params
 
-constexpr const char* kClapExtParams = "clap.params";
+constexpr const char* clapExtParams = "clap.params";
 
 enum : std::uint32_t
 {
-    kClapParamIsStepped = 1u << 0,
-    kClapParamIsPeriodic = 1u << 1,
-    kClapParamIsHidden = 1u << 2,
-    kClapParamIsReadonly = 1u << 3,
-    kClapParamIsBypass = 1u << 4,
-    kClapParamIsAutomatable = 1u << 5,
-    kClapParamIsAutomatablePerNoteId = 1u << 6,
-    kClapParamIsAutomatablePerKey = 1u << 7,
-    kClapParamIsAutomatablePerChannel = 1u << 8,
-    kClapParamIsAutomatablePerPort = 1u << 9,
-    kClapParamIsModulatable = 1u << 10,
-    kClapParamIsModulatablePerNoteId = 1u << 11,
-    kClapParamIsModulatablePerKey = 1u << 12,
-    kClapParamIsModulatablePerChannel = 1u << 13,
-    kClapParamIsModulatablePerPort = 1u << 14,
-    kClapParamRequiresProcess = 1u << 15,
-    kClapParamIsEnum = 1u << 16,
+    clapParamIsStepped = 1u << 0,
+    clapParamIsPeriodic = 1u << 1,
+    clapParamIsHidden = 1u << 2,
+    clapParamIsReadonly = 1u << 3,
+    clapParamIsBypass = 1u << 4,
+    clapParamIsAutomatable = 1u << 5,
+    clapParamIsAutomatablePerNoteId = 1u << 6,
+    clapParamIsAutomatablePerKey = 1u << 7,
+    clapParamIsAutomatablePerChannel = 1u << 8,
+    clapParamIsAutomatablePerPort = 1u << 9,
+    clapParamIsModulatable = 1u << 10,
+    clapParamIsModulatablePerNoteId = 1u << 11,
+    clapParamIsModulatablePerKey = 1u << 12,
+    clapParamIsModulatablePerChannel = 1u << 13,
+    clapParamIsModulatablePerPort = 1u << 14,
+    clapParamRequiresProcess = 1u << 15,
+    clapParamIsEnum = 1u << 16,
 };
 
 struct clap_param_info
@@ -388,8 +387,8 @@ struct clap_param_info
     clap_id id;
     std::uint32_t flags;
     void* cookie;
-    char name[kClapNameSize];
-    char module[kClapPathSize];
+    char name[clapNameSize];
+    char module[clapPathSize];
     double min_value;
     double max_value;
     double default_value;
@@ -408,10 +407,10 @@ struct clap_plugin_params
 
 enum : std::uint32_t
 {
-    kClapParamRescanValues = 1u << 0,
-    kClapParamRescanText = 1u << 1,
-    kClapParamRescanInfo = 1u << 2,
-    kClapParamRescanAll = 1u << 3,
+    clapParamRescanValues = 1u << 0,
+    clapParamRescanText = 1u << 1,
+    clapParamRescanInfo = 1u << 2,
+    clapParamRescanAll = 1u << 3,
 };
 
 struct clap_host_params
@@ -424,7 +423,7 @@ struct clap_host_params
 //==============================================================================
 // Extension: state
 
-constexpr const char* kClapExtState = "clap.state";
+constexpr const char* clapExtState = "clap.state";
 
 struct clap_istream
 {
@@ -454,7 +453,7 @@ struct clap_host_state
 //==============================================================================
 // Extensions: latency, tail, render
 
-constexpr const char* kClapExtLatency = "clap.latency";
+constexpr const char* clapExtLatency = "clap.latency";
 
 struct clap_plugin_latency
 {
@@ -466,19 +465,19 @@ struct clap_host_latency
     void (*changed) (const clap_host* host);
 };
 
-constexpr const char* kClapExtTail = "clap.tail";
+constexpr const char* clapExtTail = "clap.tail";
 
 struct clap_plugin_tail
 {
-    std::uint32_t (*get) (const clap_plugin* plugin);   // in samples; UINT32_MAX is endless
+    std::uint32_t (*get) (const clap_plugin* plugin); // in samples; UINT32_MAX is endless
 };
 
-constexpr const char* kClapExtRender = "clap.render";
+constexpr const char* clapExtRender = "clap.render";
 
 enum : std::int32_t
 {
-    kClapRenderRealtime = 0,
-    kClapRenderOffline = 1,
+    clapRenderRealtime = 0,
+    clapRenderOffline = 1,
 };
 
 struct clap_plugin_render
@@ -490,11 +489,11 @@ struct clap_plugin_render
 //==============================================================================
 // Extension: gui
 
-constexpr const char* kClapExtGui = "clap.gui";
-constexpr const char* kClapWindowApiX11 = "x11";
-constexpr const char* kClapWindowApiWin32 = "win32";
-constexpr const char* kClapWindowApiCocoa = "cocoa";
-constexpr const char* kClapWindowApiWayland = "wayland";
+constexpr const char* clapExtGui = "clap.gui";
+constexpr const char* clapWindowApiX11 = "x11";
+constexpr const char* clapWindowApiWin32 = "win32";
+constexpr const char* clapWindowApiCocoa = "cocoa";
+constexpr const char* clapWindowApiWayland = "wayland";
 
 struct clap_window
 {
@@ -548,7 +547,7 @@ struct clap_host_gui
 //==============================================================================
 // Extensions: timer-support, posix-fd-support, thread-check
 
-constexpr const char* kClapExtTimerSupport = "clap.timer-support";
+constexpr const char* clapExtTimerSupport = "clap.timer-support";
 
 struct clap_plugin_timer_support
 {
@@ -561,13 +560,13 @@ struct clap_host_timer_support
     bool (*unregister_timer) (const clap_host* host, clap_id timer_id);
 };
 
-constexpr const char* kClapExtPosixFdSupport = "clap.posix-fd-support";
+constexpr const char* clapExtPosixFdSupport = "clap.posix-fd-support";
 
 enum : std::uint32_t
 {
-    kClapPosixFdRead = 1u << 0,
-    kClapPosixFdWrite = 1u << 1,
-    kClapPosixFdError = 1u << 2,
+    clapPosixFdRead = 1u << 0,
+    clapPosixFdWrite = 1u << 1,
+    clapPosixFdError = 1u << 2,
 };
 
 struct clap_plugin_posix_fd_support
@@ -582,7 +581,7 @@ struct clap_host_posix_fd_support
     bool (*unregister_fd) (const clap_host* host, int fd);
 };
 
-constexpr const char* kClapExtThreadCheck = "clap.thread-check";
+constexpr const char* clapExtThreadCheck = "clap.thread-check";
 
 struct clap_host_thread_check
 {

@@ -37,7 +37,7 @@ public:
     {
         if (editor != nullptr)
             editor->removeComponentListener (this);
-        editor.reset();   // before the window's peer goes, as the processor expects
+        editor.reset(); // before the window's peer goes, as the processor expects
         removeFromDesktop();
     }
 

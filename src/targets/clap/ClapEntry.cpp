@@ -14,7 +14,7 @@ namespace
 constexpr const char* features[] { "instrument", "synthesizer", "stereo", nullptr };
 
 const clap_plugin_descriptor pluginDescriptor {
-    kClapVersion,
+    clapVersion,
     VYRA_CLAP_ID,
     JucePlugin_Name,
     JucePlugin_Manufacturer,
@@ -45,12 +45,10 @@ void entryDeinit()
 
 const clap_plugin_factory factory {
     [] (const clap_plugin_factory*) -> std::uint32_t { return 1; },
-    [] (const clap_plugin_factory*, std::uint32_t index) -> const clap_plugin_descriptor*
-    {
+    [] (const clap_plugin_factory*, std::uint32_t index) -> const clap_plugin_descriptor* {
         return index == 0 ? &pluginDescriptor : nullptr;
     },
-    [] (const clap_plugin_factory*, const clap_host* host, const char* id) -> const clap_plugin*
-    {
+    [] (const clap_plugin_factory*, const clap_host* host, const char* id) -> const clap_plugin* {
         if (host == nullptr || ! clapVersionIsCompatible (host->clap_version) || ! sameId (id, pluginDescriptor.id))
             return nullptr;
         return (new Plugin (host))->clapPlugin();
@@ -59,7 +57,7 @@ const clap_plugin_factory factory {
 
 const void* entryGetFactory (const char* id)
 {
-    return sameId (id, kClapPluginFactoryId) ? &factory : nullptr;
+    return sameId (id, clapPluginFactoryId) ? &factory : nullptr;
 }
 } // namespace
 
@@ -71,7 +69,7 @@ const clap_plugin_descriptor& Plugin::descriptor() noexcept
 } // namespace vyra::clap
 
 extern "C" __attribute__ ((visibility ("default"))) const vyra::clap::clap_plugin_entry clap_entry {
-    vyra::clap::kClapVersion,
+    vyra::clap::clapVersion,
     vyra::clap::entryInit,
     vyra::clap::entryDeinit,
     vyra::clap::entryGetFactory,

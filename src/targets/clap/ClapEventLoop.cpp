@@ -1,6 +1,6 @@
 // JUCE's message loop inside a CLAP host: the host's timer and fd support when it offers them,
 // else JUCE's own plug-in message thread (see ClapEventLoop.h).
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1   // the plug-in message thread opens the display
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1 // the plug-in message thread opens the display
 #include "targets/clap/ClapEventLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -111,12 +111,12 @@ HostEventLoop::HostEventLoop (const clap_host* hostIn)
 
     if (host != nullptr && host->get_extension != nullptr)
     {
-        timers = static_cast<const clap_host_timer_support*> (host->get_extension (host, kClapExtTimerSupport));
-        fds = static_cast<const clap_host_posix_fd_support*> (host->get_extension (host, kClapExtPosixFdSupport));
+        timers = static_cast<const clap_host_timer_support*> (host->get_extension (host, clapExtTimerSupport));
+        fds = static_cast<const clap_host_posix_fd_support*> (host->get_extension (host, clapExtPosixFdSupport));
     }
 
     hostDriven = timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr
-              && fds != nullptr && fds->register_fd != nullptr && fds->unregister_fd != nullptr;
+                 && fds != nullptr && fds->register_fd != nullptr && fds->unregister_fd != nullptr;
 
     if (hostDriven)
         SharedLoop::get().addDriver (*this);
@@ -133,10 +133,10 @@ HostEventLoop::~HostEventLoop()
 void HostEventLoop::registerWithHost()
 {
     for (const int fd : SharedLoop::get().registeredFds)
-        fds->register_fd (host, fd, kClapPosixFdRead);
+        fds->register_fd (host, fd, clapPosixFdRead);
 
     if (! timers->register_timer (host, timerPeriodMs, &timerId))
-        timerId = kClapInvalidId;
+        timerId = clapInvalidId;
 }
 
 void HostEventLoop::unregisterFromHost()
@@ -144,14 +144,14 @@ void HostEventLoop::unregisterFromHost()
     for (const int fd : SharedLoop::get().registeredFds)
         fds->unregister_fd (host, fd);
 
-    if (timerId != kClapInvalidId)
+    if (timerId != clapInvalidId)
         timers->unregister_timer (host, timerId);
-    timerId = kClapInvalidId;
+    timerId = clapInvalidId;
 }
 
 void HostEventLoop::onTimer (clap_id id)
 {
-    if (! hostDriven || id != timerId || id == kClapInvalidId)
+    if (! hostDriven || id != timerId || id == clapInvalidId)
         return;
 
     for (int round = 0; round < maxDispatchRounds; ++round)

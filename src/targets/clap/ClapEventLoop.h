@@ -48,7 +48,7 @@ private:
     const clap_host_timer_support* timers = nullptr;
     const clap_host_posix_fd_support* fds = nullptr;
     bool hostDriven = false;
-    clap_id timerId = kClapInvalidId;
+    clap_id timerId = clapInvalidId;
     std::unique_ptr<MessageThreadHold> messageThread;
 };
 

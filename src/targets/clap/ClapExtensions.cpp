@@ -21,13 +21,14 @@ Result with (const clap_plugin* p, Result otherwise, Fn&& fn)
     return otherwise;
 }
 
-void copyName (const char* text, char (&name)[kClapNameSize])
+void copyName (const char* text, char (&name)[clapNameSize])
 {
-    std::strncpy (name, text, kClapNameSize - 1);
-    name[kClapNameSize - 1] = '\0';
+    std::strncpy (name, text, clapNameSize - 1);
+    name[clapNameSize - 1] = '\0';
 }
 } // namespace
 
+// clang-format off
 const clap_plugin Plugin::pluginCalls {
     nullptr,
     nullptr,
@@ -40,11 +41,12 @@ const clap_plugin Plugin::pluginCalls {
     [] (const clap_plugin* p) { with (p, 0, [] (Plugin& s) { s.stopProcessing(); return 0; }); },
     [] (const clap_plugin* p) { with (p, 0, [] (Plugin& s) { s.reset(); return 0; }); },
     [] (const clap_plugin* p, const clap_process* data)
-    { return with (p, (clap_process_status) kClapProcessError, [&] (Plugin& s) { return s.process (data); }); },
+    { return with (p, (clap_process_status) clapProcessError, [&] (Plugin& s) { return s.process (data); }); },
     [] (const clap_plugin* p, const char* id)
     { return with (p, (const void*) nullptr, [&] (Plugin& s) { return s.getExtension (id); }); },
     [] (const clap_plugin* p) { with (p, 0, [] (Plugin& s) { s.onMainThread(); return 0; }); },
 };
+// clang-format on
 
 const void* Plugin::getExtension (const char* id) const
 {
@@ -53,16 +55,16 @@ const void* Plugin::getExtension (const char* id) const
         const char* id;
         const void* extension;
     } extensions[] {
-        { kClapExtAudioPorts, &audioPortsExtension },
-        { kClapExtNotePorts, &notePortsExtension },
-        { kClapExtParams, &paramsExtension },
-        { kClapExtState, &stateExtension },
-        { kClapExtLatency, &latencyExtension },
-        { kClapExtTail, &tailExtension },
-        { kClapExtRender, &renderExtension },
-        { kClapExtGui, &guiExtension },
-        { kClapExtTimerSupport, &timerExtension },
-        { kClapExtPosixFdSupport, &fdExtension },
+        { clapExtAudioPorts, &audioPortsExtension },
+        { clapExtNotePorts, &notePortsExtension },
+        { clapExtParams, &paramsExtension },
+        { clapExtState, &stateExtension },
+        { clapExtLatency, &latencyExtension },
+        { clapExtTail, &tailExtension },
+        { clapExtRender, &renderExtension },
+        { clapExtGui, &guiExtension },
+        { clapExtTimerSupport, &timerExtension },
+        { clapExtPosixFdSupport, &fdExtension },
     };
 
     for (const auto& e : extensions)
@@ -71,6 +73,7 @@ const void* Plugin::getExtension (const char* id) const
     return nullptr;
 }
 
+// clang-format off
 const clap_plugin_audio_ports Plugin::audioPortsExtension {
     [] (const clap_plugin* p, bool isInput) -> std::uint32_t { return Plugin::from (p) != nullptr && ! isInput ? 1 : 0; },
     [] (const clap_plugin* p, std::uint32_t index, bool isInput, clap_audio_port_info* info)
@@ -83,10 +86,10 @@ const clap_plugin_audio_ports Plugin::audioPortsExtension {
             info->id = outputPortId;
             const auto* bus = s.processor->getBus (false, 0);
             copyName (bus != nullptr ? bus->getName().toRawUTF8() : "Output", info->name);
-            info->flags = kClapAudioPortIsMain;
+            info->flags = clapAudioPortIsMain;
             info->channel_count = 2;
-            info->port_type = kClapPortStereo;
-            info->in_place_pair = kClapInvalidId;
+            info->port_type = clapPortStereo;
+            info->in_place_pair = clapInvalidId;
             return true;
         });
     },
@@ -100,8 +103,8 @@ const clap_plugin_note_ports Plugin::notePortsExtension {
             return false;
         *info = {};
         info->id = notePortId;
-        info->supported_dialects = kClapNoteDialectClap | kClapNoteDialectMidi;
-        info->preferred_dialect = kClapNoteDialectClap;
+        info->supported_dialects = clapNoteDialectClap | clapNoteDialectMidi;
+        info->preferred_dialect = clapNoteDialectClap;
         copyName (notePortName, info->name);
         return true;
     },
@@ -147,7 +150,7 @@ const clap_plugin_gui Plugin::guiExtension {
     {
         if (Plugin::from (p) == nullptr || api == nullptr || isFloating == nullptr)
             return false;
-        *api = kClapWindowApiX11;
+        *api = clapWindowApiX11;
         *isFloating = false;
         return true;
     },
@@ -181,5 +184,6 @@ const clap_plugin_timer_support Plugin::timerExtension {
 const clap_plugin_posix_fd_support Plugin::fdExtension {
     [] (const clap_plugin* p, int fd, std::uint32_t) { with (p, 0, [&] (Plugin& s) { s.onFd (fd); return 0; }); },
 };
+// clang-format on
 
 } // namespace vyra::clap

@@ -21,7 +21,7 @@ int toPixels (std::uint32_t physical)
 
 bool Plugin::guiIsApiSupported (const char* api, bool isFloating) const
 {
-    return sameId (api, kClapWindowApiX11) && ! isFloating;
+    return sameId (api, clapWindowApiX11) && ! isFloating;
 }
 
 bool Plugin::guiCreate (const char* api, bool isFloating)
@@ -30,8 +30,7 @@ bool Plugin::guiCreate (const char* api, bool isFloating)
         return false;
 
     const juce::MessageManagerLock lock;
-    editor = std::make_unique<EditorWindow> (*processor, [this] (int width, int height)
-    {
+    editor = std::make_unique<EditorWindow> (*processor, [this] (int width, int height) {
         if (hostGui != nullptr && hostGui->request_resize != nullptr)
             hostGui->request_resize (host, (std::uint32_t) width, (std::uint32_t) height);
     });
@@ -124,7 +123,7 @@ bool Plugin::guiSetSize (std::uint32_t width, std::uint32_t height)
     const auto scale = EditorWindow::scale();
     if (! editor->getEditor()->isResizable())
         return (int) width == juce::roundToInt (editor->getWidth() * scale)
-            && (int) height == juce::roundToInt (editor->getHeight() * scale);
+               && (int) height == juce::roundToInt (editor->getHeight() * scale);
 
     editor->setSizeFromHost (toPixels (width), toPixels (height));
     return true;
@@ -132,7 +131,7 @@ bool Plugin::guiSetSize (std::uint32_t width, std::uint32_t height)
 
 bool Plugin::guiSetParent (const clap_window* window)
 {
-    if (editor == nullptr || window == nullptr || ! sameId (window->api, kClapWindowApiX11) || window->x11 == 0)
+    if (editor == nullptr || window == nullptr || ! sameId (window->api, clapWindowApiX11) || window->x11 == 0)
         return false;
 
     const juce::MessageManagerLock lock;

@@ -3,7 +3,6 @@
 // as the VST3 wrapper applies them; changes the instrument makes by itself reported back.
 #include "targets/clap/ClapPlugin.h"
 
-
 #include <cmath>
 
 namespace vyra::clap
@@ -60,12 +59,12 @@ void Plugin::buildParams()
         p.defaultValue = p.toPlain (parameter->getDefaultValue());
 
         if (parameter->isAutomatable())
-            p.flags |= kClapParamIsAutomatable;
+            p.flags |= clapParamIsAutomatable;
         if (dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr)
-            p.flags |= kClapParamIsStepped | kClapParamIsEnum;
+            p.flags |= clapParamIsStepped | clapParamIsEnum;
         else if (dynamic_cast<juce::AudioParameterInt*> (parameter) != nullptr
                  || dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
-            p.flags |= kClapParamIsStepped;
+            p.flags |= clapParamIsStepped;
 
         params.push_back (p);
     }
@@ -95,7 +94,7 @@ bool Plugin::paramInfo (std::uint32_t index, clap_param_info* info) const
     info->id = index;
     info->flags = p->flags;
     info->cookie = nullptr;
-    copyText (p->parameter->getName ((int) kClapNameSize - 1), info->name, kClapNameSize);
+    copyText (p->parameter->getName ((int) clapNameSize - 1), info->name, clapNameSize);
     info->min_value = p->minimum;
     info->max_value = p->maximum;
     info->default_value = p->defaultValue;
@@ -134,7 +133,7 @@ bool Plugin::paramTextToValue (clap_id id, const char* text, double* value) cons
 
 void Plugin::applyParamEvent (const clap_event_header& header)
 {
-    if (header.type != kClapEventParamValue || header.size < sizeof (clap_event_param_value))
+    if (header.type != clapEventParamValue || header.size < sizeof (clap_event_param_value))
         return;
 
     const auto& event = reinterpret_cast<const clap_event_param_value&> (header);
@@ -151,11 +150,10 @@ void Plugin::flush (const clap_input_events* in, const clap_output_events* out)
     if (processor == nullptr)
         return;
 
-    const auto apply = [&]
-    {
+    const auto apply = [&] {
         const auto count = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
         for (std::uint32_t i = 0; i < count; ++i)
-            if (const auto* header = in->get (in, i); header != nullptr && header->space_id == kClapCoreEventSpaceId)
+            if (const auto* header = in->get (in, i); header != nullptr && header->space_id == clapCoreEventSpaceId)
                 applyParamEvent (*header);
     };
 
@@ -201,24 +199,23 @@ void Plugin::sendPendingParams (const clap_output_events* out)
             continue;
 
         const auto id = (clap_id) i;
-        const auto push = [&] (std::uint16_t type) -> bool
-        {
+        const auto push = [&] (std::uint16_t type) -> bool {
             if (! canPush)
                 return false;
             clap_event_param_gesture gesture {};
-            gesture.header = { sizeof (gesture), 0, kClapCoreEventSpaceId, type, kClapEventIsLive };
+            gesture.header = { sizeof (gesture), 0, clapCoreEventSpaceId, type, clapEventIsLive };
             gesture.param_id = id;
             return out->try_push (out, &gesture.header);
         };
 
         std::uint8_t failed = 0;
-        if ((bits & pendingBegin) != 0 && ! push (kClapEventParamGestureBegin))
+        if ((bits & pendingBegin) != 0 && ! push (clapEventParamGestureBegin))
             failed |= pendingBegin;
 
         if ((bits & pendingValue) != 0)
         {
             clap_event_param_value value {};
-            value.header = { sizeof (value), 0, kClapCoreEventSpaceId, kClapEventParamValue, kClapEventIsLive };
+            value.header = { sizeof (value), 0, clapCoreEventSpaceId, clapEventParamValue, clapEventIsLive };
             value.param_id = id;
             value.note_id = -1;
             value.port_index = value.channel = value.key = -1;
@@ -227,7 +224,7 @@ void Plugin::sendPendingParams (const clap_output_events* out)
                 failed |= pendingValue;
         }
 
-        if ((bits & pendingEnd) != 0 && ! push (kClapEventParamGestureEnd))
+        if ((bits & pendingEnd) != 0 && ! push (clapEventParamGestureEnd))
             failed |= pendingEnd;
 
         // What the host could not take now goes out with the next call.

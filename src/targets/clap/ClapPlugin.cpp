@@ -43,9 +43,9 @@ bool Plugin::init()
 
     if (host->get_extension != nullptr)
     {
-        hostParams = static_cast<const clap_host_params*> (host->get_extension (host, kClapExtParams));
-        hostState = static_cast<const clap_host_state*> (host->get_extension (host, kClapExtState));
-        hostGui = static_cast<const clap_host_gui*> (host->get_extension (host, kClapExtGui));
+        hostParams = static_cast<const clap_host_params*> (host->get_extension (host, clapExtParams));
+        hostState = static_cast<const clap_host_state*> (host->get_extension (host, clapExtState));
+        hostGui = static_cast<const clap_host_gui*> (host->get_extension (host, clapExtGui));
     }
 
     juceLibrary = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
@@ -136,9 +136,9 @@ std::uint32_t Plugin::tailSamples() const
 
 bool Plugin::setRenderMode (std::int32_t mode)
 {
-    if (processor == nullptr || (mode != kClapRenderRealtime && mode != kClapRenderOffline))
+    if (processor == nullptr || (mode != clapRenderRealtime && mode != clapRenderOffline))
         return false;
-    processor->setNonRealtime (mode == kClapRenderOffline);
+    processor->setNonRealtime (mode == clapRenderOffline);
     return true;
 }
 
@@ -177,7 +177,7 @@ void Plugin::onMainThread()
     const auto tasks = mainThreadTasks.exchange (0);
 
     if ((tasks & taskRescanInfo) != 0 && hostParams != nullptr && hostParams->rescan != nullptr)
-        hostParams->rescan (host, kClapParamRescanText | kClapParamRescanInfo);
+        hostParams->rescan (host, clapParamRescanText | clapParamRescanInfo);
 
     if ((tasks & taskMarkDirty) != 0 && hostState != nullptr && hostState->mark_dirty != nullptr)
         hostState->mark_dirty (host);

@@ -107,7 +107,7 @@ private:
     struct Param
     {
         juce::AudioProcessorParameter* parameter = nullptr;
-        juce::RangedAudioParameter* ranged = nullptr;   // null for a bare 0..1 parameter
+        juce::RangedAudioParameter* ranged = nullptr; // null for a bare 0..1 parameter
         double minimum = 0.0, maximum = 1.0, defaultValue = 0.0;
         std::uint32_t flags = 0;
 
@@ -197,8 +197,8 @@ private:
     std::atomic<bool> resetRequested { false };
     double sampleRate = 48000.0;
     int maxBlock = 512;
-    juce::AudioBuffer<float> scratch;   // output of a block the host gives no usable buffer for
-    juce::MidiBuffer midi;              // the MIDI of one stretch between parameter events
+    juce::AudioBuffer<float> scratch; // output of a block the host gives no usable buffer for
+    juce::MidiBuffer midi;            // the MIDI of one stretch between parameter events
     int midiBytes = 0;
 
     TransportPlayHead playHead;

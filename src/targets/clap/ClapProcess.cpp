@@ -6,7 +6,6 @@
 // the scratch buffer. Audio thread: nothing here locks or allocates.
 #include "targets/clap/ClapPlugin.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -19,13 +18,13 @@ constexpr int allChannels = 16;
 
 bool isStretchBoundary (std::uint16_t type) noexcept
 {
-    return type == kClapEventParamValue || type == kClapEventTransport;
+    return type == clapEventParamValue || type == clapEventTransport;
 }
 
 bool isNoteOrMidi (std::uint16_t type) noexcept
 {
-    return type == kClapEventNoteOn || type == kClapEventNoteOff || type == kClapEventNoteChoke
-        || type == kClapEventMidi;
+    return type == clapEventNoteOn || type == clapEventNoteOff || type == clapEventNoteChoke
+           || type == clapEventMidi;
 }
 
 float** usableStereo (const clap_process& data) noexcept
@@ -55,9 +54,9 @@ void copyToHost (const juce::AudioBuffer<float>& scratch, const clap_process& da
         for (std::uint32_t i = 0; i < length; ++i)
         {
             const float s = out.channel_count == 1 ? 0.5f * (left[i] + right[i])
-                          : ch == 0               ? left[i]
-                          : ch == 1               ? right[i]
-                                                  : 0.0f;
+                            : ch == 0              ? left[i]
+                            : ch == 1              ? right[i]
+                                                   : 0.0f;
             if (out.data32 != nullptr && out.data32[ch] != nullptr)
                 out.data32[ch][start + i] = s;
             if (out.data64 != nullptr && out.data64[ch] != nullptr)
@@ -70,7 +69,7 @@ void copyToHost (const juce::AudioBuffer<float>& scratch, const clap_process& da
 clap_process_status Plugin::process (const clap_process* data)
 {
     if (data == nullptr || processor == nullptr || ! active.load())
-        return kClapProcessError;
+        return clapProcessError;
 
     const ThreadMark audioCall (audioCallThread);
 
@@ -102,7 +101,7 @@ clap_process_status Plugin::process (const clap_process* data)
         for (; next < eventCount; ++next)
         {
             const auto* header = in->get (in, next);
-            if (header == nullptr || header->space_id != kClapCoreEventSpaceId)
+            if (header == nullptr || header->space_id != clapCoreEventSpaceId)
                 continue;
 
             // Events the host sends out of order or past the block play as soon as they can.
@@ -117,7 +116,7 @@ clap_process_status Plugin::process (const clap_process* data)
                     end = time;
                     break;
                 }
-                if (header->type == kClapEventTransport && header->size >= sizeof (clap_event_transport))
+                if (header->type == clapEventTransport && header->size >= sizeof (clap_event_transport))
                     playHead.takeEvent (reinterpret_cast<const clap_event_transport&> (*header), time);
                 else
                     applyParamEvent (*header);
@@ -139,14 +138,14 @@ clap_process_status Plugin::process (const clap_process* data)
 
     // A block of no samples still moves the parameters.
     for (; next < eventCount; ++next)
-        if (const auto* header = in->get (in, next); header != nullptr && header->space_id == kClapCoreEventSpaceId)
+        if (const auto* header = in->get (in, next); header != nullptr && header->space_id == clapCoreEventSpaceId)
             applyParamEvent (*header);
 
     if (data->audio_outputs != nullptr && data->audio_outputs_count >= 1)
         data->audio_outputs[0].constant_mask = 0;
 
     sendPendingParams (data->out_events);
-    return kClapProcessContinue;
+    return clapProcessContinue;
 }
 
 void Plugin::render (const clap_process& data, std::uint32_t start, std::uint32_t length)
@@ -183,14 +182,14 @@ bool Plugin::addMidiBytes (const std::uint8_t* bytes, int size, int offset)
 
 bool Plugin::addNoteEvent (const clap_event_header& header, int offset)
 {
-    if (header.type == kClapEventMidi)
+    if (header.type == clapEventMidi)
     {
         if (header.size < sizeof (clap_event_midi))
             return true;
         const auto& event = reinterpret_cast<const clap_event_midi&> (header);
         const auto status = event.data[0];
         if (event.port_index != 0 || status < 0x80 || status == 0xf0 || status == 0xf7)
-            return true;   // another port, running status or a stray system-exclusive byte
+            return true; // another port, running status or a stray system-exclusive byte
         const int size = juce::MidiMessage::getMessageLengthFromFirstByte (status);
         return addMidiBytes (event.data, juce::jlimit (1, 3, size), offset);
     }
@@ -205,7 +204,7 @@ bool Plugin::addNoteEvent (const clap_event_header& header, int offset)
     const double velocity = std::isfinite (note.velocity) ? juce::jlimit (0.0, 1.0, note.velocity) : 0.0;
     const auto velocityByte = (juce::uint8) std::lround (velocity * 127.0);
 
-    if (header.type == kClapEventNoteOn)
+    if (header.type == clapEventNoteOn)
     {
         if (note.key < 0)
             return true;
@@ -217,7 +216,7 @@ bool Plugin::addNoteEvent (const clap_event_header& header, int offset)
 
     // Note off and choke; -1 matches every channel and every key. A choke is the MIDI that
     // silences at once: all sound off, or a release with no velocity for one key.
-    const bool choke = header.type == kClapEventNoteChoke;
+    const bool choke = header.type == clapEventNoteChoke;
     const int firstChannel = note.channel < 0 ? 0 : note.channel;
     const int lastChannel = note.channel < 0 ? allChannels - 1 : note.channel;
 

@@ -76,7 +76,7 @@ bool Plugin::loadState (const clap_istream* stream)
 
     // The host reads every value again instead of hearing each as an automation event.
     if (hostParams != nullptr && hostParams->rescan != nullptr)
-        hostParams->rescan (host, kClapParamRescanValues);
+        hostParams->rescan (host, clapParamRescanValues);
     return true;
 }
 

@@ -44,52 +44,52 @@ public:
 
         const auto has = [this] (std::uint32_t flag) { return (current.flags & flag) != 0; };
         const double samples = (double) offset - (double) anchor;
-        const bool playing = has (kClapTransportIsPlaying);
+        const bool playing = has (clapTransportIsPlaying);
 
         PositionInfo info;
         info.setIsPlaying (playing);
-        info.setIsRecording (has (kClapTransportIsRecording));
-        info.setIsLooping (has (kClapTransportIsLoopActive));
+        info.setIsRecording (has (clapTransportIsRecording));
+        info.setIsLooping (has (clapTransportIsLoopActive));
 
         double bpm = 120.0;
-        if (has (kClapTransportHasTempo) && std::isfinite (current.tempo))
+        if (has (clapTransportHasTempo) && std::isfinite (current.tempo))
         {
             bpm = current.tempo + (std::isfinite (current.tempo_inc) ? current.tempo_inc * samples : 0.0);
             info.setBpm (bpm);
         }
 
-        if (has (kClapTransportHasBeatsTimeline))
+        if (has (clapTransportHasBeatsTimeline))
         {
             const double moved = playing ? samples * bpm / 60.0 / rate : 0.0;
             info.setPpqPosition (beats (current.song_pos_beats) + moved);
             info.setPpqPositionOfLastBarStart (beats (current.bar_start));
             info.setBarCount (current.bar_number);
-            if (has (kClapTransportIsLoopActive))
+            if (has (clapTransportIsLoopActive))
                 info.setLoopPoints (LoopPoints { beats (current.loop_start_beats), beats (current.loop_end_beats) });
         }
 
-        if (has (kClapTransportHasSecondsTimeline))
+        if (has (clapTransportHasSecondsTimeline))
         {
-            const double seconds = (double) current.song_pos_seconds / (double) kClapSectimeFactor
-                                 + (playing ? samples / rate : 0.0);
+            const double seconds = (double) current.song_pos_seconds / (double) clapSectimeFactor
+                                   + (playing ? samples / rate : 0.0);
             info.setTimeInSeconds (seconds);
             info.setTimeInSamples ((juce::int64) std::llround (seconds * rate));
         }
 
-        if (has (kClapTransportHasTimeSignature) && current.tsig_num > 0 && current.tsig_denom > 0)
+        if (has (clapTransportHasTimeSignature) && current.tsig_num > 0 && current.tsig_denom > 0)
             info.setTimeSignature (TimeSignature { (int) current.tsig_num, (int) current.tsig_denom });
 
         return info;
     }
 
 private:
-    static double beats (clap_beattime t) noexcept { return (double) t / (double) kClapBeattimeFactor; }
+    static double beats (clap_beattime t) noexcept { return (double) t / (double) clapBeattimeFactor; }
 
     clap_event_transport current {};
     bool known = false;
     double rate = 48000.0;
-    std::uint32_t anchor = 0;   // the sample `current` describes
-    std::uint32_t offset = 0;   // the sample the processor renders from
+    std::uint32_t anchor = 0; // the sample `current` describes
+    std::uint32_t offset = 0; // the sample the processor renders from
 };
 
 } // namespace vyra::clap

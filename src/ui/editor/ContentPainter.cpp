@@ -27,9 +27,20 @@ juce::Rectangle<float> floatRect (int x, int y, int w, int h)
 const std::array<juce::String, 14>& talvenHeadings()
 {
     static const std::array<juce::String, 14> headings {
-        utf8 ("01  LA FUNDICI\xc3\x93N"), "02  OSC", "03  WAVES", "04  FILTER", "05  FEEDBACK", "06  HEAT",
-        "07  ENVELOPES", "08  VOICES", "09  TAPS", utf8 ("10  ECHO \xc2\xb7 SPACE"), "11  THE MIXER",
-        "12  " + vaivenWord(), "13  LFO", "14  STEPS",
+        utf8 ("01  LA FUNDICI\xc3\x93N"),
+        "02  OSC",
+        "03  WAVES",
+        "04  FILTER",
+        "05  FEEDBACK",
+        "06  HEAT",
+        "07  ENVELOPES",
+        "08  VOICES",
+        "09  TAPS",
+        utf8 ("10  ECHO \xc2\xb7 SPACE"),
+        "11  THE MIXER",
+        "12  " + vaivenWord(),
+        "13  LFO",
+        "14  STEPS",
     };
     return headings;
 }
@@ -177,8 +188,16 @@ void ContentPainter::paintTalvenSections (juce::Graphics& g, const EditorLayout&
     const auto on = [&raw] (int index) { return raw (index) > 0.5f; };
     const bool anyLfo = on (pidx::lfo1On) || on (pidx::lfo2On) || on (pidx::lfo3On) || on (pidx::lfo4On);
     const std::pair<int, bool> sections[] = {
-        { 0, true }, { 1, true }, { 2, on (pidx::wavesOn) }, { 3, true }, { 4, on (pidx::fbOn) },
-        { 5, on (pidx::heatOn) }, { 6, true }, { 7, true }, { 8, on (pidx::tapsOn) }, { 12, anyLfo },
+        { 0, true },
+        { 1, true },
+        { 2, on (pidx::wavesOn) },
+        { 3, true },
+        { 4, on (pidx::fbOn) },
+        { 5, on (pidx::heatOn) },
+        { 6, true },
+        { 7, true },
+        { 8, on (pidx::tapsOn) },
+        { 12, anyLfo },
         { 13, on (pidx::seqOn) },
     };
     for (const auto& [frame, lit] : sections)
@@ -219,8 +238,7 @@ void ContentPainter::paintTalvenMarks (juce::Graphics& g, const SkinPalette& pal
 
     const auto ink = captionInk (pal);
     const auto small = plainFont (10.0f, 0.04f);
-    const auto under = [&g] (const juce::String& text, Rect box, int width)
-    {
+    const auto under = [&g] (const juce::String& text, Rect box, int width) {
         g.drawText (text, floatRect (box.getX(), box.getBottom() + 1, width, 11), juce::Justification::centred, true);
     };
     g.setColour (ink);

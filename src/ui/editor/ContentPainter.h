@@ -41,10 +41,10 @@ struct TextureDraws
 /** What THE TALVEN page's painting reads besides the layout. */
 struct TalvenPaintState
 {
-    std::function<float (int)> raw;     // a parameter's raw value
+    std::function<float (int)> raw; // a parameter's raw value
     juce::String warningText;
     int selectedLane = 0;
-    int recLane = -1;                   // VETA REC's lane, -1 when off
+    int recLane = -1; // VETA REC's lane, -1 when off
     bool standalone = false;
 };
 

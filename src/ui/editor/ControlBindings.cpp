@@ -12,7 +12,7 @@ namespace
 {
 const ParamInfo& rowOf (int index)
 {
-    return paramTable()[(size_t) std::clamp (index, 0, kNumParams - 1)];
+    return paramTable()[(size_t) std::clamp (index, 0, numParams - 1)];
 }
 
 // VAIVÉN's ten parameters; with TEMPO (388) for the knobs.
@@ -94,8 +94,8 @@ void ControlBindings::buildWaveControls (juce::ComboBox& table, int tableIndex, 
 {
     attachCombo (table, tableIndex,
                  "WAVE " + n + " TABLE: HARMONIC (round to saw), HOLLOW (odd harmonics), THROAT (a mouth opening), "
-                 "NARROW (a pulse narrowing), UNDERTONE (a dark organ), ASH (scattered harmonics), RESO (a resonant peak), "
-                 "STEPS (a sine cut into stairs)");
+                               "NARROW (a pulse narrowing), UNDERTONE (a dark organ), ASH (scattered harmonics), RESO (a resonant peak), "
+                               "STEPS (a sine cut into stairs)");
     attachSlider (pitch.knob, pitch.index, "PITCH", "WAVE " + n + " PITCH: in semitones (-24 .. +24)", "text");
     attachSlider (fine.knob, fine.index, "FINE", "WAVE " + n + " FINE", "text");
     fine.knob.getProperties().set ("bipolar", true);

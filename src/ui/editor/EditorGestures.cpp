@@ -18,7 +18,7 @@ using namespace vyra::corvessa::editor;
 
 void VyraCorvessaEditor::plainValues (float* into) const
 {
-    for (int i = 0; i < vyra::kNumParams; ++i)
+    for (int i = 0; i < vyra::numParams; ++i)
     {
         const auto* parameter = processorRef.parameters[(size_t) i];
         into[i] = parameter->convertFrom0to1 (parameter->getValue());
@@ -140,10 +140,10 @@ void VyraCorvessaEditor::mouseDrag (const juce::MouseEvent& e)
     const float reach = juce::jlimit (-1.0f, 1.0f, reachDrag.reach + (float) (reachDrag.pressPoint.y - y) / 160.0f * scale);
 
     const int index = reachDrag.index;
-    if (index >= vyra::pidx::kWindBase && index < vyra::pidx::windBase (vyra::tessarin::numWinds))
+    if (index >= vyra::pidx::firstWindRow && index < vyra::pidx::windBase (vyra::tessarin::numWinds))
     {
-        const int wind = (index - vyra::pidx::kWindBase) / vyra::pidx::kWindRows;
-        const auto binding = vyra::windKnobBindings[(size_t) ((index - vyra::pidx::kWindBase) % vyra::pidx::kWindRows)];
+        const int wind = (index - vyra::pidx::firstWindRow) / vyra::pidx::rowsPerWind;
+        const auto binding = vyra::windKnobBindings[(size_t) ((index - vyra::pidx::firstWindRow) % vyra::pidx::rowsPerWind)];
         if (binding.isBound())
             if (const auto* module = processorRef.rack.patches[(size_t) wind].findModuleWithRole (binding.role))
                 processorRef.setMorphLink (wind, module->id, binding.param, morphGroup, reach);
@@ -153,7 +153,7 @@ void VyraCorvessaEditor::mouseDrag (const juce::MouseEvent& e)
         pages.refreshMorphRings();
 
     const int percent = juce::roundToInt (100.0f * reach);
-    showHint ("MORPH " + juce::String (morphGroup + 1) + "  |  " + vyra::paramTable()[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)].name
+    showHint ("MORPH " + juce::String (morphGroup + 1) + "  |  " + vyra::paramTable()[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].name
               + "  |  REACH " + (reach > 0.0f ? "+" : "") + juce::String (percent) + "% OF THE KNOB");
 }
 
@@ -161,7 +161,7 @@ void VyraCorvessaEditor::mouseUp (const juce::MouseEvent&)
 {
     if (reachDrag.knob != nullptr)
     {
-        const auto& name = vyra::paramTable()[(size_t) juce::jlimit (0, vyra::kNumParams - 1, reachDrag.index)].name;
+        const auto& name = vyra::paramTable()[(size_t) juce::jlimit (0, vyra::numParams - 1, reachDrag.index)].name;
         processorRef.commitRackEdit (reachDrag.rack, "MORPH " + juce::String (morphGroup + 1) + "  " + name);
         reachDrag.knob = nullptr;
         return;
@@ -189,10 +189,9 @@ void VyraCorvessaEditor::labelGestureStep()
     if (undo.getNumActionsInCurrentTransaction() < 1 || undo.getCurrentTransactionName().isNotEmpty())
         return;
 
-    std::array<float, vyra::kNumParams> now {};
+    std::array<float, vyra::numParams> now {};
     plainValues (now.data());
-    const auto label = gestureLabel (gestureSnapshot.data(), now.data(), [this] (int index, float plain)
-    {
+    const auto label = gestureLabel (gestureSnapshot.data(), now.data(), [this] (int index, float plain) {
         const auto* parameter = processorRef.parameters[(size_t) index];
         return parameter->getText (parameter->convertTo0to1 (plain), 24);
     });

@@ -7,14 +7,14 @@
 namespace vyra::corvessa::editor
 {
 
-enum class KeyAction
+enum class KeyAction : int
 {
-    none,        // not ours: left to the framework
-    escape,      // the Escape chain
+    none,   // not ours: left to the framework
+    escape, // the Escape chain
     undo,
     redo,
-    page,        // selectPage with KeyMatch::page
-    swapFloor    // a layer page's front and floor swap
+    page,     // selectPage with KeyMatch::page
+    swapFloor // a layer page's front and floor swap
 };
 
 struct KeyMatch

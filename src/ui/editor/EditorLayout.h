@@ -21,10 +21,10 @@ inline constexpr int designHeight = 1124;
 /** What the layout depends on besides constants. */
 struct LayoutInputs
 {
-    int titleWidth = 0;          // see titleWidth()
-    bool pad = false;            // VAIVÉN's PAD raw value above 0.5
-    int randomDockChips = 0;     // chips of the open RANDOM dock, 0 while it is closed
-    int resetDockChips = 0;      // chips of the open RESET dock, 0 while it is closed
+    int titleWidth = 0;      // see titleWidth()
+    bool pad = false;        // VAIVÉN's PAD raw value above 0.5
+    int randomDockChips = 0; // chips of the open RANDOM dock, 0 while it is closed
+    int resetDockChips = 0;  // chips of the open RESET dock, 0 while it is closed
     bool historyOpen = false;
     bool padPanelOpen = false;
 };
@@ -96,16 +96,16 @@ struct TabBounds
 struct LayerBounds
 {
     Rect frontKey, floorKey, front, floorViewport;
-    std::array<Rect, 4> placeKnobs {};            // PAN, OCTAVE, KEY LOW, KEY HIGH
+    std::array<Rect, 4> placeKnobs {}; // PAN, OCTAVE, KEY LOW, KEY HIGH
     Rect oscMode, oscWave, load, snow;
-    std::array<Rect, 8> oscKnobs {};              // PITCH, FINE, SHAPE, DETUNE, MOD, LEVEL, NOISE, COLOUR
+    std::array<Rect, 8> oscKnobs {}; // PITCH, FINE, SHAPE, DETUNE, MOD, LEVEL, NOISE, COLOUR
     Rect filterType, cutoff, resonance;
-    std::array<Rect, 4> filterKnobs {};           // DRIVE, ENV, KEY, VEL
+    std::array<Rect, 4> filterKnobs {}; // DRIVE, ENV, KEY, VEL
     Rect voice;
-    std::array<Rect, 3> voiceKnobs {};            // VOICES, UNISON, SPREAD
-    std::array<Rect, 2> glideBend {};             // GLIDE, BEND
-    std::array<Rect, 4> filterEnvelope {};        // A, D, S, R
-    std::array<Rect, 5> ampEnvelope {};           // A, D, S, R, VEL
+    std::array<Rect, 3> voiceKnobs {};     // VOICES, UNISON, SPREAD
+    std::array<Rect, 2> glideBend {};      // GLIDE, BEND
+    std::array<Rect, 4> filterEnvelope {}; // A, D, S, R
+    std::array<Rect, 5> ampEnvelope {};    // A, D, S, R, VEL
     Rect lfoWave, lfoSync, lfoDest, lfoRate, lfoAmount;
     Rect arp, arpMode, arpRate, arpOctaves, arpGate;
     std::array<Rect, 8> morphKeys {}, morphSources {};

@@ -35,8 +35,8 @@ VyraCorvessaEditor::SwitchMask layerSwitches (const VyraCorvessaProcessor& p)
     VyraCorvessaEditor::SwitchMask mask;
     for (int w = 0; w < 4; ++w)
     {
-        mask.flags[(size_t) (2 * w)] = above (p, 413 + 48 * w) ? 1 : 0;       // the wind's ON
-        mask.flags[(size_t) (2 * w + 1)] = above (p, 456 + 48 * w) ? 1 : 0;   // its ARP
+        mask.flags[(size_t) (2 * w)] = above (p, 413 + 48 * w) ? 1 : 0;     // the wind's ON
+        mask.flags[(size_t) (2 * w + 1)] = above (p, 456 + 48 * w) ? 1 : 0; // its ARP
     }
     mask.word = above (p, vyra::pidx::talvenOn) ? 1u : 0u;
     return mask;
@@ -147,10 +147,9 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
     auto& p = processorRef;
     const auto& heardId = heardProperty();
     const bool live = audioIsLive (p, nowMs);
-    const auto parameterOf = [&p] (int index) { return p.parameters[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)]; };
-    const auto heardOf = [&p] (int index)
-    {
-        return p.heardValues[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)].load (std::memory_order_relaxed);
+    const auto parameterOf = [&p] (int index) { return p.parameters[(size_t) juce::jlimit (0, vyra::numParams - 1, index)]; };
+    const auto heardOf = [&p] (int index) {
+        return p.heardValues[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].load (std::memory_order_relaxed);
     };
 
     for (const auto& [knob, index] : bindings.heardKnobs)
@@ -172,7 +171,7 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
         auto& props = knob->getProperties();
         const auto* present = props.getVarPointer (heardId);
         const bool change = (present != nullptr) != wanted
-                         || (wanted && std::abs ((float) (double) *present - mark) > 0.0015f);
+                            || (wanted && std::abs ((float) (double) *present - mark) > 0.0015f);
         if (! change)
             continue;
         if (wanted)
@@ -210,7 +209,7 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
         const int setIndex = juce::roundToInt (rawValue (p, index));
         const bool heard = live && heardIndex != setIndex;
         const int shown = heard ? heardIndex : setIndex;
-        const auto& choices = table[(size_t) juce::jlimit (0, vyra::kNumParams - 1, index)].choices;
+        const auto& choices = table[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].choices;
         const auto text = (shown >= 0 && shown < choices.size()) ? choices[shown] : juce::String();
 
         juce::Label* label = nullptr;

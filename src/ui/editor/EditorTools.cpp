@@ -14,8 +14,7 @@ namespace ui = vyra::corvessa::ui;
 std::function<void (const juce::String&)> VyraCorvessaEditor::statusTextHandler()
 {
     // A menu's answer may come after the editor closed: then the text goes nowhere.
-    return [editor = juce::Component::SafePointer<VyraCorvessaEditor> (this)] (const juce::String& text)
-    {
+    return [editor = juce::Component::SafePointer<VyraCorvessaEditor> (this)] (const juce::String& text) {
         if (editor != nullptr)
             editor->showHint (text);
     };
@@ -36,24 +35,21 @@ void VyraCorvessaEditor::installTools()
     tools.showPresetMenu = [this] { presetTools.showPresetMenu(); };
     tools.savePreset = [this] { presetTools.savePreset(); };
     tools.showMidiLinks = [this] { ui::showMidiLinks (processorRef, &midiKey, statusTextHandler()); };
-    tools.showMidiMenu = [this] (int target, juce::Component* source)
-    {
+    tools.showMidiMenu = [this] (int target, juce::Component* source) {
         ui::showMidiMenu (processorRef, target, source, statusTextHandler());
     };
-    tools.showMidiMenuFor = [this] (std::vector<int> targets, const juce::String& title, juce::Component* source)
-    {
+    tools.showMidiMenuFor = [this] (std::vector<int> targets, const juce::String& title, juce::Component* source) {
         ui::showMidiMenuFor (processorRef, std::move (targets), title, source, statusTextHandler());
     };
-    tools.makeHistoryPanel = [this]
-    {
-        return ui::makeHistoryPanel (processorRef, [this] { closeHistoryLater(); }, statusTextHandler());
+    tools.makeHistoryPanel = [this] {
+        return ui::makeHistoryPanel (
+            processorRef, [this] { closeHistoryLater(); }, statusTextHandler());
     };
 }
 
 void VyraCorvessaEditor::closeHistoryLater()
 {
-    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<VyraCorvessaEditor> (this)]
-    {
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<VyraCorvessaEditor> (this)] {
         if (editor != nullptr && editor->historyPanel != nullptr)
             editor->toggleHistory();
     });

@@ -39,8 +39,7 @@ void VyraCorvessaEditor::layoutContent()
 
     recKey.setBounds (layout.talven.recKey);
 
-    const auto place = [this] (ViewSlot slot, juce::Rectangle<int> bounds)
-    {
+    const auto place = [this] (ViewSlot slot, juce::Rectangle<int> bounds) {
         if (auto* view = views[(size_t) slot])
             view->setBounds (bounds);
     };
@@ -114,8 +113,7 @@ void VyraCorvessaEditor::showViewMenu()
     }
 
     juce::Component::SafePointer<VyraCorvessaEditor> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&viewKey), [safe] (int id)
-    {
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&viewKey), [safe] (int id) {
         if (safe != nullptr)
             safe->viewMenuResult (id);
     });

@@ -11,7 +11,7 @@ juce::String gestureLabel (const float* before, const float* after,
                            const std::function<juce::String (int, float)>& valueText)
 {
     int first = -1, count = 0;
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         if (std::abs (after[i] - before[i]) > gestureTolerance)
         {

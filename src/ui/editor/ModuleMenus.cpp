@@ -15,7 +15,7 @@ namespace
 /** The switch's display name in upper case, cut before its first " ON". */
 juce::String switchName (int index)
 {
-    const auto name = vyra::paramTable()[(size_t) std::clamp (index, 0, pidx::kNumParams - 1)].name.toUpperCase();
+    const auto name = vyra::paramTable()[(size_t) std::clamp (index, 0, pidx::numParams - 1)].name.toUpperCase();
     return name.contains (" ON") ? name.upToFirstOccurrenceOf (" ON", false, false) : name;
 }
 } // namespace
@@ -68,36 +68,36 @@ int midiTargetOf (const juce::Component& component)
 }
 
 juce::PopupMenu buildModuleMenu (const juce::String& title, const std::vector<int>& switches,
-                                 const std::array<float, pidx::kNumParams>& values)
+                                 const std::array<float, pidx::numParams>& values)
 {
     juce::PopupMenu menu;
     menu.addSectionHeader (title);
     for (size_t k = 0; k < switches.size(); ++k)
     {
-        const int index = std::clamp (switches[k], 0, pidx::kNumParams - 1);
+        const int index = std::clamp (switches[k], 0, pidx::numParams - 1);
         const juce::String namePart = switches.size() > 1 ? " " + switchName (index) : juce::String();
         menu.addItem (100 + (int) k, values[(size_t) index] >= 0.5f ? "TURN OFF" + namePart + "  (every setting stays)"
-                                                                   : "TURN ON" + namePart);
+                                                                    : "TURN ON" + namePart);
     }
     menu.addItem (1, "RESET " + title + "  (back to the start; UNDO takes it back)");
     return menu;
 }
 
 ModuleChoice moduleChoice (const juce::String& title, const std::vector<int>& parameters,
-                           const std::vector<int>& switches, const std::array<float, pidx::kNumParams>& values, int result)
+                           const std::vector<int>& switches, const std::array<float, pidx::numParams>& values, int result)
 {
     ModuleChoice choice;
     choice.values = values;
 
     if (result == 1)
     {
-        std::array<float, pidx::kNumParams> defaults {};
+        std::array<float, pidx::numParams> defaults {};
         vyra::copyParamDefaults (defaults.data());
         for (const int index : parameters)
-            if (index >= 0 && index < pidx::kNumParams)
+            if (index >= 0 && index < pidx::numParams)
                 choice.values[(size_t) index] = defaults[(size_t) index];
         if (! switches.empty())
-            choice.values[(size_t) std::clamp (switches.front(), 0, pidx::kNumParams - 1)] = 1.0f;   // a reset section is heard
+            choice.values[(size_t) std::clamp (switches.front(), 0, pidx::numParams - 1)] = 1.0f; // a reset section is heard
         choice.label = "RESET  " + title;
         return choice;
     }
@@ -105,7 +105,7 @@ ModuleChoice moduleChoice (const juce::String& title, const std::vector<int>& pa
     const int k = result - 100;
     if (k >= 0 && k < (int) switches.size())
     {
-        const int index = std::clamp (switches[(size_t) k], 0, pidx::kNumParams - 1);
+        const int index = std::clamp (switches[(size_t) k], 0, pidx::numParams - 1);
         const bool wasOn = values[(size_t) index] >= 0.5f;
         choice.values[(size_t) index] = wasOn ? 0.0f : 1.0f;
         choice.label = (switches.size() == 1 ? title : switchName (index)) + (wasOn ? "  OFF" : "  ON");
@@ -117,16 +117,15 @@ ModuleChoice moduleChoice (const juce::String& title, const std::vector<int>& pa
 ModuleMenus::ModuleMenus (VyraCorvessaProcessor& p, juce::Component& c)
     : processor (p), content (c)
 {
-    showMenu = [] (const juce::PopupMenu& menu, std::function<void (int)> answer)
-    {
+    showMenu = [] (const juce::PopupMenu& menu, std::function<void (int)> answer) {
         juce::PopupMenu (menu).showMenuAsync (juce::PopupMenu::Options(), std::move (answer));
     };
 }
 
-std::array<float, pidx::kNumParams> ModuleMenus::plainValues() const
+std::array<float, pidx::numParams> ModuleMenus::plainValues() const
 {
-    std::array<float, pidx::kNumParams> values {};
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    std::array<float, pidx::numParams> values {};
+    for (int i = 0; i < pidx::numParams; ++i)
     {
         const auto* parameter = processor.parameters[(size_t) i];
         values[(size_t) i] = parameter->convertFrom0to1 (parameter->getValue());
@@ -160,7 +159,7 @@ void ModuleMenus::collectModule (const ModuleZone& zone, std::vector<int>& param
         if (! zone.rectangle.contains (juce::Point<int> (b.getX() + b.getWidth() / 2, b.getY() + b.getHeight() / 2)))
             continue;
         const int index = midiTargetOf (*child);
-        if (index < 0 || index >= pidx::kNumParams
+        if (index < 0 || index >= pidx::numParams
             || std::find (parameters.begin(), parameters.end(), index) != parameters.end())
             continue;
         parameters.push_back (index);
@@ -182,8 +181,7 @@ void ModuleMenus::showModuleMenu (const ModuleZone& zone)
     auto safe = owner;
     auto* self = this;
     showMenu (buildModuleMenu (zone.title, switches, plainValues()),
-              [safe, self, title = zone.title, parameters, switches] (int result)
-              {
+              [safe, self, title = zone.title, parameters, switches] (int result) {
                   moduleMenuResult (safe, self, title, parameters, switches, result);
               });
 }

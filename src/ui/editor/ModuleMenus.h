@@ -24,9 +24,9 @@ namespace vyra::corvessa::editor
 /** One section of THE TALVEN page. */
 struct ModuleZone
 {
-    juce::String title;                  // as the menu shows it ("LA FUNDICIÓN", "OSC", ...)
-    juce::Rectangle<int> rectangle;      // design pixels of the Content
-    std::vector<int> fixedSwitches;      // when not empty, the section's switches
+    juce::String title;             // as the menu shows it ("LA FUNDICIÓN", "OSC", ...)
+    juce::Rectangle<int> rectangle; // design pixels of the Content
+    std::vector<int> fixedSwitches; // when not empty, the section's switches
 };
 
 /** The thirteen zones, from the stored section frames. */
@@ -38,17 +38,17 @@ int midiTargetOf (const juce::Component& component);
 
 /** The module menu of a section as it would open on these plain values. */
 juce::PopupMenu buildModuleMenu (const juce::String& title, const std::vector<int>& switches,
-                                 const std::array<float, pidx::kNumParams>& values);
+                                 const std::array<float, pidx::numParams>& values);
 
 /** What item `result` of that menu does: the new plain values and the step's label; an empty
     label for an item that does nothing. */
 struct ModuleChoice
 {
-    std::array<float, pidx::kNumParams> values {};
+    std::array<float, pidx::numParams> values {};
     juce::String label;
 };
 ModuleChoice moduleChoice (const juce::String& title, const std::vector<int>& parameters,
-                           const std::vector<int>& switches, const std::array<float, pidx::kNumParams>& values, int result);
+                           const std::vector<int>& switches, const std::array<float, pidx::numParams>& values, int result);
 
 class ModuleMenus
 {
@@ -85,7 +85,7 @@ public:
                                   const std::vector<int>& switches, int result);
 
 private:
-    std::array<float, pidx::kNumParams> plainValues() const;
+    std::array<float, pidx::numParams> plainValues() const;
 
     VyraCorvessaProcessor& processor;
     juce::Component& content;

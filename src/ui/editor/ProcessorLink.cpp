@@ -17,12 +17,12 @@ bool audioIsLive (const VyraCorvessaProcessor& p, juce::uint32 nowMs)
 
 float rawValue (const VyraCorvessaProcessor& p, int index)
 {
-    return p.rawValues[(size_t) std::clamp (index, 0, pidx::kNumParams - 1)]->load();
+    return p.rawValues[(size_t) std::clamp (index, 0, pidx::numParams - 1)]->load();
 }
 
 float heardValue (const VyraCorvessaProcessor& p, int index, juce::uint32 nowMs)
 {
-    const auto i = std::clamp (index, 0, pidx::kNumParams - 1);
+    const auto i = std::clamp (index, 0, pidx::numParams - 1);
     if (audioIsLive (p, nowMs))
         return p.heardValues[(size_t) i].load (std::memory_order_relaxed);
     return rawValue (p, i);
@@ -58,7 +58,7 @@ int currentVariation (const VyraCorvessaProcessor& p)
 
 float lfoValue (const VyraCorvessaProcessor& p, int k)
 {
-    return p.lfos.lfoValues[(size_t) std::clamp (k, 0, pidx::kNumLfos - 1)].load (std::memory_order_relaxed);
+    return p.lfos.lfoValues[(size_t) std::clamp (k, 0, pidx::numLfos - 1)].load (std::memory_order_relaxed);
 }
 
 int learnTarget (const VyraCorvessaProcessor& p)

@@ -44,8 +44,7 @@ void TalvenPage::build (VyraCorvessaEditor& e)
     e.plugView (VyraCorvessaEditor::ViewSlot::stepKeys, stepKeys);
     corvessaView.onSelectLane = [&e] (int lane) { e.selectLane (lane); };
     corvessaView.readoutText = [this] { return filterReadoutText(); };
-    corvessaView.onMidiMenu = [&e] (int target, juce::Component* source)
-    {
+    corvessaView.onMidiMenu = [&e] (int target, juce::Component* source) {
         if (e.tools.showMidiMenu)
             e.tools.showMidiMenu (target, source);
     };
@@ -72,8 +71,7 @@ void TalvenPage::build (VyraCorvessaEditor& e)
     e.tools.showModuleMenu = [this] (juce::Point<int> point) { return moduleMenus.showAt (point); };
 
     e.pages.layouts.push_back ([this] (const EditorLayout& layout) { place (layout); });
-    e.pages.laneShown = [this] (int lane)
-    {
+    e.pages.laneShown = [this] (int lane) {
         if (corvessaView.selectedLane != lane)
             corvessaView.setSelectedLane (lane);
         stepKeys.selectedLane = std::clamp (lane, 0, 3);
@@ -90,7 +88,7 @@ void TalvenPage::buildLanes (VyraCorvessaEditor& e)
         const juce::String n (k);
         e.attachCombo (lane.dest, pidx::laneRow (k, pidx::lane::dest),
                        "LANE " + n + " DEST: where this lane goes. PITCH lanes are pulled to SCALE (100 % AMOUNT spans two octaves); "
-                       "a lane on another LANE's AMOUNT plays that lane");
+                                     "a lane on another LANE's AMOUNT plays that lane");
         e.attachSlider (lane.amount, pidx::laneRow (k, pidx::lane::amount), "AMOUNT",
                         "AMOUNT: how far the steps move the DEST, either way (100 % = the whole knob; a PITCH lane: two octaves)", "roll");
         setBipolar (lane.amount);
@@ -131,7 +129,7 @@ void TalvenPage::buildLanes (VyraCorvessaEditor& e)
                     "HOLD: the notes stay when you let go (double-click the melt does the same). With nothing playing, HOLD plays a low "
                     "C so CORVESSA sounds on its own. No preset turns it on or off",
                     "pill");
-    hold.getProperties().set ("midiTarget", 100003);   // MIDI learn on HOLD learns the action, not the parameter
+    hold.getProperties().set ("midiTarget", 100003); // MIDI learn on HOLD learns the action, not the parameter
 
     for (auto* c : { (juce::Component*) &seq, (juce::Component*) &trig, (juce::Component*) &scale, (juce::Component*) &keyReset,
                      (juce::Component*) &swing, (juce::Component*) &hold })
@@ -141,8 +139,7 @@ void TalvenPage::buildLanes (VyraCorvessaEditor& e)
 void TalvenPage::buildSound (VyraCorvessaEditor& e)
 {
     auto& b = e.bindings;
-    const auto knobs = [] (std::array<Knob, 5>& k, int base)
-    {
+    const auto knobs = [] (std::array<Knob, 5>& k, int base) {
         return std::array<KnobParam, 5> { KnobParam { k[0], base }, KnobParam { k[1], base + 1 }, KnobParam { k[2], base + 2 },
                                           KnobParam { k[3], base + 3 }, KnobParam { k[4], base + 4 } };
     };
@@ -275,7 +272,7 @@ void TalvenPage::buildVaiven (VyraCorvessaEditor& e)
     const auto word = vaivenWord();
     e.attachButton (vaiven, pidx::vaivenOn,
                     word + ": ON = the sound crosses between SHORES (A is the knobs now, B .. H are presets you took). THE MIXER and the "
-                    "LFOs never cross. Every knob's lit ring shows what is heard. OFF = the knobs alone; the shores stay",
+                           "LFOs never cross. Every knob's lit ring shows what is heard. OFF = the knobs alone; the shores stay",
                     "roll");
     e.attachCombo (route, pidx::vaivenRoute, "ROUTE: how many shores the ferry visits, in order (A, B, C ...)");
     e.attachCombo (crossing, pidx::vaivenCrossing, "CROSSING: how long one shore-to-shore trip takes when you send the ferry. CUT = at once");
@@ -385,7 +382,7 @@ void TalvenPage::place (const EditorLayout& layout)
     for (size_t k = 0; k < 5; ++k)
         voiceKnobs[k].setBounds (t.voiceKnobs[k]);
     tempo.setBounds (t.tempo);
-    tempo.setEnabled (isStandalone (processor));   // the app's own clock; a host's song sets the tempo
+    tempo.setEnabled (isStandalone (processor)); // the app's own clock; a host's song sets the tempo
 
     taps.setBounds (t.tapsSwitch);
     for (size_t k = 0; k < 3; ++k)
@@ -509,8 +506,7 @@ juce::String TalvenPage::filterReadoutText() const
 void TalvenPage::keepVaivenBlend()
 {
     auto& p = processor;
-    const auto status = [this] (const juce::String& text)
-    {
+    const auto status = [this] (const juce::String& text) {
         if (editor != nullptr)
             editor->showHint (text);
     };
@@ -521,8 +517,8 @@ void TalvenPage::keepVaivenBlend()
         return;
     }
 
-    std::array<float, pidx::kNumParams> knobs {};
-    for (int j = 0; j < pidx::kNumParams; ++j)
+    std::array<float, pidx::numParams> knobs {};
+    for (int j = 0; j < pidx::numParams; ++j)
     {
         const auto* parameter = p.parameters[(size_t) j];
         knobs[(size_t) j] = parameter->convertFrom0to1 (parameter->getValue());
@@ -540,7 +536,7 @@ void TalvenPage::keepVaivenBlend()
     in.crossing = p.vaiven.heardPosition.load (std::memory_order_relaxed);
 
     p.applyValuesAsStep (keepBlend (in), vyra::makeHistoryStepName (word + "  KEEP"));
-    p.roll.forget();   // the RANDOM dock's ORIGINAL is no longer the sound before the last roll
+    p.roll.forget(); // the RANDOM dock's ORIGINAL is no longer the sound before the last roll
     status (word + "  |  KEPT  |  THE KNOBS ARE THE BLEND NOW (UNDO TAKES IT BACK)");
 }
 

@@ -72,12 +72,12 @@ public:
     Knob swing;
 
     // OSC, WAVES, FILTER.
-    std::array<Knob, 5> osc1, osc2;            // PITCH, FINE, WAVE, PW, LEVEL
+    std::array<Knob, 5> osc1, osc2; // PITCH, FINE, WAVE, PW, LEVEL
     Switch sync { "SYNC" };
     Knob slop, noise;
     Switch waves { "WAVES" };
     Box wave3Table, wave4Table;
-    std::array<Knob, 4> wave3, wave4;          // PITCH, FINE, SCAN, LEVEL
+    std::array<Knob, 4> wave3, wave4; // PITCH, FINE, SCAN, LEVEL
     Knob ring;
     Knob cutoff, resonance, drive, envAmount, keyTrack, split, highPass, velocity;
     Box poles;
@@ -86,13 +86,13 @@ public:
     Switch feedback { "FEEDBACK" };
     Knob fbTune, fbAmount, fbDamp;
     Switch heat { "HEAT" };
-    std::array<Knob, 4> heatKnobs;             // HEAT, ESCORIA, BITS, TONE
+    std::array<Knob, 4> heatKnobs; // HEAT, ESCORIA, BITS, TONE
     std::array<std::array<Knob, 4>, 3> envelopes;
     Switch env3 { "ENV 3" };
     Box env3Dest;
     Knob env3Amount;
     Box voiceMode, wheelDest;
-    std::array<Knob, 5> voiceKnobs;            // UNISON, DETUNE, GLIDE, BEND, WHEEL
+    std::array<Knob, 5> voiceKnobs; // UNISON, DETUNE, GLIDE, BEND, WHEEL
     Knob tempo;
 
     // TAPS, ECHO, SPACE, THE MIXER.

@@ -8,20 +8,19 @@
 namespace vyra::corvessa::editor
 {
 
-std::array<float, pidx::kNumParams> keepBlend (const KeepInputs& in)
+std::array<float, pidx::numParams> keepBlend (const KeepInputs& in)
 {
     const auto& knobs = *in.knobs;
-    std::array<float, pidx::kNumParams> values = knobs;
+    std::array<float, pidx::numParams> values = knobs;
 
     // The 0..1 value of parameter j on shore slot `slot` (empty slots and slot 0 are A).
-    const auto shoreValue = [&in, &knobs] (int slot, int j)
-    {
-        if (slot > 0 && slot < kNumShores && (*in.shores)[(size_t) slot].has_value())
+    const auto shoreValue = [&in, &knobs] (int slot, int j) {
+        if (slot > 0 && slot < numShores && (*in.shores)[(size_t) slot].has_value())
             return vyra::toNormalised (j, (*in.shores)[(size_t) slot]->values[(size_t) j]);
         return vyra::toNormalised (j, knobs[(size_t) j]);
     };
 
-    for (int j = 0; j < pidx::kNumParams; ++j)
+    for (int j = 0; j < pidx::numParams; ++j)
     {
         const int mode = (size_t) j < in.crossModes->size() ? (*in.crossModes)[(size_t) j] : notCrossed;
         if (mode != crossedSmoothly && mode != switched)

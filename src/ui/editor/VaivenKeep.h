@@ -17,16 +17,16 @@ namespace vyra::corvessa::editor
 /** What KEEP reads of the processor. */
 struct KeepInputs
 {
-    const std::array<float, pidx::kNumParams>* knobs = nullptr;   // the current plain values (shore A)
-    const ShoreSlots* shores = nullptr;                            // slots 1..7; empty ones stand for A
-    const std::vector<int>* crossModes = nullptr;                  // CrossMode of each parameter
-    bool pad = false;                                              // PAD at least 0.5
-    float padX = 0.0f, padY = 0.0f;                                // the published puck
-    int route = 0;                                                 // ROUTE's choice position
-    float crossing = 0.0f;                                         // the published crossing position
+    const std::array<float, pidx::numParams>* knobs = nullptr; // the current plain values (shore A)
+    const ShoreSlots* shores = nullptr;                        // slots 1..7; empty ones stand for A
+    const std::vector<int>* crossModes = nullptr;              // CrossMode of each parameter
+    bool pad = false;                                          // PAD at least 0.5
+    float padX = 0.0f, padY = 0.0f;                            // the published puck
+    int route = 0;                                             // ROUTE's choice position
+    float crossing = 0.0f;                                     // the published crossing position
 };
 
 /** The 615 plain values of the blend heard now. */
-std::array<float, pidx::kNumParams> keepBlend (const KeepInputs& in);
+std::array<float, pidx::numParams> keepBlend (const KeepInputs& in);
 
 } // namespace vyra::corvessa::editor

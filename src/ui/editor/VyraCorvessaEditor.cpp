@@ -31,7 +31,8 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
       historyKey ("HISTORY: every change, newest at the top; click one to go back to it", 3),
       resetKey ("RESET: choose what goes back to the start, part by part. Everything else stays; UNDO takes it back", 4),
       padKey ("WXYZ: the VYRA PAD. X, Y, Z and W each move a control of CORVESSA (or four corners blend), with TEMPLATES, "
-              "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores", 7),
+              "HOLD, DRIVE and MIDI LEARN. Not VAIVEN's PAD: that one crosses between shores",
+              7),
       vaivenStrip (p),
       rackView (p),
       talvenPage (p, content),
@@ -78,14 +79,12 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     floorViewport.setScrollBarThickness (8);
     rackView.onStatus = [this] (const juce::String& text) { showHint (text); };
     rackView.morphEditGroup = [this] { return morphEditOn ? morphGroup : -1; };
-    rackView.showMidiMenu = [this] (int index, juce::Component& near, std::function<void (const juce::String&)>)
-    {
+    rackView.showMidiMenu = [this] (int index, juce::Component& near, std::function<void (const juce::String&)>) {
         if (tools.showMidiMenu)
             tools.showMidiMenu (index, &near);
     };
     plugView (ViewSlot::floor, rackView);
-    p.onRackChanged = [this]
-    {
+    p.onRackChanged = [this] {
         if (auto* floor = views[(size_t) ViewSlot::floor])
             floor->repaint();
         content.repaint();
@@ -181,16 +180,31 @@ void VyraCorvessaEditor::installTopBarClicks()
     content.addAndMakeVisible (viewKey);
 }
 
-void VyraCorvessaEditor::onPreviousPresetKey() { if (tools.stepPreset) tools.stepPreset (-1); }
-void VyraCorvessaEditor::onNextPresetKey()     { if (tools.stepPreset) tools.stepPreset (1); }
-void VyraCorvessaEditor::onPresetKey()         { if (tools.showPresetMenu) tools.showPresetMenu(); }
-void VyraCorvessaEditor::onSaveKey()           { if (tools.savePreset) tools.savePreset(); }
-void VyraCorvessaEditor::onMidiKey()           { if (tools.showMidiLinks) tools.showMidiLinks(); }
-void VyraCorvessaEditor::onViewKey()           { showViewMenu(); }
-void VyraCorvessaEditor::onRandomKey()         { toggleRandomDock(); }
-void VyraCorvessaEditor::onHistoryKey()        { toggleHistory(); }
-void VyraCorvessaEditor::onResetKey()          { toggleResetPanel(); }
-void VyraCorvessaEditor::onPadKey()            { toggleVyraPad(); }
+void VyraCorvessaEditor::onPreviousPresetKey()
+{
+    if (tools.stepPreset) tools.stepPreset (-1);
+}
+void VyraCorvessaEditor::onNextPresetKey()
+{
+    if (tools.stepPreset) tools.stepPreset (1);
+}
+void VyraCorvessaEditor::onPresetKey()
+{
+    if (tools.showPresetMenu) tools.showPresetMenu();
+}
+void VyraCorvessaEditor::onSaveKey()
+{
+    if (tools.savePreset) tools.savePreset();
+}
+void VyraCorvessaEditor::onMidiKey()
+{
+    if (tools.showMidiLinks) tools.showMidiLinks();
+}
+void VyraCorvessaEditor::onViewKey() { showViewMenu(); }
+void VyraCorvessaEditor::onRandomKey() { toggleRandomDock(); }
+void VyraCorvessaEditor::onHistoryKey() { toggleHistory(); }
+void VyraCorvessaEditor::onResetKey() { toggleResetPanel(); }
+void VyraCorvessaEditor::onPadKey() { toggleVyraPad(); }
 
 void VyraCorvessaEditor::onUndoKey()
 {
@@ -349,8 +363,7 @@ std::unique_ptr<vyra::pad::PanelOpener> VyraCorvessaEditor::makePadOpener()
     host.resetDockOpen = [this] { return docks.getResetDock() != nullptr; };
     host.toggleRandomDock = [this] { docks.toggleRandomDock(); };
     host.toggleResetPanel = [this] { docks.toggleResetPanel(); };
-    host.midiMenu = [this] (std::vector<int> axes, const juce::String& title, juce::Component* source)
-    {
+    host.midiMenu = [this] (std::vector<int> axes, const juce::String& title, juce::Component* source) {
         if (! tools.showMidiMenuFor)
             return;
         // The pad's axes X, Y, Z and W are the learn targets that follow the sound's parameters.

@@ -35,7 +35,7 @@
 #include "engine/EngineSnapshot.h"
 #include "pad/ui/PadPanelOpener.h"
 #include "processor/WindsDisplay.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 #include "ui/editor/ContentPainter.h"
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
@@ -78,18 +78,18 @@ public:
     };
 
     /** Where a page's views go; see plugView. */
-    enum class ViewSlot
+    enum class ViewSlot : int
     {
-        talvenView,      // CorvessaView
+        talvenView, // CorvessaView
         stepKeys,
-        vaivenStrip,     // names its own steps
+        vaivenStrip, // names its own steps
         lfoScope1,
         lfoScope2,
         lfoScope3,
         lfoScope4,
-        layerFront,      // TessarinView, names its own steps
-        floor,           // RackView, shown in floorViewport, names its own steps
-        keysStrip        // KeysStrip, names its own steps
+        layerFront, // TessarinView, names its own steps
+        floor,      // RackView, shown in floorViewport, names its own steps
+        keysStrip   // KeysStrip, names its own steps
     };
 
     /** The editor's reach to the tools built elsewhere; an empty function does nothing. */
@@ -100,7 +100,7 @@ public:
         std::function<void (int target, juce::Component* source)> showMidiMenu;
         /** The MIDI menu of a group of learn targets under one title (the pad panel's axes). */
         std::function<void (std::vector<int> targets, const juce::String& title, juce::Component* source)> showMidiMenuFor;
-        std::function<bool (juce::Point<int> contentPoint)> showModuleMenu;   // true when a zone took it
+        std::function<bool (juce::Point<int> contentPoint)> showModuleMenu; // true when a zone took it
         std::function<void (int slot)> showVariationMenu;
         std::function<std::unique_ptr<juce::Component>()> makeHistoryPanel;
     };
@@ -109,11 +109,11 @@ public:
     struct PageHooks
     {
         std::vector<std::function<void (const vyra::corvessa::editor::EditorLayout&)>> layouts;
-        std::function<void (int page)> pageShown;       // after selectPage's own visibility
-        std::function<void (int lane)> laneShown;       // after selectLane's own visibility
+        std::function<void (int page)> pageShown; // after selectPage's own visibility
+        std::function<void (int lane)> laneShown; // after selectLane's own visibility
         std::function<void()> talvenFrame, layerFrame, lfoFrame;
-        std::function<void (juce::Graphics&)> paintLayerInfo;   // the page tabs and a layer page's painting
-        std::function<void()> refreshMorphRings;                // the layer knobs' MORPH reach marks
+        std::function<void (juce::Graphics&)> paintLayerInfo; // the page tabs and a layer page's painting
+        std::function<void()> refreshMorphRings;              // the layer knobs' MORPH reach marks
     };
 
     /** The clocks the editor reads; tests put their own in. */
@@ -218,22 +218,22 @@ public:
     int currentPage = -1;
     bool floorShown = false;
     std::vector<juce::Component*> talvenPageComponents, layerPageComponents;
-    vyra::tessarin::ui::RackView rackView;            // EL HIELO, the wind's floor (in floorViewport)
+    vyra::tessarin::ui::RackView rackView; // EL HIELO, the wind's floor (in floorViewport)
     juce::Viewport floorViewport;
     int morphGroup = 0;
     bool morphEditOn = false;
-    juce::Button* morphEditKey = nullptr;             // the layer pages' EDIT key, once built
-    std::vector<juce::Component*> variationKeys;      // the layer pages' eight VARIATION keys, once built
-    std::vector<vyra::corvessa::editor::Marked<juce::Slider>> morphKnobs;   // the layer knobs a MORPH group reaches
+    juce::Button* morphEditKey = nullptr;                                 // the layer pages' EDIT key, once built
+    std::vector<juce::Component*> variationKeys;                          // the layer pages' eight VARIATION keys, once built
+    std::vector<vyra::corvessa::editor::Marked<juce::Slider>> morphKnobs; // the layer knobs a MORPH group reaches
 
     /** MORPH EDIT's drag on a layer knob: how far the edited group reaches it. */
     struct ReachDrag
     {
-        juce::Slider* knob = nullptr;     // none while no drag runs
+        juce::Slider* knob = nullptr; // none while no drag runs
         int index = -1;
-        float reach = 0.0f;               // at the press
-        juce::Point<int> pressPoint;      // in the Content
-        vyra::tessarin::Rack rack;        // as it was at the press
+        float reach = 0.0f;          // at the press
+        juce::Point<int> pressPoint; // in the Content
+        vyra::tessarin::Rack rack;   // as it was at the press
     };
     ReachDrag reachDrag;
     vyra::WindsDisplay windsDisplay;
@@ -253,12 +253,12 @@ public:
     vyra::thanks::Page creditsPage;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::FileChooser> presetChooser;
-    vyra::corvessa::ui::DockOpener docks;             // the RANDOM and RESET docks (gone before the settings)
-    vyra::corvessa::ui::PresetTools presetTools;      // SAVE, the preset menu and the arrows (uses presetChooser)
+    vyra::corvessa::ui::DockOpener docks;        // the RANDOM and RESET docks (gone before the settings)
+    vyra::corvessa::ui::PresetTools presetTools; // SAVE, the preset menu and the arrows (uses presetChooser)
 
     std::array<float, 615> gestureSnapshot {};
     int gestureCount = 0;
-    bool pressStepBegun = false;   // beginPressStep ran for the press the listener sees next
+    bool pressStepBegun = false; // beginPressStep ran for the press the listener sees next
     juce::String statusText;
     juce::uint32 statusStamp = 0;
     vyra::EngineSnapshot engineSnapshot;

@@ -19,12 +19,12 @@ namespace
 // The section switch of an LFO target's group, or -1 when the group has none to be off.
 int groupSwitch (const juce::String& group)
 {
-    if (group == "WAVES")    return pidx::wavesOn;
+    if (group == "WAVES") return pidx::wavesOn;
     if (group == "FEEDBACK") return pidx::fbOn;
-    if (group == "HEAT")     return pidx::heatOn;
-    if (group == "TAPS")     return pidx::tapsOn;
-    if (group == "ECHO")     return pidx::echoOn;
-    if (group == "SPACE")    return pidx::spaceOn;
+    if (group == "HEAT") return pidx::heatOn;
+    if (group == "TAPS") return pidx::tapsOn;
+    if (group == "ECHO") return pidx::echoOn;
+    if (group == "SPACE") return pidx::spaceOn;
     return -1;
 }
 } // namespace
@@ -58,18 +58,18 @@ juce::String warningText (const WarningInputs& in)
     if (raw (pidx::vaivenOn) > 0.5f && ! in.anyShoreSet)
         return vaivenWord() + " ON, NO SHORES YET  |  CLICK B TO TAKE A PRESET";
 
-    for (int n = 1; n <= pidx::kNumLfos; ++n)
+    for (int n = 1; n <= pidx::numLfos; ++n)
     {
         if (! on (pidx::lfoRow (n, pidx::lfo::on)))
             continue;
-        const int row = std::clamp ((int) raw (pidx::lfoRow (n, pidx::lfo::target)), 0, kNumLfoTargets - 1);
+        const int row = std::clamp ((int) raw (pidx::lfoRow (n, pidx::lfo::target)), 0, numLfoTargets - 1);
         const int target = lfoTarget (row).parameter;
         const auto group = paramGroupName (target);
         const int groupOn = groupSwitch (group);
         if (groupOn >= 0 && raw (groupOn) < 0.5f)
             return "LFO " + juce::String (n) + " MOVES "
-                 + paramTable()[(size_t) std::clamp (target, 0, kNumParams - 1)].name.toUpperCase()
-                 + "  |  " + group + " IS OFF, SO NOTHING IS HEARD";
+                   + paramTable()[(size_t) std::clamp (target, 0, numParams - 1)].name.toUpperCase()
+                   + "  |  " + group + " IS OFF, SO NOTHING IS HEARD";
     }
 
     return {};

@@ -16,9 +16,9 @@ struct WarningInputs
     std::function<float (int)> raw;
     juce::int64 talvenNoteOns = 0;
     juce::int64 windNoteOns = 0;
-    int recLane = -1;          // the lane VETA REC records into, -1 when off
-    int selectedLane = 0;      // the lane THE TALVEN page shows
-    bool anyShoreSet = false;  // a shore in slots 1..7
+    int recLane = -1;         // the lane VETA REC records into, -1 when off
+    int selectedLane = 0;     // the lane THE TALVEN page shows
+    bool anyShoreSet = false; // a shore in slots 1..7
 };
 
 /** The first rule that holds gives the text; none gives the empty text. */

@@ -8,7 +8,7 @@ namespace
 struct GroupHelp
 {
     const char* name;
-    const char* help;   // UTF-8
+    const char* help; // UTF-8
 };
 
 constexpr GroupHelp groupHelp[] = {
@@ -118,8 +118,7 @@ std::vector<RandomDock::Quick> resetDockQuicks()
 {
     return {
         { "SOUND ONLY", { "OSC", "WAVES", "FILTER", "FEEDBACK", "HEAT", "ENVELOPES", "VOICES", "TAPS", "ECHO", "SPACE", "LFO" } },
-        { "ALL BUT THE VETAS", { "OSC", "WAVES", "FILTER", "FEEDBACK", "HEAT", "ENVELOPES", "VOICES", "TAPS", "ECHO",
-                                 "SPACE", "MIXER", "LFO", "SHORES" } },
+        { "ALL BUT THE VETAS", { "OSC", "WAVES", "FILTER", "FEEDBACK", "HEAT", "ENVELOPES", "VOICES", "TAPS", "ECHO", "SPACE", "MIXER", "LFO", "SHORES" } },
         { "EVERYTHING", resetDockChipNames() },
     };
 }

@@ -112,14 +112,13 @@ void DockOpener::close (std::unique_ptr<RandomDock>& dock, juce::Button* key, co
         host.layoutContent();
 }
 
-void DockOpener::closeRandomDockLater()  { closeLater (randomDock.get(), true); }
-void DockOpener::closeResetPanelLater()  { closeLater (resetDock.get(), false); }
+void DockOpener::closeRandomDockLater() { closeLater (randomDock.get(), true); }
+void DockOpener::closeResetPanelLater() { closeLater (resetDock.get(), false); }
 
 void DockOpener::closeLater (RandomDock* dock, bool random)
 {
     juce::MessageManager::callAsync ([opener = juce::WeakReference<DockOpener> (this),
-                                      asking = juce::Component::SafePointer<RandomDock> (dock), random]
-    {
+                                      asking = juce::Component::SafePointer<RandomDock> (dock), random] {
         // Only the dock that asked: not one closed meanwhile, nor a new one opened since.
         if (opener == nullptr || asking == nullptr)
             return;

@@ -29,14 +29,14 @@ public:
     /** What the opener uses of the editor. Empty functions and null pointers are skipped. */
     struct Host
     {
-        juce::Component* content = nullptr;                    // the docks' parent: the editor's Content
-        juce::Button* randomKey = nullptr;                     // lit while the RANDOM dock is open
-        juce::Button* resetKey = nullptr;                      // lit while the RESET dock is open
-        std::function<juce::PropertiesFile*()> settings;       // the editor's settings file, or none
-        std::function<int()> currentPage;                      // -1 THE TALVEN's page, 0..3 a wind's
-        std::function<void()> closePadPanel;                   // closes the pad panel when it is open
-        std::function<void()> layoutContent;                   // the editor's layout, after opening or closing
-        std::function<void()> repaintStrip;                    // the VAIVÉN strip, after a reset
+        juce::Component* content = nullptr;              // the docks' parent: the editor's Content
+        juce::Button* randomKey = nullptr;               // lit while the RANDOM dock is open
+        juce::Button* resetKey = nullptr;                // lit while the RESET dock is open
+        std::function<juce::PropertiesFile*()> settings; // the editor's settings file, or none
+        std::function<int()> currentPage;                // -1 THE TALVEN's page, 0..3 a wind's
+        std::function<void()> closePadPanel;             // closes the pad panel when it is open
+        std::function<void()> layoutContent;             // the editor's layout, after opening or closing
+        std::function<void()> repaintStrip;              // the VAIVÉN strip, after a reset
     };
 
     DockOpener (VyraCorvessaProcessor& processor, Host host);
@@ -69,7 +69,7 @@ public:
     void resetTicked (const juce::StringArray& names);
 
     RandomDock* getRandomDock() const noexcept { return randomDock.get(); }
-    RandomDock* getResetDock() const noexcept  { return resetDock.get(); }
+    RandomDock* getResetDock() const noexcept { return resetDock.get(); }
 
 private:
     void open (std::unique_ptr<RandomDock>& dock, bool random);

@@ -50,8 +50,7 @@ HistoryPanel::HistoryPanel (juce::UndoManager& undoManagerToUse)
     closeButton.setButtonText ("CLOSE");
     closeButton.getProperties().set ("style", "pill");
     closeButton.setTooltip ("Close HISTORY (ESC)");
-    closeButton.onClick = [this]
-    {
+    closeButton.onClick = [this] {
         if (onClose != nullptr)
             onClose();
     };
@@ -89,8 +88,7 @@ void HistoryPanel::timerCallback()
 HistoryPanel::Row HistoryPanel::describeRow (int row) const
 {
     const int r = redoNames.size(), u = undoNames.size();
-    auto stepRow = [] (Row::Kind kind, const juce::String& name, const juce::String& prefix)
-    {
+    auto stepRow = [] (Row::Kind kind, const juce::String& name, const juce::String& prefix) {
         return Row { kind, prefix + historyStepLabel (name).toUpperCase(), stepTime (name) };
     };
 
@@ -154,7 +152,7 @@ void HistoryPanel::paintListBoxItem (int rowNumber, juce::Graphics& g, int width
 
     const auto redoInk = ensureContrast (palette.colour (7).interpolatedWith (c1, 0.35f), c1, 3.0f);
     const auto labelInk = row.kind == Row::current ? palette.colour (8)
-                        : row.kind == Row::redo    ? redoInk
+                          : row.kind == Row::redo  ? redoInk
                                                    : palette.colour (8).withAlpha ((juce::uint8) 0xcc);
     const auto timeInk = row.kind == Row::redo ? redoInk : ensureContrast (palette.colour (7), c1, 5.0f);
 

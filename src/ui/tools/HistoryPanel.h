@@ -41,10 +41,15 @@ public:
     /** What one row shows. */
     struct Row
     {
-        enum Kind { redo, current, older };
+        enum Kind
+        {
+            redo,
+            current,
+            older
+        };
         Kind kind = current;
-        juce::String label;   // as painted, "NOW   " included
-        juce::String time;    // "%H:%M:%S", or empty
+        juce::String label; // as painted, "NOW   " included
+        juce::String time;  // "%H:%M:%S", or empty
     };
 
     /** Row `row` of getNumRows(). */
@@ -63,8 +68,8 @@ public:
     juce::UndoManager& undoManager;
     juce::ListBox list;
     juce::TextButton closeButton;
-    juce::StringArray undoNames;   // most recent first
-    juce::StringArray redoNames;   // nearest first
+    juce::StringArray undoNames; // most recent first
+    juce::StringArray redoNames; // nearest first
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HistoryPanel)

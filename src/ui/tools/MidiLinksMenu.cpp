@@ -24,15 +24,14 @@ juce::PopupMenu buildMidiLinksMenu (VyraCorvessaProcessor& processor, bool ports
     juce::PopupMenu menu;
 
     menu.addSectionHeader ("Right-click any knob, switch or fader > MIDI LEARN");
-    const int listed = std::min ((int) links.size(), kMaxListedMidiLinks);
+    const int listed = std::min ((int) links.size(), maxListedMidiLinks);
     for (int i = 0; i < listed; ++i)
     {
         const auto& link = links[(size_t) i];
-        menu.addItem (noteId, "CC " + juce::String (link.controller) + "  ch " + juce::String (link.channel)
-                                  + "   >   " + getLearnTargetName (link.target), false);
+        menu.addItem (noteId, "CC " + juce::String (link.controller) + "  ch " + juce::String (link.channel) + "   >   " + getLearnTargetName (link.target), false);
     }
-    if ((int) links.size() > kMaxListedMidiLinks)
-        menu.addItem (noteId, "... and " + juce::String ((int) links.size() - kMaxListedMidiLinks) + " more", false);
+    if ((int) links.size() > maxListedMidiLinks)
+        menu.addItem (noteId, "... and " + juce::String ((int) links.size() - maxListedMidiLinks) + " more", false);
     if (links.empty())
         menu.addItem (noteId, "Nothing learned yet", false);
 
@@ -62,8 +61,7 @@ juce::PopupMenu buildMidiLinksMenu (VyraCorvessaProcessor& processor, bool ports
 void midiLinksResult (VyraCorvessaProcessor& processor, int id, const StatusCallback& status,
                       const std::function<void()>& openPorts)
 {
-    auto tell = [&status] (const juce::String& text)
-    {
+    auto tell = [&status] (const juce::String& text) {
         if (status != nullptr)
             status (text);
     };
@@ -99,8 +97,7 @@ void midiLinksResult (VyraCorvessaProcessor& processor, int id, const StatusCall
 void showMidiLinks (VyraCorvessaProcessor& processor, juce::Component* midiKey, StatusCallback status)
 {
     showToolMenu (buildMidiLinksMenu (processor, standalonePortsAvailable (processor)), midiKey,
-                  [&processor, status = std::move (status)] (int id)
-                  { midiLinksResult (processor, id, status, [] { openStandalonePorts(); }); });
+                  [&processor, status = std::move (status)] (int id) { midiLinksResult (processor, id, status, [] { openStandalonePorts(); }); });
 }
 
 } // namespace vyra::corvessa::ui

@@ -16,7 +16,7 @@ namespace vyra::corvessa::ui
 {
 
 /** At most this many links are listed; a line says how many more there are. */
-inline constexpr int kMaxListedMidiLinks = 48;
+inline constexpr int maxListedMidiLinks = 48;
 
 /** The menu as it is now; `portsAvailable` offers PORTS (the standalone with its holder). */
 juce::PopupMenu buildMidiLinksMenu (VyraCorvessaProcessor& processor, bool portsAvailable);

@@ -19,7 +19,7 @@ constexpr int learnId = 1, forgetId = 2, cancelId = 3;
 constexpr int groupBaseId = 100;
 
 // The starting figures an empty lane gets, written twice over its 32 steps.
-constexpr std::array<float, 16> pitchFigure { 0, 0, 12, 0, 7, 0, 3, 0, 0, 12, 0, 10, 0, 7, 15, 3 };   // semitones
+constexpr std::array<float, 16> pitchFigure { 0, 0, 12, 0, 7, 0, 3, 0, 0, 12, 0, 10, 0, 7, 15, 3 }; // semitones
 constexpr std::array<float, 16> otherFigure { 0.0f, 0.55f, 0.25f, 0.85f, 0.1f, 0.6f, 0.35f, 1.0f,
                                               0.15f, 0.5f, 0.3f, 0.75f, 0.05f, 0.65f, 0.4f, 0.9f };
 
@@ -31,8 +31,7 @@ juce::String learnStatus (const juce::String& name)
 juce::String forgetStatus (const juce::String& name, bool saved)
 {
     // Forgotten either way (the project keeps the links too); the file is what may lag behind.
-    return "MIDI  |  " + name + (saved ? juce::String ("  |  FORGOTTEN")
-                                       : juce::String ("  |  FORGOTTEN HERE, BUT THE MIDI MAP FILE COULD NOT BE WRITTEN"));
+    return "MIDI  |  " + name + (saved ? juce::String ("  |  FORGOTTEN") : juce::String ("  |  FORGOTTEN HERE, BUT THE MIDI MAP FILE COULD NOT BE WRITTEN"));
 }
 
 const juce::String cancelledStatus ("MIDI LEARN  |  CANCELLED");
@@ -64,7 +63,7 @@ int destinationOfLane (const VyraCorvessaProcessor& processor, int lane)
 {
     const float raw = processor.rawValues[(size_t) pidx::laneRow (lane, pidx::lane::dest)]->load();
     const float row = std::isfinite (raw) ? std::trunc (raw) : 0.0f;
-    return (int) juce::jlimit (0.0f, (float) (kNumLaneDestinations - 1), row);
+    return (int) juce::jlimit (0.0f, (float) (numLaneDestinations - 1), row);
 }
 } // namespace
 
@@ -72,17 +71,17 @@ int destinationOfLane (const VyraCorvessaProcessor& processor, int lane)
 std::vector<MidiLink> collectMidiLinks (const MidiMap& map)
 {
     std::vector<MidiLink> links;
-    for (int slot = 0; slot < kMidiMapSlots; ++slot)
+    for (int slot = 0; slot < midiMapSlots; ++slot)
         if (const int target = map.targetOfSlot (slot); target >= 0)
-            links.push_back ({ slot / kControllersPerChannel + 1, slot % kControllersPerChannel, target });
+            links.push_back ({ slot / controllersPerChannel + 1, slot % controllersPerChannel, target });
     return links;
 }
 
 std::optional<MidiLink> findMidiLink (const MidiMap& map, int target)
 {
-    for (int slot = 0; slot < kMidiMapSlots; ++slot)
+    for (int slot = 0; slot < midiMapSlots; ++slot)
         if (map.targetOfSlot (slot) == target)
-            return MidiLink { slot / kControllersPerChannel + 1, slot % kControllersPerChannel, target };
+            return MidiLink { slot / controllersPerChannel + 1, slot % controllersPerChannel, target };
     return std::nullopt;
 }
 
@@ -92,11 +91,11 @@ juce::PopupMenu buildMidiMenu (VyraCorvessaProcessor& processor, int target)
     const auto name = getLearnTargetName (target);
     juce::PopupMenu menu;
 
-    const int row = target >= 0 && target < pidx::kNumParams ? findModDestination (target) : -1;
+    const int row = target >= 0 && target < pidx::numParams ? findModDestination (target) : -1;
     if (row >= 0)
     {
         menu.addSectionHeader (name + "  |  LAS VETAS");
-        for (int n = 1; n <= pidx::kNumLanes; ++n)
+        for (int n = 1; n <= pidx::numLanes; ++n)
         {
             const int now = destinationOfLane (processor, n);
             menu.addItem (firstSendId - 1 + n,
@@ -136,21 +135,20 @@ void midiMenuResult (VyraCorvessaProcessor& processor, int target, const juce::S
             break;
     }
 
-    if (id >= firstSendId && id < firstSendId + pidx::kNumLanes)
+    if (id >= firstSendId && id < firstSendId + pidx::numLanes)
         sendToLane (processor, target, id - firstSendId + 1);
 }
 
 void showMidiMenu (VyraCorvessaProcessor& processor, int target, juce::Component* anchor, StatusCallback status)
 {
     showToolMenu (buildMidiMenu (processor, target), anchor,
-                  [&processor, target, name = getLearnTargetName (target), status = std::move (status)] (int id)
-                  { midiMenuResult (processor, target, name, status, id); });
+                  [&processor, target, name = getLearnTargetName (target), status = std::move (status)] (int id) { midiMenuResult (processor, target, name, status, id); });
 }
 
 //==============================================================================
 void sendToLane (VyraCorvessaProcessor& processor, int target, int lane)
 {
-    if (target < 0 || target >= pidx::kNumParams || lane < 1 || lane > pidx::kNumLanes)
+    if (target < 0 || target >= pidx::numParams || lane < 1 || lane > pidx::numLanes)
         return;
     const int row = findModDestination (target);
     if (row < 0)
@@ -159,7 +157,7 @@ void sendToLane (VyraCorvessaProcessor& processor, int target, int lane)
     const auto& destination = laneDestination (row);
     const juce::String rowName (destination.name);
 
-    if (destination.kind == LaneDestKind::LaneAmount && destination.index == lane - 1)
+    if (destination.kind == LaneDestKind::laneAmount && destination.index == lane - 1)
     {
         if (processor.onStatusText != nullptr)
             processor.onStatusText ("A LANE CANNOT PLAY ITS OWN AMOUNT");
@@ -182,7 +180,7 @@ void sendToLane (VyraCorvessaProcessor& processor, int target, int lane)
         set (amountIndex, 0.5f);
 
     bool empty = true;
-    for (int k = 1; k <= pidx::kStepsPerLane; ++k)
+    for (int k = 1; k <= pidx::stepsPerLane; ++k)
         empty = empty && plainValue (processor, pidx::stepValue (lane, k)) < 0.001f;
 
     juce::String suffix ("  |  UNDO TAKES IT BACK");
@@ -190,7 +188,7 @@ void sendToLane (VyraCorvessaProcessor& processor, int target, int lane)
     {
         // Pitch steps are intervals over the lane's reach of 24 semitones times its amount.
         const float reach = 24.0f * std::max (std::abs (plainValue (processor, amountIndex)), 0.05f);
-        for (int s = 0; s < pidx::kStepsPerLane; ++s)
+        for (int s = 0; s < pidx::stepsPerLane; ++s)
             set (pidx::stepValue (lane, s + 1),
                  pitch ? juce::jlimit (0.0f, 1.0f, pitchFigure[(size_t) (s % 16)] / reach) : otherFigure[(size_t) (s % 16)]);
         suffix = "  |  A FIGURE TO START FROM: DRAW YOUR OWN ON THE LANE";
@@ -199,7 +197,7 @@ void sendToLane (VyraCorvessaProcessor& processor, int target, int lane)
     if (plainValue (processor, pidx::seqOn) < 0.5f)
         set (pidx::seqOn, 1.0f);
 
-    processor.parameterState.copyState();   // the changes join this step now, not a later one
+    processor.parameterState.copyState(); // the changes join this step now, not a later one
 
     if (processor.onStatusText != nullptr)
         processor.onStatusText ("LANE " + juce::String (lane) + "  >  " + rowName + suffix);
@@ -255,8 +253,7 @@ void showMidiMenuFor (VyraCorvessaProcessor& processor, std::vector<int> targets
 {
     auto menu = buildMidiMenuFor (processor, targets, title);
     showToolMenu (std::move (menu), anchor,
-                  [&processor, targets = std::move (targets), status = std::move (status)] (int id)
-                  { midiMenuForResult (processor, targets, status, id); });
+                  [&processor, targets = std::move (targets), status = std::move (status)] (int id) { midiMenuForResult (processor, targets, status, id); });
 }
 
 void showPadMidiMenu (VyraCorvessaProcessor& processor, const std::vector<int>& axes, const juce::String& title,
@@ -264,8 +261,8 @@ void showPadMidiMenu (VyraCorvessaProcessor& processor, const std::vector<int>& 
 {
     std::vector<int> targets;
     for (const int axis : axes)
-        if (axis >= 0 && axis < kNumLearnTargets - pidx::kNumParams)
-            targets.push_back (pidx::kNumParams + axis);
+        if (axis >= 0 && axis < numLearnTargets - pidx::numParams)
+            targets.push_back (pidx::numParams + axis);
     showMidiMenuFor (processor, std::move (targets), title, anchor, std::move (status));
 }
 

@@ -27,8 +27,8 @@ using StatusCallback = std::function<void (const juce::String&)>;
 /** A learned link: the controller on its channel and the learn target it drives. */
 struct MidiLink
 {
-    int channel = 1;       // 1..16
-    int controller = 0;    // 0..127
+    int channel = 1;    // 1..16
+    int controller = 0; // 0..127
     int target = -1;
 
     bool operator== (const MidiLink&) const = default;

@@ -26,8 +26,7 @@ juce::String categoryHeader (const juce::String& category)
 void launchWithTheFramework (juce::FileChooser& chooser, const PresetTools::SaveDialog& dialog,
                              std::function<void (const juce::File&)> done)
 {
-    chooser.launchAsync (dialog.flags, [done = std::move (done)] (const juce::FileChooser& finished)
-                         { done (finished.getResult()); });
+    chooser.launchAsync (dialog.flags, [done = std::move (done)] (const juce::FileChooser& finished) { done (finished.getResult()); });
 }
 
 /** The framework's own overwrite question, the one its file dialog asks. */
@@ -37,8 +36,7 @@ void askWithTheFramework (const juce::File& file, std::function<void (bool)> ans
                                         TRANS ("There's already a file called: FLNM").replace ("FLNM", file.getFullPathName())
                                             + "\n\n" + TRANS ("Are you sure you want to overwrite it?"),
                                         TRANS ("Overwrite"), TRANS ("Cancel"), nullptr,
-                                        juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result)
-                                                                             { answer (result != 0); }));
+                                        juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result) { answer (result != 0); }));
 }
 } // namespace
 
@@ -71,15 +69,14 @@ PresetTools::SaveDialog PresetTools::saveDialog() const
 
 void PresetTools::savePreset()
 {
-    getUserPresetFolder().createDirectory();   // a failure shows when the file is written
+    getUserPresetFolder().createDirectory(); // a failure shows when the file is written
 
     const auto dialog = saveDialog();
     *host.chooser = std::make_unique<juce::FileChooser> (dialog.title, dialog.startingFile, dialog.pattern);
-    host.launchChooser (**host.chooser, dialog, [tools = juce::WeakReference<PresetTools> (this)] (const juce::File& chosen)
-                        {
-                            if (tools != nullptr)
-                                tools->savePresetChosen (chosen);
-                        });
+    host.launchChooser (**host.chooser, dialog, [tools = juce::WeakReference<PresetTools> (this)] (const juce::File& chosen) {
+        if (tools != nullptr)
+            tools->savePresetChosen (chosen);
+    });
 }
 
 void PresetTools::savePresetChosen (const juce::File& chosen)
@@ -93,11 +90,10 @@ void PresetTools::savePresetChosen (const juce::File& chosen)
     // sound of the user's that nobody asked about. A lost sound cannot be undone: ask.
     if (file != chosen && file.exists())
     {
-        host.askOverwrite (file, [tools = juce::WeakReference<PresetTools> (this), file] (bool replace)
-                           {
-                               if (tools != nullptr && replace)
-                                   tools->writePreset (file);
-                           });
+        host.askOverwrite (file, [tools = juce::WeakReference<PresetTools> (this), file] (bool replace) {
+            if (tools != nullptr && replace)
+                tools->writePreset (file);
+        });
         return;
     }
 
@@ -147,8 +143,7 @@ PresetTools::PresetMenu PresetTools::buildPresetMenu() const
         }
     }
 
-    auto addFolder = [&result] (const juce::File& folder, const juce::String& pattern, const juce::String& title)
-    {
+    auto addFolder = [&result] (const juce::File& folder, const juce::String& pattern, const juce::String& title) {
         const auto files = folder.findChildFiles (juce::File::findFiles, false, pattern);
         if (files.isEmpty())
             return;
@@ -169,8 +164,7 @@ void PresetTools::showPresetMenu()
 {
     auto built = buildPresetMenu();
     showToolMenu (std::move (built.menu), host.presetKey,
-                  [tools = juce::WeakReference<PresetTools> (this), files = std::move (built.files)] (int id)
-                  {
+                  [tools = juce::WeakReference<PresetTools> (this), files = std::move (built.files)] (int id) {
                       if (tools != nullptr)
                           tools->presetMenuResult (id, files);
                   });

@@ -42,12 +42,12 @@ public:
     /** What the tools use of the editor. Empty functions are skipped; defaults are filled in. */
     struct Host
     {
-        std::function<void (const juce::String&)> status;        // the status line
-        juce::Component* presetKey = nullptr;                   // the preset menu hangs from it
-        std::unique_ptr<juce::FileChooser>* chooser = nullptr;  // the editor's one chooser, shared with a
-                                                                // wind's LOAD; none: the tools keep their own
-        ChooserLauncher launchChooser;                          // default: the framework's launchAsync
-        OverwriteAsker askOverwrite;                            // default: the framework's alert window
+        std::function<void (const juce::String&)> status;      // the status line
+        juce::Component* presetKey = nullptr;                  // the preset menu hangs from it
+        std::unique_ptr<juce::FileChooser>* chooser = nullptr; // the editor's one chooser, shared with a
+                                                               // wind's LOAD; none: the tools keep their own
+        ChooserLauncher launchChooser;                         // default: the framework's launchAsync
+        OverwriteAsker askOverwrite;                           // default: the framework's alert window
     };
 
     PresetTools (VyraCorvessaProcessor& processor, Host host);
@@ -78,7 +78,7 @@ public:
     struct PresetMenu
     {
         juce::PopupMenu menu;
-        juce::Array<juce::File> files;   // item 1000 + k is files[k]: the user's, then the sibling's
+        juce::Array<juce::File> files; // item 1000 + k is files[k]: the user's, then the sibling's
     };
 
     /** The menu as it would open now (the folders listed anew). */

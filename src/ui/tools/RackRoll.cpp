@@ -1,7 +1,7 @@
 #include "ui/tools/RackRoll.h"
 
 #include "params/ParamIndex.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/tools/RollDraws.h"
 
 namespace vyra::corvessa::tools
@@ -13,9 +13,9 @@ void rollRackKnobs (tessarin::Rack& rack, const WindRowValues& rows, int page, f
     const float a = clampedAmount (amount);
     RollDraws draw (generator);
 
-    for (int w = 0; w < pidx::kNumWinds; ++w)
+    for (int w = 0; w < pidx::numWinds; ++w)
     {
-        const bool chosen = page < 0 ? rows[(size_t) (pidx::kWindRows * w + pidx::wind::on)] >= 0.5f : page == w;
+        const bool chosen = page < 0 ? rows[(size_t) (pidx::rowsPerWind * w + pidx::wind::on)] >= 0.5f : page == w;
         if (! chosen)
             continue;
 

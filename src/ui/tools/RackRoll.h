@@ -5,7 +5,7 @@
 // and the places of the modules never change.
 // A pure function of its arguments and the generator's state; message thread (the roll).
 
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 #include "ui/tools/RandomiseWind.h"
 
 #include <juce_core/juce_core.h>

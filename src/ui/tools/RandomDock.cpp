@@ -10,11 +10,11 @@ namespace vyra::corvessa::ui
 namespace
 {
 // The dock's grid, in its own pixels.
-constexpr int margin = 16;          // left and right edges of the chips, quick picks and keys
-constexpr int headerHeight = 38;    // the frame's title
+constexpr int margin = 16;       // left and right edges of the chips, quick picks and keys
+constexpr int headerHeight = 38; // the frame's title
 constexpr int rowHeight = 24;
 constexpr int gap = 6;
-constexpr int chipPitch = 78;       // a column needs at least 72 px plus its gap
+constexpr int chipPitch = 78; // a column needs at least 72 px plus its gap
 constexpr int quickRowGap = 4;
 constexpr int bottomRowOffset = 36; // the bottom row's top, above the bottom edge
 constexpr int wideDock = 540;       // from here the AMOUNT label has room
@@ -70,8 +70,7 @@ RandomDock::RandomDock (std::vector<Chip> chipList, std::vector<Quick> quickList
         auto key = std::make_unique<juce::TextButton> (quick.label);
         makePill (*key);
         // The count alone decides "everything": a pick as long as the chip list ticks it all.
-        key->setTooltip ("Tick " + (quick.names.size() == (int) chips.size() ? juce::String ("everything")
-                                                                             : quick.names.joinIntoString (", ")));
+        key->setTooltip ("Tick " + (quick.names.size() == (int) chips.size() ? juce::String ("everything") : quick.names.joinIntoString (", ")));
         key->onClick = [this, names = quick.names] { applyQuick (names); };
         addAndMakeVisible (*key);
         quicks.push_back ({ std::move (key), quick.names });
@@ -96,8 +95,7 @@ RandomDock::RandomDock (std::vector<Chip> chipList, std::vector<Quick> quickList
     makePill (closeKey);
     closeKey.setButtonText (words.close);
     closeKey.setTooltip (words.closeTip);
-    closeKey.onClick = [this]
-    {
+    closeKey.onClick = [this] {
         if (onClose)
             onClose();
     };
@@ -106,8 +104,7 @@ RandomDock::RandomDock (std::vector<Chip> chipList, std::vector<Quick> quickList
     addAndMakeVisible (closeKey);
 
     makePill (originalKey);
-    originalKey.onClick = [this]
-    {
+    originalKey.onClick = [this] {
         if (onOriginal)
             onOriginal();
     };

@@ -91,7 +91,7 @@ public:
     struct ChipKey : public juce::TextButton
     {
         explicit ChipKey (const juce::String& chipName) : juce::TextButton (chipName), name (chipName) {}
-        juce::String name;   // what ticks are matched against
+        juce::String name; // what ticks are matched against
     };
 
     struct QuickKey

@@ -12,7 +12,7 @@ namespace vyra::corvessa::tools
 namespace
 {
 using namespace pidx;
-using Values = std::array<float, kNumParams>;
+using Values = std::array<float, numParams>;
 
 // The musical tables a roll draws from. CUTOFF stands twice in the pool of destinations, so
 // it comes up twice as often as any other.
@@ -30,8 +30,7 @@ constexpr int feedbackTunes[] = { 0, 12, -12, 7, 19, 24, -5 };
 /** The lane destination rows of the pool's names, found once. */
 const std::array<int, poolSize>& poolRows()
 {
-    static const auto rows = []
-    {
+    static const auto rows = [] {
         std::array<int, poolSize> r {};
         for (int k = 0; k < poolSize; ++k)
             r[(size_t) k] = juce::jmax (0, findLaneDestination (destinationPool[k]));
@@ -44,8 +43,7 @@ const std::array<int, poolSize>& poolRows()
     last two, would move the whole mix). */
 int drawableLfoTargets()
 {
-    static const int count = []
-    {
+    static const int count = [] {
         const auto names = buildDestinationNames();
         const int spread = names.indexOf ("SPREAD");
         return spread > 0 ? spread : names.size();
@@ -88,7 +86,7 @@ struct TalvenRoll
     /** A destination row from the pool. */
     float poolPick() { return (float) poolRows()[(size_t) draw.below (poolSize)]; }
 
-    void limitBelow (int row, float most) noexcept   { at (row) = juce::jmin (at (row), most); }
+    void limitBelow (int row, float most) noexcept { at (row) = juce::jmin (at (row), most); }
     void clampTo (int row, float least, float most) noexcept { at (row) = juce::jlimit (least, most, at (row)); }
 
     //==============================================================================
@@ -103,7 +101,7 @@ struct TalvenRoll
         else
             at (swing) = 0.0f;
 
-        for (int lane = 1; lane <= kNumLanes; ++lane)
+        for (int lane = 1; lane <= numLanes; ++lane)
             rollLane (lane);
     }
 
@@ -118,7 +116,7 @@ struct TalvenRoll
             at (dest) = r2 < (1.0f - a) * 0.15f ? 0.0f : row;
         }
 
-        const bool pitchLane = isPitchDestination (laneDestination (choiceIndex (at (dest), kNumLaneDestinations - 1)).kind);
+        const bool pitchLane = isPitchDestination (laneDestination (choiceIndex (at (dest), numLaneDestinations - 1)).kind);
 
         {
             const float r = draw.next();
@@ -164,7 +162,7 @@ struct TalvenRoll
 
         const int used = draw.below (3) + 2;
 
-        for (int s = 1; s <= kStepsPerLane; ++s)
+        for (int s = 1; s <= stepsPerLane; ++s)
         {
             if (draw.chance (0.6f * a + 0.4f))
             {
@@ -182,10 +180,20 @@ struct TalvenRoll
     /** ON, REST, SLIDE, x2, x3, MAYBE or TIE by their weights; never x4. */
     static int actFor (float g) noexcept
     {
-        enum { on, rest, slide, twice, thrice, fourTimes, maybe, tie };
+        enum
+        {
+            on,
+            rest,
+            slide,
+            twice,
+            thrice,
+            fourTimes,
+            maybe,
+            tie
+        };
         if (g < 0.62f) return on;
         if (g < 0.72f) return rest;
-        if (g < 0.8f)  return slide;
+        if (g < 0.8f) return slide;
         if (g < 0.86f) return twice;
         if (g < 0.89f) return thrice;
         if (g < 0.95f) return maybe;
@@ -205,7 +213,7 @@ struct TalvenRoll
         at (osc2Fine) = ((draw.next() * 2.0f) - 1.0f) * 0.15f;
 
         jitter (osc1Level, spreadFor (0.5f * a));
-        at (osc1Level) = juce::jmax (at (osc1Level), 0.5f);   // OSC 1 always speaks
+        at (osc1Level) = juce::jmax (at (osc1Level), 0.5f); // OSC 1 always speaks
         jitter (osc2Level, spreadFor (0.6f * a));
 
         if (draw.chance (0.15f * a))
@@ -377,7 +385,7 @@ struct TalvenRoll
     {
         const int targets = drawableLfoTargets();
 
-        for (int n = 1; n <= kNumLfos; ++n)
+        for (int n = 1; n <= numLfos; ++n)
         {
             if (draw.chance (0.35f * a + 0.2f))
                 flip (lfoRow (n, lfo::on));

@@ -27,7 +27,7 @@ namespace vyra::corvessa::tools
     most once, always in that order) of the 615 plain `values`, in place, by `amount` (clamped
     to 0..1; 0 is the gentlest roll, not none). Every draw comes from `generator`; a list that
     names none of the groups takes no draw and changes nothing. */
-void randomiseTalven (std::array<float, pidx::kNumParams>& values, const juce::StringArray& groups,
+void randomiseTalven (std::array<float, pidx::numParams>& values, const juce::StringArray& groups,
                       float amount, juce::Random& generator);
 
 } // namespace vyra::corvessa::tools

@@ -23,7 +23,7 @@ struct WindRoll
     WindRowValues& rows;
     const int base;
     const float a;
-    const float e;   // 0.7 A + 0.1
+    const float e; // 0.7 A + 0.1
     RollDraws& draw;
 
     float& at (int k) noexcept { return rows[(size_t) (base + k)]; }
@@ -102,7 +102,7 @@ struct WindRoll
             jitter (k);
         jitterScaled (ampAttack, 0.6f);
         jitter (ampSustain);
-        at (ampSustain) = juce::jlimit (0.2f, 1.0f, at (ampSustain));   // a held note stays heard
+        at (ampSustain) = juce::jlimit (0.2f, 1.0f, at (ampSustain)); // a held note stays heard
         jitterScaled (ampVel, 0.6f);
     }
 
@@ -168,13 +168,13 @@ void randomiseWind (WindRowValues& rows, const juce::StringArray& groups, float 
     constexpr Step steps[numGroups] = { &WindRoll::rollOsc, &WindRoll::rollFilter, &WindRoll::rollEnvelopes,
                                         &WindRoll::rollLfo, &WindRoll::rollVoices, &WindRoll::rollArp };
 
-    for (int w = 0; w < pidx::kNumWinds; ++w)
+    for (int w = 0; w < pidx::numWinds; ++w)
     {
-        const bool chosen = wind < 0 ? rows[(size_t) (pidx::kWindRows * w + on)] >= 0.5f : wind == w;
+        const bool chosen = wind < 0 ? rows[(size_t) (pidx::rowsPerWind * w + on)] >= 0.5f : wind == w;
         if (! chosen)
             continue;
 
-        WindRoll roll { rows, pidx::kWindRows * w, a, 0.7f * a + 0.1f, draw };
+        WindRoll roll { rows, pidx::rowsPerWind * w, a, 0.7f * a + 0.1f, draw };
 
         for (int g = 0; g < numGroups; ++g)
             if (groups.contains (groupNames[g]))

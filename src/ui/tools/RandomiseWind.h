@@ -20,7 +20,7 @@
 namespace vyra::corvessa::tools
 {
 
-using WindRowValues = std::array<float, kNumWindParamRows>;
+using WindRowValues = std::array<float, numWindParamRows>;
 
 /** The six group names a roll of the winds passes, whatever else is ticked. */
 juce::StringArray windRollGroups();

@@ -20,16 +20,16 @@ public:
     explicit RollDraws (juce::Random& source) noexcept : generator (source) {}
 
     /** A float 0 .. 1 - 2^-23 (one draw). */
-    float next() noexcept                     { return generator.nextFloat(); }
+    float next() noexcept { return generator.nextFloat(); }
 
     /** True with probability `p`: one draw r, taken when r < p. */
-    bool chance (float p) noexcept            { return next() < p; }
+    bool chance (float p) noexcept { return next() < p; }
 
     /** 0 .. n - 1, each equally likely: (u n) >> 32 of one draw u. */
-    int below (int n) noexcept                { return generator.nextInt (n); }
+    int below (int n) noexcept { return generator.nextInt (n); }
 
     /** The 32 bits u of one draw, for a caller that reads one draw two ways. */
-    juce::uint32 raw() noexcept               { return (juce::uint32) generator.nextInt(); }
+    juce::uint32 raw() noexcept { return (juce::uint32) generator.nextInt(); }
 
     /** (u n) >> 32 of a raw draw. */
     static int scaled (juce::uint32 u, int n) noexcept

@@ -10,13 +10,13 @@ namespace vyra::corvessa::tools
 
 namespace
 {
-const char* const windNames[pidx::kNumWinds] = { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
+const char* const windNames[pidx::numWinds] = { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
 } // namespace
 
-WindRowValues windRowsFromValues (const std::array<float, pidx::kNumParams>& values)
+WindRowValues windRowsFromValues (const std::array<float, pidx::numParams>& values)
 {
     WindRowValues rows {};
-    for (int row = 0; row < kNumWindParamRows; ++row)
+    for (int row = 0; row < numWindParamRows; ++row)
         rows[(size_t) row] = values[(size_t) windRowParamIndex (row)];
     return rows;
 }
@@ -58,8 +58,8 @@ RollOutcome rollRandom (VyraCorvessaProcessor& processor, const juce::StringArra
 
         // Only the winds' own rows go back; the shared rows (HOLD, TEMPO, the effects, OUT,
         // VAIVÉN) are never rolled from here.
-        for (int row = 0; row < kNumWindTableRowsInMain; ++row)
-            values[(size_t) (pidx::kWindBase + row)] = rows[(size_t) row];
+        for (int row = 0; row < numWindTableRowsInMain; ++row)
+            values[(size_t) (pidx::firstWindRow + row)] = rows[(size_t) row];
     }
 
     const auto oldRack = processor.rack;
@@ -73,7 +73,7 @@ RollOutcome rollRandom (VyraCorvessaProcessor& processor, const juce::StringArra
     memory.keptShowing = false;
 
     auto note = "RANDOM  " + names.joinIntoString (" ");
-    if (page >= 0 && page < pidx::kNumWinds && (winds || rack))
+    if (page >= 0 && page < pidx::numWinds && (winds || rack))
         note << "  (" << windNames[page] << ")";
     note << "   (OUT, HOLD, TEMPO, VAIVEN, ON AND KEYS NEVER CHANGE; NO FM, EVER)";
 

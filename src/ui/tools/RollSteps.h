@@ -51,6 +51,6 @@ juce::String resetTicked (VyraCorvessaProcessor& processor, const juce::StringAr
 
 /** The winds' table's 227 rows read from 615 plain parameter values (each row takes the value
     of the parameter it stands for). */
-WindRowValues windRowsFromValues (const std::array<float, pidx::kNumParams>& values);
+WindRowValues windRowsFromValues (const std::array<float, pidx::numParams>& values);
 
 } // namespace vyra::corvessa::tools

@@ -12,8 +12,8 @@ namespace vyra::corvessa::ui
 bool standalonePortsAvailable (const juce::AudioProcessor& processor)
 {
     return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone
-        && juce::JUCEApplicationBase::isStandaloneApp()
-        && juce::StandalonePluginHolder::getInstance() != nullptr;
+           && juce::JUCEApplicationBase::isStandaloneApp()
+           && juce::StandalonePluginHolder::getInstance() != nullptr;
 }
 
 void openStandalonePorts()

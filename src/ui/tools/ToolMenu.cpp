@@ -5,8 +5,7 @@ namespace vyra::corvessa::ui
 
 MenuShower& toolMenuShower()
 {
-    static MenuShower shower = [] (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> result)
-    {
+    static MenuShower shower = [] (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> result) {
         auto options = juce::PopupMenu::Options();
         if (anchor != nullptr)
             options = options.withTargetComponent (anchor);
@@ -20,8 +19,7 @@ void showToolMenu (juce::PopupMenu menu, juce::Component* anchor, std::function<
     const bool anchored = anchor != nullptr;
     toolMenuShower() (std::move (menu), anchor,
                       [safeAnchor = juce::Component::SafePointer<juce::Component> (anchor), anchored,
-                       result = std::move (result)] (int id)
-                      {
+                       result = std::move (result)] (int id) {
                           if (anchored && safeAnchor == nullptr)
                               return;
                           if (result != nullptr)

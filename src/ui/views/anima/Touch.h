@@ -23,10 +23,10 @@ class Touch;
 /** One press or wheel step as a zone's onDrag sees it. */
 struct Drag
 {
-    juce::Point<float> start;      // where the press was (a wheel step: the pointer)
-    juce::Point<float> delta;      // offset from the press in whole pixels, scaled while Shift is held
-    juce::Point<float> position;   // start + delta (a wheel step: the pointer)
-    int axis = 0;                  // 0 not yet decided, 1 up/down, 2 sideways
+    juce::Point<float> start;    // where the press was (a wheel step: the pointer)
+    juce::Point<float> delta;    // offset from the press in whole pixels, scaled while Shift is held
+    juce::Point<float> position; // start + delta (a wheel step: the pointer)
+    int axis = 0;                // 0 not yet decided, 1 up/down, 2 sideways
     bool wheel = false;
 };
 
@@ -36,12 +36,12 @@ struct Zone
     juce::String id;
     juce::String hint;
     std::function<bool (juce::Point<float>)> hitTest;
-    bool twoAxes = false;                                    // lock each drag to its first axis
-    int cursor = juce::MouseCursor::DraggingHandCursor;      // a standard cursor type
+    bool twoAxes = false;                               // lock each drag to its first axis
+    int cursor = juce::MouseCursor::DraggingHandCursor; // a standard cursor type
     std::function<void (juce::Point<float>)> onPress;
     std::function<void (const Drag&, Touch&)> onDrag;
     std::function<juce::String (int axis)> stepName;
-    std::function<juce::RangedAudioParameter* (int axis)> parameter;
+    std::function<juce::RangedAudioParameter*(int axis)> parameter;
 };
 
 class Touch

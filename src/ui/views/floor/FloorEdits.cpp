@@ -50,7 +50,7 @@ float FloorEdits::knobValue (int wind, int moduleId, int knob) const
 
 float FloorEdits::rawValue (int index) const
 {
-    return processor.rawValues[(size_t) juce::jlimit (0, pidx::kNumParams - 1, index)]->load();
+    return processor.rawValues[(size_t) juce::jlimit (0, pidx::numParams - 1, index)]->load();
 }
 
 //==============================================================================
@@ -104,15 +104,15 @@ void FloorEdits::nameCurrentStep (const juce::String& label)
         history.setCurrentTransactionName (makeHistoryStepName (label));
 }
 
-std::array<float, pidx::kNumParams> FloorEdits::currentValues() const
+std::array<float, pidx::numParams> FloorEdits::currentValues() const
 {
-    std::array<float, pidx::kNumParams> values {};
-    for (int i = 0; i < pidx::kNumParams; ++i)
+    std::array<float, pidx::numParams> values {};
+    for (int i = 0; i < pidx::numParams; ++i)
         values[(size_t) i] = rawValue (i);
     return values;
 }
 
-void FloorEdits::applyValuesAsStep (const std::array<float, pidx::kNumParams>& values, const juce::String& label)
+void FloorEdits::applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& label)
 {
     processor.applyValuesAsStep (values, makeHistoryStepName (label));
 }

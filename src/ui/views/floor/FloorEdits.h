@@ -7,7 +7,7 @@
 // Message thread.
 
 #include "params/ParamIndex.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_core/juce_core.h>
 
@@ -64,9 +64,9 @@ public:
         alone, and a step something else began meanwhile keeps its name). */
     void nameCurrentStep (const juce::String& label);
     /** The current plain values. */
-    std::array<float, pidx::kNumParams> currentValues() const;
+    std::array<float, pidx::numParams> currentValues() const;
     /** Sets every parameter that differs from `values` as one step named after `label`. */
-    void applyValuesAsStep (const std::array<float, pidx::kNumParams>& values, const juce::String& label);
+    void applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& label);
 
 private:
     /** The parameter state copies parameter changes into the history lazily: copy them now. */

@@ -1,6 +1,6 @@
 #include "ui/views/floor/FloorGeometry.h"
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <cmath>
 
@@ -132,8 +132,7 @@ const RackModule* findModule (const Patch& patch, int moduleId) noexcept
 //==============================================================================
 std::optional<juce::Point<int>> findFreeCell (const Patch& patch, int c, int r, int width, int ignoreId)
 {
-    const auto isFree = [&] (int column, int row)
-    {
+    const auto isFree = [&] (int column, int row) {
         if (row < 0 || row >= rows || column < 0 || column + width > columns)
             return false;
 

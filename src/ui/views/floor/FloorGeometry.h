@@ -4,7 +4,7 @@
 // search for a free cell that moving, adding and duplicating modules share.
 // Pure functions of a patch and a point, in the floor's own pixels; message thread.
 
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,12 +18,12 @@ inline constexpr float cellHeight = 104.0f;
 inline constexpr int columns = 8;
 inline constexpr int rows = 4;
 inline constexpr float helpStripHeight = 18.0f;
-inline constexpr int floorWidth = 1152;                    // columns x cellWidth
-inline constexpr int floorHeight = 434;                    // rows x cellHeight + the help strip
+inline constexpr int floorWidth = 1152; // columns x cellWidth
+inline constexpr int floorHeight = 434; // rows x cellHeight + the help strip
 
 inline constexpr float boxHeight = 96.0f;
 inline constexpr float titleHeight = 17.0f;
-inline constexpr float portRadius = 8.0f;                  // a point nearer than this is on the port
+inline constexpr float portRadius = 8.0f; // a point nearer than this is on the port
 inline constexpr float knobRadius = 11.0f;
 
 /** A module's box: left 144x + 4, top 104y + 4, 144 w - 8 wide (w its type's width), 96 high. */

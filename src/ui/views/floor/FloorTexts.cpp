@@ -1,7 +1,7 @@
 #include "ui/views/floor/FloorTexts.h"
 
 #include "params/ParamTable.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <cmath>
 
@@ -117,10 +117,10 @@ juce::String knobValueText (int type, int knob, float value, float mode)
     const auto& spec = moduleParamSpec (type, knob);
     switch (spec.kind)
     {
-        case ModuleParamKind::choice:      return pick (moduleParamChoices (type, knob), value);
+        case ModuleParamKind::choice: return pick (moduleParamChoices (type, knob), value);
         case ModuleParamKind::wholeNumber: return juce::String (nearestWhole (value));
-        case ModuleParamKind::toggle:      return value >= 0.5f ? "ON" : "OFF";
-        default:                           return floatText (spec, value);
+        case ModuleParamKind::toggle: return value >= 0.5f ? "ON" : "OFF";
+        default: return floatText (spec, value);
     }
 }
 
@@ -141,18 +141,18 @@ int freeRoleFor (int type, const Patch& patch) noexcept
 
     switch (type)
     {
-        case ModuleType::osc:      return freeRole (ModuleRole::osc);
-        case ModuleType::noise:    return freeRole (ModuleRole::noise);
+        case ModuleType::osc: return freeRole (ModuleRole::osc);
+        case ModuleType::noise: return freeRole (ModuleRole::noise);
         case ModuleType::keyboard: return freeRole (ModuleRole::keyboard);
-        case ModuleType::lfo:      return freeRole (ModuleRole::lfo);
-        case ModuleType::filter:   return freeRole (ModuleRole::filter);
-        case ModuleType::vca:      return freeRole (ModuleRole::vca);
-        case ModuleType::out:      return freeRole (ModuleRole::out);
+        case ModuleType::lfo: return freeRole (ModuleRole::lfo);
+        case ModuleType::filter: return freeRole (ModuleRole::filter);
+        case ModuleType::vca: return freeRole (ModuleRole::vca);
+        case ModuleType::out: return freeRole (ModuleRole::out);
         case ModuleType::env:
             if (const int amp = freeRole (ModuleRole::ampEnv); amp != ModuleRole::none)
                 return amp;
             return freeRole (ModuleRole::filterEnv);
-        default:                   return ModuleRole::none;
+        default: return ModuleRole::none;
     }
 }
 
@@ -160,10 +160,10 @@ juce::Colour portKindColour (int kind) noexcept
 {
     switch (kind)
     {
-        case PortKind::audio:   return juce::Colour (0xffe8443a);
-        case PortKind::pitch:   return juce::Colour (0xff8fd0ff);
+        case PortKind::audio: return juce::Colour (0xffe8443a);
+        case PortKind::pitch: return juce::Colour (0xff8fd0ff);
         case PortKind::control: return juce::Colour (0xff6fa6e0);
-        default:                return juce::Colour (0xffeec25a);
+        default: return juce::Colour (0xffeec25a);
     }
 }
 
@@ -171,12 +171,12 @@ juce::Colour familyColour (int family) noexcept
 {
     switch (family)
     {
-        case ModuleFamily::sources:    return juce::Colour (0xffe2463c);
+        case ModuleFamily::sources: return juce::Colour (0xffe2463c);
         case ModuleFamily::modulation: return juce::Colour (0xffe8a43a);
-        case ModuleFamily::filters:    return juce::Colour (0xff7fc4dc);
-        case ModuleFamily::shapers:    return juce::Colour (0xffa6d18e);
-        case ModuleFamily::logic:      return juce::Colour (0xffb79be0);
-        default:                       return juce::Colour (0xffe8e4de);
+        case ModuleFamily::filters: return juce::Colour (0xff7fc4dc);
+        case ModuleFamily::shapers: return juce::Colour (0xffa6d18e);
+        case ModuleFamily::logic: return juce::Colour (0xffb79be0);
+        default: return juce::Colour (0xffe8e4de);
     }
 }
 

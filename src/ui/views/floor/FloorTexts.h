@@ -3,7 +3,7 @@
 // of winds and roles, the rule by which a new module takes over a section of its wind's front,
 // and the colours of port kinds and module families. Pure functions; message thread.
 
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -2,7 +2,7 @@
 #include "ui/views/floor/RackView.h"
 
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/views/floor/FloorGeometry.h"
 #include "ui/views/floor/FloorTexts.h"
 
@@ -26,8 +26,7 @@ RackView::RackView (VyraCorvessaProcessor& p)
     track.lineTo (pointAt (end));
     juce::PathStrokeType (2.0f).createStrokedPath (trackOutline, track);
 
-    openMenu = [] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> result)
-    {
+    openMenu = [] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> result) {
         juce::PopupMenu (menu).showMenuAsync (options, std::move (result));
     };
 
@@ -106,14 +105,14 @@ void RackView::mouseMove (const juce::MouseEvent& e)
 
         module = in.moduleId;
         text = rackfloor::moduleTitle (*m) + "  " + rackfloor::catalogueText (moduleCatalogue (m->type).inputs[(size_t) in.index].name)
-             + "  (IN)  |  " + juce::String (count) + (count == 1 ? " CABLE" : " CABLES") + "  |  CLICK: AMOUNT, MUTE, PULL";
+               + "  (IN)  |  " + juce::String (count) + (count == 1 ? " CABLE" : " CABLES") + "  |  CLICK: AMOUNT, MUTE, PULL";
     }
     else if (const auto out = rackfloor::outputAt (current, p); out.found())
     {
         const auto* m = rackfloor::findModule (current, out.moduleId);
         module = out.moduleId;
         text = rackfloor::moduleTitle (*m) + "  " + rackfloor::catalogueText (moduleCatalogue (m->type).outputs[(size_t) out.index].name)
-             + "  (OUT)  |  DRAG IT TO AN INPUT";
+               + "  (OUT)  |  DRAG IT TO AN INPUT";
     }
     else if (const auto k = rackfloor::knobAt (current, p); k.found())
     {

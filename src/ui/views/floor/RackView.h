@@ -12,7 +12,7 @@
 // Message thread only.
 
 #include "processor/WindsDisplay.h"
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 #include "ui/views/floor/FloorEdits.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,7 +23,10 @@
 
 class VyraCorvessaProcessor;
 
-namespace vyra::corvessa { struct SkinPalette; }
+namespace vyra::corvessa
+{
+struct SkinPalette;
+}
 
 namespace vyra::tessarin::ui
 {
@@ -46,31 +49,31 @@ public:
     std::function<void (int index, juce::Component& near, std::function<void (const juce::String&)> status)> showMidiMenu;
 
     VyraCorvessaProcessor& processor;
-    int wind = 0;                      // 0..3: NORTE, SUR, ORIENTE, PONIENTE
-    vyra::WindsDisplay display;        // the editor's timer copies the winds' display data here
+    int wind = 0;               // 0..3: NORTE, SUR, ORIENTE, PONIENTE
+    vyra::WindsDisplay display; // the editor's timer copies the winds' display data here
 
     //==============================================================================
     // The gesture under way (see mouseDown) and the hover state; read by paint and the tests.
     struct Drag
     {
         static constexpr int none = 0;
-        static constexpr int cable = 1;   // a cable pulled from an output
-        static constexpr int move = 2;    // a module carried by its title
-        static constexpr int knob = 3;    // a knob turned
-        static constexpr int reach = 4;   // a knob's MORPH reach set
+        static constexpr int cable = 1; // a cable pulled from an output
+        static constexpr int move = 2;  // a module carried by its title
+        static constexpr int knob = 3;  // a knob turned
+        static constexpr int reach = 4; // a knob's MORPH reach set
     };
 
     int dragKind = Drag::none;
     int dragModule = -1;
     int dragPort = -1;
     int dragKnob = -1;
-    int dragParam = -1;                // the host parameter a bound knob's gesture was opened on
+    int dragParam = -1; // the host parameter a bound knob's gesture was opened on
     juce::Point<float> pressPoint, lastPoint, grabOffset;
     float dragStartValue = 0.0f;
-    Rack pressRack;                    // the rack at the last left press: the "before" of a drag's step
+    Rack pressRack; // the rack at the last left press: the "before" of a drag's step
     int hoverModule = -1;
     int hoverIndex = -1;
-    juce::String hint;                 // the help strip's text; empty shows the fixed help line
+    juce::String hint; // the help strip's text; empty shows the fixed help line
 
     //==============================================================================
     void mouseMove (const juce::MouseEvent&) override;
@@ -111,7 +114,7 @@ public:
     struct CableMenuKept
     {
         int wind = 0, moduleId = -1, input = -1;
-        std::vector<Cable> cables;    // the cables into the input, as listed
+        std::vector<Cable> cables; // the cables into the input, as listed
     };
 
     struct AddMenuKept
@@ -169,7 +172,7 @@ private:
 
     // Kept between paints so a repaint every 33 ms allocates as little as it can.
     juce::Font titleFont, monoFont;
-    juce::Path trackOutline;           // a knob's whole sweep, stroked once around (0, 0)
+    juce::Path trackOutline; // a knob's whole sweep, stroked once around (0, 0)
     juce::Path scratch, dashes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RackView)

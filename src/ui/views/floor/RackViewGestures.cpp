@@ -11,8 +11,8 @@
 #include "ui/views/floor/RackView.h"
 
 #include "params/ParamTable.h"
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/StartingPatch.h"
 #include "ui/views/floor/FloorGeometry.h"
 #include "ui/views/floor/FloorTexts.h"
 
@@ -34,7 +34,7 @@ int roundEven (float v) noexcept
 juce::String reachText (int group, float range)
 {
     return "MORPH " + juce::String (group + 1) + "  |  REACH " + (range > 0.0f ? "+" : "")
-         + juce::String ((int) std::nearbyint (range * 100.0f)) + "% OF THE KNOB";
+           + juce::String ((int) std::nearbyint (range * 100.0f)) + "% OF THE KNOB";
 }
 } // namespace
 
@@ -123,7 +123,7 @@ void RackView::toggleSwitch (const RackModule& module, int k)
     const bool on = knobValue (module.id, k) >= 0.5f;
     const float value = on ? 0.0f : 1.0f;
     const auto label = rackfloor::moduleTitle (module) + "  " + rackfloor::catalogueText (moduleParamSpec (module.type, k).name)
-                     + (on ? "  OFF" : "  ON");
+                       + (on ? "  OFF" : "  ON");
 
     if (const int param = boundParam (module.id, k); param >= 0)
     {
@@ -152,8 +152,7 @@ void RackView::rightPress (juce::Point<float> p)
         if (const int param = boundParam (module.id, k.index); param >= 0)
         {
             if (showMidiMenu)
-                showMidiMenu (param, *this, [safe = juce::Component::SafePointer<RackView> (this)] (const juce::String& text)
-                {
+                showMidiMenu (param, *this, [safe = juce::Component::SafePointer<RackView> (this)] (const juce::String& text) {
                     if (safe != nullptr)
                         safe->status (text);
                 });
@@ -269,10 +268,10 @@ void RackView::mouseUp (const juce::MouseEvent& e)
     switch (kind)
     {
         case Drag::cable: releaseCable (e.position); break;
-        case Drag::move:  releaseMove(); break;
-        case Drag::knob:  releaseKnob (std::exchange (dragParam, -1)); break;
+        case Drag::move: releaseMove(); break;
+        case Drag::knob: releaseKnob (std::exchange (dragParam, -1)); break;
         case Drag::reach: releaseReach(); break;
-        default:    break;
+        default: break;
     }
 
     repaint();
@@ -294,9 +293,9 @@ void RackView::releaseCable (juce::Point<float> p)
 
     const auto* to = rackfloor::findModule (current, target.moduleId);
     const auto text = rackfloor::moduleTitle (*source) + " "
-                    + rackfloor::catalogueText (moduleCatalogue (source->type).outputs[(size_t) dragPort].name) + " > "
-                    + rackfloor::moduleTitle (*to) + " "
-                    + rackfloor::catalogueText (moduleCatalogue (to->type).inputs[(size_t) target.index].name);
+                      + rackfloor::catalogueText (moduleCatalogue (source->type).outputs[(size_t) dragPort].name) + " > "
+                      + rackfloor::moduleTitle (*to) + " "
+                      + rackfloor::catalogueText (moduleCatalogue (to->type).inputs[(size_t) target.index].name);
 
     auto copy = edits.rack();
     copy.patches[(size_t) wind].cables.push_back ({ dragModule, dragPort, target.moduleId, target.index, 1.0f, false, -1 });
@@ -313,7 +312,7 @@ void RackView::releaseMove()
 
     const auto title = rackfloor::moduleTitle (*m);
     if (const auto cell = rackfloor::findFreeCell (copy.patches[(size_t) wind], roundEven (m->x), roundEven (m->y),
-                                               moduleCatalogue (m->type).width, m->id))
+                                                   moduleCatalogue (m->type).width, m->id))
     {
         m->x = (float) cell->x;
         m->y = (float) cell->y;
@@ -370,7 +369,7 @@ void RackView::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (const int param = boundParam (module.id, k.index); param >= 0)
     {
-        edits.setParameterAsStep (param, paramTable()[(size_t) juce::jmin (param, pidx::kNumParams - 1)].defaultValue, label);
+        edits.setParameterAsStep (param, paramTable()[(size_t) juce::jmin (param, pidx::numParams - 1)].defaultValue, label);
     }
     else
     {

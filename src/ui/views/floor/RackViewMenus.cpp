@@ -6,7 +6,7 @@
 #include "ui/views/floor/RackView.h"
 
 #include "params/ParamTable.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/views/floor/FloorGeometry.h"
 #include "ui/views/floor/FloorTexts.h"
 
@@ -106,8 +106,7 @@ void RackView::showInputMenu (int moduleId, int input)
         menu.addSubMenu (entry, sub);
     }
 
-    openMenu (menu, juce::PopupMenu::Options(), [safe = juce::Component::SafePointer<RackView> (this), kept] (int id)
-    {
+    openMenu (menu, juce::PopupMenu::Options(), [safe = juce::Component::SafePointer<RackView> (this), kept] (int id) {
         if (safe != nullptr)
             safe->inputMenuResult (kept, id);
     });
@@ -189,8 +188,7 @@ void RackView::showAddMenu (juce::Point<float> point)
     const auto options = juce::PopupMenu::Options().withTargetScreenArea (
         juce::Rectangle<int> (localPointToGlobal (point).roundToInt(), localPointToGlobal (point).roundToInt() + juce::Point<int> (1, 1)));
 
-    openMenu (menu, options, [safe = juce::Component::SafePointer<RackView> (this), kept] (int id)
-    {
+    openMenu (menu, options, [safe = juce::Component::SafePointer<RackView> (this), kept] (int id) {
         if (safe != nullptr)
             safe->addMenuResult (kept, id);
     });
@@ -226,8 +224,7 @@ void RackView::addMenuResult (const AddMenuKept& kept, int id)
     const int role = rackfloor::freeRoleFor (type, *target);
     target->modules.push_back (newModule (*target, type, (float) cell->x, (float) cell->y, role));
     edits.applyRackAsStep (copy, "ADD  " + name);
-    status ("ADD  |  " + name + (role == ModuleRole::none ? juce::String ("  |  PATCH IT IN")
-                                                            : "  |  THE FRONT'S " + rackfloor::roleName (role) + " AGAIN"));
+    status ("ADD  |  " + name + (role == ModuleRole::none ? juce::String ("  |  PATCH IT IN") : "  |  THE FRONT'S " + rackfloor::roleName (role) + " AGAIN"));
     repaint();
 }
 
@@ -246,8 +243,7 @@ void RackView::showModuleMenu (int moduleId)
                          ? juce::String ("REMOVE")
                          : "REMOVE  (the front's " + rackfloor::roleName (module->role) + " goes dark until one comes back)");
 
-    openMenu (menu, juce::PopupMenu::Options(), [safe = juce::Component::SafePointer<RackView> (this), kept = ModuleMenuKept { wind, moduleId }] (int id)
-    {
+    openMenu (menu, juce::PopupMenu::Options(), [safe = juce::Component::SafePointer<RackView> (this), kept = ModuleMenuKept { wind, moduleId }] (int id) {
         if (safe != nullptr)
             safe->moduleBoxMenuResult (kept, id);
     });
@@ -295,7 +291,7 @@ void RackView::moduleBoxMenuResult (const ModuleMenuKept& kept, int id)
         if (module.role != ModuleRole::none)
         {
             auto values = edits.currentValues();
-            std::array<float, pidx::kNumParams> defaults {};
+            std::array<float, pidx::numParams> defaults {};
             copyParamDefaults (defaults.data());
             for (int k = 0; k < spec.paramCount; ++k)
                 if (const int p = edits.hostParamForKnob (kept.wind, module.id, k); p >= 0)
@@ -351,11 +347,10 @@ void RackView::showChoiceMenu (int moduleId, int knob)
         menu.addItem (i + 1, entries[i], true, current == i);
 
     openMenu (menu, juce::PopupMenu::Options(),
-              [safe = juce::Component::SafePointer<RackView> (this), kept = ChoiceMenuKept { wind, moduleId, knob }] (int id)
-    {
-        if (safe != nullptr)
-            safe->knobChoiceResult (kept, id);
-    });
+              [safe = juce::Component::SafePointer<RackView> (this), kept = ChoiceMenuKept { wind, moduleId, knob }] (int id) {
+                  if (safe != nullptr)
+                      safe->knobChoiceResult (kept, id);
+              });
 }
 
 void RackView::knobChoiceResult (const ChoiceMenuKept& kept, int id)

@@ -6,7 +6,7 @@
 #include "ui/views/floor/RackView.h"
 
 #include "processor/VyraCorvessaProcessor.h"
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "ui/views/floor/FloorGeometry.h"
 #include "ui/views/floor/FloorTexts.h"
 #include "ui/views/look/Skin.h"
@@ -229,7 +229,7 @@ void RackView::paintKnob (juce::Graphics& g, const RackModule& module, int k, in
 void RackView::paintCables (juce::Graphics& g)
 {
     const auto& current = patch();
-    const int base = pidx::kWindBase + pidx::kWindRows * juce::jlimit (0, numWinds - 1, wind);
+    const int base = pidx::firstWindRow + pidx::rowsPerWind * juce::jlimit (0, numWinds - 1, wind);
     const float lfoDest = edits.rawValue (base + pidx::wind::lfoDest);
     const bool lfoAmount = edits.rawValue (base + pidx::wind::lfoAmount) > 0.0f;
     const int litFront = std::isfinite (lfoDest) ? (int) juce::jlimit (-1.0f, 1000.0f, lfoDest) : -1;

@@ -17,8 +17,8 @@ float linearised (juce::uint8 channel) noexcept
 float relativeLuminance (juce::Colour colour) noexcept
 {
     return 0.2126f * linearised (colour.getRed())
-         + 0.7152f * linearised (colour.getGreen())
-         + 0.0722f * linearised (colour.getBlue());
+           + 0.7152f * linearised (colour.getGreen())
+           + 0.0722f * linearised (colour.getBlue());
 }
 
 float contrastRatio (juce::Colour a, juce::Colour b) noexcept

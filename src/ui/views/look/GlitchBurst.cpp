@@ -9,8 +9,8 @@ namespace vyra::corvessa::ui
 
 namespace
 {
-constexpr std::uint32_t bandStride = 0x165667B1u;   // 374761393
-constexpr std::uint32_t tickStride = 0x27D4EB2Fu;   // 668265263
+constexpr std::uint32_t bandStride = 0x165667B1u; // 374761393
+constexpr std::uint32_t tickStride = 0x27D4EB2Fu; // 668265263
 
 float inverseOf24Bits() noexcept
 {
@@ -33,7 +33,7 @@ void GlitchBurst::update (float level, float dt) noexcept
 {
     ++tick;
     const float step = dt > 0.0f ? std::min (dt, 0.2f) : 1.0f / 30.0f;
-    const float l = std::clamp (level, 0.0f, 1.0f);   // a NaN level passes as NaN and jumps nothing
+    const float l = std::clamp (level, 0.0f, 1.0f); // a NaN level passes as NaN and jumps nothing
 
     if (l > 1.9f * smoothed + 0.06f)
     {

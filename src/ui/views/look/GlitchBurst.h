@@ -23,12 +23,12 @@ float glitchHash (std::uint32_t x) noexcept;
 
 struct GlitchBurst
 {
-    float amount = 0.0f;           // the look's strength, fixed when the owning view is built
-    float flash = 0.0f;            // raised by a jump, falls by 2.5 per second
-    float invert = 0.0f;           // 1 after a random jump event, falls by 12 per second
-    float smoothed = 0.0f;         // slowly following copy of the level
-    int tick = 0;                  // update calls so far
-    std::uint64_t random = 7;      // the 48-bit generator's state
+    float amount = 0.0f;      // the look's strength, fixed when the owning view is built
+    float flash = 0.0f;       // raised by a jump, falls by 2.5 per second
+    float invert = 0.0f;      // 1 after a random jump event, falls by 12 per second
+    float smoothed = 0.0f;    // slowly following copy of the level
+    int tick = 0;             // update calls so far
+    std::uint64_t random = 7; // the 48-bit generator's state
 
     /** One timer tick: `level` (clamped to 0..1) and the seconds since the last call (0 or
         less: 1/30 s; at most 0.2 s). */

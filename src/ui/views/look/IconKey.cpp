@@ -73,8 +73,13 @@ void IconKey::drawIcon (juce::Graphics& g, int index, juce::Point<float> o, juce
 
         case 5: // MIDI socket
             g.drawEllipse (o.x, o.y, 14.0f, 14.0f, 1.3f);
-            for (auto [x, y] : { std::pair { 3.2339857f, -2.3540044f }, { 3.5648296f, 1.8143843f }, { 0.0f, 4.0f },
-                                 { -3.5648298f, 1.8143836f }, { -3.2339852f, -2.3540049f } })
+            for (auto [x, y] : {
+                     std::pair { 3.2339857f, -2.3540044f },
+                     { 3.5648296f, 1.8143843f },
+                     { 0.0f, 4.0f },
+                     { -3.5648298f, 1.8143836f },
+                     { -3.2339852f, -2.3540049f },
+                 })
                 dot (g, o, 7.0f + x, 7.0f + y, 2.2f);
             g.fillRect (o.x + 5.7f, o.y + 0.6f, 2.6f, 2.0f);
             break;
@@ -115,8 +120,8 @@ void IconKey::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const bool on = getToggleState();
 
     const auto ink = ! isEnabled() ? pal.colour (7).withAlpha ((juce::uint8) 0x59)
-                   : on            ? pal.colour (9)
-                   : highlighted   ? pal.colour (8)
+                     : on          ? pal.colour (9)
+                     : highlighted ? pal.colour (8)
                                    : pal.colour (7);
 
     if (down || on)

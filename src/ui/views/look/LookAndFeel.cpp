@@ -162,7 +162,8 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
     }
 
     const bool dotted = style == "roll" || style == "player" || style == "light";
-    const auto accent = style == "light" ? pal.colour (10) : dotted ? pal.colour (9) : pal.colour (8);
+    const auto accent = style == "light" ? pal.colour (10) : dotted ? pal.colour (9)
+                                                                    : pal.colour (8);
     const auto difference = style == "light" ? pal.colour (8) : pal.colour (10);
 
     if (pal.hardFrames)
@@ -235,15 +236,18 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
 
     juce::Colour ink;
     if (style == "tab")
-        ink = on ? pal.colour (8) : highlighted ? withAlpha (pal.colour (8), 0xcc) : mutedInk (pal);
+        ink = on ? pal.colour (8) : highlighted ? withAlpha (pal.colour (8), 0xcc)
+                                                : mutedInk (pal);
     else if (style == "icon")
         ink = highlighted ? pal.colour (8) : mutedInk (pal);
     else if (style == "preset")
-        ink = hard ? pal.colour (9) : highlighted ? pal.colour (8) : withAlpha (pal.colour (8), 0xe6);
+        ink = hard ? pal.colour (9) : highlighted ? pal.colour (8)
+                                                  : withAlpha (pal.colour (8), 0xe6);
     else if (hard)
         ink = highlighted ? pal.colour (8) : withAlpha (pal.colour (8), 0xe0);
     else
-        ink = heard ? pal.colour (3) : highlighted ? pal.colour (8) : mutedInk (pal);
+        ink = heard ? pal.colour (3) : highlighted ? pal.colour (8)
+                                                   : mutedInk (pal);
 
     if (! button.isEnabled())
         ink = disabledInk (pal);

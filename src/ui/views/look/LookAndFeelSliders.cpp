@@ -18,7 +18,7 @@ juce::Colour withAlpha (juce::Colour c, int alpha) { return c.withAlpha ((juce::
 bool isVertical (juce::Slider::SliderStyle style)
 {
     return style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical
-        || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
+           || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
 }
 
 /** The "heard" property of a slider as a proportion 0..1, or nothing when it has none. */
@@ -111,9 +111,9 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int width
     const float heardAngle = heard ? start + *heard * span : valueAngle;
 
     const auto sideName = slider.getProperties().getWithDefault (sideId, textSide).toString();
-    const auto accent = sideName == "light" ? pal.colour (10)
-                      : sideName == "roll"  ? pal.colour (9)
-                                            : withAlpha (pal.colour (8), 0xcc);
+    const auto accent = sideName == "light"  ? pal.colour (10)
+                        : sideName == "roll" ? pal.colour (9)
+                                             : withAlpha (pal.colour (8), 0xcc);
     const auto difference = sideName == "light" ? pal.colour (8) : pal.colour (10);
     const bool enabled = slider.isEnabled();
     const bool hovered = slider.isMouseOverOrDragging();

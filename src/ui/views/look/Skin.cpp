@@ -61,8 +61,8 @@ const SkinPalette& skinPalette (int skin)
     {
         case NOCHE: return nochePalette();
         case ACERO: return aceroPalette();
-        case ROJO:  return rojoPalette();
-        default:    return vyraPalette();
+        case ROJO: return rojoPalette();
+        default: return vyraPalette();
     }
 }
 

@@ -30,10 +30,10 @@ struct SkinPalette
     // 5 (views only), 6 quiet line, 7 muted ink, 8 main ink, 9 first accent, 10 second accent,
     // 11 an accent of the editor's own painting.
     std::array<juce::Colour, 12> colours;
-    bool ownTypeface = false;   // NOCHE: titles in the wide display face
-    bool hardFrames = false;    // ACERO: black outlines, bevels, lamps, machined knobs
-    bool redGround = false;     // ROJO: the layer front takes fixed light inks
-    juce::Colour floorGround;   // the rack floor's ground ("colour 12")
+    bool ownTypeface = false; // NOCHE: titles in the wide display face
+    bool hardFrames = false;  // ACERO: black outlines, bevels, lamps, machined knobs
+    bool redGround = false;   // ROJO: the layer front takes fixed light inks
+    juce::Colour floorGround; // the rack floor's ground ("colour 12")
 
     /** Colour n, 0..11, or 12 for the floor ground; anything else gives colour 0. */
     juce::Colour colour (int n) const noexcept

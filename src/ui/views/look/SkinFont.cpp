@@ -20,8 +20,7 @@ juce::Typeface::Ptr& displayFaceHolder()
 
 juce::Typeface::Ptr skinTypeface()
 {
-    static const bool made = []
-    {
+    static const bool made = [] {
         const auto file = assets::displayFont();
         displayFaceHolder() = juce::Typeface::createSystemTypefaceFor (file.data, file.size);
         // Registered after the face exists, so it runs before the framework's own statics

@@ -13,7 +13,7 @@ namespace
 int toIndex (float v, int limit) noexcept
 {
     if (! (v >= 0.0f))
-        return v < 0.0f ? -1 : limit;   // NaN counts as beyond the canvas
+        return v < 0.0f ? -1 : limit; // NaN counts as beyond the canvas
     return v >= (float) limit ? limit : (int) v;
 }
 
@@ -149,8 +149,7 @@ void TraceCanvas::makeGlow()
     for (auto& v : glowGrid)
         v *= 1.0f / 16.0f;
 
-    const auto at = [this] (std::vector<float>& grid, int cx, int cy, int ch) -> float&
-    {
+    const auto at = [this] (std::vector<float>& grid, int cx, int cy, int ch) -> float& {
         return grid[(size_t) ((cy * glowW + cx) * 4 + ch)];
     };
     for (int pass = 0; pass < 2; ++pass)
@@ -159,12 +158,12 @@ void TraceCanvas::makeGlow()
             for (int cx = 0; cx < glowW; ++cx)
                 for (int ch = 0; ch < 4; ++ch)
                     at (blurGrid, cx, cy, ch) = (2.0f * at (glowGrid, cx, cy, ch) + at (glowGrid, std::max (cx - 1, 0), cy, ch)
-                                                 + at (glowGrid, std::min (cx + 1, glowW - 1), cy, ch)) / 4.0f;
+                                                 + at (glowGrid, std::min (cx + 1, glowW - 1), cy, ch))
+                                                / 4.0f;
         for (int cy = 0; cy < glowH; ++cy)
             for (int cx = 0; cx < glowW; ++cx)
                 for (int ch = 0; ch < 4; ++ch)
-                    at (glowGrid, cx, cy, ch) = 1.6f * (2.0f * at (blurGrid, cx, cy, ch) + at (blurGrid, cx, std::max (cy - 1, 0), ch)
-                                                        + at (blurGrid, cx, std::min (cy + 1, glowH - 1), ch)) / 4.0f;
+                    at (glowGrid, cx, cy, ch) = 1.6f * (2.0f * at (blurGrid, cx, cy, ch) + at (blurGrid, cx, std::max (cy - 1, 0), ch) + at (blurGrid, cx, std::min (cy + 1, glowH - 1), ch)) / 4.0f;
     }
 }
 

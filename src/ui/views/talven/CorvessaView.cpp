@@ -38,8 +38,8 @@ juce::String meltHint()
     return juce::String (juce::CharPointer_UTF8 ("SIDEWAYS: CUTOFF  \xc2\xb7  UP: RESONANCE  \xc2\xb7  DOUBLE-CLICK: HOLD"));
 }
 
-int stepValueIndex (int lane, int step) { return pidx::kStepValueBase + 32 * std::clamp (lane, 0, 3) + std::clamp (step, 0, 31); }
-int stepActIndex (int lane, int step) { return pidx::kStepActBase + 32 * std::clamp (lane, 0, 3) + std::clamp (step, 0, 31); }
+int stepValueIndex (int lane, int step) { return pidx::firstStepValueRow + 32 * std::clamp (lane, 0, 3) + std::clamp (step, 0, 31); }
+int stepActIndex (int lane, int step) { return pidx::firstStepActRow + 32 * std::clamp (lane, 0, 3) + std::clamp (step, 0, 31); }
 int laneLengthIndex (int lane) { return pidx::laneRow (std::clamp (lane, 0, 3) + 1, pidx::lane::length); }
 
 /** The raw value as a whole number, truncated (NaN and the far ends kept in int range). */
@@ -88,13 +88,11 @@ void CorvessaView::buildMelt()
     melt.twoAxes = true;
     melt.cursor = juce::MouseCursor::UpDownLeftRightResizeCursor;
     melt.hitTest = [this] (juce::Point<float> point) { return geometry().inMelt (point); };
-    melt.onPress = [this] (juce::Point<float>)
-    {
+    melt.onPress = [this] (juce::Point<float>) {
         meltStartCutoff = vyra::toNormalised (pidx::cutoff, rawValue (pidx::cutoff));
         meltStartResonance = rawValue (pidx::resonance);
     };
-    melt.onDrag = [this] (const vyra::anima::Drag& drag, vyra::anima::Touch& t)
-    {
+    melt.onDrag = [this] (const vyra::anima::Drag& drag, vyra::anima::Touch& t) {
         const auto geo = geometry();
         if (drag.axis == 2)
         {
@@ -109,8 +107,7 @@ void CorvessaView::buildMelt()
         t.setValue (resonance, std::clamp (start, 0.0f, 1.0f));
         t.readout = "RESONANCE  " + resonance->getCurrentValueAsText();
     };
-    melt.stepName = [] (int axis)
-    {
+    melt.stepName = [] (int axis) {
         return vyra::makeHistoryStepName (axis == 2 ? "CUTOFF  (THE MELT)" : "RESONANCE  (THE MELT)");
     };
     melt.parameter = [this] (int axis) { return parameter (axis == 2 ? pidx::cutoff : pidx::resonance); };
@@ -118,8 +115,7 @@ void CorvessaView::buildMelt()
 
     touch.onStepName = [this] (const juce::String& name) { nameNextStep (name); };
     touch.onDoubleClick = [this] { processor.toggleHold(); };
-    touch.onRightClick = [this] (juce::RangedAudioParameter* target, const juce::MouseEvent&)
-    {
+    touch.onRightClick = [this] (juce::RangedAudioParameter* target, const juce::MouseEvent&) {
         const int index = target == parameter (pidx::cutoff) ? pidx::cutoff : pidx::resonance;
         if (onMidiMenu)
             onMidiMenu (index, this);
@@ -134,12 +130,12 @@ CorvessaGeometry CorvessaView::geometry() const noexcept
 
 float CorvessaView::rawValue (int index) const
 {
-    return processor.rawValues[(size_t) std::clamp (index, 0, pidx::kNumParams - 1)]->load();
+    return processor.rawValues[(size_t) std::clamp (index, 0, pidx::numParams - 1)]->load();
 }
 
 juce::RangedAudioParameter* CorvessaView::parameter (int index) const
 {
-    return processor.parameters[(size_t) std::clamp (index, 0, pidx::kNumParams - 1)];
+    return processor.parameters[(size_t) std::clamp (index, 0, pidx::numParams - 1)];
 }
 
 bool CorvessaView::audioIsLive() const
@@ -150,7 +146,7 @@ bool CorvessaView::audioIsLive() const
 
 float CorvessaView::shownValue (int index, bool live) const
 {
-    const auto i = (size_t) std::clamp (index, 0, pidx::kNumParams - 1);
+    const auto i = (size_t) std::clamp (index, 0, pidx::numParams - 1);
     if (live)
         return processor.heardValues[i].load (std::memory_order_relaxed);
     return processor.rawValues[i]->load();
@@ -198,7 +194,7 @@ int CorvessaView::partAt (juce::Point<float> point, int& lane, int& step) const
         return lengthHandle;
 
     if (geo.col <= 0.0f)
-        return none;   // no step column to hit
+        return none; // no step column to hit
     step = std::clamp ((int) std::clamp ((x - 32.0f) / geo.col, -1.0f, 33.0f), 0, 31);
 
     if (x < 32.0f)
@@ -213,18 +209,18 @@ juce::String CorvessaView::partHint (int part, int lane)
 {
     switch (part)
     {
-        case meltPart:     return meltHint();
-        case laneKey:      return "CLICK: LANE " + juce::String (lane + 1) + " UNDER THE DRAWING";
-        case stepValues:   return juce::String (juce::CharPointer_UTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  OPTION-CLICK: 0"));
-        case stepKinds:    return "CLICK: ON REST SLIDE x2 x3 x4 MAYBE TIE";
+        case meltPart: return meltHint();
+        case laneKey: return "CLICK: LANE " + juce::String (lane + 1) + " UNDER THE DRAWING";
+        case stepValues: return juce::String (juce::CharPointer_UTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  OPTION-CLICK: 0"));
+        case stepKinds: return "CLICK: ON REST SLIDE x2 x3 x4 MAYBE TIE";
         case lengthHandle: return "DRAG: THE LANE'S LENGTH";
-        default:           return {};
+        default: return {};
     }
 }
 
 void CorvessaView::touchParameter (int index, float plainValue)
 {
-    const int i = std::clamp (index, 0, pidx::kNumParams - 1);
+    const int i = std::clamp (index, 0, pidx::numParams - 1);
     auto* target = parameter (i);
     if (std::find (touchedIndices.begin(), touchedIndices.end(), i) == touchedIndices.end())
     {
@@ -327,7 +323,7 @@ void CorvessaView::mouseDown (const juce::MouseEvent& e)
             }
             else
             {
-                dragLane (e);   // the click itself draws the value under the pointer
+                dragLane (e); // the click itself draws the value under the pointer
             }
             break;
         case stepKinds:
@@ -335,7 +331,7 @@ void CorvessaView::mouseDown (const juce::MouseEvent& e)
             showActMenu (lane, step);
             break;
         default:
-            break;   // the length handle waits for the drag
+            break; // the length handle waits for the drag
     }
     repaint();
 }
@@ -486,7 +482,7 @@ void CorvessaView::applyActChoice (int lane, int step, int result)
         touchParameter (stepActIndex (lane, step), (float) kind);
     }
     endLaneGestures();
-    processor.parameterState.copyState();   // the step is whole now, not when the tree's timer runs
+    processor.parameterState.copyState(); // the step is whole now, not when the tree's timer runs
     repaint();
 }
 
@@ -499,8 +495,7 @@ void CorvessaView::actMenuResult (juce::Component::SafePointer<CorvessaView> vie
 void CorvessaView::showActMenu (int lane, int step)
 {
     juce::Component::SafePointer<CorvessaView> safe (this);
-    buildActMenu (lane, step).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                             [safe, lane, step] (int result) { actMenuResult (safe, lane, step, result); });
+    buildActMenu (lane, step).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe, lane, step] (int result) { actMenuResult (safe, lane, step, result); });
 }
 
 } // namespace vyra::corvessa::ui

@@ -32,10 +32,10 @@ namespace vyra::corvessa::ui
 struct CorvessaGeometry
 {
     float width = 0.0f, height = 0.0f;
-    float meltW = 0.0f, meltH = 0.0f;     // THE MELT at (2, 2)
-    float y0 = 0.0f, pitch = 0.0f;        // the lanes' top and the distance between lanes
-    float laneH = 0.0f, valueH = 0.0f;    // a lane's band and its value area
-    float stepsW = 0.0f, col = 0.0f;      // the 32 step columns from x 32
+    float meltW = 0.0f, meltH = 0.0f;  // THE MELT at (2, 2)
+    float y0 = 0.0f, pitch = 0.0f;     // the lanes' top and the distance between lanes
+    float laneH = 0.0f, valueH = 0.0f; // a lane's band and its value area
+    float stepsW = 0.0f, col = 0.0f;   // the 32 step columns from x 32
 
     static CorvessaGeometry of (float width, float height) noexcept;
 
@@ -53,7 +53,7 @@ class CorvessaView : public juce::Component
 {
 public:
     /** The view's parts, as partAt returns them. */
-    enum Part
+    enum Part : int
     {
         none = 0,
         meltPart = 1,
@@ -91,8 +91,8 @@ public:
 
     vyra::anima::Touch touch;
     GlitchBurst glitch;
-    double lastTick = 0.0;   // ms
-    double clock = 0.0;      // seconds the view has been showing
+    double lastTick = 0.0; // ms
+    double clock = 0.0;    // seconds the view has been showing
     float tickSeconds = 0.0f;
     TraceCanvas trace;
     bool meltPressed = false;

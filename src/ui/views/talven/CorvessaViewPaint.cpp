@@ -44,7 +44,7 @@ juce::Colour brightenedBy (juce::Colour c, float f)
 }
 
 juce::Colour accentColour (const SkinPalette& pal) { return pal.hardFrames ? pal.colour (9) : juce::Colour (0xff3c9c8cu); }
-juce::Colour hotColour (const SkinPalette& pal)    { return pal.hardFrames ? juce::Colour (0xffffb02au) : juce::Colour (0xffd86a3cu); }
+juce::Colour hotColour (const SkinPalette& pal) { return pal.hardFrames ? juce::Colour (0xffffb02au) : juce::Colour (0xffd86a3cu); }
 
 const char* const rateNames[] = { "1/64", "1/32T", "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D", "1/4T", "1/4", "1/2", "1 BAR" };
 
@@ -264,8 +264,8 @@ void CorvessaView::paintLanes (juce::Graphics& g, const CorvessaGeometry& geo, b
         for (int s = 0; s < 32; ++s)
         {
             const float x = geo.stepX (s);
-            const float v = shown (pidx::kStepValueBase + 32 * l + s);
-            const int kind = wholeNumber (shown (pidx::kStepActBase + 32 * l + s));
+            const float v = shown (pidx::firstStepValueRow + 32 * l + s);
+            const int kind = wholeNumber (shown (pidx::firstStepActRow + 32 * l + s));
             const float w = std::max (geo.col - 2.0f, 1.0f);
             const float h = std::max (geo.valueH * v, 1.0f);
             const bool inside = s < n;

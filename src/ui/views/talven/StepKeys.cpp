@@ -1,7 +1,7 @@
 #include "ui/views/talven/StepKeys.h"
 
 #include "params/ParamIndex.h"
-#include "params/ParamUi.h"
+#include "processor/ParamUi.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/views/look/Skin.h"
 
@@ -28,7 +28,7 @@ const char* const actHelp[] = {
 
 int wholeNumber (float v) { return std::isfinite (v) ? (int) std::clamp (v, -1.0e6f, 1.0e6f) : 0; }
 
-int actIndex (int lane, int step) { return pidx::kStepActBase + 32 * std::clamp (lane, 0, 3) + std::clamp (step, 0, 31); }
+int actIndex (int lane, int step) { return pidx::firstStepActRow + 32 * std::clamp (lane, 0, 3) + std::clamp (step, 0, 31); }
 
 /** 255 - (255 - c) / (1 + a) per channel, truncated; alpha kept. */
 juce::Colour brighter (juce::Colour c, float a)
@@ -61,13 +61,13 @@ StepKeys<Processor>::~StepKeys()
 template <typename Processor>
 float StepKeys<Processor>::rawValue (int index) const
 {
-    return processor.rawValues[(size_t) std::clamp (index, 0, pidx::kNumParams - 1)]->load();
+    return processor.rawValues[(size_t) std::clamp (index, 0, pidx::numParams - 1)]->load();
 }
 
 template <typename Processor>
 float StepKeys<Processor>::shownValue (int index) const
 {
-    const auto i = (size_t) std::clamp (index, 0, pidx::kNumParams - 1);
+    const auto i = (size_t) std::clamp (index, 0, pidx::numParams - 1);
     const auto age = (juce::uint32) (juce::Time::getMillisecondCounter() - processor.lastCallbackMs.load (std::memory_order_relaxed));
     if (age <= 399)
         return processor.heardValues[i].load (std::memory_order_relaxed);
@@ -192,9 +192,9 @@ void StepKeys<Processor>::applyActChoice (int lane, int step, int result)
 {
     if (result < 1 || result > 8)
         return;
-    processor.parameterState.copyState();   // earlier changes stay in their own step
+    processor.parameterState.copyState(); // earlier changes stay in their own step
     processor.undoManager.beginNewTransaction ("VETA " + juce::String (lane + 1) + "  STEP " + juce::String (step + 1) + "  "
-                                              + actNames[result - 1]);
+                                               + actNames[result - 1]);
     setParameterFromUi (processor, actIndex (lane, step), (float) (result - 1));
     processor.parameterState.copyState();
     repaint();
@@ -284,7 +284,8 @@ void StepKeys<Processor>::paint (juce::Graphics& g)
             g.setColour (c9.withAlpha ((juce::uint8) (playing ? 0x80 : 0x38)));
             g.fillRoundedRectangle (lx - halo, 23.5f - halo, std::max (0.0f, lw + 2.0f * halo), 5.0f + 2.0f * halo, 4.0f);
         }
-        g.setColour (playing ? brighter (c9, 0.5f) : lit ? c9 : c9.withAlpha ((juce::uint8) 0x1F));
+        g.setColour (playing ? brighter (c9, 0.5f) : lit ? c9
+                                                         : c9.withAlpha ((juce::uint8) 0x1F));
         g.fillRoundedRectangle (lx, 23.5f, lw, 5.0f, 2.0f);
     }
 }

@@ -33,9 +33,9 @@ public:
     std::function<void()> onPressStarts;
 
     Processor& processor;
-    EngineSnapshot snapshot;   // written by the editor's timer
+    EngineSnapshot snapshot; // written by the editor's timer
     int selectedLane = 0;
-    int page = 0;              // 0 steps 1..16, 1 steps 17..32
+    int page = 0; // 0 steps 1..16, 1 steps 17..32
     int hoveredPart = -1;
     int pressedPart = -1;
 

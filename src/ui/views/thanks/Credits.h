@@ -10,12 +10,12 @@ namespace vyra::thanks
 
 struct Credit
 {
-    enum Kind
+    enum Kind : int
     {
         heading,
         name,
-        featured,   // a name and a line about it
-        closing     // a line of thanks and a line under it
+        featured, // a name and a line about it
+        closing   // a line of thanks and a line under it
     };
 
     Kind kind = name;

@@ -8,17 +8,17 @@ namespace vyra::thanks
 
 namespace
 {
-constexpr float kFooterSpace = 30.0f;   // the strip below the content that the footer keeps
-constexpr float kNameGap = 30.0f;       // between two names of a row, at base size 17
+constexpr float footerSpace = 30.0f; // the strip below the content that the footer keeps
+constexpr float nameGap = 30.0f;     // between two names of a row, at base size 17
 
 juce::Colour baseColour (Page::Style style)
 {
     switch (style)
     {
         case Page::Style::bright: return juce::Colour (0xffdcd8cc);
-        case Page::Style::mid:    return juce::Colour (0xff8a877e);
-        case Page::Style::dim:    return juce::Colour (0xff56544e);
-        case Page::Style::name:   break;
+        case Page::Style::mid: return juce::Colour (0xff8a877e);
+        case Page::Style::dim: return juce::Colour (0xff56544e);
+        case Page::Style::name: break;
     }
     return juce::Colour (0xffdcd8cc);
 }
@@ -66,7 +66,7 @@ void Page::hide()
 {
     stopTimer();
     setVisible (false);
-    backdrop = {};   // the page keeps no images while it is closed
+    backdrop = {}; // the page keeps no images while it is closed
     glow = {};
 }
 
@@ -111,7 +111,7 @@ void Page::timerCallback()
 //==============================================================================
 float Page::maxScroll() const noexcept
 {
-    return std::max (0.0f, contentHeight - ((float) getHeight() - kFooterSpace));
+    return std::max (0.0f, contentHeight - ((float) getHeight() - footerSpace));
 }
 
 void Page::setScroll (float newScroll)
@@ -122,8 +122,8 @@ void Page::setScroll (float newScroll)
 
 juce::String Page::footerText() const
 {
-    return contentHeight > (float) getHeight() - kFooterSpace ? "SCROLL = MOVE   CLICK OR ESC = CLOSE"
-                                                               : "CLICK OR ESC = CLOSE";
+    return contentHeight > (float) getHeight() - footerSpace ? "SCROLL = MOVE   CLICK OR ESC = CLOSE"
+                                                             : "CLICK OR ESC = CLOSE";
 }
 
 bool Page::keyPressed (const juce::KeyPress& key)
@@ -222,7 +222,7 @@ void Page::flushNameRow()
     for (const auto& name : row)
         sum += name.width;
 
-    const float gap = kNameGap * k;
+    const float gap = nameGap * k;
     float x = rowLeft + (maxWidth - (sum + gap * (float) (row.size() - 1))) / 2.0f;
     const float height = 1.75f * rowFont;
 
@@ -264,7 +264,7 @@ void Page::build (float g)
     y += 22.0f * k;
 
     const auto nameFont = font (g, 0.1f);
-    const float gap = kNameGap * k;
+    const float gap = nameGap * k;
 
     for (const auto& entry : credits)
     {
@@ -313,7 +313,7 @@ void Page::resized()
     if (getWidth() < 1 || getHeight() < 1)
         return;
 
-    const float available = (float) getHeight() - kFooterSpace;
+    const float available = (float) getHeight() - footerSpace;
 
     // The largest base size of 17, 16.5, ... 11 whose layout fits; 11 when none does.
     float g = 17.0f;

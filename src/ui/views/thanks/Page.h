@@ -23,12 +23,12 @@ class Page : public juce::Component,
              private juce::Timer
 {
 public:
-    enum class Style
+    enum class Style : int
     {
-        bright,   // the featured name, the first closing line
-        mid,      // the product line, the featured and closing second lines
-        dim,      // "THANK YOU" and the section headings
-        name      // each name in a row; the pointer highlights it
+        bright, // the featured name, the first closing line
+        mid,    // the product line, the featured and closing second lines
+        dim,    // "THANK YOU" and the section headings
+        name    // each name in a row; the pointer highlights it
     };
 
     /** One laid-out text; y is in content coordinates, before scrolling. */
@@ -38,9 +38,9 @@ public:
         juce::Font font;
         float x = 0, y = 0, width = 0, height = 0;
         Style style = Style::name;
-        float order = 0;                  // its place in the fade-in sequence
-        float textWidth = 0;              // glyph bounds of the text on one line
-        juce::GlyphArrangement glyphs;    // the text fitted into its rounded rectangle, top at 0
+        float order = 0;               // its place in the fade-in sequence
+        float textWidth = 0;           // glyph bounds of the text on one line
+        juce::GlyphArrangement glyphs; // the text fitted into its rounded rectangle, top at 0
     };
 
     /** A page showing `credits` (the instrument's own table unless a test gives another). */

@@ -19,7 +19,7 @@ class VyraCorvessaProcessor;
 namespace vyra::corvessa::ui
 {
 
-using ShoreValues = std::array<float, pidx::kNumParams>;
+using ShoreValues = std::array<float, pidx::numParams>;
 
 struct ShoreOperations
 {

@@ -268,8 +268,7 @@ VaivenStrip::ShoreMenu VaivenStrip::buildShoreMenu (int shore) const
     juce::PopupMenu factory, run;
     juce::String runCategory;
     const auto& bank = factoryBank();
-    auto closeRun = [&]
-    {
+    auto closeRun = [&] {
         if (run.getNumItems() > 0)
             factory.addSubMenu (runCategory == "INIT" ? runCategory : runCategory + "S", run);
         run = {};
@@ -297,7 +296,7 @@ VaivenStrip::ShoreMenu VaivenStrip::buildShoreMenu (int shore) const
     }
 
     menu.addSeparator();
-    const bool exists = shore >= 0 && shore < kNumShores && processor.shores[(size_t) shore].has_value();
+    const bool exists = shore >= 0 && shore < numShores && processor.shores[(size_t) shore].has_value();
     menu.addItem (2, "EMPTY", exists);
     return result;
 }
@@ -312,8 +311,7 @@ void VaivenStrip::showShoreMenu (int shore)
 
     built.menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (area)),
                               [strip = juce::Component::SafePointer<VaivenStrip> (this), shore,
-                               files = std::move (built.files)] (int result)
-                              { shoreMenuResult (strip, shore, files, result); });
+                               files = std::move (built.files)] (int result) { shoreMenuResult (strip, shore, files, result); });
 }
 
 void VaivenStrip::shoreMenuResult (juce::Component::SafePointer<VaivenStrip> strip, int shore,
@@ -330,13 +328,12 @@ void VaivenStrip::applyShoreChoice (int shore, const juce::Array<juce::File>& fi
         return;
 
     const auto letter = shoreLetter (shore);
-    const bool writable = shore >= 1 && shore < kNumShores;
+    const bool writable = shore >= 1 && shore < numShores;
     juce::String failure;
     bool stepMade = false;
 
     // Takes `newShore` (or empties the slot when it is absent) as one undo step.
-    auto change = [&] (std::optional<Shore> newShore, const juce::String& label)
-    {
+    auto change = [&] (std::optional<Shore> newShore, const juce::String& label) {
         if (operations.changeShores == nullptr)
         {
             failure = "SHORES CANNOT CHANGE HERE";
@@ -352,7 +349,7 @@ void VaivenStrip::applyShoreChoice (int shore, const juce::Array<juce::File>& fi
     {
         Shore knobs;
         knobs.name = processor.held.name;
-        for (int i = 0; i < pidx::kNumParams; ++i)
+        for (int i = 0; i < pidx::numParams; ++i)
         {
             const auto* parameter = processor.parameters[(size_t) i];
             knobs.values[(size_t) i] = parameter->convertFrom0to1 (parameter->getValue());
@@ -389,7 +386,7 @@ void VaivenStrip::applyShoreChoice (int shore, const juce::Array<juce::File>& fi
     }
 
     // Read after the change, so the text names what the shore holds now.
-    const bool exists = shore >= 0 && shore < kNumShores && processor.shores[(size_t) shore].has_value();
+    const bool exists = shore >= 0 && shore < numShores && processor.shores[(size_t) shore].has_value();
     const auto topic = "SHORE " + letter + statusSeparator;
     if (failure.isNotEmpty())
         status (topic + failure + statusSeparator + "NOTHING CHANGED");

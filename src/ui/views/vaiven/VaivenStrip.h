@@ -71,16 +71,16 @@ public:
     /** What a press at a point takes, in the layout PAD selects now. */
     struct Hit
     {
-        enum Part
+        enum Part : int
         {
             nothing,
-            ferry,      // route mode, below the keys
-            puck,       // pad mode, on the square or within 4 pixels of it
-            knobsKey,   // key A (corner W): only a status text
-            shoreKey    // keys B .. H (corners X, Y, Z): the shore menu
+            ferry,    // route mode, below the keys
+            puck,     // pad mode, on the square or within 4 pixels of it
+            knobsKey, // key A (corner W): only a status text
+            shoreKey  // keys B .. H (corners X, Y, Z): the shore menu
         };
         Part part = nothing;
-        int shore = -1;   // the shore of a key
+        int shore = -1; // the shore of a key
 
         bool operator== (const Hit&) const = default;
     };
@@ -101,7 +101,7 @@ public:
     struct ShoreMenu
     {
         juce::PopupMenu menu;
-        juce::Array<juce::File> files;   // the user preset files, item 1000 + j is files[j]
+        juce::Array<juce::File> files; // the user preset files, item 1000 + j is files[j]
     };
 
     /** The menu of shore `shore` (1..7) as it would open now. */

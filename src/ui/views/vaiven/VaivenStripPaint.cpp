@@ -48,18 +48,18 @@ juce::Point<float> orbitPoint (int shape, juce::Point<float> centre, float t)
 
     switch (shape)
     {
-        case 1:   // RAMP: a figure of eight
+        case 1: // RAMP: a figure of eight
             return centre + juce::Point<float> (0.3f * std::sin (turn), 0.18f * std::sin (2.0f * turn));
-        case 2:   // STEP: the square's corners
+        case 2: // STEP: the square's corners
             return loop[std::min ((int) std::floor (4.0f * t), 3)];
-        case 3:   // HOLD: rests on a corner, then glides on to the next
+        case 3: // HOLD: rests on a corner, then glides on to the next
         {
             const int q = std::min ((int) std::floor (4.0f * t), 3);
             const float u = juce::jlimit (0.0f, 1.0f, (4.0f * t - (float) q - 0.5f) * 2.0f);
             const float s = u * u * (3.0f - 2.0f * u);
             return loop[q] + (loop[(q + 1) % 4] - loop[q]) * s;
         }
-        default:  // SINE: a circle
+        default: // SINE: a circle
             return centre + juce::Point<float> (0.3f * std::cos (turn), 0.3f * std::sin (turn));
     }
 }

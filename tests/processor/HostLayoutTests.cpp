@@ -3,7 +3,7 @@
 // each kind, the pad axes, and a state that one instance saves and another
 // reads back.
 
-#include "params/HostLayout.h"
+#include "processor/HostLayout.h"
 #include "params/ParamTable.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +29,16 @@ public:
 class HostLayout : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()     { processor = new LayoutProcessor(); }
-    static void TearDownTestSuite()  { delete processor; processor = nullptr; }
+    static void SetUpTestSuite() { processor = new LayoutProcessor(); }
+    static void TearDownTestSuite()
+    {
+        delete processor;
+        processor = nullptr;
+    }
 
-    static juce::AudioProcessorParameter* param (int n)      { return processor->getParameters()[n]; }
-    static juce::RangedAudioParameter* ranged (int n)        { return dynamic_cast<juce::RangedAudioParameter*> (param (n)); }
-    static const ParamInfo& row (int n)                      { return paramTable()[static_cast<size_t> (n)]; }
+    static juce::AudioProcessorParameter* param (int n) { return processor->getParameters()[n]; }
+    static juce::RangedAudioParameter* ranged (int n) { return dynamic_cast<juce::RangedAudioParameter*> (param (n)); }
+    static const ParamInfo& row (int n) { return paramTable()[static_cast<size_t> (n)]; }
 
     static LayoutProcessor* processor;
 };
@@ -45,24 +49,24 @@ LayoutProcessor* HostLayout::processor = nullptr;
 TEST_F (HostLayout, SixHundredNineteenParametersInIndexOrder)
 {
     const auto& params = processor->getParameters();
-    ASSERT_EQ (params.size(), kNumHostParams);
+    ASSERT_EQ (params.size(), numHostParams);
 
-    for (int n = 0; n < kNumHostParams; ++n)
+    for (int n = 0; n < numHostParams; ++n)
     {
         auto* p = ranged (n);
         ASSERT_NE (p, nullptr) << n;
         EXPECT_EQ (p->getParameterIndex(), n);
-        EXPECT_EQ (p->paramID, n < kNumParams ? row (n).id : juce::String (padAxisIds[n - kNumParams])) << n;
+        EXPECT_EQ (p->paramID, n < numParams ? row (n).id : juce::String (padAxisIds[n - numParams])) << n;
         EXPECT_EQ (processor->state.getParameter (p->paramID), p) << n;
     }
 
     EXPECT_EQ (ranged (0)->paramID, "seqOn");
-    EXPECT_EQ (ranged (kNumHostParams - 1)->paramID, "padW");
+    EXPECT_EQ (ranged (numHostParams - 1)->paramID, "padW");
 }
 
 TEST_F (HostLayout, EveryParameterIsAnAutomatableGenericOneWithVersionHintOne)
 {
-    for (int n = 0; n < kNumHostParams; ++n)
+    for (int n = 0; n < numHostParams; ++n)
     {
         auto* p = param (n);
         EXPECT_EQ (p->getVersionHint(), 1) << n;
@@ -79,7 +83,7 @@ TEST_F (HostLayout, EachRowByItsKind)
 {
     int counts[4] = {};
 
-    for (int n = 0; n < kNumParams; ++n)
+    for (int n = 0; n < numParams; ++n)
     {
         const auto& r = row (n);
         auto* p = param (n);
@@ -278,10 +282,10 @@ TEST_F (HostLayout, StateSavedByOneInstanceRestoresInAnother)
 
     target.state.replaceState (source.state.copyState());
 
-    for (int n = 0; n < kNumHostParams; ++n)
+    for (int n = 0; n < numHostParams; ++n)
         EXPECT_NEAR (target.getParameters()[n]->getValue(), source.getParameters()[n]->getValue(), 1.0e-6f) << n;
 
-    EXPECT_EQ (source.state.copyState().getNumChildren(), kNumHostParams);
+    EXPECT_EQ (source.state.copyState().getNumChildren(), numHostParams);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 // The contents of the module catalogue: the 33 types in their fixed order, each with its family,
 // width, ports and knobs. Every text is what the user sees on a wind's floor.
@@ -24,8 +24,8 @@ struct CatalogueBuilder
         spec.help = help;
     }
 
-    void input (const char* name, int32_t kind)   { spec.inputs[(size_t) spec.inputCount++] = { name, kind }; }
-    void output (const char* name, int32_t kind)  { spec.outputs[(size_t) spec.outputCount++] = { name, kind }; }
+    void input (const char* name, int32_t kind) { spec.inputs[(size_t) spec.inputCount++] = { name, kind }; }
+    void output (const char* name, int32_t kind) { spec.outputs[(size_t) spec.outputCount++] = { name, kind }; }
 
     ParamSpec& knob (const char* name, float minimum, float maximum, float defaultValue, float centre, const char* unit = "")
     {
@@ -61,10 +61,10 @@ struct CatalogueBuilder
         return p;
     }
 
-    void endType()  { specs.push_back (spec); }
+    void endType() { specs.push_back (spec); }
 
 private:
-    ParamSpec& nextParam()  { return spec.params[(size_t) spec.paramCount++]; }
+    ParamSpec& nextParam() { return spec.params[(size_t) spec.paramCount++]; }
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "params/ParamUi.h"
+#include "processor/ParamUi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

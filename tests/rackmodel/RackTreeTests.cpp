@@ -2,9 +2,9 @@
 // its XML text and its binary form), and that any stored tree, however broken, reads as a rack that
 // keeps every rack invariant and then itself round-trips unchanged.
 
-#include "rack/ModuleCatalogue.h"
-#include "rack/RackTree.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/RackTree.h"
+#include "rackmodel/StartingPatch.h"
 
 #include "RackPrinting.h"
 
@@ -158,7 +158,7 @@ Rack variedRack()
     rack.patches[1].nextId = 12;
 
     auto& east = rack.patches[2];
-    east.modules.erase (east.modules.begin() + 3);               // NOISE gone; its cable too
+    east.modules.erase (east.modules.begin() + 3); // NOISE gone; its cable too
     east.cables.erase (east.cables.begin() + 2);
     east.findModule (7)->role = ModuleRole::none;
     east.sample = "C:\\Sounds\\Bell.aiff";
@@ -172,8 +172,11 @@ Rack variedRack()
     west.cables.push_back ({ 1, 0, 32, 1, 0.5f, false, -1 });
 
     rack.morphLinks = {
-        { 0, 3, 2, 0, 0.5f }, { 0, 3, 2, 7, -1.0f }, { 2, 6, 1, 3, 0.01f },
-        { 3, 32, 11, 5, 1.0f }, { 0, 10, 9, 1, -0.2f }
+        { 0, 3, 2, 0, 0.5f },
+        { 0, 3, 2, 7, -1.0f },
+        { 2, 6, 1, 3, 0.01f },
+        { 3, 32, 11, 5, 1.0f },
+        { 0, 10, 9, 1, -0.2f },
     };
 
     return rack;
@@ -218,10 +221,10 @@ TEST (RackTree, WriterFormatOfTheStartingRack)
             EXPECT_TRUE (m.getProperty ("id").isInt());
         }
 
-        EXPECT_EQ (patch.getChild (0).getProperty ("p").toString(), "");   // KEYBOARD
-        EXPECT_EQ (patch.getChild (2).getProperty ("p").toString(),        // OSC
+        EXPECT_EQ (patch.getChild (0).getProperty ("p").toString(), ""); // KEYBOARD
+        EXPECT_EQ (patch.getChild (2).getProperty ("p").toString(),      // OSC
                    "0.000000 0.000000 0.000000 0.000000 0.500000 0.000000 0.000000 0.800000");
-        EXPECT_EQ (patch.getChild (5).getProperty ("p").toString(),        // FILTER
+        EXPECT_EQ (patch.getChild (5).getProperty ("p").toString(), // FILTER
                    "1.000000 2400.000000 0.200000 0.000000 0.300000 0.500000 0.200000");
 
         for (int i = 9; i < 21; ++i)
@@ -323,15 +326,13 @@ const std::vector<TreeCase>& malformedTrees()
     const auto osc = [] (const std::string& p) { return rackXml (patchXml (0, moduleXml (1, ModuleType::osc, "p=\"" + p + "\""))); };
     const auto oscValues = [] (const Rack& r) { return module (r, 0, 0).values; };
     const auto cable = [] (const std::string& attrs) { return rackXml (patchXml (0, twoModules() + "<C " + attrs + "/>")); };
-    const auto morphs = [] (std::initializer_list<std::string> links)
-    {
+    const auto morphs = [] (std::initializer_list<std::string> links) {
         std::string children = patchXml (0, twoModules());
         for (const auto& attrs : links)
             children += "<MORPH " + attrs + "/>";
         return rackXml (children);
     };
-    const auto modules33 = []
-    {
+    const auto modules33 = [] {
         std::string children;
         for (int i = 1; i <= 33; ++i)
             children += moduleXml (i, ModuleType::vca);
@@ -341,6 +342,7 @@ const std::vector<TreeCase>& malformedTrees()
     const auto past = std::to_string ((long long) maxModuleId + 1);
     const std::array<float, 12> oscDefaults { 0, 0, 0, 0, 0.5f, 0, 0, 0.8f };
 
+    // clang-format off
     static const std::vector<TreeCase> cases {
         // The tree itself
         { "not xml at all", "", starting },
@@ -519,6 +521,7 @@ const std::vector<TreeCase>& malformedTrees()
         { "morph link stored before the patches", rackXml ("<MORPH layer=\"1\" module=\"6\" param=\"1\" range=\"0.25\"/>" + patchXml (0, twoModules())),
           [] (const Rack& r) { ASSERT_EQ (r.morphLinks.size(), 1u); EXPECT_EQ (r.morphLinks[0].wind, 1); } },
     };
+    // clang-format on
 
     return cases;
 }
@@ -556,7 +559,7 @@ TEST (RackTree, PropertiesOfOtherTypesInMemory)
 
     osc.setProperty ("x", nan, nullptr);
     osc.setProperty ("y", inf, nullptr);
-    osc.setProperty ("p", 2.5, nullptr);                                 // a number instead of text
+    osc.setProperty ("p", 2.5, nullptr); // a number instead of text
     filter.setProperty ("x", juce::var (juce::Array<juce::var> { 1, 2 }), nullptr);
     filter.setProperty ("role", juce::var (juce::Array<juce::var> {}), nullptr);
     noise.setProperty ("id", juce::var (new juce::DynamicObject()), nullptr);
@@ -581,11 +584,11 @@ TEST (RackTree, PropertiesOfOtherTypesInMemory)
     expectValidRack (rack);
 
     const auto& p = rack.patches[0];
-    ASSERT_EQ (p.modules.size(), 8u);                  // NOISE's id is an object: dropped
+    ASSERT_EQ (p.modules.size(), 8u); // NOISE's id is an object: dropped
     const auto& o = *p.findModule (3);
     EXPECT_EQ (o.x, 0.0f);
     EXPECT_EQ (o.y, 0.0f);
-    EXPECT_EQ (o.values[0], 2.5f);                     // the one token
+    EXPECT_EQ (o.values[0], 2.5f); // the one token
     EXPECT_EQ (p.findModule (6)->x, 0.0f);
     EXPECT_EQ (p.findModule (6)->role, ModuleRole::none);
     EXPECT_EQ (p.cables[0].amount, 1.0f);

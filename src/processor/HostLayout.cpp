@@ -1,4 +1,4 @@
-#include "params/HostLayout.h"
+#include "processor/HostLayout.h"
 
 #include "params/ParamTable.h"
 #include "params/ValueText.h"
@@ -11,7 +11,7 @@ namespace
 
 juce::ParameterID hostId (const juce::String& id)
 {
-    return { id, kHostParameterVersion };
+    return { id, hostParameterVersion };
 }
 
 /** One host parameter for row `index`, of the framework type its kind asks
@@ -38,8 +38,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const ParamInfo& 
             // The same range the conversions use, so 0..1 means one thing everywhere.
             return std::make_unique<juce::AudioParameterFloat> (
                 hostId (row.id), row.name, makeParamRange (row), row.defaultValue,
-                juce::AudioParameterFloatAttributes().withLabel (row.unit)
-                                                     .withStringFromValueFunction (makeValueFormatter (index)));
+                juce::AudioParameterFloatAttributes().withLabel (row.unit).withStringFromValueFunction (makeValueFormatter (index)));
     }
 }
 
@@ -50,14 +49,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout createHostParameterLayout()
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     const auto& table = paramTable();
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
         layout.add (makeHostParameter (table[static_cast<size_t> (i)], i));
 
     // The pad's axes: X and Y rest in the middle, Z and W at the bottom.
     constexpr float padDefaults[] { 0.5f, 0.5f, 0.0f, 0.0f };
     constexpr const char* axisLetters[] { "X", "Y", "Z", "W" };
 
-    for (int axis = 0; axis < pidx::kNumPadAxes; ++axis)
+    for (int axis = 0; axis < pidx::numPadAxes; ++axis)
         layout.add (std::make_unique<juce::AudioParameterFloat> (
             hostId (padAxisIds[axis]), juce::String ("WXYZ ") + axisLetters[axis],
             juce::NormalisableRange<float> (0.0f, 1.0f), padDefaults[axis]));

@@ -6,7 +6,7 @@
 // and moduleCatalogue itself are lock- and allocation-free and safe on the audio thread, the
 // functions returning juce strings belong to the message thread.
 
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_core/juce_core.h>
 
@@ -80,29 +80,29 @@ struct PortKind
 /** How a knob's value is read and edited. */
 struct ModuleParamKind
 {
-    static constexpr int32_t continuous = 0;   // any value in range, skewed by the centre
-    static constexpr int32_t choice = 1;       // 0..n-1 into the choice list
-    static constexpr int32_t toggle = 2;       // 0 off, 1 on
-    static constexpr int32_t wholeNumber = 3;  // whole numbers in range
+    static constexpr int32_t continuous = 0;  // any value in range, skewed by the centre
+    static constexpr int32_t choice = 1;      // 0..n-1 into the choice list
+    static constexpr int32_t toggle = 2;      // 0 off, 1 on
+    static constexpr int32_t wholeNumber = 3; // whole numbers in range
 };
 
 struct PortSpec
 {
-    const char* name = "";              // upper case; empty in a spare slot
+    const char* name = ""; // upper case; empty in a spare slot
     int32_t kind = PortKind::audio;
 };
 
 struct ParamSpec
 {
-    const char* name = "";              // upper case; empty in a spare slot
+    const char* name = ""; // upper case; empty in a spare slot
     float minimum = 0.0f;
     float maximum = 1.0f;
     float defaultValue = 0.0f;
-    float centre = 0.0f;                // the value at the middle of the knob's travel (continuous only)
+    float centre = 0.0f; // the value at the middle of the knob's travel (continuous only)
     int32_t kind = ModuleParamKind::continuous;
-    const char* choices = "";           // choice names joined by "|"; empty but for choices
-    const char* unit = "";              // "", "st", "ct", "ms", "Hz" or "x"
-    const char* help = "";              // a sentence shown with the knob, or empty
+    const char* choices = ""; // choice names joined by "|"; empty but for choices
+    const char* unit = "";    // "", "st", "ct", "ms", "Hz" or "x"
+    const char* help = "";    // a sentence shown with the knob, or empty
 };
 
 struct ModuleSpec
@@ -116,7 +116,7 @@ struct ModuleSpec
     std::array<PortSpec, 4> inputs {};  // input i in slot i; slots from inputCount on are spare
     std::array<PortSpec, 4> outputs {}; // output i in slot i; slots from outputCount on are spare
     std::array<ParamSpec, numModuleParams> params {};
-    int32_t width = 1;                  // grid cells, 1 or 2
+    int32_t width = 1; // grid cells, 1 or 2
 };
 
 //==============================================================================

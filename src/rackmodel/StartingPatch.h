@@ -3,7 +3,7 @@
 // The starting patch every wind begins from, the starting rack of four of them, and the rule that
 // decides whether an ordinary cable may join an output to an input. Message thread.
 
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 namespace vyra::tessarin
 {

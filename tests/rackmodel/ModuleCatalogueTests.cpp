@@ -2,7 +2,7 @@
 // knobs, ranges, defaults, centres, kinds, choices, units, help lines and widths; then the
 // look-ups, the knob-travel conversions, the OSC mode names and new-module defaults.
 
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,13 @@ namespace vyra::tessarin
 namespace
 {
 
+// clang-format off
 enum { audio = 0, pitch = 1, control = 2, gate = 3 };
 enum { continuous = 0, choice = 1, toggle = 2, wholeNumber = 3 };
 enum { sources = 0, modulation = 1, filters = 2, shapers = 3, logic = 4, inOut = 5 };
 
 struct PortCase { const char* name; int kind; };
+// clang-format on
 
 struct ParamCase
 {
@@ -46,6 +48,7 @@ struct TypeCase
 
 const std::vector<TypeCase>& expectedTypes()
 {
+    // clang-format off
     static const std::vector<TypeCase> types {
     { 0, "OSC", sources, 2,
       "The oscillator the front panel plays. MODE: ANALOG (saw, pulse, triangle, sine, morph), TABLE (eight home-made tables, SHAPE scans them), SAMPLE (a sound you load, or the built-in snow), FM (two operators)",
@@ -341,6 +344,7 @@ const std::vector<TypeCase>& expectedTypes()
           { "PAN", -1.0f, 1.0f, 0.0f, 0.0f, continuous, "", "", "" },
       } },
     };
+    // clang-format on
     return types;
 }
 
@@ -367,8 +371,7 @@ TEST (ModuleCatalogue, EveryTypeMatchesTheReference)
         ASSERT_EQ (spec.outputCount, (int) t.outputs.size());
         ASSERT_EQ (spec.paramCount, (int) t.params.size());
 
-        const auto checkPorts = [] (const std::array<PortSpec, 4>& slots, const std::vector<PortCase>& expected)
-        {
+        const auto checkPorts = [] (const std::array<PortSpec, 4>& slots, const std::vector<PortCase>& expected) {
             for (size_t i = 0; i < 4; ++i)
             {
                 SCOPED_TRACE ("port slot " + std::to_string (i));
@@ -517,15 +520,15 @@ struct ConversionCase
 TEST (ModuleCatalogue, ToNormalised)
 {
     const ConversionCase cases[] = {
-        { ModuleType::env, 0, 300.0f, 0.5f, 1.0e-6f },       // the centre sits mid-travel
+        { ModuleType::env, 0, 300.0f, 0.5f, 1.0e-6f }, // the centre sits mid-travel
         { ModuleType::env, 0, 0.5f, 0.0f, 0.0f },
         { ModuleType::env, 0, 20000.0f, 1.0f, 0.0f },
-        { ModuleType::env, 0, 30000.0f, 1.0f, 0.0f },        // clamped to the range
+        { ModuleType::env, 0, 30000.0f, 1.0f, 0.0f }, // clamped to the range
         { ModuleType::env, 0, -5.0f, 0.0f, 0.0f },
-        { ModuleType::osc, 2, 18.0f, 0.75f, 0.0f },          // centre at the exact middle: linear
+        { ModuleType::osc, 2, 18.0f, 0.75f, 0.0f }, // centre at the exact middle: linear
         { ModuleType::filter, 1, 900.0f, 0.5f, 1.0e-6f },
         { ModuleType::lfo, 1, 2.0f, 0.5f, 1.0e-6f },
-        { ModuleType::filter, 0, 3.0f, 0.6f, 1.0e-6f },      // choices are linear
+        { ModuleType::filter, 0, 3.0f, 0.6f, 1.0e-6f }, // choices are linear
         { ModuleType::steps, 8, 8.0f, 1.0f, 0.0f },
     };
 
@@ -544,14 +547,14 @@ TEST (ModuleCatalogue, FromNormalised)
         { ModuleType::env, 0, 0.5f, 300.0f, 0.01f },
         { ModuleType::env, 0, 0.0f, 0.5f, 0.0f },
         { ModuleType::env, 0, 1.0f, 20000.0f, 0.01f },
-        { ModuleType::env, 0, 7.0f, 20000.0f, 0.01f },       // position clamped
+        { ModuleType::env, 0, 7.0f, 20000.0f, 0.01f }, // position clamped
         { ModuleType::env, 0, -1.0f, 0.5f, 0.0f },
-        { ModuleType::filter, 0, 0.35f, 2.0f, 0.0f },        // 1.75 rounds to LADDER
-        { ModuleType::sine, 2, 0.49f, 0.0f, 0.0f },          // switch
+        { ModuleType::filter, 0, 0.35f, 2.0f, 0.0f }, // 1.75 rounds to LADDER
+        { ModuleType::sine, 2, 0.49f, 0.0f, 0.0f },   // switch
         { ModuleType::sine, 2, 0.5f, 1.0f, 0.0f },
-        { ModuleType::steps, 8, 0.5f, 5.0f, 0.0f },          // 4.5 rounds away from zero
+        { ModuleType::steps, 8, 0.5f, 5.0f, 0.0f }, // 4.5 rounds away from zero
         { ModuleType::osc, 2, 0.75f, 18.0f, 0.0f },
-        { ModuleType::bits, 0, 0.5f, 8.5f, 1.0e-5f },        // BITS is continuous: not rounded
+        { ModuleType::bits, 0, 0.5f, 8.5f, 1.0e-5f }, // BITS is continuous: not rounded
     };
 
     for (const auto& c : cases)

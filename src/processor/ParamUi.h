@@ -3,7 +3,10 @@
 // The one call through which the editor's views set a sound parameter by index
 // from a plain value. Message thread only.
 
-namespace juce { class AudioProcessor; }
+namespace juce
+{
+class AudioProcessor;
+}
 
 namespace vyra
 {

@@ -1,4 +1,4 @@
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +22,8 @@ juce::String moduleRoleName (int role)
 bool Patch::operator== (const Patch& other) const noexcept
 {
     return modules == other.modules
-        && cables == other.cables
-        && sample == other.sample;
+           && cables == other.cables
+           && sample == other.sample;
 }
 
 const RackModule* Patch::findModule (int32_t moduleId) const noexcept
@@ -67,8 +67,7 @@ bool setMorphLink (Rack& rack, int wind, int moduleId, int param, int group, flo
 
     const auto before = rack.morphLinks;
 
-    const auto sameKnobAndGroup = [&] (const MorphLink& l)
-    {
+    const auto sameKnobAndGroup = [&] (const MorphLink& l) {
         return l.wind == wind && l.module == moduleId && l.param == param && l.group == group;
     };
 

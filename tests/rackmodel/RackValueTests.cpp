@@ -1,9 +1,9 @@
 // The rack as a value: copies are deep and independent, moves keep the content, and equality looks
 // at every module, cable and morph link in order (but not at nextId); a NaN never equals itself.
 
-#include "rack/ModuleCatalogue.h"
-#include "rack/Rack.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/Rack.h"
+#include "rackmodel/StartingPatch.h"
 
 #include "RackPrinting.h"
 
@@ -173,18 +173,18 @@ TEST (RackValue, SetMorphLink)
     const Step steps[] = {
         { 0, 3, 2, 0, 0.5f, true, 1 },
         { 1, 6, 1, 7, -0.25f, true, 2 },
-        { 1, 6, 1, 7, -0.25f, false, 2 },   // the last link set again changes nothing
-        { 0, 3, 2, 0, 0.5f, true, 2 },      // an earlier link set again moves to the end
+        { 1, 6, 1, 7, -0.25f, false, 2 }, // the last link set again changes nothing
+        { 0, 3, 2, 0, 0.5f, true, 2 },    // an earlier link set again moves to the end
         { 0, 3, 2, 0, 0.7f, true, 2 },
-        { 0, 3, 2, 1, 1.7f, true, 3 },      // clamped to 1
-        { 0, 3, 2, 1, 0.004f, true, 2 },    // too small: removed
-        { 0, 3, 2, 8, 0.5f, false, 2 },     // no MORPH 9
+        { 0, 3, 2, 1, 1.7f, true, 3 },   // clamped to 1
+        { 0, 3, 2, 1, 0.004f, true, 2 }, // too small: removed
+        { 0, 3, 2, 8, 0.5f, false, 2 },  // no MORPH 9
         { 0, 3, 2, -1, 0.5f, false, 2 },
-        { 4, 3, 2, 0, 0.5f, false, 2 },     // no fifth wind
-        { 0, 3, 12, 0, 0.5f, false, 2 },    // no knob 12
-        { 0, 42, 2, 0, 0.5f, false, 2 },    // no module 42
-        { 2, 4, 0, 3, inf, false, 2 },      // not finite: nothing to add
-        { 1, 6, 1, 7, nan, true, 1 },       // not finite counts as 0: removed
+        { 4, 3, 2, 0, 0.5f, false, 2 },  // no fifth wind
+        { 0, 3, 12, 0, 0.5f, false, 2 }, // no knob 12
+        { 0, 42, 2, 0, 0.5f, false, 2 }, // no module 42
+        { 2, 4, 0, 3, inf, false, 2 },   // not finite: nothing to add
+        { 1, 6, 1, 7, nan, true, 1 },    // not finite counts as 0: removed
     };
 
     auto rack = resetWindPatches();

@@ -4,7 +4,7 @@
 // files. Reading accepts any tree and always yields a rack that keeps the rack's invariants:
 // what cannot be used is dropped, what lies out of range is clamped. Message thread.
 
-#include "rack/Rack.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

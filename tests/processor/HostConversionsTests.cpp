@@ -2,7 +2,7 @@
 // every row, at values inside, between the steps of, on the halves of and beyond its range.
 
 #include "params/HostConversions.h"
-#include "params/HostLayout.h"
+#include "processor/HostLayout.h"
 #include "params/ParamTable.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TEST (HostConversions, MatchEveryHostParameterExactly)
     const auto& table = paramTable();
     int compared = 0;
 
-    for (int i = 0; i < kNumParams; ++i)
+    for (int i = 0; i < numParams; ++i)
     {
         const auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[i]);
         ASSERT_NE (parameter, nullptr);
@@ -61,6 +61,6 @@ TEST (HostConversions, MatchEveryHostParameterExactly)
             }
         }
     }
-    EXPECT_GT (compared, kNumParams * 1000);
+    EXPECT_GT (compared, numParams * 1000);
 }
 } // namespace vyra

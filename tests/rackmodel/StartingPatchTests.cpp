@@ -1,8 +1,8 @@
 // The starting patch every wind begins from (nine modules, twelve cables) and the rule that decides
 // whether an ordinary cable may be added.
 
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/StartingPatch.h"
 
 #include "RackPrinting.h"
 
@@ -59,18 +59,18 @@ TEST (StartingPatch, NineModules)
 TEST (StartingPatch, TwelveCables)
 {
     const Cable expected[] = {
-        { 1, 0, 3, 0, 1.0f, false, -1 },  // KEYBOARD PITCH -> OSC PITCH
-        { 3, 0, 6, 0, 1.0f, false, -1 },  // OSC -> FILTER IN
-        { 4, 0, 6, 0, 1.0f, false, -1 },  // NOISE -> FILTER IN
-        { 5, 0, 6, 2, 1.0f, false, -1 },  // FILTER ENV -> FILTER ENV
-        { 6, 0, 8, 0, 1.0f, false, -1 },  // FILTER -> VCA IN
-        { 7, 0, 8, 1, 1.0f, false, -1 },  // AMP ENV -> VCA CTRL
-        { 8, 0, 9, 0, 1.0f, false, -1 },  // VCA -> OUT L
-        { 2, 0, 3, 0, 1.0f, false, 1 },   // LFO -> OSC PITCH
-        { 2, 0, 6, 1, 1.0f, false, 2 },   // LFO -> FILTER CUTOFF
-        { 2, 0, 3, 3, 1.0f, false, 3 },   // LFO -> OSC SHAPE
-        { 2, 0, 8, 2, 1.0f, false, 4 },   // LFO -> VCA AM
-        { 2, 0, 9, 2, 1.0f, false, 5 },   // LFO -> OUT PAN
+        { 1, 0, 3, 0, 1.0f, false, -1 }, // KEYBOARD PITCH -> OSC PITCH
+        { 3, 0, 6, 0, 1.0f, false, -1 }, // OSC -> FILTER IN
+        { 4, 0, 6, 0, 1.0f, false, -1 }, // NOISE -> FILTER IN
+        { 5, 0, 6, 2, 1.0f, false, -1 }, // FILTER ENV -> FILTER ENV
+        { 6, 0, 8, 0, 1.0f, false, -1 }, // FILTER -> VCA IN
+        { 7, 0, 8, 1, 1.0f, false, -1 }, // AMP ENV -> VCA CTRL
+        { 8, 0, 9, 0, 1.0f, false, -1 }, // VCA -> OUT L
+        { 2, 0, 3, 0, 1.0f, false, 1 },  // LFO -> OSC PITCH
+        { 2, 0, 6, 1, 1.0f, false, 2 },  // LFO -> FILTER CUTOFF
+        { 2, 0, 3, 3, 1.0f, false, 3 },  // LFO -> OSC SHAPE
+        { 2, 0, 8, 2, 1.0f, false, 4 },  // LFO -> VCA AM
+        { 2, 0, 9, 2, 1.0f, false, 5 },  // LFO -> OUT PAN
     };
 
     const auto patch = makeDefaultPatch();

@@ -1,4 +1,4 @@
-#include "rack/ModuleCatalogue.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <algorithm>
 #include <cmath>

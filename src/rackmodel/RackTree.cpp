@@ -1,7 +1,7 @@
-#include "rack/RackTree.h"
+#include "rackmodel/RackTree.h"
 
-#include "rack/ModuleCatalogue.h"
-#include "rack/StartingPatch.h"
+#include "rackmodel/ModuleCatalogue.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,7 @@ std::optional<double> readNumber (const juce::ValueTree& tree, const juce::Ident
     double d = 0.0;
 
     if (v->isString())
-        d = v->toString().getDoubleValue();   // text that is no number reads 0
+        d = v->toString().getDoubleValue(); // text that is no number reads 0
     else if (v->isInt() || v->isInt64() || v->isDouble() || v->isBool())
         d = (double) *v;
     else
@@ -196,8 +196,8 @@ Patch readPatch (const juce::ValueTree& tree)
         c.front = std::max (readInt (child, id.front, -1), -1); // every ordinary cable is -1
 
         const bool keep = c.isOrdinary()
-                            ? canConnect (patch, c.fromModule, c.fromPort, c.toModule, c.toPort)
-                            : patch.findModule (c.fromModule) != nullptr && patch.findModule (c.toModule) != nullptr;
+                              ? canConnect (patch, c.fromModule, c.fromPort, c.toModule, c.toPort)
+                              : patch.findModule (c.fromModule) != nullptr && patch.findModule (c.toModule) != nullptr;
 
         if (keep)
             patch.cables.push_back (c);
@@ -312,8 +312,7 @@ Rack readRackTree (const juce::ValueTree& tree)
             || rack.patches[(size_t) link.wind].findModule (link.module) == nullptr)
             continue;
 
-        const auto sameTarget = [&link] (const MorphLink& l)
-        {
+        const auto sameTarget = [&link] (const MorphLink& l) {
             return l.wind == link.wind && l.module == link.module && l.param == link.param && l.group == link.group;
         };
 

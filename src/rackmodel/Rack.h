@@ -13,11 +13,11 @@
 namespace vyra::tessarin
 {
 
-constexpr int numWinds = 4;              // 0 NORTE, 1 SUR, 2 ORIENTE, 3 PONIENTE
+constexpr int numWinds = 4; // 0 NORTE, 1 SUR, 2 ORIENTE, 3 PONIENTE
 constexpr int maxModulesPerPatch = 32;
-constexpr int numModuleParams = 12;      // knob slots of every module
-constexpr int numMorphGroups = 8;        // MORPH 1 .. MORPH 8
-constexpr int maxFrontIndex = 5;         // dashed cables use front 0..5
+constexpr int numModuleParams = 12; // knob slots of every module
+constexpr int numMorphGroups = 8;   // MORPH 1 .. MORPH 8
+constexpr int maxFrontIndex = 5;    // dashed cables use front 0..5
 
 // Module ids run from 1 to maxModuleId; a patch's nextId never passes maxModuleId + 1, so it can
 // never overflow and every id the program hands out is one that a stored rack reads back.
@@ -48,10 +48,10 @@ juce::String moduleRoleName (int role);
 /** One module on a wind's floor: a fixed-size record, copied as a block. */
 struct RackModule
 {
-    int32_t id = 0;                              // > 0, unique within its patch, below the patch's nextId
-    int32_t type = 0;                            // module type 0..32 in catalogue order
-    float x = 0.0f;                              // grid column of the left edge
-    float y = 0.0f;                              // grid row
+    int32_t id = 0;                               // > 0, unique within its patch, below the patch's nextId
+    int32_t type = 0;                             // module type 0..32 in catalogue order
+    float x = 0.0f;                               // grid column of the left edge
+    float y = 0.0f;                               // grid row
     std::array<float, numModuleParams> values {}; // knob k belongs to the type's parameter k; the rest stay 0
     int32_t role = ModuleRole::none;
 
@@ -63,12 +63,12 @@ struct RackModule
 struct Cable
 {
     int32_t fromModule = 0;
-    int32_t fromPort = 0;     // output index within the source type
+    int32_t fromPort = 0; // output index within the source type
     int32_t toModule = 0;
-    int32_t toPort = 0;       // input index within the target type
-    float amount = 1.0f;      // -4..4
-    bool muted = false;       // a muted cable stays in the patch and carries nothing
-    int32_t front = -1;       // -1 ordinary; 0..5 a dashed cable switched by the wind's LFO DEST
+    int32_t toPort = 0;  // input index within the target type
+    float amount = 1.0f; // -4..4
+    bool muted = false;  // a muted cable stays in the patch and carries nothing
+    int32_t front = -1;  // -1 ordinary; 0..5 a dashed cable switched by the wind's LFO DEST
 
     bool isOrdinary() const noexcept { return front < 0; }
 
@@ -78,11 +78,11 @@ struct Cable
 /** How far one MORPH group moves one module knob. */
 struct MorphLink
 {
-    int32_t wind = 0;     // 0..3
-    int32_t module = 0;   // id of a module of that wind's patch
-    int32_t param = 0;    // knob 0..11
-    int32_t group = 0;    // 0..7
-    float range = 0.0f;   // -1..1, never 0
+    int32_t wind = 0;   // 0..3
+    int32_t module = 0; // id of a module of that wind's patch
+    int32_t param = 0;  // knob 0..11
+    int32_t group = 0;  // 0..7
+    float range = 0.0f; // -1..1, never 0
 
     bool operator== (const MorphLink&) const = default;
 };
@@ -90,10 +90,10 @@ struct MorphLink
 /** One wind: its modules, cables, sample path and the id its next module gets. */
 struct Patch
 {
-    std::vector<RackModule> modules;   // at most 32, in order of creation (or of reading)
-    std::vector<Cable> cables;         // in order of creation (or of reading)
-    juce::String sample;               // full path of the wind's sound file; empty = the built-in sample
-    int32_t nextId = 1;                // only grows
+    std::vector<RackModule> modules; // at most 32, in order of creation (or of reading)
+    std::vector<Cable> cables;       // in order of creation (or of reading)
+    juce::String sample;             // full path of the wind's sound file; empty = the built-in sample
+    int32_t nextId = 1;              // only grows
 
     /** Modules, cables and sample in list order; nextId is not compared. */
     bool operator== (const Patch& other) const noexcept;
@@ -111,7 +111,7 @@ struct Patch
 struct Rack
 {
     std::array<Patch, numWinds> patches;
-    std::vector<MorphLink> morphLinks;   // in the order they were set
+    std::vector<MorphLink> morphLinks; // in the order they were set
 
     /** Winds 0..3, then the morph links in list order; the order of every list counts. */
     bool operator== (const Rack&) const = default;

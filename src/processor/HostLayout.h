@@ -10,7 +10,7 @@ namespace vyra
 {
 
 /** The version hint every host parameter's id carries. */
-inline constexpr int kHostParameterVersion = 1;
+inline constexpr int hostParameterVersion = 1;
 
 /** The ids of the pad axes X, Y, Z, W, which follow the 615 table parameters. */
 inline constexpr const char* padAxisIds[] { "padX", "padY", "padZ", "padW" };
