@@ -7,8 +7,9 @@
 // each skin (editor-<skin>.png at design size, editor-<skin>-topbar-x2.png,
 // editor-<skin>-lower-right-x2.png), a few of its states in ACERO (editor-acero-pad-rec.png,
 // editor-acero-random-dock.png, editor-acero-history.png), THE TALVEN page while it plays
-// (talven-<skin>.png, talven-<skin>-view-x2.png, talven-<skin>-keys-x2.png), and the editor in
-// each skin with the pad panel open (editor-<skin>-pad.png).
+// (talven-<skin>.png, talven-<skin>-view-x2.png, talven-<skin>-keys-x2.png), the editor in each
+// skin with the pad panel open (editor-<skin>-pad.png), and the winds' pages in each skin, front
+// and floor (winds-<skin>-<wind>-front / -floor, the front also at twice the size).
 // Usage: ui_snapshots [output folder].
 
 #include "DockSheets.h"
@@ -20,6 +21,7 @@
 #include "PadSnapshots.h"
 #include "TalvenSnapshots.h"
 #include "VaivenSheets.h"
+#include "WindSnapshots.h"
 
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/Skin.h"
@@ -99,5 +101,6 @@ int main (int argc, char** argv)
     failures += vyra::snapshots::writeEditorSnapshots (folder, writePng);
     failures += vyra::snapshots::writeTalvenSnapshots (folder, writePng);
     failures += vyra::snapshots::writeEditorPadSnapshots (folder, writePng);
+    failures += vyra::snapshots::writeWindSnapshots (folder, writePng);
     return failures == 0 ? 0 : 1;
 }

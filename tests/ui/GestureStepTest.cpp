@@ -278,3 +278,41 @@ TEST_F (Gestures, MorphEditDragsSetHowFarTheGroupReachesAKnob)
     EXPECT_EQ (e.gestureCount, 1);
     EXPECT_EQ (e.reachDrag.knob, nullptr);
 }
+
+TEST_F (Gestures, AClickOnASliderThatJumpsToItIsAStepOfItsOwn)
+{
+    auto& e = open();
+    setPlain (pidx::vaivenPad, 1.0f);
+    e.timerCallback();
+    auto& padX = e.talvenPage.padX;
+    ASSERT_TRUE (padX.isVisible());
+    padX.setPopupDisplayEnabled (false, false, nullptr); // its value bubble would need a window
+    processor.parameterState.copyState();
+    processor.undoManager.clearUndoHistory();
+
+    // The step before: SWING moved by an ordinary press.
+    const float swung = 0.6f * paramTable()[pidx::swing].maximum;
+    press (e.content);
+    move (pidx::swing, swung);
+    release (e.content);
+    const float padXBefore = plain (pidx::vaivenPadX);
+
+    // A click near PAD X's right end: the slider jumps there in its own mouseDown, before the
+    // editor's listener hears of the press.
+    const juce::Point<float> at ((float) padX.getWidth() - 3.0f, (float) padX.getHeight() * 0.5f);
+    padX.mouseDown (mouseAt (padX, at, at));
+    editor->mouseDown (mouseAt (padX, at, at));
+    padX.mouseUp (mouseAt (padX, at, at));
+    editor->mouseUp (mouseAt (padX, at, at));
+    ASSERT_GT (plain (pidx::vaivenPadX), padXBefore + 0.3f);
+    processor.parameterState.copyState();
+
+    const auto labels = stepLabels (processor);
+    ASSERT_EQ (labels.size(), 2) << labels.joinIntoString (" | ");
+    EXPECT_TRUE (labels[0].startsWith (paramTable()[pidx::vaivenPadX].name)) << labels[0];
+    EXPECT_TRUE (labels[1].startsWith ("SWING  ")) << labels[1];
+
+    processor.undoManager.undo();
+    EXPECT_NEAR (plain (pidx::vaivenPadX), padXBefore, 1.0e-4f);
+    EXPECT_NEAR (plain (pidx::swing), swung, 1.0e-3f);
+}

@@ -159,6 +159,48 @@ TEST (TraceCanvas, EachFrameClearsWhatTheLastOneWrote)
     EXPECT_EQ (canvas.getImage().getPixelAt (10, 30).getAlpha(), 0);
 }
 
+TEST (TraceCanvas, DrawingOnlyWhereTheImageShowsLeavesEveryPixelAsAWholeDraw)
+{
+    // The canvas draws its image only over the bands of tiles that show; over a textured ground,
+    // at scales that resample, the result must be exactly the image drawn whole. Frames move the
+    // traces, flatten them (rows go dark) and bring them back, with the glow off and on.
+    for (const float scale : { 0.85f, 1.25f })
+        for (const float glow : { 0.0f, 0.45f })
+        {
+            TraceCanvas canvas;
+            for (int frame = 0; frame < 4; ++frame)
+            {
+                const juce::Rectangle<float> area (38.0f, 144.0f, 660.0f, 170.0f);
+                juce::Image drawn (juce::Image::ARGB, 1000, 480, true), whole (juce::Image::ARGB, 1000, 480, true);
+                juce::Graphics g (drawn), reference (whole);
+                for (auto* target : { &g, &reference })
+                {
+                    target->setGradientFill (juce::ColourGradient (juce::Colours::darkblue, 0, 0, juce::Colours::orange, 1000, 480, false));
+                    target->fillAll();
+                    target->addTransform (juce::AffineTransform::scale (scale));
+                }
+                canvas.glowStrength = glow;
+                const float s = canvas.begin (g.getInternalContext(), area);
+                const float swing = frame == 2 ? 0.0f : 60.0f;
+                for (int trace = 0; trace < 3; ++trace)
+                    for (int k = 0; k < 160; ++k)
+                    {
+                        const auto y = [&] (int at) { return 85.0f + swing * std::sin (0.05f * (float) at + (float) (trace + frame)); };
+                        canvas.line (4.0f * (float) k * s, y (k) * s, 4.0f * (float) (k + 1) * s, y (k + 1) * s, 0.3f, 0.5f, 0.4f, 0.6f);
+                    }
+                canvas.draw (g, juce::Colours::white, false, false);
+                reference.drawImageTransformed (canvas.getImage(), juce::AffineTransform::scale (area.getWidth() / (float) canvas.getWidth(),
+                                                                                                 area.getHeight() / (float) canvas.getHeight())
+                                                                       .translated (area.getX(), area.getY()));
+                int differing = 0;
+                for (int y = 0; y < drawn.getHeight(); ++y)
+                    for (int x = 0; x < drawn.getWidth(); ++x)
+                        differing += drawn.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+                EXPECT_EQ (differing, 0) << "scale " << scale << ", glow " << glow << ", frame " << frame;
+            }
+        }
+}
+
 TEST (TraceCanvas, LightBecomesPixelsAsTheGroundAndModeAsk)
 {
     // One pixel of premultiplied (0.5, 0.25, 0, alpha 0.5) light, no glow.

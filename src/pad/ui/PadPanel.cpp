@@ -84,6 +84,10 @@ Panel::Panel (Engine& engineToUse, Style styleToUse, MidiMenu midiMenuToUse, Sta
     sizeSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     sizeSlider.setRange (0.1, 1.0, 0.0);
     sizeSlider.onValueChange = [this] { setDriveSize(); };
+    sizeSlider.onPressStarts = [this] {
+        if (onPressStarts)
+            onPressStarts();
+    };
     sizeSlider.setTooltip ("DRIVE SIZE: how far the shape reaches from where the dot was");
 
     for (auto* key : { &onKey, &modeKey, &holdKey, &resetKey, &templatesKey, &closeKey, &driveKey, &shapeKey, &rateKey })

@@ -13,6 +13,7 @@
 #include "pad/PadEngine.h"
 #include "pad/PadTemplate.h"
 #include "pad/ui/PadPanelStyle.h"
+#include "ui/views/look/Learnable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -134,7 +135,7 @@ public:
     std::array<juce::TextButton, 4> targetKeys;
     std::array<juce::TextButton, 4> directionKeys;
     juce::TextButton onKey, modeKey, holdKey, resetKey, templatesKey, randomKey, closeKey, driveKey, shapeKey, rateKey;
-    juce::Slider sizeSlider;
+    vyra::corvessa::ui::Learnable<juce::Slider> sizeSlider; // jumps to the click: opens the press's step first
 
     juce::Rectangle<int> padArea;
     juce::Random random;

@@ -69,7 +69,8 @@ void VyraCorvessaEditor::timerCallback()
     talvenClock.tick (clock.highResolutionMs(), showsInEditor (talvenView));
     if (pages.talvenFrame)
         pages.talvenFrame();
-    vaivenStrip.repaint();
+    if (vaivenStrip.shownChanged())
+        vaivenStrip.repaint();
 
     if (above (p, vyra::pidx::vaivenPad) != padLaidOut)
     {
@@ -104,7 +105,8 @@ void VyraCorvessaEditor::timerCallback()
     markHeard (nowMs);
 
     p.copyWindsDisplay (windsDisplay);
-    repaintContentArea (layout.tabStrip.expanded (2));
+    if (tabsChanged())
+        repaintContentArea (layout.tabStrip.expanded (2));
 
     if (currentPage >= 0)
     {
@@ -140,6 +142,21 @@ void VyraCorvessaEditor::timerCallback()
         statusText.clear();
         repaintContentArea ({ 240, 48, 720, 15 });
     }
+}
+
+bool VyraCorvessaEditor::tabsChanged()
+{
+    // What the page tabs show: each one's on switch and its level meter (THE TALVEN's output
+    // peak, each wind's level), as the tabs' painter scales them.
+    tabInputs.begin();
+    tabInputs.add ((float) vyra::corvessa::currentSkin);
+    tabInputs.add ((float) currentPage);
+    for (int t = 0; t < 5; ++t)
+    {
+        tabInputs.add (above (processorRef, t == 0 ? vyra::pidx::talvenOn : vyra::pidx::windRow (t - 1, vyra::pidx::wind::on)) ? 1.0f : 0.0f);
+        tabInputs.add (juce::jlimit (0.0f, 1.0f, t == 0 ? engineSnapshot.outputPeak * 1.6f : windsDisplay.level[(size_t) (t - 1)] * 2.0f));
+    }
+    return tabInputs.changed();
 }
 
 void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
@@ -209,8 +226,12 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
         const int setIndex = juce::roundToInt (rawValue (p, index));
         const bool heard = live && heardIndex != setIndex;
         const int shown = heard ? heardIndex : setIndex;
+        // The box's own item: the parameter's choice name, or for a box that names its items
+        // itself (a wind's WAVE, named by its OSC MODE) the name it shows now.
         const auto& choices = table[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].choices;
-        const auto text = (shown >= 0 && shown < choices.size()) ? choices[shown] : juce::String();
+        const auto text = (shown >= 0 && shown < box->getNumItems()) ? box->getItemText (shown)
+                          : (shown >= 0 && shown < choices.size())   ? choices[shown]
+                                                                     : juce::String();
 
         juce::Label* label = nullptr;
         for (auto* child : box->getChildren())

@@ -73,6 +73,11 @@ void VyraCorvessaEditor::paintContent (juce::Graphics& g)
     const auto& pal = vyra::corvessa::currentPalette();
     const auto raw = [this] (int index) { return rawValue (processorRef, index); };
 
+    // THE TALVEN view repaints every tick and covers its inside with an opaque fill: the ground,
+    // frames and captions under it are left out.
+    if (const auto& view = talvenPage.corvessaView; view.isVisible())
+        g.excludeClipRegion (view.opaqueInterior() + view.getPosition());
+
     painter.paintBackground (g, pal);
     painter.paintTitle (g, pal, engineSnapshot.heatGlow);
     painter.paintStatus (g, pal, statusText);

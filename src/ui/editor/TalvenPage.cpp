@@ -285,6 +285,9 @@ void TalvenPage::buildVaiven (VyraCorvessaEditor& e)
     padX.setSliderStyle (juce::Slider::LinearHorizontal);
     e.attachSlider (padY, pidx::vaivenPadY, {}, "PAD Y: the puck toward Y (and Z)", "text");
     padY.setSliderStyle (juce::Slider::LinearVertical);
+    // PAD X and PAD Y jump to the click: the press's step must be open before they move.
+    padX.onPressStarts = [&e] { e.beginPressStep(); };
+    padY.onPressStarts = [&e] { e.beginPressStep(); };
     e.attachSlider (position, pidx::vaivenPos, "FERRY", word + ": where the ferry goes, from shore A to the last shore of the route", "roll");
 
     keepKey.getProperties().set ("style", "pill");
@@ -472,11 +475,15 @@ void TalvenPage::frame()
     corvessaView.tickSeconds = clock.frameTime;
     corvessaView.clock = clock.runningTime;
     corvessaView.glitch.update (std::clamp (snapshot.outputPeak * 1.4f, 0.0f, 1.0f), clock.frameTime);
+    // THE MELT moves every tick (its traces wobble and its time code runs even in silence); the
+    // lanes and the keys change only with what they show.
+    const bool lanesMoved = corvessaView.lanesChanged();
     if (viewShows())
-        corvessaView.repaint();
+        corvessaView.repaint (lanesMoved ? corvessaView.getLocalBounds() : corvessaView.meltBounds());
 
     stepKeys.snapshot = snapshot;
-    stepKeys.repaint();
+    if (stepKeys.shownChanged())
+        stepKeys.repaint();
 }
 
 juce::String TalvenPage::filterReadoutText() const

@@ -93,6 +93,10 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     // THE TALVEN page: its views, controls, module menus and its parts of layout and timer.
     talvenPage.build (*this);
 
+    // The page tabs, the four winds' pages and THE TALVEN's LFO scopes.
+    layers.build();
+    lfoScopes.build();
+
     selectLane (0);
     selectPage (p.shownPage);
 

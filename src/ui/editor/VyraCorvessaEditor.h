@@ -40,12 +40,15 @@
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/FrameClock.h"
+#include "ui/editor/LayerPages.h"
+#include "ui/editor/LfoScopes.h"
 #include "ui/editor/TalvenPage.h"
 #include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
 #include "ui/views/floor/RackView.h"
 #include "ui/views/look/IconKey.h"
 #include "ui/views/look/Learnable.h"
+#include "ui/views/look/ShownInputs.h"
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/SkinButton.h"
 #include "ui/views/thanks/NameSpot.h"
@@ -237,9 +240,12 @@ public:
     };
     ReachDrag reachDrag;
     vyra::WindsDisplay windsDisplay;
+    vyra::corvessa::ui::ShownInputs<16> tabInputs; // what the page tabs showed at the last tick
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
     vyra::corvessa::editor::TalvenPage talvenPage;
+    vyra::corvessa::editor::LayerPages layers { *this, processorRef };   // the page tabs and the four winds' pages
+    vyra::corvessa::editor::LfoScopes lfoScopes { *this, processorRef }; // THE TALVEN page's four LFO scopes
 
     // The views handed in, by slot (never owned here).
     std::array<juce::Component*, 10> views {};
@@ -298,6 +304,8 @@ private:
     bool liesInside (const juce::Component* hit, const juce::Component* view) const;
     void escapeChain();
     void markHeard (juce::uint32 nowMs);
+    /** True when what the page tabs show differs from the last tick's (the tick repaints them then). */
+    bool tabsChanged();
     void closePanel (std::unique_ptr<juce::Component>& panel, juce::Button* key);
     bool openPanel (std::unique_ptr<juce::Component>& panel, juce::Button* key,
                     const std::function<std::unique_ptr<juce::Component>()>& make);

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace vyra::corvessa::ui
 {
 
@@ -16,10 +18,18 @@ class Learnable : public Base
 public:
     using Base::Base;
 
+    /** Called on a left press before the base control acts on it. A slider that jumps to the
+        click moves in its own mouseDown, before the editor's listener hears of the press: this is
+        where the editor opens the press's undo step for such a control. */
+    std::function<void()> onPressStarts;
+
     void mouseDown (const juce::MouseEvent& e) override
     {
-        if (! e.mods.isRightButtonDown())
-            Base::mouseDown (e);
+        if (e.mods.isRightButtonDown())
+            return;
+        if (onPressStarts)
+            onPressStarts();
+        Base::mouseDown (e);
     }
 
     void mouseDrag (const juce::MouseEvent& e) override

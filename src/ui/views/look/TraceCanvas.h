@@ -4,9 +4,9 @@
 // resolution, where overlapping traces add up like light (line), and then turns the buffer into
 // one image, with an optional soft glow, drawn into the rectangle (draw).
 //
-// Between paints it keeps its buffers and image, and remembers which rows it touched and wrote,
-// so a frame clears and converts only those rows and allocates nothing unless the pixel size
-// changed. Message thread (inside a view's paint).
+// Between paints it keeps its buffers and image, and remembers which rows and 16-pixel tiles it
+// touched and wrote, so a frame clears, converts and draws only those and allocates nothing
+// unless the pixel size changed. Message thread (inside a view's paint).
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -54,8 +54,15 @@ public:
     const juce::Image& getImage() const noexcept { return image; }
 
 private:
+    static constexpr int tileShift = 4, tileSize = 1 << tileShift; // a whole number of glow cells
+
     void add (int x, int y, float weight, float r, float g, float b, float a) noexcept;
     void makeGlow();
+    /** Whether any glow cell of tile (tx, ty) is bright enough to show. */
+    bool tileGlows (int tx, int ty) const noexcept;
+    /** Converts (or, when `live` is false, clears) the pixels of one tile of the image. */
+    void writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bool live, bool glow, int first, int last, juce::Colour tint,
+                    bool monochrome, bool lightBackground) noexcept;
 
     juce::Rectangle<float> area;
     int width = 0, height = 0;
@@ -65,6 +72,10 @@ private:
     int writtenFirst = 0, writtenLast = -1;
     int glowW = 0, glowH = 0;
     std::vector<float> glowGrid, blurGrid;
+    int tilesX = 0, tilesY = 0;
+    std::vector<juce::uint8> touchedTiles; // light was added into the tile this frame
+    std::vector<juce::uint8> writtenTiles; // the image may hold visible pixels in the tile
+    juce::Path shownArea;                  // the bands of tile rows that show, in view coordinates
 };
 
 } // namespace vyra::corvessa::ui

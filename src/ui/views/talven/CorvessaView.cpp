@@ -11,6 +11,7 @@
 #include "params/ParamTable.h"
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "ui/views/look/Skin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,53 @@ bool CorvessaView::audioIsLive() const
 {
     const auto age = (juce::uint32) (juce::Time::getMillisecondCounter() - processor.lastCallbackMs.load (std::memory_order_relaxed));
     return age <= 399;
+}
+
+juce::Rectangle<int> CorvessaView::meltBounds() const noexcept
+{
+    return geometry().melt().getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
+}
+
+juce::Rectangle<int> CorvessaView::meltInterior() const noexcept
+{
+    const auto melt = geometry().melt();
+    const int left = (int) std::ceil (melt.getX()), top = (int) std::ceil (melt.getY());
+    const int right = (int) std::floor (melt.getRight()), bottom = (int) std::floor (melt.getBottom());
+    return { left, top, std::max (0, right - left), std::max (0, bottom - top) };
+}
+
+juce::Rectangle<int> CorvessaView::opaqueInterior() const noexcept
+{
+    if (! currentPalette().colour (3).isOpaque())
+        return meltInterior();
+    return getLocalBounds().reduced (4);
+}
+
+bool CorvessaView::lanesChanged()
+{
+    const bool live = audioIsLive();
+    const auto shown = [this, live] (int index) { return shownValue (index, live); };
+    laneInputs.begin();
+    laneInputs.add ((float) currentSkin);
+    laneInputs.add ((float) selectedLane);
+    laneInputs.add (live ? 1.0f : 0.0f);
+    laneInputs.add (shown (pidx::seqOn));
+    for (int l = 0; l < 4; ++l)
+    {
+        for (const int field : { pidx::lane::dest, pidx::lane::amount, pidx::lane::length, pidx::lane::rate })
+            laneInputs.add (shown (pidx::laneRow (l + 1, field)));
+        for (int s = 0; s < 32; ++s)
+        {
+            laneInputs.add (shown (pidx::firstStepValueRow + 32 * l + s));
+            laneInputs.add (shown (pidx::firstStepActRow + 32 * l + s));
+            laneInputs.add (snapshot.laneMutation[l][s]);
+        }
+        laneInputs.add ((float) snapshot.laneStep[l]);
+        laneInputs.add (snapshot.laneFlash[l]);
+        laneInputs.add (snapshot.laneValue[l]);
+    }
+    laneInputs.add (snapshot.lanesRunning ? 1.0f : 0.0f);
+    return laneInputs.changed();
 }
 
 float CorvessaView::shownValue (int index, bool live) const

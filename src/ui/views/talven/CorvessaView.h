@@ -14,6 +14,7 @@
 #include "engine/EngineSnapshot.h"
 #include "ui/views/anima/Touch.h"
 #include "ui/views/look/GlitchBurst.h"
+#include "ui/views/look/ShownInputs.h"
 #include "ui/views/look/TraceCanvas.h"
 #include "ui/views/look/ViewColours.h"
 
@@ -125,6 +126,19 @@ public:
     float shownValue (int index) const { return shownValue (index, audioIsLive()); }
     bool audioIsLive() const;
 
+    /** THE MELT grown to whole pixels: the part of the view that moves every tick. */
+    juce::Rectangle<int> meltBounds() const noexcept;
+    /** The whole pixels inside THE MELT, which the view fills opaquely before drawing on it:
+        whatever lies under them is never seen, so painters below may leave them out. */
+    juce::Rectangle<int> meltInterior() const noexcept;
+    /** The whole pixels the view's paint covers opaquely: inside its frame when the skin's
+        frame fill is opaque (the frame's rounded corners left out), else THE MELT's. */
+    juce::Rectangle<int> opaqueInterior() const noexcept;
+    /** True when anything the lanes show (parameters as shown, the snapshot's lane fields, the
+        selected lane, the skin) differs from the previous call; the editor's timer asks once a
+        tick and repaints the lanes only then. */
+    bool lanesChanged();
+
     //==============================================================================
     // The step-kind menu, built and answered apart so a test needs no pop-up.
     juce::PopupMenu buildActMenu (int lane, int step) const;
@@ -173,6 +187,7 @@ private:
     juce::Font fontA, fontB, captionFont;
     juce::Font laneNumberFont;
     int laneFontSkin = -1;
+    ShownInputs<448> laneInputs;
     juce::Path bracket;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvessaView)

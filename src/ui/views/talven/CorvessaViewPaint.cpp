@@ -86,7 +86,12 @@ void CorvessaView::paint (juce::Graphics& g)
     const auto& pal = currentPalette();
     const auto colours = viewColours();
 
-    drawPanelFrame (g, { 0.0f, 0.0f, geo.width, geo.height }, false);
+    {
+        // THE MELT's opaque fill covers the frame's middle: only its edge is drawn.
+        const juce::Graphics::ScopedSaveState framed (g);
+        g.excludeClipRegion (meltInterior());
+        drawPanelFrame (g, { 0.0f, 0.0f, geo.width, geo.height }, false);
+    }
     g.setColour (pal.colour (3).withAlpha (1.0f));
     g.fillRect (geo.melt());
 

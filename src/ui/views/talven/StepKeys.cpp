@@ -75,6 +75,22 @@ float StepKeys<Processor>::shownValue (int index) const
 }
 
 template <typename Processor>
+bool StepKeys<Processor>::shownChanged()
+{
+    const int lane = std::clamp (selectedLane, 0, 3);
+    inputs.begin();
+    inputs.add ((float) currentSkin);
+    inputs.add ((float) selectedLane);
+    inputs.add ((float) page);
+    inputs.add (shownValue (pidx::laneRow (lane + 1, pidx::lane::length)));
+    for (int k = 0; k < 16; ++k)
+        inputs.add (shownValue (actIndex (lane, std::min (k + 16 * page, 31))));
+    inputs.add (snapshot.lanesRunning ? 1.0f : 0.0f);
+    inputs.add ((float) snapshot.laneStep[lane]);
+    return inputs.changed();
+}
+
+template <typename Processor>
 int StepKeys<Processor>::partAt (juce::Point<float> point) const noexcept
 {
     const float x = point.x, y = point.y;

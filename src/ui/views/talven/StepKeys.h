@@ -11,6 +11,7 @@
 // the editor's timer writes; it sets acts through setParameterFromUi.
 
 #include "engine/EngineSnapshot.h"
+#include "ui/views/look/ShownInputs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,6 +50,11 @@ public:
         399 ms old, else raw. */
     float shownValue (int index) const;
 
+    /** True when anything the keys show from outside (the selected lane's acts and length as
+        shown, the play position, the skin) differs from the previous call; the editor's timer
+        asks once a tick and repaints the keys only then. */
+    bool shownChanged();
+
     /** The act menu of step `step` (0..31) of the selected lane, as it would open now. */
     juce::PopupMenu buildActMenu (int step) const;
     /** Carries out item `result` for (lane, step): one undo step named after the act. */
@@ -70,6 +76,7 @@ protected:
 private:
     float rawValue (int index) const;
     juce::Font labelFont;
+    ShownInputs<32> inputs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepKeys)
 };

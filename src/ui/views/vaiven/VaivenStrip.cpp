@@ -6,6 +6,7 @@
 #include "processor/ParamSetting.h"
 #include "processor/UserFolders.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "ui/views/look/Skin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,32 @@ juce::String VaivenStrip::cornerName (int k)
 float VaivenStrip::raw (int index) const
 {
     return processor.rawValues[(size_t) index]->load();
+}
+
+bool VaivenStrip::shownChanged()
+{
+    inputs.begin();
+    inputs.add ((float) currentSkin);
+    for (const int index : { pidx::vaivenOn, pidx::vaivenPos, pidx::vaivenRoute, pidx::vaivenTide, pidx::vaivenTideShape, pidx::vaivenPad,
+                             pidx::vaivenPadX, pidx::vaivenPadY })
+        inputs.add (raw (index));
+    inputs.add (processor.vaiven.heardPosition.load (std::memory_order_relaxed));
+    inputs.add (processor.vaiven.heardPadX.load (std::memory_order_relaxed));
+    inputs.add (processor.vaiven.heardPadY.load (std::memory_order_relaxed));
+
+    bool namesDiffer = false;
+    for (size_t k = 1; k < namesAtTick.size(); ++k)
+    {
+        const auto& shore = processor.shores[k];
+        inputs.add (shore.has_value() ? 1.0f : 0.0f);
+        const auto name = shore.has_value() ? shore->name : juce::String();
+        if (name != namesAtTick[k])
+        {
+            namesAtTick[k] = name;
+            namesDiffer = true;
+        }
+    }
+    return inputs.changed() || namesDiffer;
 }
 
 bool VaivenStrip::padMode() const

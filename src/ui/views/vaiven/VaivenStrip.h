@@ -15,6 +15,7 @@
 // processor's slots, and what the audio thread plays only through the crossing's published
 // values; it has no timer (the editor repaints it every tick).
 
+#include "ui/views/look/ShownInputs.h"
 #include "ui/views/vaiven/ShoreOperations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,6 +45,12 @@ public:
     static juce::String tooltipText();
 
     void paint (juce::Graphics& g) override;
+
+    /** True when anything the strip shows from outside (VAIVÉN's parameters, what the crossing
+        plays, the shores and their names, the skin) differs from the previous call; the
+        editor's timer asks once a tick and repaints the strip only then. */
+    bool shownChanged();
+
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -142,6 +149,8 @@ private:
     std::array<juce::String, 8> nameSeen, nameShown;
     juce::Path orbit;
     const juce::Font nameFont;
+    ShownInputs<24> inputs;
+    std::array<juce::String, 8> namesAtTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VaivenStrip)
 };

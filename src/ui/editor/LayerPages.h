@@ -1,0 +1,148 @@
+#pragma once
+// The four winds' pages: the five page tabs every page shows, and the controls of the layer
+// pages (each wind's front with its knob block and place knobs, THE KEYS, the MORPH section,
+// the MACRO knobs and the VARIATION keys), with what their keys do: variations, MORPH groups,
+// EDIT and CLEAR, a wind's sample LOAD and SNOW, the variation menu, and the painting of the
+// tabs and of a layer page's own panels.
+//
+// The editor holds one LayerPages and calls build once while it is made; build binds every
+// control through the editor's binders and plugs the layer front and THE KEYS into the
+// editor's view slots, then hooks its parts into the editor's page switch, layout, timer and
+// painting. Every change of the rack is one named undo step through the processor's rack
+// operations; a variation switch is the processor's own step. Message thread only.
+
+#include "ui/editor/LayerControls.h"
+#include "ui/views/front/TessarinView.h"
+#include "ui/views/vaiven/KeysStrip.h"
+#include "ui/views/look/Learnable.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class VyraCorvessaEditor;
+class VyraCorvessaProcessor;
+
+namespace vyra::corvessa::editor
+{
+
+using LearnableKnob = vyra::corvessa::ui::Learnable<juce::Slider>;
+using LearnableKey = vyra::corvessa::ui::Learnable<juce::TextButton>;
+
+/** One page tab: the tab key, its ON switch and its LEVEL fader. */
+struct PageTab
+{
+    juce::TextButton tab;
+    LearnableKey onSwitch { "ON" };
+    LearnableKnob level;
+};
+
+/** A wind's PAN, OCTAVE, KEY LOW and KEY HIGH knobs beside its front. */
+struct WindPlaceKnobs
+{
+    LearnableKnob pan, octave, keyLow, keyHigh;
+    std::array<juce::Slider*, 4> knobs { &pan, &octave, &keyLow, &keyHigh };
+};
+
+/** One wind's knob block. */
+struct WindControls
+{
+    juce::ComboBox oscMode, wave, filterType, voice, lfoWave, lfoSync, lfoDest, arpMode, arpRate;
+    MorphKnob pitch, fine, shape, detune, mod, level, noise, colour, cutoff, res, drive, env, key, vel,
+        voices, unison, spread, glide, bend, filterA, filterD, filterS, filterR,
+        ampA, ampD, ampS, ampR, ampVel, rate, amount, octaves, gate;
+    LearnableKey arp { "ARP" };
+    juce::TextButton load { "LOAD" }, snow { "SNOW" };
+    int lastOscMode = -1;
+    std::vector<juce::Component*> controls; // the 44 controls in their fixed order
+
+    /** Each bound control with its wind row (0..47), for enabling by module role. */
+    struct Row
+    {
+        juce::Component* control = nullptr;
+        int row = 0;
+    };
+    std::vector<Row> rows;
+};
+
+class LayerPages
+{
+public:
+    LayerPages (VyraCorvessaEditor& editor, VyraCorvessaProcessor& processor);
+    ~LayerPages();
+
+    /** Builds, binds and plugs every control of the page tabs and the layer pages, and hooks
+        them into the editor. Called once, while the editor is built. */
+    void build();
+
+    //==============================================================================
+    // Page switching (called through the editor's hooks).
+    void pageShown (int page);
+    void relabelOscKnobs (int wind);
+    void layOut();
+    void layerFrame();
+
+    //==============================================================================
+    // The keys' handlers.
+    void pickVariation (int variation);
+    void pickMorphGroup (int group);
+    void toggleMorphEdit();
+    void clearMorphGroup();
+    void chooseLayerSample (int wind);
+    /** The LOAD dialog's result: `chosen` is empty when it was cancelled. */
+    void loadChosenSample (int wind, const juce::File& chosen);
+    void useSnowSample (int wind);
+    void refreshMorphRings();
+
+    /** The variation menu of slot `slot` (0..7), built but not shown. */
+    juce::PopupMenu variationMenu (int slot) const;
+    void showVariationMenu (int slot);
+    void variationMenuResult (int slot, int id);
+
+    /** The tabs and, on a layer page, the layer's own painting. */
+    void paintLayerInfo (juce::Graphics& g);
+
+    /** Launches a file chooser; the real one opens the system dialog asynchronously, tests put
+        their own in. */
+    std::function<void (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> done)> launchChooser;
+
+    //==============================================================================
+    VyraCorvessaEditor& editor;
+    VyraCorvessaProcessor& processor;
+
+    std::array<PageTab, 5> pageTabs;
+    juce::TextButton frontKey { "FRONT" }, floorKey { "EL HIELO" };
+    vyra::corvessa::ui::TessarinView tessarinView;
+    vyra::corvessa::ui::KeysStrip keysStrip;
+    std::array<WindPlaceKnobs, 4> windPlaceKnobs;
+    std::array<WindControls, 4> windControls;
+    std::array<juce::TextButton, 8> morphKeys;
+    std::array<juce::ComboBox, 8> morphSourceBoxes;
+    juce::TextButton morphEditKey { "EDIT" }, morphClearKey { "CLEAR" };
+    std::array<LearnableKnob, 2> macroKnobs;
+    std::array<VariationKey, 8> variationKeys;
+
+private:
+    void buildTabs();
+    void buildWind (int wind);
+    void buildShared();
+    void enableByRoles (int wind);
+    void repaintArea (juce::Rectangle<int> area);
+    juce::Component* floorView() const;
+    bool shownInEditor (const juce::Component& c) const;
+    void paintEnvelope (juce::Graphics& g, juce::Rectangle<int> frame, int wind, const std::array<int, 4>& rows, bool active);
+
+    juce::Path scratch; // the painters' path, refilled on each use
+};
+
+/** A layer page's header line for wind `wind`: its name, whether it is off, its sample in
+    SAMPLE mode (and whether the file is missing), and how many modules its floor holds. */
+juce::String layerHeaderText (const VyraCorvessaProcessor& processor, int wind);
+
+/** The eight MORPH SOURCE names, by the SOURCE value truncated; empty outside 0..7. */
+juce::String morphSourceName (int source);
+
+} // namespace vyra::corvessa::editor
