@@ -4,8 +4,9 @@
 // output chain, scope and meter.
 #include "engine/CoreEngine.h"
 
+#include "dsp/Truncation.h"
 #include "engine/EngineMath.h"
-#include "engine/WavetableBank.h"
+#include "engine/ModulatableParams.h"
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
 
@@ -15,9 +16,9 @@
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
+using dsp::truncated;
 using enginemath::isOn;
-using enginemath::truncated;
 
 namespace
 {
@@ -282,17 +283,19 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
         processOutputChain (workFrame, chunkLeft, chunkRight, count, tempo);
     }
 
-    // Oscilloscope and meter.
+    // Oscilloscope and meter (the write position in a local: the ring's stores are atomic).
     float peak = 0.0f;
+    auto write = scopeWrite;
 
     for (int n = 0; n < count; ++n)
     {
         const auto m = chunkRight != nullptr ? (chunkLeft[n] + chunkRight[n]) / 2.0f : chunkLeft[n];
-        scopeRing[scopeWrite] = m;
-        scopeWrite = (scopeWrite + 1) % scopeLength;
+        scopeRing[write].store (m, std::memory_order_relaxed);
+        write = (write + 1) & (scopeLength - 1);
         peak = std::max (peak, std::abs (m));
     }
 
+    scopeWrite = write;
     outputPeak = std::max (outputPeak * 0.995f, peak);
 }
 
@@ -383,6 +386,7 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
         laneLengthShown[l] = choiceIn (frame[pidx::laneRow (l + 1, pidx::lane::length)], 1, 32);
 
     holdShown = hold;
+    publishDisplay();
 }
 
 } // namespace vyra

@@ -8,11 +8,12 @@
 // voices at a time with the same arithmetic and gives the same samples.
 #include "engine/CoreEngine.h"
 
-#include "engine/EngineMath.h"
-#include "engine/SampleGuard.h"
-#include "engine/VoiceDsp.h"
+#include "dsp/SampleGuard.h"
+#include "dsp/Truncation.h"
+#include "dsp/WavetableBank.h"
 #include "engine/CoreVoice.h"
-#include "engine/WavetableBank.h"
+#include "engine/EngineMath.h"
+#include "engine/VoiceDsp.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,9 +23,9 @@
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
+using dsp::truncated;
 using enginemath::isOn;
-using enginemath::truncated;
 
 namespace
 {

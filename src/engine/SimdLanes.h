@@ -4,7 +4,8 @@
 // code computes. Audio thread; header-only.
 //
 // The types live in an inline namespace named after the instruction set the including file
-// is compiled for, so a file built for AVX2 never shares an inline function with the rest.
+// is compiled for (dsp/InstructionSet.h), so a file built for AVX2 never shares an inline
+// function with the rest.
 #pragma once
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -14,11 +15,10 @@
  #define VYRA_HAVE_SSE2 0
 #endif
 
+#include "dsp/InstructionSet.h"
+
 #if defined(__AVX2__)
  #include <immintrin.h>
- #define VYRA_SIMD_ISA avx2
-#else
- #define VYRA_SIMD_ISA sse2
 #endif
 
 #if VYRA_HAVE_SSE2

@@ -1,7 +1,7 @@
 // Voice rendering: the numbers a voice's chunk set-up must give, the oscillator shapes, the
 // release ending a voice, and a spectral check of the band-limited oscillator after decimation.
 #include "EngineTestSupport.h"
-#include "engine/WavetableBank.h"
+#include "dsp/WavetableBank.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,6 +1,7 @@
-#include "engine/EchoEffect.h"
+#include "dsp/EchoEffect.h"
 
-#include "engine/SampleGuard.h"
+#include "dsp/SampleGuard.h"
+#include "dsp/Shapers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,13 +54,6 @@ double behind (int writePosition, double d, int n) noexcept
         p += n;
 
     return p;
-}
-
-// Odd-order soft saturator, flat at +-1 beyond |v| = 3.
-float saturate (float v) noexcept
-{
-    const float c = std::clamp (v, -3.0f, 3.0f);
-    return c * (c * c + 27.0f) / (9.0f * c * c + 27.0f);
 }
 } // namespace
 
@@ -201,7 +195,7 @@ void echoProcess (EchoEffect& echo,
 
             echo.highPassState[c] += (v - echo.highPassState[c]) * b;
             z[c] = v - echo.highPassState[c];
-            fb[c] = hardClip ? std::clamp (feedback * z[c], -2.0f, 2.0f) : saturate (feedback * z[c] * drive) / drive;
+            fb[c] = hardClip ? std::clamp (feedback * z[c], -2.0f, 2.0f) : dsp::saturate (feedback * z[c] * drive) / drive;
         }
 
         const float inL = dryLeft != nullptr ? finiteOrZero (dryLeft[i]) : 0.0f;

@@ -1,6 +1,7 @@
-#include "engine/SpaceEffect.h"
+#include "dsp/SpaceEffect.h"
 
-#include "engine/SampleGuard.h"
+#include "dsp/SampleGuard.h"
+#include "dsp/Shapers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,8 +215,7 @@ void spaceProcess (SpaceEffect& s,
 
             s.shimmerLow += (sum - s.shimmerLow) * c300;
             s.shimmerOut = sum - s.shimmerLow;
-            const float z = std::clamp (2.0f * s.shimmerOut, -3.0f, 3.0f);
-            x += z * (27.0f + z * z) / (27.0f + 9.0f * z * z);
+            x += dsp::saturate (2.0f * s.shimmerOut);
         }
         else
         {
