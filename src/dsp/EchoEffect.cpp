@@ -26,17 +26,23 @@ void clearState (EchoEffect& echo) noexcept
     echo.reversePhase = 0.0;
 }
 
-// 4-point Catmull-Rom read of a line of length n at position p (0 <= p < n).
-float readCatmullRom (const float* line, int n, double p) noexcept
+// 4-point Catmull-Rom reads of the two lines of length n at position p (0 <= p < n): the
+// position is worked out once for both.
+void readCatmullRom (const float* lineL, const float* lineR, int n, double p, float& left, float& right) noexcept
 {
     const int i = (int) p;
     const float t = (float) (p - i);
     const int im1 = i == 0 ? n - 1 : i - 1;
     const int i1 = i + 1 >= n ? i + 1 - n : i + 1;
     const int i2 = i + 2 >= n ? i + 2 - n : i + 2;
-    const float ym1 = line[im1], y0 = line[i], y1 = line[i1], y2 = line[i2];
 
-    return y0 + t * (0.5f * (y1 - ym1) + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + t * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
+    const auto read = [&] (const float* line) {
+        const float ym1 = line[im1], y0 = line[i], y1 = line[i1], y2 = line[i2];
+        return y0 + t * (0.5f * (y1 - ym1) + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + t * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
+    };
+
+    left = read (lineL);
+    right = read (lineR);
 }
 
 // Position d samples behind the write position, wrapped into the line.
@@ -146,8 +152,11 @@ void echoProcess (EchoEffect& echo,
             const double pos1 = behind (echo.writePosition, std::clamp (2.0 * p1 * c + 1.0, 1.0, (double) (n - 8)), n);
             const double pos2 = behind (echo.writePosition, std::clamp (2.0 * p2 * c + 1.0, 1.0, (double) (n - 8)), n);
 
-            yL = g1 * readCatmullRom (lineL, n, pos1) + g2 * readCatmullRom (lineL, n, pos2);
-            yR = g1 * readCatmullRom (lineR, n, pos1) + g2 * readCatmullRom (lineR, n, pos2);
+            float l1, r1, l2, r2;
+            readCatmullRom (lineL, lineR, n, pos1, l1, r1);
+            readCatmullRom (lineL, lineR, n, pos2, l2, r2);
+            yL = g1 * l1 + g2 * l2;
+            yR = g1 * r1 + g2 * r2;
 
             const double next = echo.reversePhase + 1.0 / c;
             echo.reversePhase = next - std::floor (next);
@@ -160,8 +169,7 @@ void echoProcess (EchoEffect& echo,
                 d += slowSwing * std::sin (twoPi * echo.wobblePhase[0]) + fastSwing * std::sin (twoPi * echo.wobblePhase[1]);
 
             const double pos = behind (echo.writePosition, std::clamp (d, 1.0, (double) (n - 8)), n);
-            yL = readCatmullRom (lineL, n, pos);
-            yR = readCatmullRom (lineR, n, pos);
+            readCatmullRom (lineL, lineR, n, pos, yL, yR);
         }
 
         echo.wobblePhase[0] += slowStep;

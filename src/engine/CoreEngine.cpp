@@ -5,6 +5,7 @@
 #include "params/ParamTable.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vyra
 {
@@ -17,6 +18,9 @@ CoreEngine::CoreEngine()
 
     for (int l = 0; l < numLanes; ++l)
         lanes[l].random.setSeed (0xC0FFEE + 31 * l);
+
+    // No conversion is kept yet: NaN equals nothing.
+    std::fill (std::begin (lastNormalised), std::end (lastNormalised), std::numeric_limits<float>::quiet_NaN());
 }
 
 void CoreEngine::prepare (double rate, int block)

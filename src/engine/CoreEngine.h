@@ -99,12 +99,15 @@ public:
     /** Moves the voice's glide and drift on by one chunk and works out its coefficients. */
     VoiceChunk beginVoiceChunk (CoreVoice& voice, const float* frame, const float* pitchOffsets, float ampGain,
                                 float pan, int count) noexcept;
+    void beginVoiceChunk (CoreVoice& voice, VoiceChunk& chunk, const float* frame, const float* pitchOffsets,
+                          float ampGain, float pan, int count) noexcept;
 
     /** The one-voice sample loop: the reference that the voice kernel matches. */
     void renderVoiceSamples (CoreVoice& voice, const VoiceChunk& chunk, int count) noexcept;
 
-    /** Up to eight voices at a time, giving exactly the samples renderVoiceSamples gives. */
-    void renderVoiceBatch (CoreVoice* const* batch, const VoiceChunk* chunks, int voiceCount, int count) noexcept;
+    /** Every voice of a chunk through the voice kernel (up to 32), giving exactly the samples
+        renderVoiceSamples gives. */
+    void renderVoiceGroup (CoreVoice* const* voicesToRender, const VoiceChunk* chunks, int voiceCount, int count) noexcept;
 
     /** Ends a voice's chunk: clears a state that is no longer finite, frees a voice whose release ended. */
     void finishVoiceChunk (CoreVoice& voice) noexcept;
@@ -218,6 +221,7 @@ private:
     float baseNormalised[numParams] = {};
     float workFrame[numParams] = {};
     ModulationFrame modulation {};
+    float lastNormalised[numParams] = {}, lastPlain[numParams] = {}; // the last conversion of each modulated value
     VoiceChunk voiceChunks[numVoices] {};
 
     // Coefficients that every voice of a chunk shares, kept while their inputs stay the same.
@@ -234,6 +238,7 @@ private:
         float octaves = 0.0f;
     } cutoffCache;
     CoreVoice* chunkVoices[numVoices] {};
+    VoiceKernelScratch kernelScratch {};
 
 public:
     /** Voices render in batches; tests switch to the one-voice reference loop to compare. */
