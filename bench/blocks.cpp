@@ -5,10 +5,10 @@
 //
 //   cmake --build build --target bench_blocks && build/bench/bench_blocks [seconds]
 
-#include "engine/EchoEffect.h"
+#include "dsp/EchoEffect.h"
 #include "engine/HalfBandFir.h"
-#include "engine/SpaceEffect.h"
-#include "engine/WavetableBank.h"
+#include "dsp/SpaceEffect.h"
+#include "dsp/WavetableBank.h"
 
 #include <chrono>
 #include <cstdio>

@@ -43,7 +43,7 @@ int main (int argc, char** argv)
         auto* on = processor.parameters[(size_t) vyra::pidx::windRow (w, vyra::pidx::wind::on)];
         on->setValueNotifyingHost (1.0f);
     }
-    processor.windsDisplay.level = { 0.25f, 0.2f, 0.15f, 0.3f };
+    processor.windsDisplay.access ([] (vyra::WindsDisplay& d) { d.level = { 0.25f, 0.2f, 0.15f, 0.3f }; });
 
     VyraCorvessaEditor editor (processor);
     editor.settings.reset(); // a benchmark stores no settings

@@ -37,13 +37,18 @@ needed=0
 if [ ! -f "$cache" ] || [ ! -f "$build/build.ninja" ]; then
     needed=1
 else
+    # The last value given for a name is the one cmake keeps (a caller's CMAKE_BUILD_TYPE
+    # overrides the default Release), so only that one is compared.
+    declare -A wanted=()
     for option in "${options[@]}"; do
         entry="${option#-D}"
         name="${entry%%=*}"
         name="${name%%:*}"
-        value="${entry#*=}"
-        if [ "$(cached "$name")" != "$value" ]; then
-            echo "configure: $name changes to '$value'"
+        wanted["$name"]="${entry#*=}"
+    done
+    for name in "${!wanted[@]}"; do
+        if [ "$(cached "$name")" != "${wanted[$name]}" ]; then
+            echo "configure: $name changes to '${wanted[$name]}'"
             needed=1
         fi
     done

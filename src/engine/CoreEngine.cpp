@@ -1,9 +1,11 @@
 #include "engine/CoreEngine.h"
 
-#include "engine/WavetableBank.h"
+#include "dsp/WavetableBank.h"
+#include "engine/ModulatableParams.h"
 #include "params/ParamTable.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vyra
 {
@@ -16,6 +18,9 @@ CoreEngine::CoreEngine()
 
     for (int l = 0; l < numLanes; ++l)
         lanes[l].random.setSeed (0xC0FFEE + 31 * l);
+
+    // No conversion is kept yet: NaN equals nothing.
+    std::fill (std::begin (lastNormalised), std::end (lastNormalised), std::numeric_limits<float>::quiet_NaN());
 }
 
 void CoreEngine::prepare (double rate, int block)
@@ -46,17 +51,12 @@ void CoreEngine::prepare (double rate, int block)
     renderLeft.fill (0.0f);
     renderRight.fill (0.0f);
 
-    const auto tapsLength = static_cast<std::size_t> (sampleRate * 8.0) + 8;
-    tapsLineLeft.assign (tapsLength, 0.0f);
-    tapsLineRight.assign (tapsLength, 0.0f);
+    taps.prepare (sampleRate);
+    echoPrepare (echo.effect, sampleRate);
+    spacePrepare (space.effect, sampleRate);
 
     monoScratchLeft.fill (0.0f);
     monoScratchRight.fill (0.0f);
-    effectDryLeft.fill (0.0f);
-    effectDryRight.fill (0.0f);
-
-    echoPrepare (echo, sampleRate);
-    spacePrepare (space, sampleRate);
 
     reset();
 }
@@ -99,6 +99,7 @@ void CoreEngine::reset() noexcept
         lane.sliding = false;
     }
 
+    ++mutationChanges;
     freeBeats = 0.0;
     lastBeats = -1.0;
     lanesRunning = false;
@@ -106,21 +107,22 @@ void CoreEngine::reset() noexcept
     decimatorLeft.reset();
     decimatorRight.reset();
 
-    for (auto* state : { highPassLeft, highPassRight, heatToneLeft, heatToneRight, dcBlockIn, dcBlockOut })
-        state[0] = state[1] = 0.0f;
+    // The chain keeps its smoothed levels (but for THE TALVEN's, which jumps), the tap delays
+    // (they glide from where they were) and ESCORIA's hold.
+    highPass.reset();
+    heat.reset();
+    taps.reset();
+    talven.gain = -1.0f;
+    echoReset (echo.effect);
+    spaceReset (space.effect);
+    out.reset();
 
-    std::fill (tapsLineLeft.begin(), tapsLineLeft.end(), 0.0f);
-    std::fill (tapsLineRight.begin(), tapsLineRight.end(), 0.0f);
-    tapsWrite = 0;
-    tapsToneState[0] = tapsToneState[1] = 0.0f;
+    for (auto& sample : scopeRing)
+        sample.store (0.0f, std::memory_order_relaxed);
 
-    echoReset (echo);
-    spaceReset (space);
-
-    talvenGain = -1.0f;
-    std::fill (std::begin (scopeRing), std::end (scopeRing), 0.0f);
     outputPeak = 0.0f;
     heatGlow = 0.0f;
+    publishDisplay();
 }
 
 } // namespace vyra

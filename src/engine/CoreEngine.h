@@ -6,17 +6,18 @@
 // the sub-block in chunks of 16 host samples: it takes the chunk's MIDI, advances the lanes,
 // builds the chunk's modulated parameter frame, renders every active voice at twice the host
 // rate, decimates, and runs the output chain (HIGH PASS, HEAT, TAPS, level, winds, ECHO,
-// SPACE, WIDTH, OUT). Nothing on the audio path allocates, locks or waits. The message thread
-// reads the display fields through fillSnapshot, without a lock.
+// SPACE, WIDTH, OUT). Nothing on the audio path allocates, locks or waits. At the end of each
+// process call the audio thread publishes what the editor shows (publishDisplay: atomics under
+// a sequence counter; the scope ring is read in place, sample by sample atomic); the message
+// thread reads that through fillSnapshot.
 #pragma once
 
 #include "engine/CoreVoice.h"
-#include "engine/EchoEffect.h"
 #include "engine/EngineSnapshot.h"
 #include "engine/HalfBandFir.h"
 #include "engine/LaneState.h"
+#include "engine/OutputStages.h"
 #include "engine/PlayInfo.h"
-#include "engine/SpaceEffect.h"
 #include "engine/VoiceChunk.h"
 #include "params/ParamIndex.h"
 
@@ -46,8 +47,10 @@ public:
     static constexpr int numLanes = 4;
     static constexpr int numParams = pidx::numParams;
     static constexpr int chunkLength = 16;
-    static constexpr int scopeLength = 4096;
+    static constexpr int scopeLength = 4096; // a power of two: positions wrap with a mask
     static constexpr int captureCapacity = 64;
+    static_assert (chunkLength <= chainChunkLength);
+    static_assert ((scopeLength & (scopeLength - 1)) == 0);
 
     /** Modulation that acts on the voices directly rather than through a parameter. */
     struct VoiceOffsets
@@ -96,12 +99,15 @@ public:
     /** Moves the voice's glide and drift on by one chunk and works out its coefficients. */
     VoiceChunk beginVoiceChunk (CoreVoice& voice, const float* frame, const float* pitchOffsets, float ampGain,
                                 float pan, int count) noexcept;
+    void beginVoiceChunk (CoreVoice& voice, VoiceChunk& chunk, const float* frame, const float* pitchOffsets,
+                          float ampGain, float pan, int count) noexcept;
 
     /** The one-voice sample loop: the reference that the voice kernel matches. */
     void renderVoiceSamples (CoreVoice& voice, const VoiceChunk& chunk, int count) noexcept;
 
-    /** Up to eight voices at a time, giving exactly the samples renderVoiceSamples gives. */
-    void renderVoiceBatch (CoreVoice* const* batch, const VoiceChunk* chunks, int voiceCount, int count) noexcept;
+    /** Every voice of a chunk through the voice kernel (up to 32), giving exactly the samples
+        renderVoiceSamples gives. */
+    void renderVoiceGroup (CoreVoice* const* voicesToRender, const VoiceChunk* chunks, int voiceCount, int count) noexcept;
 
     /** Ends a voice's chunk: clears a state that is no longer finite, frees a voice whose release ended. */
     void finishVoiceChunk (CoreVoice& voice) noexcept;
@@ -120,8 +126,14 @@ public:
     void process (const float* frame, juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi,
                   const PlayInfo& playInfo) noexcept;
 
-    /** Copies what the editor shows; message thread, no lock. */
+    /** Copies what the editor shows, as the audio thread last published it. Message thread; it
+        reads again when the audio thread was publishing meanwhile. */
     void fillSnapshot (EngineSnapshot& snapshot) const noexcept;
+
+    /** Publishes the display state for fillSnapshot (the lanes, levels, counts, flags and the
+        scope's write position). Audio thread, at the end of every process call (and of reset);
+        never waits. */
+    void publishDisplay() noexcept;
 
     /** The modulation the last chunk applied (lanes, WHEEL; ENV 3 is per voice). Audio thread. */
     const ModulationFrame& chunkModulation() const noexcept { return modulation; }
@@ -151,6 +163,8 @@ public:
     const float* params = nullptr;
     float lastNote = 60.0f;
     LaneState lanes[numLanes];
+    std::uint32_t mutationChanges = 0;          // counts every change of the lanes' MUTATE offsets
+    std::uint32_t publishedMutationChanges = 0; // the count the display last published
     double freeBeats = 0.0;
     double lastBeats = -1.0;
     bool lanesRunning = false;
@@ -160,32 +174,30 @@ public:
     CapturedStep captureSteps[captureCapacity] = {};
     std::array<float, 2 * chunkLength> renderLeft {}, renderRight {};
     HalfBandFir decimatorLeft, decimatorRight;
-    float highPassLeft[2] = {}, highPassRight[2] = {};
-    float heatToneLeft[2] = {}, heatToneRight[2] = {};
-    float dcBlockIn[2] = {}, dcBlockOut[2] = {};
-    float escoriaCount = 0.0f;
-    float escoriaHeld[2] = {};
-    std::vector<float> tapsLineLeft, tapsLineRight;
-    int tapsWrite = 0;
-    float tapDelay[3] = {};
-    float tapsToneState[2] = {};
-    EchoEffect echo;
-    SpaceEffect space;
+
+    // The output chain's stages, in the order processOutputChain runs them; the winds join
+    // after the level stage (windsLeft and windsRight, set by the caller, from chunkOffset on).
+    HighPassStage highPass;
+    HeatStage heat;
+    TapsStage taps;
+    TalvenLevelStage talven;
+    const float* windsLeft = nullptr;
+    const float* windsRight = nullptr;
+    int chunkOffset = 0;
+    EchoStage echo;
+    SpaceStage space;
+    OutStage out;
+
     std::array<float, chunkLength> monoScratchLeft {}, monoScratchRight {};
-    std::array<float, chunkLength> effectDryLeft {}, effectDryRight {};
-    float scopeRing[scopeLength] = {};
+    // The output's scope: the audio thread writes each sample with a relaxed store, and
+    // fillSnapshot reads the ring behind the write position the display was published with.
+    std::atomic<float> scopeRing[scopeLength] {};
     int scopeWrite = 0;
     float outputPeak = 0.0f;
     float heatGlow = 0.0f;
     int laneLengthShown[numLanes] = { 16, 16, 16, 16 };
     bool holdShown = false;
-    float talvenPeak = 0.0f;
-    float heatMix = 0.0f;
-    float outGain = 1.0f;
-    float talvenGain = -1.0f;
-    const float* windsLeft = nullptr;
-    const float* windsRight = nullptr;
-    int chunkOffset = 0;
+    EngineDisplay display; // what fillSnapshot reads
     float modulationOffset[numParams] = {};
 
 private:
@@ -209,6 +221,7 @@ private:
     float baseNormalised[numParams] = {};
     float workFrame[numParams] = {};
     ModulationFrame modulation {};
+    float lastNormalised[numParams] = {}, lastPlain[numParams] = {}; // the last conversion of each modulated value
     VoiceChunk voiceChunks[numVoices] {};
 
     // Coefficients that every voice of a chunk shares, kept while their inputs stay the same.
@@ -225,6 +238,7 @@ private:
         float octaves = 0.0f;
     } cutoffCache;
     CoreVoice* chunkVoices[numVoices] {};
+    VoiceKernelScratch kernelScratch {};
 
 public:
     /** Voices render in batches; tests switch to the one-voice reference loop to compare. */

@@ -2,9 +2,10 @@
 // beat clock, with swing, directions, MUTATE, step acts, CHANCE and envelope retriggers.
 #include "engine/CoreEngine.h"
 
+#include "dsp/SampleGuard.h"
+#include "dsp/Truncation.h"
 #include "engine/CounterHash.h"
 #include "engine/EngineMath.h"
-#include "engine/SampleGuard.h"
 #include "params/ModDestinations.h"
 
 #include <algorithm>
@@ -13,9 +14,9 @@
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
+using dsp::truncated;
 using enginemath::isOn;
-using enginemath::truncated;
 
 void CoreEngine::restartGatedEnvelopes() noexcept
 {
@@ -69,6 +70,8 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
             std::fill (std::begin (lane.mutation), std::end (lane.mutation), 0.0f);
             lane.lastStep = laneStepNone;
         }
+
+        ++mutationChanges;
     }
 
     lastBeats = beats;
@@ -124,6 +127,8 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
                     const auto u = lane.random.nextFloat();
                     m = std::clamp (0.88f * m + (u - 0.5f) * mutate * 0.32f, -0.5f, 0.5f);
                 }
+
+                ++mutationChanges;
             }
 
             lane.lastCycle = cycleIndex;

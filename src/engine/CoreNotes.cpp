@@ -2,8 +2,9 @@
 // back to earlier held notes, how POLY modes steal, and the VETA REC capture of played notes.
 #include "engine/CoreEngine.h"
 
+#include "dsp/SampleGuard.h"
+#include "dsp/Truncation.h"
 #include "engine/EngineMath.h"
-#include "engine/SampleGuard.h"
 #include "params/ModDestinations.h"
 
 #include <algorithm>
@@ -11,9 +12,9 @@
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
+using dsp::truncated;
 using enginemath::isOn;
-using enginemath::truncated;
 
 namespace
 {

@@ -1,7 +1,8 @@
 // The output chain, once per 16-sample chunk, in place: HIGH PASS, HEAT with ESCORIA and
 // BITS, TAPS, THE TALVEN's on switch and level, the winds added, ECHO, SPACE, then WIDTH,
-// OUT, a DC blocker and a soft clip. Coefficients are worked out once per call; the
-// per-sample loops use multiply-adds (and HEAT's tanh).
+// OUT, a DC blocker and a soft clip. Each stage is a step function over its own state
+// (OutputStages.h), called once per chunk in that order; each works out its coefficients
+// once per call, and the per-sample loops use multiply-adds (and HEAT's tanh).
 //
 // Non-finite samples: the voices' sum and the winds' samples are cleaned on the way in, so
 // no delay line or filter state takes a NaN from them; should a non-finite value still
@@ -9,9 +10,11 @@
 // hold it is cleared, so one bad value never silences the instrument for good.
 #include "engine/CoreEngine.h"
 
+#include "dsp/SampleGuard.h"
+#include "dsp/Shapers.h"
+#include "dsp/Truncation.h"
 #include "engine/EngineMath.h"
 #include "engine/LaneState.h"
-#include "engine/SampleGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +22,7 @@
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
 using enginemath::isOn;
 
 namespace
@@ -50,267 +53,328 @@ float tapRead (const std::vector<float>& line, double position) noexcept
     return line[(size_t) i0] + (line[(size_t) i1] - line[(size_t) i0]) * frac;
 }
 
-float softClip (float y) noexcept
+//==============================================================================
+// The step of each stage, in the order the chain runs them.
+
+/** Delay lines and filters must never take a NaN or an infinity from the voices' sum. */
+void cleanInputStep (float* l, float* r, int count) noexcept
 {
-    const auto magnitude = std::abs (y);
-
-    if (magnitude <= 0.9f)
-        return y;
-
-    return std::copysign (0.9f + 0.1f * std::tanh ((magnitude - 0.9f) * 10.0f), y);
+    for (int i = 0; i < count; ++i)
+    {
+        l[i] = finiteOrZero (l[i]);
+        r[i] = finiteOrZero (r[i]);
+    }
 }
-} // namespace
 
-void CoreEngine::processOutputChain (const float* f, float* left, float* right, int count, double tempo) noexcept
+void highPassStep (HighPassStage& s, const float* f, float* l, float* r, int count, double rate) noexcept
 {
-    const auto sr = sampleRate;
-    const auto srf = static_cast<float> (sr);
+    if (f[pidx::highPass] <= 21.0f)
+        return;
+
+    const auto fc = std::min (f[pidx::highPass], 0.45f * static_cast<float> (rate));
+    const auto g = static_cast<float> (std::tan (pi * fc / rate));
+    constexpr float k = 1.41f;
 
     for (int i = 0; i < count; ++i)
     {
-        left[i] = finiteOrZero (left[i]);
-        right[i] = finiteOrZero (right[i]);
+        const auto a = runSvf (l[i], s.left, g, k);
+        l[i] = l[i] - k * a.bp - a.lp;
+        const auto b = runSvf (r[i], s.right, g, k);
+        r[i] = r[i] - k * b.bp - b.lp;
     }
+}
 
-    // HIGH PASS: at 21 Hz and below the stage is skipped and its states stay.
-    if (f[pidx::highPass] > 21.0f)
-    {
-        const auto fc = std::min (f[pidx::highPass], 0.45f * srf);
-        const auto g = static_cast<float> (std::tan (pi * fc / sr));
-        constexpr float k = 1.41f;
-
-        for (int i = 0; i < count; ++i)
-        {
-            const auto l = runSvf (left[i], highPassLeft, g, k);
-            left[i] = left[i] - k * l.bp - l.lp;
-            const auto r = runSvf (right[i], highPassRight, g, k);
-            right[i] = right[i] - k * r.bp - r.lp;
-        }
-    }
-
-    // HEAT fades in and out with heatMix, so switching it off does not cut.
+void heatStep (HeatStage& s, const float* f, float* l, float* r, int count, double rate) noexcept
+{
+    // HEAT fades in and out with its mix, so switching it off does not cut.
     const bool heatOn = isOn (f[pidx::heatOn]);
-    const auto heatTarget = heatOn ? f[pidx::heat] : 0.0f;
+    const auto target = heatOn ? f[pidx::heat] : 0.0f;
 
-    if (heatTarget > 0.0f || heatMix > 0.001f)
+    if (! (target > 0.0f || s.mix > 0.001f))
+        return;
+
+    const auto fc = std::min (f[pidx::heatTone], 0.45f * static_cast<float> (rate));
+    const auto g = static_cast<float> (std::tan (pi * fc / rate));
+
+    for (int i = 0; i < count; ++i)
     {
-        const auto fc = std::min (f[pidx::heatTone], 0.45f * srf);
-        const auto g = static_cast<float> (std::tan (pi * fc / sr));
+        s.mix += (target - s.mix) * 0.01f;
+        const auto drive = 1.0f + 36.0f * s.mix * s.mix;
+        const auto bias = 0.22f * s.mix;
+        const auto norm = 1.0f / (0.65f * std::sqrt (drive) + 0.35f);
+        const auto biasTanh = std::tanh (bias);
+        const auto wet = std::min (6.0f * s.mix, 1.0f);
 
-        for (int i = 0; i < count; ++i)
-        {
-            heatMix += (heatTarget - heatMix) * 0.01f;
-            const auto drive = 1.0f + 36.0f * heatMix * heatMix;
-            const auto bias = 0.22f * heatMix;
-            const auto norm = 1.0f / (0.65f * std::sqrt (drive) + 0.35f);
-            const auto biasTanh = std::tanh (bias);
-            const auto wet = std::min (6.0f * heatMix, 1.0f);
-
-            const auto yl = (std::tanh (left[i] * drive + bias) - biasTanh) * norm * 1.3f;
-            left[i] = left[i] + (runSvf (yl, heatToneLeft, g, 1.0f).lp - left[i]) * wet;
-            const auto yr = (std::tanh (right[i] * drive + bias) - biasTanh) * norm * 1.3f;
-            right[i] = right[i] + (runSvf (yr, heatToneRight, g, 1.0f).lp - right[i]) * wet;
-        }
-
-        const auto escoriaAmount = f[pidx::escoria];
-        const auto bitsAmount = f[pidx::bits];
-
-        if (heatOn && (escoriaAmount > 0.0f || bitsAmount > 0.0f))
-        {
-            const auto hold = 1.0f + 46.0f * escoriaAmount * escoriaAmount;
-            const bool rounding = bitsAmount > 0.0f;
-            const auto steps = std::exp2 (15.0f - 12.0f * bitsAmount);
-
-            for (int i = 0; i < count; ++i)
-            {
-                escoriaCount += 1.0f;
-
-                if (escoriaCount >= hold)
-                {
-                    escoriaCount -= hold;
-                    escoriaHeld[0] = rounding ? std::round (left[i] * steps) / steps : left[i];
-                    escoriaHeld[1] = rounding ? std::round (right[i] * steps) / steps : right[i];
-                }
-
-                left[i] = escoriaHeld[0];
-                right[i] = escoriaHeld[1];
-            }
-        }
+        const auto yl = (std::tanh (l[i] * drive + bias) - biasTanh) * norm * 1.3f;
+        l[i] = l[i] + (runSvf (yl, s.toneLeft, g, 1.0f).lp - l[i]) * wet;
+        const auto yr = (std::tanh (r[i] * drive + bias) - biasTanh) * norm * 1.3f;
+        r[i] = r[i] + (runSvf (yr, s.toneRight, g, 1.0f).lp - r[i]) * wet;
     }
 
-    // TAPS: three tempo-locked taps over an 8-second line, fed back from tap 3 through TAPS TONE.
-    if (isOn (f[pidx::tapsOn]) && tapsLineLeft.size() > 16)
+    // ESCORIA holds a pair for a while, BITS rounds what it takes; only while HEAT is on.
+    const auto escoriaAmount = f[pidx::escoria];
+    const auto bitsAmount = f[pidx::bits];
+
+    if (! heatOn || ! (escoriaAmount > 0.0f || bitsAmount > 0.0f))
+        return;
+
+    const auto hold = 1.0f + 46.0f * escoriaAmount * escoriaAmount;
+    const bool rounding = bitsAmount > 0.0f;
+    const auto steps = std::exp2 (15.0f - 12.0f * bitsAmount);
+
+    for (int i = 0; i < count; ++i)
     {
-        const auto n = static_cast<int> (tapsLineLeft.size());
-        const auto samplesPerBeat = 60.0 / std::max (tempo, 20.0) * sr;
+        s.escoriaCount += 1.0f;
+
+        if (s.escoriaCount >= hold)
+        {
+            s.escoriaCount -= hold;
+            s.escoriaHeld[0] = rounding ? std::round (l[i] * steps) / steps : l[i];
+            s.escoriaHeld[1] = rounding ? std::round (r[i] * steps) / steps : r[i];
+        }
+
+        l[i] = s.escoriaHeld[0];
+        r[i] = s.escoriaHeld[1];
+    }
+}
+
+void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
+{
+    // While TAPS is off the lines are neither written nor read and keep their content and position.
+    if (! isOn (f[pidx::tapsOn]) || s.lineLeft.size() <= 16)
+        return;
+
+    const auto n = static_cast<int> (s.lineLeft.size());
+    const auto samplesPerBeat = 60.0 / std::max (tempo, 20.0) * rate;
+
+    for (int t = 0; t < 3; ++t)
+    {
+        auto target = static_cast<float> (noteLengthBeats (choiceIn (f[pidx::tap1Time + t], 0, 12), 4.0) * samplesPerBeat);
+        target = target < 16.0f ? 16.0f : std::min (target, static_cast<float> (n - 8));
+        s.delay[t] = s.delay[t] == 0.0f ? target : s.delay[t] + (target - s.delay[t]) * 0.05f;
+    }
+
+    const float level[3] = { clampSetting (f[pidx::tap1Level], 0.0f, 1.0f), clampSetting (f[pidx::tap2Level], 0.0f, 1.0f),
+                             clampSetting (f[pidx::tap3Level], 0.0f, 1.0f) };
+    const auto feedback = clampSetting (f[pidx::tapsFeedback], 0.0f, 0.95f);
+    const auto toneCoeff = static_cast<float> (1.0 - std::exp (-2.0 * pi * f[pidx::tapsTone] / rate));
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto w = s.write;
+        float tapL[3], tapR[3];
 
         for (int t = 0; t < 3; ++t)
         {
-            auto target = static_cast<float> (noteLengthBeats (choiceIn (f[pidx::tap1Time + t], 0, 12), 4.0) * samplesPerBeat);
-            target = target < 16.0f ? 16.0f : std::min (target, static_cast<float> (n - 8));
-            tapDelay[t] = tapDelay[t] == 0.0f ? target : tapDelay[t] + (target - tapDelay[t]) * 0.05f;
+            auto p = static_cast<double> (w) - s.delay[t];
+
+            while (p < 0.0)
+                p += n;
+
+            tapL[t] = tapRead (s.lineLeft, p);
+            tapR[t] = tapRead (s.lineRight, p);
         }
 
-        const float level[3] = { clampSetting (f[pidx::tap1Level], 0.0f, 1.0f), clampSetting (f[pidx::tap2Level], 0.0f, 1.0f),
-                                 clampSetting (f[pidx::tap3Level], 0.0f, 1.0f) };
-        const auto feedback = clampSetting (f[pidx::tapsFeedback], 0.0f, 0.95f);
-        const auto toneCoeff = static_cast<float> (1.0 - std::exp (-2.0 * pi * f[pidx::tapsTone] / sr));
+        // Feedback from tap 3 alone, through the tone filter and the saturator.
+        s.toneState[0] += (tapL[2] - s.toneState[0]) * toneCoeff;
+        s.toneState[1] += (tapR[2] - s.toneState[1]) * toneCoeff;
+        s.lineLeft[(size_t) w] = l[i] + dsp::saturate (s.toneState[0]) * feedback;
+        s.lineRight[(size_t) w] = r[i] + dsp::saturate (s.toneState[1]) * feedback;
 
-        for (int i = 0; i < count; ++i)
-        {
-            const auto w = tapsWrite;
-            float tapL[3], tapR[3];
-
-            for (int t = 0; t < 3; ++t)
-            {
-                auto p = static_cast<double> (w) - tapDelay[t];
-
-                while (p < 0.0)
-                    p += n;
-
-                tapL[t] = tapRead (tapsLineLeft, p);
-                tapR[t] = tapRead (tapsLineRight, p);
-            }
-
-            tapsToneState[0] += (tapL[2] - tapsToneState[0]) * toneCoeff;
-            tapsToneState[1] += (tapR[2] - tapsToneState[1]) * toneCoeff;
-            const auto sl = std::clamp (tapsToneState[0], -3.0f, 3.0f);
-            const auto sr2 = std::clamp (tapsToneState[1], -3.0f, 3.0f);
-            tapsLineLeft[(size_t) w] = left[i] + sl * (27.0f + sl * sl) / (27.0f + 9.0f * sl * sl) * feedback;
-            tapsLineRight[(size_t) w] = right[i] + sr2 * (27.0f + sr2 * sr2) / (27.0f + 9.0f * sr2 * sr2) * feedback;
-
-            left[i] = left[i] + 0.95f * level[0] * tapL[0] + 0.35f * level[1] * tapL[1] + 0.7f * level[2] * tapL[2];
-            right[i] = right[i] + 0.35f * level[0] * tapR[0] + 0.95f * level[1] * tapR[1] + 0.7f * level[2] * tapR[2];
-            tapsWrite = w + 1 < n ? w + 1 : 0;
-        }
+        l[i] = l[i] + 0.95f * level[0] * tapL[0] + 0.35f * level[1] * tapL[1] + 0.7f * level[2] * tapL[2];
+        r[i] = r[i] + 0.35f * level[0] * tapR[0] + 0.95f * level[1] * tapR[1] + 0.7f * level[2] * tapR[2];
+        s.write = w + 1 < n ? w + 1 : 0;
     }
+}
 
-    // THE TALVEN's on switch and level; its peak is what the editor shows before the winds join.
-    const auto levelTarget = isOn (f[pidx::talvenOn]) ? f[pidx::talvenLevel] : 0.0f;
+void talvenLevelStep (TalvenLevelStage& s, const float* f, float* l, float* r, int count) noexcept
+{
+    const auto target = isOn (f[pidx::talvenOn]) ? f[pidx::talvenLevel] : 0.0f;
 
-    if (talvenGain < 0.0f)
-        talvenGain = levelTarget;
+    if (s.gain < 0.0f)
+        s.gain = target;
 
     for (int i = 0; i < count; ++i)
     {
-        talvenGain += (levelTarget - talvenGain) * 0.004f;
-        left[i] *= talvenGain;
-        right[i] *= talvenGain;
-        talvenPeak = std::max ({ std::abs (right[i]), std::abs (left[i]), talvenPeak * 0.9995f });
+        s.gain += (target - s.gain) * 0.004f;
+        l[i] *= s.gain;
+        r[i] *= s.gain;
+        s.peak = std::max ({ std::abs (r[i]), std::abs (l[i]), s.peak * 0.9995f });
     }
+}
 
-    if (windsLeft != nullptr && windsRight != nullptr)
+/** The winds join THE TALVEN after its level stage, cleaned like the voices' sum. */
+void addWindsStep (const float* windsLeft, const float* windsRight, float* l, float* r, int count) noexcept
+{
+    if (windsLeft == nullptr || windsRight == nullptr)
+        return;
+
+    for (int i = 0; i < count; ++i)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            left[i] += finiteOrZero (windsLeft[chunkOffset + i]);
-            right[i] += finiteOrZero (windsRight[chunkOffset + i]);
-        }
+        l[i] += finiteOrZero (windsLeft[i]);
+        r[i] += finiteOrZero (windsRight[i]);
     }
+}
 
-    if (isOn (f[pidx::echoOn]))
-    {
-        std::copy (left, left + count, effectDryLeft.begin());
-        std::copy (right, right + count, effectDryRight.begin());
+void echoStep (EchoStage& s, const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
+{
+    if (! isOn (f[pidx::echoOn]))
+        return;
 
-        auto delay = noteLengthBeats (choiceIn (f[pidx::echoTime], 0, 12), 4.0) * 60.0 / std::max (tempo, 20.0) * sr;
-        delay = delay < 32.0 ? 32.0 : std::min (delay, 3.9 * sr);
+    std::copy (l, l + count, s.dryLeft.begin());
+    std::copy (r, r + count, s.dryRight.begin());
 
-        EchoSettings settings;
-        settings.delay = delay;
-        settings.feedback = f[pidx::echoFeedback];
-        settings.tone = 4500.0f;
-        settings.wobble = 0.25f;
-        settings.monoInput = false;
-        settings.level = f[pidx::echoLevel];
-        settings.type = enginemath::truncated (f[pidx::echoType]);
-        echoProcess (echo, effectDryLeft.data(), effectDryRight.data(), left, right, count, settings);
-    }
+    auto delay = noteLengthBeats (choiceIn (f[pidx::echoTime], 0, 12), 4.0) * 60.0 / std::max (tempo, 20.0) * rate;
+    delay = delay < 32.0 ? 32.0 : std::min (delay, 3.9 * rate);
 
-    if (isOn (f[pidx::spaceOn]))
-    {
-        std::copy (left, left + count, effectDryLeft.begin());
-        std::copy (right, right + count, effectDryRight.begin());
+    EchoSettings settings;
+    settings.delay = delay;
+    settings.feedback = f[pidx::echoFeedback];
+    settings.tone = 4500.0f;
+    settings.wobble = 0.25f;
+    settings.monoInput = false;
+    settings.level = f[pidx::echoLevel];
+    settings.type = dsp::truncated (f[pidx::echoType]);
+    echoProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
+}
 
-        SpaceSettings settings;
-        settings.size = f[pidx::spaceSize];
-        settings.decaySeconds = f[pidx::spaceDecay];
-        settings.damping = 0.45f;
-        settings.preDelayMs = 18.0f;
-        settings.level = f[pidx::spaceLevel];
-        settings.type = enginemath::truncated (f[pidx::spaceType]);
-        spaceProcess (space, effectDryLeft.data(), effectDryRight.data(), left, right, count, settings);
-    }
+void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) noexcept
+{
+    if (! isOn (f[pidx::spaceOn]))
+        return;
 
-    // WIDTH, OUT, DC blocker and soft clip.
+    std::copy (l, l + count, s.dryLeft.begin());
+    std::copy (r, r + count, s.dryRight.begin());
+
+    SpaceSettings settings;
+    settings.size = f[pidx::spaceSize];
+    settings.decaySeconds = f[pidx::spaceDecay];
+    settings.damping = 0.45f;
+    settings.preDelayMs = 18.0f;
+    settings.level = f[pidx::spaceLevel];
+    settings.type = dsp::truncated (f[pidx::spaceType]);
+    spaceProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
+}
+
+/** Returns false when a sample was not finite (it left as 0 and its blocker started afresh). */
+bool outStep (OutStage& s, const float* f, float* l, float* r, int count) noexcept
+{
     const auto outDb = f[pidx::output];
-    const auto outTarget = outDb <= -100.0f ? 0.0f : std::pow (10.0f, outDb / 20.0f);
+    const auto target = outDb <= -100.0f ? 0.0f : std::pow (10.0f, outDb / 20.0f);
     const auto width = f[pidx::width];
-    bool sawNonFinite = false;
+    bool allFinite = true;
 
     for (int i = 0; i < count; ++i)
     {
-        outGain += (outTarget - outGain) * 0.002f;
-        const auto mid = (left[i] + right[i]) / 2.0f;
-        const auto side = (left[i] - right[i]) / 2.0f * width;
-        const float x[2] = { (mid + side) * outGain, (mid - side) * outGain };
-        float y[2];
+        s.gain += (target - s.gain) * 0.002f;
+        const auto mid = (l[i] + r[i]) / 2.0f;
+        const auto side = (l[i] - r[i]) / 2.0f * width;
+        float y[2] = { (mid + side) * s.gain, (mid - side) * s.gain };
 
         for (int c = 0; c < 2; ++c)
         {
-            y[c] = x[c] - dcBlockIn[c] + 0.9995f * dcBlockOut[c];
-
-            if (std::isfinite (y[c]))
-            {
-                dcBlockIn[c] = x[c];
-                dcBlockOut[c] = y[c];
-                y[c] = softClip (y[c]);
-            }
+            if (s.dcBlock[c].process (y[c]))
+                y[c] = dsp::softClip (y[c]);
             else
-            {
-                // The blocker would keep the NaN for good: start it afresh instead.
-                dcBlockIn[c] = 0.0f;
-                dcBlockOut[c] = 0.0f;
-                y[c] = 0.0f;
-                sawNonFinite = true;
-            }
+                allFinite = false;
         }
 
-        left[i] = y[0];
-        right[i] = y[1];
+        l[i] = y[0];
+        r[i] = y[1];
     }
 
-    if (sawNonFinite || ! std::isfinite (outGain) || ! std::isfinite (talvenGain) || ! std::isfinite (heatMix))
+    return allFinite;
+}
+} // namespace
+
+//==============================================================================
+void CoreEngine::processOutputChain (const float* f, float* left, float* right, int count, double tempo) noexcept
+{
+    cleanInputStep (left, right, count);
+    highPassStep (highPass, f, left, right, count, sampleRate);
+    heatStep (heat, f, left, right, count, sampleRate);
+    tapsStep (taps, f, left, right, count, sampleRate, tempo);
+    talvenLevelStep (talven, f, left, right, count);
+    addWindsStep (windsLeft != nullptr ? windsLeft + chunkOffset : nullptr,
+                  windsRight != nullptr ? windsRight + chunkOffset : nullptr, left, right, count);
+    echoStep (echo, f, left, right, count, sampleRate, tempo);
+    spaceStep (space, f, left, right, count);
+
+    const bool outFinite = outStep (out, f, left, right, count);
+
+    if (! outFinite || ! std::isfinite (out.gain) || ! std::isfinite (talven.gain) || ! std::isfinite (heat.mix))
         clearChainAfterNonFinite();
 }
 
 void CoreEngine::clearChainAfterNonFinite() noexcept
 {
-    for (auto* state : { highPassLeft, highPassRight, heatToneLeft, heatToneRight, dcBlockIn, dcBlockOut,
-                         escoriaHeld, tapsToneState })
-        state[0] = state[1] = 0.0f;
+    highPass.reset();
+    heat.recover();
+    taps.recover();
+    echoReset (echo.effect);
+    spaceReset (space.effect);
+    out.reset();
 
-    std::fill (tapsLineLeft.begin(), tapsLineLeft.end(), 0.0f);
-    std::fill (tapsLineRight.begin(), tapsLineRight.end(), 0.0f);
+    if (! std::isfinite (out.gain))
+        out.gain = 1.0f;
 
-    for (auto& d : tapDelay)
-        if (! std::isfinite (d))
-            d = 0.0f;
+    if (! std::isfinite (talven.gain))
+        talven.gain = -1.0f;
+}
 
-    echoReset (echo);
-    spaceReset (space);
+//==============================================================================
+void HighPassStage::reset() noexcept
+{
+    left[0] = left[1] = right[0] = right[1] = 0.0f;
+}
 
-    if (! std::isfinite (outGain))
-        outGain = 1.0f;
+void HeatStage::reset() noexcept
+{
+    toneLeft[0] = toneLeft[1] = toneRight[0] = toneRight[1] = 0.0f;
+}
 
-    if (! std::isfinite (talvenGain))
-        talvenGain = -1.0f;
+void HeatStage::recover() noexcept
+{
+    reset();
+    escoriaHeld[0] = escoriaHeld[1] = 0.0f;
 
-    if (! std::isfinite (heatMix))
-        heatMix = 0.0f;
+    if (! std::isfinite (mix))
+        mix = 0.0f;
 
     if (! std::isfinite (escoriaCount))
         escoriaCount = 0.0f;
+}
+
+void TapsStage::prepare (double rate)
+{
+    const auto length = static_cast<std::size_t> (rate * 8.0) + 8;
+    lineLeft.assign (length, 0.0f);
+    lineRight.assign (length, 0.0f);
+}
+
+void TapsStage::reset() noexcept
+{
+    std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
+    std::fill (lineRight.begin(), lineRight.end(), 0.0f);
+    write = 0;
+    toneState[0] = toneState[1] = 0.0f;
+}
+
+void TapsStage::recover() noexcept
+{
+    std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
+    std::fill (lineRight.begin(), lineRight.end(), 0.0f);
+    toneState[0] = toneState[1] = 0.0f;
+
+    for (auto& d : delay)
+        if (! std::isfinite (d))
+            d = 0.0f;
+}
+
+void OutStage::reset() noexcept
+{
+    for (auto& blocker : dcBlock)
+        blocker.reset();
 }
 
 } // namespace vyra

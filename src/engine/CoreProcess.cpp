@@ -4,8 +4,9 @@
 // output chain, scope and meter.
 #include "engine/CoreEngine.h"
 
+#include "dsp/Truncation.h"
 #include "engine/EngineMath.h"
-#include "engine/WavetableBank.h"
+#include "engine/ModulatableParams.h"
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
 
@@ -15,9 +16,9 @@
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
+using dsp::truncated;
 using enginemath::isOn;
-using enginemath::truncated;
 
 namespace
 {
@@ -166,7 +167,14 @@ void CoreEngine::modulateChunk (const float* frame, std::span<const int> modulat
 
     for (const auto i : modulatable)
     {
-        workFrame[i] = fromNormalised (i, modulation.normalised[i]);
+        // Most values are where they were last chunk: their conversion is kept.
+        if (modulation.normalised[i] != lastNormalised[i])
+        {
+            lastNormalised[i] = modulation.normalised[i];
+            lastPlain[i] = fromNormalised (i, modulation.normalised[i]);
+        }
+
+        workFrame[i] = lastPlain[i];
 
         if (i >= pidx::firstWindRow)
             modulationOffset[i] = modulation.normalised[i] - baseNormalised[i];
@@ -195,7 +203,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
 
         if (! env3Active)
         {
-            chunk = beginVoiceChunk (voice, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
+            beginVoiceChunk (voice, chunk, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
             continue;
         }
 
@@ -215,7 +223,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
                 workFrame[pidx::tap3Level] = fromNormalised (pidx::tap3Level, modulation.normalised[pidx::tap3Level] + moved);
             }
 
-            chunk = beginVoiceChunk (voice, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
+            beginVoiceChunk (voice, chunk, workFrame, shared.pitchOffsets, shared.ampGain, shared.pan, oversampledCount);
 
             workFrame[p] = saved[0];
             workFrame[pidx::tap2Level] = saved[1];
@@ -225,7 +233,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
         {
             auto own = shared;
             applyVoiceModulation (own, env3Destination, env3Amount, envLevel);
-            chunk = beginVoiceChunk (voice, workFrame, own.pitchOffsets, own.ampGain, own.pan, oversampledCount);
+            beginVoiceChunk (voice, chunk, workFrame, own.pitchOffsets, own.ampGain, own.pan, oversampledCount);
         }
     }
 
@@ -234,9 +242,7 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
 
     if (useVoiceKernel)
     {
-        for (int first = 0; first < sounding; first += VoiceBatch::maxVoices)
-            renderVoiceBatch (chunkVoices + first, voiceChunks + first, std::min (VoiceBatch::maxVoices, sounding - first),
-                              oversampledCount);
+        renderVoiceGroup (chunkVoices, voiceChunks, sounding, oversampledCount);
     }
     else
     {
@@ -255,19 +261,15 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
     // Back to the host rate, then the output chain on the chunk's place in the buffer.
     chunkOffset = chunkStart;
 
-    auto decimated = [this] (HalfBandFir& decimator, const std::array<float, 2 * chunkLength>& rendered, int n) {
-        return decimator.decimate (rendered[(size_t) (2 * n)], rendered[(size_t) (2 * n + 1)]);
-    };
-
     if (chunkRight == nullptr)
     {
         // One channel: the chain runs in stereo on the mean, and the channel gets the mean of its output.
+        float right[chunkLength];
+        decimatorLeft.decimateBlock (renderLeft.data(), count, monoScratchLeft.data());
+        decimatorRight.decimateBlock (renderRight.data(), count, right);
+
         for (int n = 0; n < count; ++n)
-        {
-            const auto l = decimated (decimatorLeft, renderLeft, n);
-            const auto r = decimated (decimatorRight, renderRight, n);
-            monoScratchLeft[(size_t) n] = monoScratchRight[(size_t) n] = (l + r) / 2.0f;
-        }
+            monoScratchLeft[(size_t) n] = monoScratchRight[(size_t) n] = (monoScratchLeft[(size_t) n] + right[n]) / 2.0f;
 
         processOutputChain (workFrame, monoScratchLeft.data(), monoScratchRight.data(), count, tempo);
 
@@ -276,26 +278,24 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
     }
     else
     {
-        for (int n = 0; n < count; ++n)
-        {
-            chunkLeft[n] = decimated (decimatorLeft, renderLeft, n);
-            chunkRight[n] = decimated (decimatorRight, renderRight, n);
-        }
-
+        decimatorLeft.decimateBlock (renderLeft.data(), count, chunkLeft);
+        decimatorRight.decimateBlock (renderRight.data(), count, chunkRight);
         processOutputChain (workFrame, chunkLeft, chunkRight, count, tempo);
     }
 
-    // Oscilloscope and meter.
+    // Oscilloscope and meter (the write position in a local: the ring's stores are atomic).
     float peak = 0.0f;
+    auto write = scopeWrite;
 
     for (int n = 0; n < count; ++n)
     {
         const auto m = chunkRight != nullptr ? (chunkLeft[n] + chunkRight[n]) / 2.0f : chunkLeft[n];
-        scopeRing[scopeWrite] = m;
-        scopeWrite = (scopeWrite + 1) % scopeLength;
+        scopeRing[write].store (m, std::memory_order_relaxed);
+        write = (write + 1) & (scopeLength - 1);
         peak = std::max (peak, std::abs (m));
     }
 
+    scopeWrite = write;
     outputPeak = std::max (outputPeak * 0.995f, peak);
 }
 
@@ -386,6 +386,7 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
         laneLengthShown[l] = choiceIn (frame[pidx::laneRow (l + 1, pidx::lane::length)], 1, 32);
 
     holdShown = hold;
+    publishDisplay();
 }
 
 } // namespace vyra

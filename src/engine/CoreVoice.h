@@ -8,10 +8,26 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace vyra
 {
+
+/** Numbers of a voice's last chunk set-up that cost an exponential or a tangent, kept with the
+    inputs they came from: a chunk whose inputs are the same takes them as they are. */
+struct VoiceSetUpMemo
+{
+    static constexpr float unset = std::numeric_limits<float>::quiet_NaN(); // equals nothing
+
+    double rate = 0.0;
+    float combPitch = unset; ///< semitones the comb is tuned to ...
+    float combHz = 0.0f;     ///< ... and their frequency, before clamping
+    float cutoffOctaves = unset, splitHalf = unset;
+    bool fourPole = false;
+    float cutoffHz[2] = {};
+    float g[2] = {};
+};
 
 /** A voice: free when not active, held when active and gated, released when active and not gated. */
 struct CoreVoice
@@ -38,6 +54,7 @@ struct CoreVoice
     float feedbackDamp[2] = {};
     float noiseState = 0.0f;
     juce::Random random { 0 };
+    VoiceSetUpMemo setUpMemo;
 
     bool isHeld() const noexcept { return active && gate; }
     bool isReleased() const noexcept { return active && ! gate; }

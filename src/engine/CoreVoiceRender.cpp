@@ -8,21 +8,24 @@
 // voices at a time with the same arithmetic and gives the same samples.
 #include "engine/CoreEngine.h"
 
-#include "engine/EngineMath.h"
-#include "engine/SampleGuard.h"
-#include "engine/VoiceDsp.h"
+#include "dsp/SampleGuard.h"
+#include "dsp/Truncation.h"
+#include "dsp/WavetableBank.h"
 #include "engine/CoreVoice.h"
-#include "engine/WavetableBank.h"
+#include "engine/EngineMath.h"
+#include "engine/VoiceDsp.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vyra
 {
 
-using enginemath::choiceIn;
+using dsp::choiceIn;
+using dsp::truncated;
 using enginemath::isOn;
-using enginemath::truncated;
 
 namespace
 {
@@ -66,13 +69,12 @@ int CoreEngine::wavetableLevelFor (float hz, double rate) noexcept
         return 0;
 
     // The smallest level L with 2^L >= 1024 / harmonics: level L holds harmonics up to 1024 >> L.
+    // needed lies in 1..1024, so its exponent field tells L: 2^e for a power of two, else 2^(e + 1).
     const auto needed = 1024.0 / std::max (harmonics, 1.0);
-    int level = 0;
-
-    while (level < 10 && static_cast<double> (1 << level) < needed)
-        ++level;
-
-    return level;
+    const auto bits = std::bit_cast<std::uint64_t> (needed);
+    const auto exponent = static_cast<int> ((bits >> 52) & 0x7ff) - 1023;
+    const auto level = (bits & 0xfffffffffffffull) == 0 ? exponent : exponent + 1;
+    return std::clamp (level, 0, 10);
 }
 
 float CoreEngine::polyBlepShape (double t, double dt, float w, float pw) noexcept
@@ -83,9 +85,23 @@ float CoreEngine::polyBlepShape (double t, double dt, float w, float pw) noexcep
 VoiceChunk CoreEngine::beginVoiceChunk (CoreVoice& voice, const float* f, const float* pitchOffsets, float ampGain,
                                         float panOffset, int count) noexcept
 {
+    VoiceChunk c;
+    beginVoiceChunk (voice, c, f, pitchOffsets, ampGain, panOffset, count);
+    return c;
+}
+
+void CoreEngine::beginVoiceChunk (CoreVoice& voice, VoiceChunk& c, const float* f, const float* pitchOffsets,
+                                  float ampGain, float panOffset, int count) noexcept
+{
+    // Every field of c is written below.
     const auto R = oversampledRate;
     const auto Rf = static_cast<float> (R);
-    VoiceChunk c {};
+    auto& memo = voice.setUpMemo;
+
+    if (memo.rate != R)
+        memo = {};
+
+    memo.rate = R;
 
     c.wavesOn = isOn (f[pidx::wavesOn]);
     c.syncOn = isOn (f[pidx::sync]);
@@ -206,14 +222,27 @@ VoiceChunk CoreEngine::beginVoiceChunk (CoreVoice& voice, const float* f, const 
                                + static_cast<float> (voice.note - 60) / 12.0f * f[pidx::keyTrack]
                                + 0.08f * slop * voice.cutoffOffset;
     const auto splitHalf = f[pidx::split] / 2.0f;
-    c.cutoffHz[0] = std::exp2 (cutoffOctaves - splitHalf);
-    c.cutoffHz[1] = std::exp2 (cutoffOctaves + splitHalf);
+
+    if (cutoffOctaves != memo.cutoffOctaves || splitHalf != memo.splitHalf || c.fourPole != memo.fourPole)
+    {
+        memo.cutoffOctaves = cutoffOctaves;
+        memo.splitHalf = splitHalf;
+        memo.fourPole = c.fourPole;
+        memo.cutoffHz[0] = std::exp2 (cutoffOctaves - splitHalf);
+        memo.cutoffHz[1] = std::exp2 (cutoffOctaves + splitHalf);
+
+        for (int p = 0; p < 2; ++p)
+        {
+            const auto fc = std::clamp (memo.cutoffHz[p], 20.0f, 0.3f * Rf);
+            memo.g[p] = c.fourPole ? static_cast<float> (1.0 - std::exp (-twoPi * fc / R))
+                                   : static_cast<float> (std::tan (pi * std::min (fc, 0.24f * Rf) / R));
+        }
+    }
 
     for (int p = 0; p < 2; ++p)
     {
-        const auto fc = std::clamp (c.cutoffHz[p], 20.0f, 0.3f * Rf);
-        c.g[p] = c.fourPole ? static_cast<float> (1.0 - std::exp (-twoPi * fc / R))
-                            : static_cast<float> (std::tan (pi * std::min (fc, 0.24f * Rf) / R));
+        c.cutoffHz[p] = memo.cutoffHz[p];
+        c.g[p] = memo.g[p];
     }
 
     const auto resonance = f[pidx::resonance];
@@ -227,7 +256,15 @@ VoiceChunk CoreEngine::beginVoiceChunk (CoreVoice& voice, const float* f, const 
 
     // FEEDBACK: a comb tuned to the voice's pitch plus FB TUNE.
     const auto lineLength = static_cast<double> (voice.feedbackLine[0].size());
-    const auto combHz = std::clamp (noteToHz (basePitch + static_cast<float> (truncated (f[pidx::fbTune]))), 16.0f, 0.25f * Rf);
+    const auto combPitch = basePitch + static_cast<float> (truncated (f[pidx::fbTune]));
+
+    if (combPitch != memo.combPitch)
+    {
+        memo.combPitch = combPitch;
+        memo.combHz = noteToHz (combPitch);
+    }
+
+    const auto combHz = std::clamp (memo.combHz, 16.0f, 0.25f * Rf);
     c.combDelay = std::clamp (R / combHz, 2.0, std::max (lineLength - 4.0, 2.0));
     c.combDelayWhole = static_cast<int> (std::ceil (c.combDelay));
     c.combFraction = static_cast<float> (c.combDelayWhole - c.combDelay);
@@ -244,7 +281,6 @@ VoiceChunk CoreEngine::beginVoiceChunk (CoreVoice& voice, const float* f, const 
     c.crossMix = 1.0f - 0.75f * clampSetting (f[pidx::spread], 0.0f, 1.0f); // a NaN reads 0
     c.outLeft = c.velocityGain * c.voiceGain * gainLeft * 1.4142f;
     c.outRight = c.velocityGain * c.voiceGain * gainRight * 1.4142f;
-    return c;
 }
 
 void CoreEngine::renderVoiceSamples (CoreVoice& voice, const VoiceChunk& c, int count) noexcept

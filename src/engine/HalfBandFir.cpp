@@ -1,5 +1,8 @@
 #include "engine/HalfBandFir.h"
 
+#include "engine/SimdLanes.h"
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -53,6 +56,72 @@ float HalfBandFir::decimate (float x0, float x1) noexcept
         sum += taps[k] * window[k];
 
     return sum;
+}
+
+void HalfBandFir::decimateBlock (const float* in, int pairs, float* out) noexcept
+{
+    constexpr int maxPairs = 16;
+
+    for (; pairs > maxPairs; pairs -= maxPairs, in += 2 * maxPairs, out += maxPairs)
+        decimateBlock (in, maxPairs, out);
+
+    if (pairs <= 0)
+        return;
+
+    // x: the 31 samples held (oldest first), then the block. Output n sums taps[k] x x[2n + 2 + k]
+    // over k, so tap k reads the even samples of x (k even) or the odd ones (k odd) straight
+    // from n + 1 + k / 2: four outputs take one load per tap.
+    float x[numTaps + 2 * maxPairs];
+    std::copy (ring.begin() + position, ring.begin() + position + numTaps, x);
+    std::copy (in, in + 2 * pairs, x + numTaps);
+
+    float even[(numTaps + 2 * maxPairs + 1) / 2], odd[(numTaps + 2 * maxPairs) / 2];
+    const auto length = numTaps + 2 * pairs;
+
+    for (int i = 0; 2 * i < length; ++i)
+        even[i] = x[2 * i];
+
+    for (int i = 0; 2 * i + 1 < length; ++i)
+        odd[i] = x[2 * i + 1];
+
+    int n = 0;
+
+#if VYRA_HAVE_SSE2
+    // Up to four groups of four outputs side by side, each its own sum in tap order.
+    const auto groups = pairs / 4;
+    __m128 sums[maxPairs / 4] = {};
+
+    for (int k = 0; k < numTaps; ++k)
+    {
+        const auto tap = _mm_set1_ps (taps[k]);
+        const auto* from = (k % 2 == 0 ? even : odd) + 1 + k / 2;
+
+        for (int g = 0; g < groups; ++g)
+            sums[g] = _mm_add_ps (sums[g], _mm_mul_ps (tap, _mm_loadu_ps (from + 4 * g)));
+    }
+
+    for (int g = 0; g < groups; ++g)
+        _mm_storeu_ps (out + 4 * g, sums[g]);
+
+    n = 4 * groups;
+#endif
+
+    for (; n < pairs; ++n)
+    {
+        float sum = 0.0f;
+
+        for (int k = 0; k < numTaps; ++k)
+            sum += taps[k] * x[2 * n + 2 + k];
+
+        out[n] = sum;
+    }
+
+    // The ring as the single calls would leave it.
+    for (int i = 0; i < 2 * pairs; ++i)
+    {
+        ring[(size_t) position] = ring[(size_t) position + numTaps] = in[i];
+        position = position + 1 == numTaps ? 0 : position + 1;
+    }
 }
 
 void HalfBandFir::reset() noexcept

@@ -24,6 +24,10 @@ struct HalfBandFir
     /** Takes two consecutive oversampled samples (x0 earlier, x1 later) and returns one output sample. */
     float decimate (float x0, float x1) noexcept;
 
+    /** decimate for each of `pairs` consecutive pairs of `in`, output n into out[n]: the same sums in
+        the same order, several outputs at once, leaving the ring as the calls would. */
+    void decimateBlock (const float* in, int pairs, float* out) noexcept;
+
     /** Clears the ring and its position. */
     void reset() noexcept;
 

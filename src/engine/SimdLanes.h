@@ -4,7 +4,8 @@
 // code computes. Audio thread; header-only.
 //
 // The types live in an inline namespace named after the instruction set the including file
-// is compiled for, so a file built for AVX2 never shares an inline function with the rest.
+// is compiled for (dsp/InstructionSet.h), so a file built for AVX2 never shares an inline
+// function with the rest.
 #pragma once
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -14,11 +15,10 @@
  #define VYRA_HAVE_SSE2 0
 #endif
 
+#include "dsp/InstructionSet.h"
+
 #if defined(__AVX2__)
  #include <immintrin.h>
- #define VYRA_SIMD_ISA avx2
-#else
- #define VYRA_SIMD_ISA sse2
 #endif
 
 #if VYRA_HAVE_SSE2
@@ -39,6 +39,10 @@ struct F4
     static F4 set (float x) noexcept { return { _mm_set1_ps (x) }; }
     static F4 zero() noexcept { return { _mm_setzero_ps() }; }
     void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
+
+    /** Lane l gets get (l), put together in registers (a store-and-load round trip stalls). */
+    template <typename Get>
+    static F4 gather (Get get) noexcept { return { _mm_setr_ps (get (0), get (1), get (2), get (3)) }; }
 };
 
 inline F4 operator+ (F4 a, F4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
@@ -49,6 +53,7 @@ inline F4 operator<(F4 a, F4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
 inline F4 operator> (F4 a, F4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
 inline F4 operator>= (F4 a, F4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
 inline F4 operator== (F4 a, F4 b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
+inline F4 operator!= (F4 a, F4 b) noexcept { return { _mm_cmpneq_ps (a.v, b.v) }; } // true where either is NaN
 inline F4 operator| (F4 a, F4 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
 inline F4 operator& (F4 a, F4 b) noexcept { return { _mm_and_ps (a.v, b.v) }; }
 
@@ -73,6 +78,9 @@ struct D4
     static D4 load (const double* p) noexcept { return { _mm_loadu_pd (p), _mm_loadu_pd (p + 2) }; }
     static D4 set (double x) noexcept { return { _mm_set1_pd (x), _mm_set1_pd (x) }; }
     static D4 zero() noexcept { return { _mm_setzero_pd(), _mm_setzero_pd() }; }
+
+    template <typename Get>
+    static D4 gather (Get get) noexcept { return { _mm_setr_pd (get (0), get (1)), _mm_setr_pd (get (2), get (3)) }; }
     void store (double* p) const noexcept
     {
         _mm_storeu_pd (p, lo);
@@ -145,6 +153,34 @@ inline void entries (const float* const* frame, const int* k, F4& now, F4& next)
     next = { _mm_shuffle_ps (x01, x23, _MM_SHUFFLE (3, 1, 3, 1)) };
 }
 
+/** Samples j .. j + 3 of four lanes' rows into four columns: out + i * stride gets sample j + i
+    of lanes 0..3. */
+inline void toColumns (F4, const float* const* rows, int j, float* out, int stride) noexcept
+{
+    auto r0 = _mm_loadu_ps (rows[0] + j), r1 = _mm_loadu_ps (rows[1] + j);
+    auto r2 = _mm_loadu_ps (rows[2] + j), r3 = _mm_loadu_ps (rows[3] + j);
+    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+    _mm_storeu_ps (out, r0);
+    _mm_storeu_ps (out + stride, r1);
+    _mm_storeu_ps (out + 2 * stride, r2);
+    _mm_storeu_ps (out + 3 * stride, r3);
+}
+
+/** The way back: sample j + i of lane l (at in + i * stride + l) into rows[l][j + i], i = 0..3. */
+inline void toRows (F4, const float* in, int stride, float* const* rows, int j) noexcept
+{
+    auto c0 = _mm_loadu_ps (in), c1 = _mm_loadu_ps (in + stride);
+    auto c2 = _mm_loadu_ps (in + 2 * stride), c3 = _mm_loadu_ps (in + 3 * stride);
+    _MM_TRANSPOSE4_PS (c0, c1, c2, c3);
+    _mm_storeu_ps (rows[0] + j, c0);
+    _mm_storeu_ps (rows[1] + j, c1);
+    _mm_storeu_ps (rows[2] + j, c2);
+    _mm_storeu_ps (rows[3] + j, c3);
+}
+
+/** How many samples one toColumns / toRows call moves. */
+template <typename F> constexpr int transposeSamples = 4;
+
 //==============================================================================
 /** Eight lanes as two independent halves of four: their dependency chains interleave. */
 template <typename V>
@@ -162,6 +198,12 @@ struct Pair
 
     static Pair zero() noexcept { return { V::zero(), V::zero() }; }
 
+    template <typename Get>
+    static Pair gather (Get get) noexcept
+    {
+        return { V::gather ([&] (int l) { return get (l); }), V::gather ([&] (int l) { return get (l + V::lanes); }) };
+    }
+
     template <typename T>
     void store (T* p) const noexcept
     {
@@ -178,6 +220,7 @@ template <typename V> Pair<V> operator<(Pair<V> x, Pair<V> y) noexcept { return 
 template <typename V> Pair<V> operator> (Pair<V> x, Pair<V> y) noexcept { return { x.a > y.a, x.b > y.b }; }
 template <typename V> Pair<V> operator>= (Pair<V> x, Pair<V> y) noexcept { return { x.a >= y.a, x.b >= y.b }; }
 template <typename V> Pair<V> operator== (Pair<V> x, Pair<V> y) noexcept { return { x.a == y.a, x.b == y.b }; }
+template <typename V> Pair<V> operator!= (Pair<V> x, Pair<V> y) noexcept { return { x.a != y.a, x.b != y.b }; }
 template <typename V> Pair<V> operator| (Pair<V> x, Pair<V> y) noexcept { return { x.a | y.a, x.b | y.b }; }
 template <typename V> Pair<V> operator& (Pair<V> x, Pair<V> y) noexcept { return { x.a & y.a, x.b & y.b }; }
 template <typename V> Pair<V> select (Pair<V> m, Pair<V> x, Pair<V> y) noexcept { return { select (m.a, x.a, y.a), select (m.b, x.b, y.b) }; }
@@ -199,6 +242,22 @@ inline void entries (const float* const* frame, const int* k, Pair<F4>& now, Pai
     entries (frame, k, now.a, next.a);
     entries (frame + 4, k + 4, now.b, next.b);
 }
+
+template <typename V>
+inline void toColumns (Pair<V>, const float* const* rows, int j, float* out, int stride) noexcept
+{
+    toColumns (V {}, rows, j, out, stride);
+    toColumns (V {}, rows + V::lanes, j, out + V::lanes, stride);
+}
+
+template <typename V>
+inline void toRows (Pair<V>, const float* in, int stride, float* const* rows, int j) noexcept
+{
+    toRows (V {}, in, stride, rows, j);
+    toRows (V {}, in + V::lanes, stride, rows + V::lanes, j);
+}
+
+template <typename V> constexpr int transposeSamples<Pair<V>> = transposeSamples<V>;
 
 /** The double vector that goes with a float vector of as many lanes. */
 template <typename F> struct DoubleOf;
@@ -225,6 +284,12 @@ struct F8
     static F8 set (float x) noexcept { return { _mm256_set1_ps (x) }; }
     static F8 zero() noexcept { return { _mm256_setzero_ps() }; }
     void store (float* p) const noexcept { _mm256_storeu_ps (p, v); }
+
+    template <typename Get>
+    static F8 gather (Get get) noexcept
+    {
+        return { _mm256_setr_ps (get (0), get (1), get (2), get (3), get (4), get (5), get (6), get (7)) };
+    }
 };
 
 inline F8 operator+ (F8 a, F8 b) noexcept { return { _mm256_add_ps (a.v, b.v) }; }
@@ -235,6 +300,7 @@ inline F8 operator<(F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CM
 inline F8 operator> (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_GT_OQ) }; }
 inline F8 operator>= (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_GE_OQ) }; }
 inline F8 operator== (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_EQ_OQ) }; }
+inline F8 operator!= (F8 a, F8 b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_NEQ_UQ) }; }
 inline F8 operator| (F8 a, F8 b) noexcept { return { _mm256_or_ps (a.v, b.v) }; }
 inline F8 operator& (F8 a, F8 b) noexcept { return { _mm256_and_ps (a.v, b.v) }; }
 inline F8 select (F8 mask, F8 a, F8 b) noexcept { return { _mm256_blendv_ps (b.v, a.v, mask.v) }; }
@@ -253,6 +319,12 @@ struct D8
     static D8 load (const double* p) noexcept { return { _mm256_loadu_pd (p), _mm256_loadu_pd (p + 4) }; }
     static D8 set (double x) noexcept { return { _mm256_set1_pd (x), _mm256_set1_pd (x) }; }
     static D8 zero() noexcept { return { _mm256_setzero_pd(), _mm256_setzero_pd() }; }
+
+    template <typename Get>
+    static D8 gather (Get get) noexcept
+    {
+        return { _mm256_setr_pd (get (0), get (1), get (2), get (3)), _mm256_setr_pd (get (4), get (5), get (6), get (7)) };
+    }
     void store (double* p) const noexcept
     {
         _mm256_storeu_pd (p, lo);
@@ -318,6 +390,56 @@ inline void entries (const float* const* frame, const int* k, F8& now, F8& next)
     now = { _mm256_set_m128 (nowHi.v, nowLo.v) };
     next = { _mm256_set_m128 (nextHi.v, nextLo.v) };
 }
+
+/** An 8 x 8 transpose: row i of the result is element i of each of the eight inputs. */
+inline void transpose8 (__m256& r0, __m256& r1, __m256& r2, __m256& r3, __m256& r4, __m256& r5, __m256& r6,
+                        __m256& r7) noexcept
+{
+    const auto t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpackhi_ps (r0, r1);
+    const auto t2 = _mm256_unpacklo_ps (r2, r3), t3 = _mm256_unpackhi_ps (r2, r3);
+    const auto t4 = _mm256_unpacklo_ps (r4, r5), t5 = _mm256_unpackhi_ps (r4, r5);
+    const auto t6 = _mm256_unpacklo_ps (r6, r7), t7 = _mm256_unpackhi_ps (r6, r7);
+    const auto s0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), s1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+    const auto s2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), s3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    const auto s4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0)), s5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+    const auto s6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0)), s7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+    r0 = _mm256_permute2f128_ps (s0, s4, 0x20);
+    r1 = _mm256_permute2f128_ps (s1, s5, 0x20);
+    r2 = _mm256_permute2f128_ps (s2, s6, 0x20);
+    r3 = _mm256_permute2f128_ps (s3, s7, 0x20);
+    r4 = _mm256_permute2f128_ps (s0, s4, 0x31);
+    r5 = _mm256_permute2f128_ps (s1, s5, 0x31);
+    r6 = _mm256_permute2f128_ps (s2, s6, 0x31);
+    r7 = _mm256_permute2f128_ps (s3, s7, 0x31);
+}
+
+inline void toColumns (F8, const float* const* rows, int j, float* out, int stride) noexcept
+{
+    __m256 r[8];
+
+    for (int l = 0; l < 8; ++l)
+        r[l] = _mm256_loadu_ps (rows[l] + j);
+
+    transpose8 (r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+
+    for (int i = 0; i < 8; ++i)
+        _mm256_storeu_ps (out + i * stride, r[i]);
+}
+
+inline void toRows (F8, const float* in, int stride, float* const* rows, int j) noexcept
+{
+    __m256 c[8];
+
+    for (int i = 0; i < 8; ++i)
+        c[i] = _mm256_loadu_ps (in + i * stride);
+
+    transpose8 (c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+
+    for (int l = 0; l < 8; ++l)
+        _mm256_storeu_ps (rows[l] + j, c[l]);
+}
+
+template <> constexpr int transposeSamples<F8> = 8;
 
 template <> struct DoubleOf<F8>
 {

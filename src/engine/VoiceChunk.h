@@ -88,4 +88,25 @@ struct VoiceBatch
     float* renderRight;
 };
 
+/** The voice kernel's working columns for one chunk (sample j of a batch's voice l at [j][l]),
+    held by the engine so that the kernel needs little stack. */
+struct VoiceKernelScratch
+{
+    static constexpr int maxBatches = 4;
+    static constexpr int maxSamples = 32;
+
+    alignas (32) float path[maxBatches][2][maxSamples][VoiceBatch::maxVoices];     ///< each filter path's input, then its output
+    alignas (32) float ampEnvelope[maxBatches][maxSamples][VoiceBatch::maxVoices]; ///< ENV 2 after each sample
+};
+
+/** Every voice of a chunk, in batches of up to eight in voice order. The batches' sources run one
+    batch at a time; their filter paths run together, sample by sample, so that the long chains
+    of the filters of different voices overlap. */
+struct VoiceGroup
+{
+    VoiceBatch batches[VoiceKernelScratch::maxBatches];
+    int batchCount;
+    VoiceKernelScratch* scratch;
+};
+
 } // namespace vyra

@@ -2,9 +2,11 @@
 // envelope step, the noise and the two filter forms. The voice kernel mirrors these
 // operation for operation, so both give the same samples. Pure inline functions on plain
 // data, audio thread; like the vector types they live in a namespace named after the
-// instruction set of the including file (see SimdLanes.h).
+// instruction set of the including file (see dsp/InstructionSet.h).
 #pragma once
 
+#include "dsp/PolyBlep.h"
+#include "dsp/Shapers.h"
 #include "engine/SimdLanes.h"
 #include "engine/VoiceChunk.h"
 #include "engine/VoiceEnvelope.h"
@@ -25,74 +27,33 @@ inline float magnitude (float x) noexcept { return x < 0.0f ? -x : x; }
 
 inline int clampIndex (int k, int lo, int hi) noexcept { return k < lo ? lo : (k > hi ? hi : k); }
 
-/** The soft saturator of the voice: c (c^2 + 27) / (9 c^2 + 27), input clamped to -3..3 first
-    so no state can run away. */
-inline float saturate (float v) noexcept
-{
-    const auto c = v < -3.0f ? -3.0f : (v > 3.0f ? 3.0f : v);
-    const auto c2 = c * c;
-    return c * (c2 + 27.0f) / (9.0f * c2 + 27.0f);
-}
+using dsp::inverseIncrement;
+using dsp::saturate;
 
-/** The polyBLEP correction near a wrap at phase t for an increment dt (invDt = 1 / dt, worked
-    out once per chunk). */
-inline double blepCorrection (double t, double dt, double invDt) noexcept
-{
-    if (t < dt)
-    {
-        const auto z = t * invDt;
-        return 2.0 * z - z * z - 1.0;
-    }
-
-    if (t > 1.0 - dt)
-    {
-        const auto z = (t - 1.0) * invDt;
-        return z * z + 2.0 * z + 1.0;
-    }
-
-    return 0.0;
-}
-
-inline double inverseIncrement (double dt) noexcept { return dt > 0.0 ? 1.0 / dt : 0.0; }
-
-inline double sawShape (double t, double dt, double invDt) noexcept
-{
-    return (2.0 * t - 1.0) - blepCorrection (t, dt, invDt);
-}
-
-inline double triangleShape (double t) noexcept { return 4.0 * magnitude (t - 0.5) - 1.0; }
-
-inline double pulseShape (double t, double dt, double invDt, float pw) noexcept
-{
-    const auto width = static_cast<double> (pw);
-    auto t2 = t - width;
-
-    if (t2 < 0.0)
-        t2 += 1.0;
-
-    return (t < width ? 1.0 : -1.0) + blepCorrection (t, dt, invDt) - blepCorrection (t2, dt, invDt) - (2.0 * width - 1.0);
-}
-
-/** Saw (w 0) to triangle (1) to pulse of width pw (2) to a saw-pulse blend (3). */
+/** Saw (w 0) to triangle (1) to pulse of width pw (2) to a saw-pulse blend (3). invDt is 1 / dt,
+    worked out once per chunk. */
 inline float polyBlepShape (double t, double dt, double invDt, float w, float pw) noexcept
 {
+    const dsp::TimesInverse perIncrement { invDt };
+
     if (w <= 0.001f)
-        return static_cast<float> (sawShape (t, dt, invDt));
+        return static_cast<float> (dsp::sawWave (t, dt, perIncrement));
 
     if (w < 1.0f)
     {
-        const auto s = sawShape (t, dt, invDt);
-        return static_cast<float> (s + (triangleShape (t) - s) * static_cast<double> (w));
+        const auto s = dsp::sawWave (t, dt, perIncrement);
+        return static_cast<float> (s + (dsp::triangleWave (t) - s) * static_cast<double> (w));
     }
+
+    const auto pulse = dsp::pulseWave (t, dt, static_cast<double> (pw), perIncrement);
 
     if (w < 2.0f)
     {
-        const auto tr = triangleShape (t);
-        return static_cast<float> (tr + (pulseShape (t, dt, invDt, pw) - tr) * static_cast<double> (w - 1.0f));
+        const auto tr = dsp::triangleWave (t);
+        return static_cast<float> (tr + (pulse - tr) * static_cast<double> (w - 1.0f));
     }
 
-    const auto p = pulseShape (t, dt, invDt, pw);
-    return static_cast<float> (p + (0.62 * (sawShape (t, dt, invDt) + p) - p) * static_cast<double> (smaller (w - 2.0f, 1.0f)));
+    return static_cast<float> (pulse + (0.62 * (dsp::sawWave (t, dt, perIncrement) + pulse) - pulse) * static_cast<double> (smaller (w - 2.0f, 1.0f)));
 }
 
 /** Linear read of two neighbouring frames at a phase, then between the frames. */

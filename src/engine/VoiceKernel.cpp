@@ -1,6 +1,6 @@
-// Renders a batch of voices with the voice kernel (VoiceLanes.h): eight lanes in AVX2 where
-// the processor has it, else SSE2 (eight as two interleaved halves, or four), else the
-// one-voice loop. Audio thread.
+// Renders a chunk's voices with the voice kernel (VoiceLanes.h), in batches of eight lanes in
+// AVX2 where the processor has it, else SSE2 (eight as two interleaved halves, or four), else
+// the one-voice loop. Audio thread.
 #include "engine/CoreEngine.h"
 
 #include "engine/VoiceLanes.h"
@@ -11,7 +11,7 @@ namespace vyra
 {
 
 #if VYRA_HAVE_SSE2
-void renderVoiceLanesAvx2 (VoiceBatch& batch) noexcept; // VoiceKernelAvx2.cpp
+void renderVoiceLanesAvx2 (VoiceGroup& group) noexcept; // VoiceKernelAvx2.cpp
 #endif
 
 bool CoreEngine::processorHasAvx2() noexcept
@@ -23,51 +23,51 @@ bool CoreEngine::processorHasAvx2() noexcept
 #endif
 }
 
-void CoreEngine::renderVoiceBatch (CoreVoice* const* voicesInBatch, const VoiceChunk* chunks, int voiceCount,
+void CoreEngine::renderVoiceGroup (CoreVoice* const* voicesToRender, const VoiceChunk* chunks, int voiceCount,
                                    int count) noexcept
 {
-    voiceCount = std::min (voiceCount, VoiceBatch::maxVoices);
+    constexpr int maxVoices = VoiceBatch::maxVoices * VoiceKernelScratch::maxBatches;
+    voiceCount = std::min (voiceCount, maxVoices);
     count = std::min (count, 2 * chunkLength);
 
     if (voiceCount <= 0)
         return;
 
 #if VYRA_HAVE_SSE2
-    VoiceBatch batch {};
-    batch.chunks = chunks;
-    batch.voiceCount = voiceCount;
-    batch.count = count;
-    batch.lineLength = static_cast<int> (voicesInBatch[0]->feedbackLine[0].size());
-    batch.renderLeft = renderLeft.data();
-    batch.renderRight = renderRight.data();
+    VoiceGroup group {};
+    group.scratch = &kernelScratch;
+    const auto lineLength = static_cast<int> (voicesToRender[0]->feedbackLine[0].size());
 
-    for (int l = 0; l < voiceCount; ++l)
+    for (int first = 0; first < voiceCount; first += VoiceBatch::maxVoices)
     {
-        auto& voice = *voicesInBatch[l];
-        batch.lanes[l] = {
-            voice.phase,
-            voice.env,
-            voice.filterState,
-            voice.feedbackDamp,
-            { voice.feedbackLine[0].data(), voice.feedbackLine[1].data() },
-            &voice.feedbackWrite,
-            &voice.noiseState,
-            voice.random.getSeed(),
-        };
+        auto& batch = group.batches[group.batchCount++];
+        batch.chunks = chunks + first;
+        batch.voiceCount = std::min (VoiceBatch::maxVoices, voiceCount - first);
+        batch.count = count;
+        batch.lineLength = lineLength;
+        batch.renderLeft = renderLeft.data();
+        batch.renderRight = renderRight.data();
+
+        for (int l = 0; l < batch.voiceCount; ++l)
+        {
+            auto& voice = *voicesToRender[first + l];
+            batch.lanes[l] = { voice.phase, voice.env, voice.filterState, voice.feedbackDamp, { voice.feedbackLine[0].data(), voice.feedbackLine[1].data() }, &voice.feedbackWrite, &voice.noiseState, voice.random.getSeed() };
+        }
     }
 
+    // Four voices or fewer fit one four-lane vector; more go eight to a batch.
     if (voiceCount > 4 && useAvx2Kernel)
-        renderVoiceLanesAvx2 (batch);
+        renderVoiceLanesAvx2 (group);
     else if (voiceCount > 4)
-        renderLanes<simd::Pair<simd::F4>> (batch);
+        renderLanes<simd::Pair<simd::F4>> (group);
     else
-        renderLanes<simd::F4> (batch);
+        renderLanes<simd::F4> (group);
 
-    for (int l = 0; l < voiceCount; ++l)
-        voicesInBatch[l]->random = juce::Random (batch.lanes[l].seed);
+    for (int i = 0; i < voiceCount; ++i)
+        voicesToRender[i]->random = juce::Random (group.batches[i / VoiceBatch::maxVoices].lanes[i % VoiceBatch::maxVoices].seed);
 #else
-    for (int l = 0; l < voiceCount; ++l)
-        renderVoiceSamples (*voicesInBatch[l], chunks[l], count);
+    for (int i = 0; i < voiceCount; ++i)
+        renderVoiceSamples (*voicesToRender[i], chunks[i], count);
 #endif
 }
 

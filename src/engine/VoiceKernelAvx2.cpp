@@ -7,12 +7,12 @@ namespace vyra
 {
 
 #if VYRA_HAVE_SSE2
-void renderVoiceLanesAvx2 (VoiceBatch& batch) noexcept
+void renderVoiceLanesAvx2 (VoiceGroup& group) noexcept
 {
  #if defined(__AVX2__)
-    renderLanes<simd::F8> (batch);
+    renderLanes<simd::F8> (group);
  #else
-    renderLanes<simd::Pair<simd::F4>> (batch);
+    renderLanes<simd::Pair<simd::F4>> (group);
  #endif
 }
 #endif

@@ -4,11 +4,13 @@
 // and eight as two interleaved halves) and VoiceKernelAvx2.cpp (eight lanes in AVX2 where
 // the processor has it); everything here is local to the including file.
 //
-// How it is laid out: the noise of each voice and the reads of its FEEDBACK lines run first
-// as short per-voice loops into chunk-long columns; then the oscillators, wavetables,
-// envelopes, the mix, the feedback saturation and the two filter paths run in vectors over
-// the batch; the outputs are added into the render buffers in voice order, as the one-voice
-// loop adds them. The kernel touches only plain data (VoiceBatch), no library code.
+// How it is laid out: per batch of voices, the noise of each voice and the reads of its
+// FEEDBACK lines run first as short per-voice loops into chunk-long columns; then the
+// oscillators, wavetables, envelopes, the mix and the feedback comb run in vectors over the
+// batch into a column per filter path. The filter paths of all batches then run together,
+// step by step, so that their long dependency chains overlap; last, the outputs are added into
+// the render buffers in voice order, as the one-voice loop adds them. The kernel touches only
+// plain data (VoiceGroup), no library code.
 #pragma once
 
 #include "engine/SimdLanes.h"
@@ -31,7 +33,7 @@ constexpr int maxSamples = 32; // one chunk of 16 host samples at twice the rate
 template <typename F>
 struct alignas (16) Columns
 {
-    float v[maxSamples][F::lanes];
+    float v[maxSamples + 1][F::lanes]; // one row spare: a comb's reads need count + 1
 
     F at (int j) const noexcept { return F::load (v[j]); }
     void put (int j, F x) noexcept { x.store (v[j]); }
@@ -41,13 +43,37 @@ struct alignas (16) Columns
 template <typename V, typename Get>
 inline V perLane (Get get) noexcept
 {
-    using T = decltype (get (0));
-    alignas (16) T values[V::lanes];
+    return V::gather (get);
+}
 
-    for (int l = 0; l < V::lanes; ++l)
-        values[l] = get (l);
+/** out[j * stride + l] = rows[l][j] for j < count and every lane. */
+template <typename F>
+inline void rowsToColumns (const float* const* rows, int count, float* out, int stride) noexcept
+{
+    constexpr int block = simd::transposeSamples<F>;
+    const auto whole = count - count % block;
 
-    return V::load (values);
+    for (int j = 0; j < whole; j += block)
+        simd::toColumns (F {}, rows, j, out + j * stride, stride);
+
+    for (int j = whole; j < count; ++j)
+        for (int l = 0; l < F::lanes; ++l)
+            out[j * stride + l] = rows[l][j];
+}
+
+/** rows[l][j] = in[j * stride + l] for j < count and every lane. */
+template <typename F>
+inline void columnsToRows (const float* in, int stride, int count, float* const* rows) noexcept
+{
+    constexpr int block = simd::transposeSamples<F>;
+    const auto whole = count - count % block;
+
+    for (int j = 0; j < whole; j += block)
+        simd::toRows (F {}, in + j * stride, stride, rows, j);
+
+    for (int j = whole; j < count; ++j)
+        for (int l = 0; l < F::lanes; ++l)
+            rows[l][j] = in[j * stride + l];
 }
 
 template <typename F>
@@ -131,8 +157,10 @@ ShapePlan<D> planShape (const VoiceChunk* const* c, int osc) noexcept
     return plan;
 }
 
+// Always inlined: called as a function, its eight-lane arguments went through the stack and
+// their reloads waited on the stores, each sample, twice.
 template <typename F, typename D>
-inline F shape (D t, D dt, D invDt, const ShapePlan<D>& plan) noexcept
+[[gnu::always_inline]] inline F shape (D t, D dt, D invDt, const ShapePlan<D>& plan) noexcept
 {
     const auto one = D::set (1.0);
     const auto zero = D::zero();
@@ -204,71 +232,96 @@ struct EnvLanes
     D attack, decay, release, sustainD;
     F sustain;
     F level, stage;
+
+    // Worked out from the stages (plan), again whenever a lane changes stage: each lane's
+    // target and coefficient, the lanes that are not idle, and which stage ends to look for.
+    D target, coefficient;
+    F live, isAttack, isDecay, isRelease;
+    bool anyAttack, anyDecay, anyRelease;
 };
 
-/** One envelope step of every lane, as voicedsp::advanceEnvelope steps one voice. */
+template <typename F, typename D>
+inline void planEnvelope (EnvLanes<F, D>& e) noexcept
+{
+    e.isAttack = e.stage == F::set (static_cast<float> (envAttack));
+    e.isDecay = e.stage == F::set (static_cast<float> (envDecay));
+    e.isRelease = e.stage == F::set (static_cast<float> (envRelease));
+    const auto following = e.isDecay | (e.stage == F::set (static_cast<float> (envSustain)));
+    e.live = e.isAttack | following | e.isRelease;
+    e.anyAttack = simd::any (e.isAttack);
+    e.anyDecay = simd::any (e.isDecay);
+    e.anyRelease = simd::any (e.isRelease);
+
+    const auto attackD = simd::widenMask (e.isAttack);
+    const auto followingD = simd::widenMask (following);
+    const auto releaseD = simd::widenMask (e.isRelease);
+    const auto zero = D::zero();
+    e.target = simd::select (attackD, D::set (1.6), simd::select (followingD, e.sustainD, zero));
+    e.coefficient = simd::select (attackD, e.attack, simd::select (followingD, e.decay, simd::select (releaseD, e.release, zero)));
+}
+
+/** One envelope step of every lane, as voicedsp::advanceEnvelope steps one voice: attack
+        rises towards 1.6 and turns to decay at 1; decay and sustain follow SUSTAIN, decay turning
+        to sustain once within 0.0001 of it; release falls towards 0 and turns idle below 0.00001;
+        idle holds 0. */
 template <typename F, typename D>
 inline void advanceEnvelope (EnvLanes<F, D>& e) noexcept
 {
-    const auto stage = e.stage;
-    const auto isAttack = stage == F::set (static_cast<float> (envAttack));
-    const auto isDecay = stage == F::set (static_cast<float> (envDecay));
-    const auto isSustain = stage == F::set (static_cast<float> (envSustain));
-    const auto isRelease = stage == F::set (static_cast<float> (envRelease));
-    const auto following = isDecay | isSustain;
-
-    const auto attackD = simd::widenMask (isAttack);
-    const auto followingD = simd::widenMask (following);
-    const auto releaseD = simd::widenMask (isRelease);
-    const auto zero = D::zero();
-
-    const auto target = simd::select (attackD, D::set (1.6), simd::select (followingD, e.sustainD, zero));
-    const auto coefficient = simd::select (attackD, e.attack,
-                                           simd::select (followingD, e.decay, simd::select (releaseD, e.release, zero)));
     const auto level = simd::toDouble (e.level);
-    auto next = simd::toFloat (level + (target - level) * coefficient);
-    next = simd::select (isAttack | following | isRelease, next, F::zero()); // idle holds 0
+    const auto next = simd::select (e.live, simd::toFloat (level + (e.target - level) * e.coefficient), F::zero());
 
-    const auto attackDone = isAttack & (next >= F::set (1.0f));
-    const auto decayDone = isDecay & (simd::abs (next - e.sustain) < F::set (0.0001f));
-    const auto releaseDone = isRelease & (next < F::set (0.00001f));
+    auto attackDone = F::zero(), decayDone = F::zero(), releaseDone = F::zero();
+
+    if (e.anyAttack)
+        attackDone = e.isAttack & (next >= F::set (1.0f));
+
+    if (e.anyDecay)
+        decayDone = e.isDecay & (simd::abs (next - e.sustain) < F::set (0.0001f));
+
+    if (e.anyRelease)
+        releaseDone = e.isRelease & (next < F::set (0.00001f));
+
+    if (! simd::any (attackDone | decayDone | releaseDone))
+    {
+        e.level = next;
+        return;
+    }
 
     e.level = simd::select (attackDone, F::set (1.0f), simd::select (releaseDone, F::zero(), next));
     e.stage = simd::select (attackDone, F::set (static_cast<float> (envDecay)),
                             simd::select (decayDone, F::set (static_cast<float> (envSustain)),
-                                          simd::select (releaseDone, F::set (static_cast<float> (envIdle)), stage)));
-}
-
-template <typename F>
-inline F runFilter (F z, F* s, bool fourPole, F g, F damping, F ladderK) noexcept
-{
-    if (! fourPole)
-    {
-        const auto t = saturate (z);
-        const auto bp = (s[8] + g * (t - s[9])) / (F::set (1.0f) + g * (g + damping));
-        const auto lp = s[9] + g * bp;
-        s[8] = F::set (1.6f) * saturate ((F::set (2.0f) * bp - s[8]) / F::set (1.6f));
-        s[9] = F::set (2.0f) * lp - s[9];
-        return lp;
-    }
-
-    const auto u = z - ladderK * (s[3] - F::set (0.32f) * z);
-    const auto t = saturate (u);
-    s[0] = s[0] + g * (t - s[4]);
-    s[4] = saturate (s[0]);
-    s[1] = s[1] + g * (s[4] - s[5]);
-    s[5] = saturate (s[1]);
-    s[2] = s[2] + g * (s[5] - s[6]);
-    s[6] = saturate (s[2]);
-    s[3] = s[3] + g * (s[6] - s[7]);
-    s[7] = saturate (s[3]);
-    return s[3];
+                                          simd::select (releaseDone, F::set (static_cast<float> (envIdle)), e.stage)));
+    planEnvelope (e);
 }
 
 //==============================================================================
-/** Renders up to F::lanes voices for count oversampled samples into the render buffers. */
+/** One filter path of one batch through a chunk: its ten states, its coefficients and the
+        column that holds its input and then its output. */
 template <typename F>
-void renderLanes (VoiceBatch& batch) noexcept
+struct PathLanes
+{
+    F s[10];
+    F g, damping, ladderK, outputGain;
+    F svfDenominator; ///< 1 + g (g + k) of the 2-pole form
+    float (*column)[VoiceBatch::maxVoices];
+};
+
+/** What a batch leaves for the filter and mix stages after its sources have run. */
+template <typename F>
+struct BatchPaths
+{
+    PathLanes<F> path[2];
+    F outLeft, outRight;
+};
+
+//==============================================================================
+/** Everything of a batch up to the filters: noise, oscillators, wavetables with RING, the
+        envelopes, the mix of the two path inputs and the FEEDBACK comb (which feeds on its own
+        input, not on the filter). Leaves each path's drive-scaled filter input and ENV 2 in the
+        columns, and the batch's filter states and coefficients in out. */
+template <typename F>
+void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::maxVoices],
+                    float (*ampColumn)[VoiceBatch::maxVoices], BatchPaths<F>& out) noexcept
 {
     using D = typename simd::DoubleOf<F>::type;
     constexpr int L = F::lanes;
@@ -279,8 +332,6 @@ void renderLanes (VoiceBatch& batch) noexcept
     const auto count = batch.count;
     const auto* chunks = batch.chunks;
     auto* lanes = batch.lanes;
-    auto* renderLeft = batch.renderLeft;
-    auto* renderRight = batch.renderRight;
 
     // Lanes past voiceCount compute with the first voice's numbers and write nothing back.
     const VoiceChunk* c[arrayLanes];
@@ -291,7 +342,6 @@ void renderLanes (VoiceBatch& batch) noexcept
     const auto& first = *c[0];
     const bool wavesOn = first.wavesOn;
     const bool syncOn = first.syncOn;
-    const bool fourPole = first.fourPole;
     const bool feedbackOn = first.feedbackOn;
 
     // Noise, from each voice's own generator (the voices' chains interleave).
@@ -332,13 +382,6 @@ void renderLanes (VoiceBatch& batch) noexcept
 
     for (int e = 0; e < 3; ++e)
     {
-        for (int l = 0; l < voiceCount; ++l)
-        {
-            auto probe = lanes[l].env[e];
-            voicedsp::advanceEnvelope (probe, c[l]->attack[e], c[l]->decay[e], c[l]->release[e], c[l]->sustain[e]);
-            envMoves[e] = envMoves[e] || probe.stage != lanes[l].env[e].stage || probe.level != lanes[l].env[e].level;
-        }
-
         env[e].level = perLane<F> ([&] (int l) { return l < voiceCount ? lanes[l].env[e].level : 0.0f; });
         env[e].stage = perLane<F> ([&] (int l) { return l < voiceCount ? static_cast<float> (lanes[l].env[e].stage) : 0.0f; });
         env[e].attack = perLane<D> ([&] (int l) { return c[l]->attack[e]; });
@@ -346,6 +389,11 @@ void renderLanes (VoiceBatch& batch) noexcept
         env[e].release = perLane<D> ([&] (int l) { return c[l]->release[e]; });
         env[e].sustain = perLane<F> ([&] (int l) { return c[l]->sustain[e]; });
         env[e].sustainD = simd::toDouble (env[e].sustain);
+        planEnvelope (env[e]);
+
+        auto probe = env[e];
+        advanceEnvelope (probe);
+        envMoves[e] = simd::any ((probe.level != env[e].level) | (probe.stage != env[e].stage));
     }
 
     // FEEDBACK: when every comb reaches back further than this chunk, its reads are all of
@@ -356,7 +404,7 @@ void renderLanes (VoiceBatch& batch) noexcept
     for (int l = 0; l < voiceCount; ++l)
         combsReachBack = combsReachBack && c[l]->combDelayWhole > count;
 
-    Columns<F> delayedNow[2], delayedNext[2], written[2];
+    Columns<F> lineReads[2], written[2];
     int readStart[arrayLanes] = {};
 
     if (feedbackOn)
@@ -371,15 +419,19 @@ void renderLanes (VoiceBatch& batch) noexcept
 
         if (combsReachBack)
         {
+            // Each lane's count + 1 samples from its read position, turned into columns: a lane
+            // whose read wraps round the line's end is copied out straight first.
+            float wrapped[arrayLanes][maxSamples + 1];
+
             for (int p = 0; p < 2; ++p)
             {
+                const float* now[arrayLanes];
+
                 for (int l = 0; l < L; ++l)
                 {
                     if (l >= voiceCount)
                     {
-                        for (int j = 0; j < count; ++j)
-                            delayedNow[p].v[j][l] = delayedNext[p].v[j][l] = 0.0f;
-
+                        now[l] = now[0]; // lanes past the voices read what the first reads
                         continue;
                     }
 
@@ -388,28 +440,26 @@ void renderLanes (VoiceBatch& batch) noexcept
 
                     if (i0 + count < lineLength)
                     {
-                        for (int j = 0; j < count; ++j)
-                        {
-                            delayedNow[p].v[j][l] = line[i0 + j];
-                            delayedNext[p].v[j][l] = line[i0 + j + 1];
-                        }
-
+                        now[l] = line + i0;
                         continue;
                     }
 
-                    for (int j = 0; j < count; ++j)
+                    for (int j = 0; j <= count; ++j)
                     {
-                        const auto i1 = i0 + 1 < lineLength ? i0 + 1 : 0;
-                        delayedNow[p].v[j][l] = line[i0];
-                        delayedNext[p].v[j][l] = line[i1];
-                        i0 = i1;
+                        wrapped[l][j] = line[i0];
+                        i0 = i0 + 1 < lineLength ? i0 + 1 : 0;
                     }
+
+                    now[l] = wrapped[l];
                 }
+
+                // Sample j is interpolated between rows j and j + 1.
+                rowsToColumns<F> (now, count + 1, lineReads[p].v[0], L);
             }
         }
     }
 
-    // Oscillator, filter and feedback state into lanes.
+    // Oscillator and feedback state into lanes.
     D phase[4], inc[4], invInc[2];
 
     for (int k = 0; k < 4; ++k)
@@ -421,16 +471,10 @@ void renderLanes (VoiceBatch& batch) noexcept
     for (int k = 0; k < 2; ++k)
         invInc[k] = perLane<D> ([&] (int l) { return c[l]->inverseIncrement[k]; });
 
-    F filter[2][10];
     F feedbackDamp[2];
 
     for (int p = 0; p < 2; ++p)
-    {
-        for (int s = 0; s < 10; ++s)
-            filter[p][s] = perLane<F> ([&] (int l) { return l < voiceCount ? lanes[l].filterState[p][s] : 0.0f; });
-
         feedbackDamp[p] = perLane<F> ([&] (int l) { return l < voiceCount ? lanes[l].feedbackDamp[p] : 0.0f; });
-    }
 
     const auto incFloor = simd::max (inc[0], D::set (1.0e-9));
     const auto plan1 = planShape<D> (c, 0);
@@ -446,19 +490,11 @@ void renderLanes (VoiceBatch& batch) noexcept
         level[k] = perLane<F> ([&] (int l) { return c[l]->level[k]; });
 
     const auto q = perLane<F> ([&] (int l) { return c[l]->crossMix; });
-    const F g[2] = { perLane<F> ([&] (int l) { return c[l]->g[0]; }), perLane<F> ([&] (int l) { return c[l]->g[1]; }) };
-    const auto damping = perLane<F> ([&] (int l) { return c[l]->damping; });
-    const auto ladderK = perLane<F> ([&] (int l) { return c[l]->ladderFeedback; });
     const auto inputGain = perLane<F> ([&] (int l) { return c[l]->inputGain; });
-    const auto outputGain = perLane<F> ([&] (int l) { return c[l]->outputGain; });
     const auto feedbackGain = perLane<F> ([&] (int l) { return c[l]->feedbackGain; });
     const auto dampCoefficient = perLane<F> ([&] (int l) { return c[l]->dampCoefficient; });
     const auto combFraction = perLane<F> ([&] (int l) { return c[l]->combFraction; });
-    const auto outLeft = perLane<F> ([&] (int l) { return c[l]->outLeft; });
-    const auto outRight = perLane<F> ([&] (int l) { return c[l]->outRight; });
     const auto one = D::set (1.0);
-
-    Columns<F> heardLeft, heardRight;
 
     for (int j = 0; j < count; ++j)
     {
@@ -503,7 +539,6 @@ void renderLanes (VoiceBatch& batch) noexcept
 
         const F z[2] = { level[0] * o1 + q * level[1] * o2 + level[2] * w3 + q * level[3] * w4 + n,
                          q * level[0] * o1 + level[1] * o2 + q * level[2] * w3 + level[3] * w4 + n };
-        F y[2];
 
         for (int p = 0; p < 2; ++p)
         {
@@ -515,8 +550,8 @@ void renderLanes (VoiceBatch& batch) noexcept
 
                 if (combsReachBack)
                 {
-                    now = delayedNow[p].at (j);
-                    next = delayedNext[p].at (j);
+                    now = lineReads[p].at (j);
+                    next = lineReads[p].at (j + 1);
                 }
                 else
                 {
@@ -554,33 +589,45 @@ void renderLanes (VoiceBatch& batch) noexcept
                 }
             }
 
-            y[p] = runFilter (input * inputGain, filter[p], fourPole, g[p], damping, ladderK) * outputGain;
+            (input * inputGain).store (pathColumn[p][j]);
         }
 
-        const auto e2 = env[1].level;
-        heardLeft.put (j, y[0] * e2 * outLeft);
-        heardRight.put (j, y[1] * e2 * outRight);
+        env[1].level.store (ampColumn[j]);
     }
 
-    // Outputs into the render buffers in voice order.
-    for (int j = 0; j < count; ++j)
+    // Filter states (each voice's twenty in a row, turned into columns) and coefficients for
+    // the filter stage.
+    constexpr int stateCount = 2 * 10;
+    const float noState[stateCount] = {};
+    const float* stateRows[arrayLanes];
+    alignas (32) float states[stateCount][arrayLanes];
+
+    for (int l = 0; l < L; ++l)
+        stateRows[l] = l < voiceCount ? lanes[l].filterState[0] : noState;
+
+    rowsToColumns<F> (stateRows, stateCount, states[0], L);
+
+    for (int p = 0; p < 2; ++p)
     {
-        auto sumLeft = renderLeft[j];
-        auto sumRight = renderRight[j];
+        auto& path = out.path[p];
 
-        for (int l = 0; l < voiceCount; ++l)
-        {
-            sumLeft += heardLeft.v[j][l];
-            sumRight += heardRight.v[j][l];
-        }
+        for (int s = 0; s < 10; ++s)
+            path.s[s] = F::load (states[10 * p + s]);
 
-        renderLeft[j] = sumLeft;
-        renderRight[j] = sumRight;
+        path.g = perLane<F> ([&] (int l) { return c[l]->g[p]; });
+        path.damping = perLane<F> ([&] (int l) { return c[l]->damping; });
+        path.ladderK = perLane<F> ([&] (int l) { return c[l]->ladderFeedback; });
+        path.outputGain = perLane<F> ([&] (int l) { return c[l]->outputGain; });
+        path.svfDenominator = F::set (1.0f) + path.g * (path.g + path.damping);
+        path.column = pathColumn[p];
     }
+
+    out.outLeft = perLane<F> ([&] (int l) { return c[l]->outLeft; });
+    out.outRight = perLane<F> ([&] (int l) { return c[l]->outRight; });
 
     // Lanes back into the voices.
     alignas (16) double ph[4][arrayLanes];
-    alignas (16) float fs[2][10][arrayLanes], fd[2][arrayLanes], lv[3][arrayLanes], st[3][arrayLanes];
+    alignas (16) float fd[2][arrayLanes], lv[3][arrayLanes], st[3][arrayLanes];
 
     for (int k = 0; k < 4; ++k)
         phase[k].store (ph[k]);
@@ -592,12 +639,7 @@ void renderLanes (VoiceBatch& batch) noexcept
     }
 
     for (int p = 0; p < 2; ++p)
-    {
-        for (int s = 0; s < 10; ++s)
-            filter[p][s].store (fs[p][s]);
-
         feedbackDamp[p].store (fd[p]);
-    }
 
     for (int l = 0; l < voiceCount; ++l)
     {
@@ -610,35 +652,221 @@ void renderLanes (VoiceBatch& batch) noexcept
             voice.env[e] = { static_cast<int> (st[e][l]), lv[e][l] };
 
         for (int p = 0; p < 2; ++p)
-        {
-            for (int s = 0; s < 10; ++s)
-                voice.filterState[p][s] = fs[p][s][l];
-
             voice.feedbackDamp[p] = fd[p][l];
+    }
 
-            if (feedbackOn && combsReachBack)
+    if (feedbackOn && combsReachBack)
+    {
+        // The chunk's comb inputs back into the lines, as rows; a lane whose writes wrap round
+        // the line's end, and every lane past the voices, goes through a spare row.
+        float spare[arrayLanes][maxSamples];
+
+        for (int p = 0; p < 2; ++p)
+        {
+            float* rows[arrayLanes];
+
+            for (int l = 0; l < L; ++l)
+                rows[l] = l < voiceCount && *lanes[l].feedbackWrite + count <= lineLength
+                              ? lanes[l].feedbackLine[p] + *lanes[l].feedbackWrite
+                              : spare[l];
+
+            columnsToRows<F> (written[p].v[0], L, count, rows);
+
+            for (int l = 0; l < voiceCount; ++l)
             {
-                auto* line = voice.feedbackLine[p];
-                auto w = *voice.feedbackWrite;
+                if (rows[l] != spare[l])
+                    continue;
 
-                if (w + count <= lineLength)
+                auto* line = lanes[l].feedbackLine[p];
+                auto w = *lanes[l].feedbackWrite;
+
+                for (int j = 0; j < count; ++j)
                 {
-                    for (int j = 0; j < count; ++j)
-                        line[w + j] = written[p].v[j][l];
-                }
-                else
-                {
-                    for (int j = 0; j < count; ++j)
-                    {
-                        line[w] = written[p].v[j][l];
-                        w = w + 1 < lineLength ? w + 1 : 0;
-                    }
+                    line[w] = spare[l][j];
+                    w = w + 1 < lineLength ? w + 1 : 0;
                 }
             }
         }
+    }
 
-        if (feedbackOn)
-            *voice.feedbackWrite = (*voice.feedbackWrite + count) % lineLength;
+    if (feedbackOn)
+    {
+        for (int l = 0; l < voiceCount; ++l)
+        {
+            const auto w = (*lanes[l].feedbackWrite + count) % lineLength;
+            *lanes[l].feedbackWrite = w;
+
+            // The next chunk writes here: a line is touched once a chunk, too seldom for the
+            // processor to see a stream, so its next stretch is asked for now.
+            if (w + count <= lineLength)
+            {
+                for (int p = 0; p < 2; ++p)
+                {
+                    for (int j = 0; j < count; j += 16)
+                        _mm_prefetch (reinterpret_cast<const char*> (lanes[l].feedbackLine[p] + w + j), _MM_HINT_T0);
+
+                    _mm_prefetch (reinterpret_cast<const char*> (lanes[l].feedbackLine[p] + w + count - 1), _MM_HINT_T0);
+                }
+            }
+        }
+    }
+}
+
+//==============================================================================
+/** Every path of every batch through its filter, sample by sample. Each filter is one long
+        chain of dependent steps per sample; the paths are independent, so each step is taken for
+        all paths before the next, and the chains of different voices overlap in the processor.
+        The arithmetic per path is runFilter's, operation for operation. */
+template <typename F>
+void runFilters (PathLanes<F>* const* paths, int pathCount, int count, bool fourPole) noexcept
+{
+    const auto sat = [] (F v) { return saturate (v); };
+
+    if (! fourPole)
+    {
+        F bandPass[2 * VoiceKernelScratch::maxBatches];
+
+        for (int j = 0; j < count; ++j)
+        {
+            for (int i = 0; i < pathCount; ++i)
+            {
+                auto& a = *paths[i];
+                auto* s = a.s;
+                const auto t = sat (F::load (a.column[j]));
+                const auto bp = (s[8] + a.g * (t - s[9])) / a.svfDenominator;
+                const auto lp = s[9] + a.g * bp;
+                s[9] = F::set (2.0f) * lp - s[9];
+                (lp * a.outputGain).store (a.column[j]);
+                bandPass[i] = bp;
+            }
+
+            for (int i = 0; i < pathCount; ++i)
+            {
+                auto* s = paths[i]->s;
+                s[8] = F::set (1.6f) * sat ((F::set (2.0f) * bandPass[i] - s[8]) / F::set (1.6f));
+            }
+        }
+
+        return;
+    }
+
+    for (int j = 0; j < count; ++j)
+    {
+        for (int i = 0; i < pathCount; ++i)
+        {
+            auto& a = *paths[i];
+            auto* s = a.s;
+            const auto z = F::load (a.column[j]);
+            const auto u = z - a.ladderK * (s[3] - F::set (0.32f) * z);
+            s[0] = s[0] + a.g * (sat (u) - s[4]);
+        }
+
+        for (int i = 0; i < pathCount; ++i)
+        {
+            auto& a = *paths[i];
+            auto* s = a.s;
+            s[4] = sat (s[0]);
+            s[1] = s[1] + a.g * (s[4] - s[5]);
+        }
+
+        for (int i = 0; i < pathCount; ++i)
+        {
+            auto& a = *paths[i];
+            auto* s = a.s;
+            s[5] = sat (s[1]);
+            s[2] = s[2] + a.g * (s[5] - s[6]);
+        }
+
+        for (int i = 0; i < pathCount; ++i)
+        {
+            auto& a = *paths[i];
+            auto* s = a.s;
+            s[6] = sat (s[2]);
+            s[3] = s[3] + a.g * (s[6] - s[7]);
+        }
+
+        for (int i = 0; i < pathCount; ++i)
+        {
+            auto& a = *paths[i];
+            auto* s = a.s;
+            s[7] = sat (s[3]);
+            (s[3] * a.outputGain).store (a.column[j]);
+        }
+    }
+}
+
+//==============================================================================
+/** Renders every batch of a group: sources batch by batch, the filters of all batches
+        together, then each voice's output, scaled by ENV 2, velocity, gain and pan, added into
+        the render buffers in voice order as the one-voice loop adds it. */
+template <typename F>
+void renderLanes (VoiceGroup& group) noexcept
+{
+    constexpr int maxBatches = VoiceKernelScratch::maxBatches;
+    auto& scratch = *group.scratch;
+    const auto batchCount = group.batchCount < maxBatches ? group.batchCount : maxBatches;
+
+    if (batchCount <= 0)
+        return;
+
+    BatchPaths<F> batches[maxBatches];
+    PathLanes<F>* paths[2 * maxBatches];
+
+    for (int b = 0; b < batchCount; ++b)
+    {
+        float (*const columns[2])[VoiceBatch::maxVoices] = { scratch.path[b][0], scratch.path[b][1] };
+        renderSources<F> (group.batches[b], columns, scratch.ampEnvelope[b], batches[b]);
+        paths[2 * b] = &batches[b].path[0];
+        paths[2 * b + 1] = &batches[b].path[1];
+    }
+
+    const auto count = group.batches[0].count;
+    runFilters<F> (paths, 2 * batchCount, count, group.batches[0].chunks[0].fourPole);
+
+    for (int b = 0; b < batchCount; ++b)
+    {
+        auto& batch = group.batches[b];
+        const auto& paths2 = batches[b];
+        Columns<F> heard[2];
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto e2 = F::load (scratch.ampEnvelope[b][j]);
+            heard[0].put (j, F::load (paths2.path[0].column[j]) * e2 * paths2.outLeft);
+            heard[1].put (j, F::load (paths2.path[1].column[j]) * e2 * paths2.outRight);
+        }
+
+        // Each voice's samples as a row, added voice after voice (the one-voice loop's order).
+        float rowStore[2][F::lanes][maxSamples];
+
+        for (int c = 0; c < 2; ++c)
+        {
+            float* channelRows[F::lanes];
+
+            for (int l = 0; l < F::lanes; ++l)
+                channelRows[l] = rowStore[c][l];
+
+            columnsToRows<F> (heard[c].v[0], F::lanes, count, channelRows);
+            auto* render = c == 0 ? batch.renderLeft : batch.renderRight;
+
+            for (int l = 0; l < batch.voiceCount; ++l)
+                for (int j = 0; j < count; ++j)
+                    render[j] += rowStore[c][l][j];
+        }
+
+        // Filter states back into the voices (lanes past the voices into a spare row).
+        alignas (32) float states[2 * 10][F::lanes];
+        float spare[2 * 10];
+        float* stateRows[F::lanes];
+
+        for (int p = 0; p < 2; ++p)
+            for (int s = 0; s < 10; ++s)
+                paths2.path[p].s[s].store (states[10 * p + s]);
+
+        for (int l = 0; l < F::lanes; ++l)
+            stateRows[l] = l < batch.voiceCount ? batch.lanes[l].filterState[0] : spare;
+
+        columnsToRows<F> (states[0], F::lanes, 2 * 10, stateRows);
     }
 }
 } // namespace

@@ -59,27 +59,36 @@ void ShoreExchange::publishShore (int slot, const float* normalised)
     if (slot < 1 || slot >= numShores)
         return;
 
-    const juce::SpinLock::ScopedLockType lock (shoreLock);
-    if (normalised != nullptr)
-        std::copy (normalised, normalised + handOverSize, handOver.values[(size_t) slot].begin());
-    handOver.present[(size_t) slot] = normalised != nullptr;
-    ++handOver.version;
+    handOver.access ([this, slot, normalised] (ShoreHandOver& side) {
+        if (normalised != nullptr)
+            std::copy (normalised, normalised + handOverSize, side.values[(size_t) slot].begin());
+
+        side.present[(size_t) slot] = normalised != nullptr;
+        ++side.version;
+    });
 }
 
 bool ShoreExchange::takeLatest() noexcept
 {
-    const juce::SpinLock::ScopedTryLockType lock (shoreLock);
-    if (! lock.isLocked() || audioHandOver.version == handOver.version)
-        return false;
+    bool copied = false;
 
-    for (size_t k = 1; k < (size_t) numShores; ++k)
-    {
-        audioHandOver.present[k] = handOver.present[k];
-        if (handOver.present[k])
-            std::copy (handOver.values[k].begin(), handOver.values[k].end(), audioHandOver.values[k].begin());
-    }
-    audioHandOver.version = handOver.version;
-    return true;
+    handOver.tryAccess ([this, &copied] (const ShoreHandOver& side) {
+        if (audioHandOver.version == side.version)
+            return;
+
+        for (size_t k = 1; k < (size_t) numShores; ++k)
+        {
+            audioHandOver.present[k] = side.present[k];
+
+            if (side.present[k])
+                std::copy (side.values[k].begin(), side.values[k].end(), audioHandOver.values[k].begin());
+        }
+
+        audioHandOver.version = side.version;
+        copied = true;
+    });
+
+    return copied;
 }
 
 } // namespace vyra

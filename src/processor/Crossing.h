@@ -2,15 +2,16 @@
 // What VAIVÉN crosses on: the fixed crossing mode of every parameter, and the record in
 // which shores travel from the message thread to the audio thread.
 //
-// The hand-over has one writer (the message thread, which waits for `shoreLock`) and one
-// reader (the audio thread, which only tries the lock once per block and keeps its stale
-// copy when the lock is busy). A version counter, read and written only inside the lock,
-// tells the reader whether anything changed; copies go into storage sized at construction,
-// so the audio side never allocates.
+// The hand-over (a HandOver, dsp/HandOver.h) has one writer (the message thread, which waits
+// for the shore lock) and one reader (the audio thread, which only tries the lock once per
+// block and keeps its stale copy when the lock is busy). A version counter, read and written
+// only inside the lock, tells the reader whether anything changed; copies go into storage
+// sized at construction, so the audio side never allocates.
+
+#include "dsp/HandOver.h"
+#include "params/ParamIndex.h"
 
 #include <juce_core/juce_core.h>
-
-#include "params/ParamIndex.h"
 
 #include <array>
 #include <optional>
@@ -69,10 +70,12 @@ public:
         allocates. Returns true when it copied. */
     bool takeLatest() noexcept;
 
+    /** The lock of the message thread's side (for tests that make it busy). */
+    juce::SpinLock& shoreLock() noexcept { return handOver.lock(); }
+
     const int handOverSize;
-    juce::SpinLock shoreLock;
-    ShoreHandOver handOver;      // written by the message thread, inside shoreLock
-    ShoreHandOver audioHandOver; // the audio thread's own copy
+    HandOver<ShoreHandOver> handOver; // the message thread's side, behind the shore lock
+    ShoreHandOver audioHandOver;      // the audio thread's own copy
 };
 
 } // namespace vyra

@@ -29,8 +29,7 @@ void VyraCorvessaProcessor::compileRack()
 
 void VyraCorvessaProcessor::copyWindsDisplay (vyra::WindsDisplay& into)
 {
-    const juce::SpinLock::ScopedLockType hold (windsDisplayLock);
-    into = windsDisplay;
+    windsDisplay.access ([&into] (const vyra::WindsDisplay& shown) { into = shown; });
 }
 
 void VyraCorvessaProcessor::renderWinds (int length, double tempo, bool followSong, double ppq) noexcept
@@ -48,8 +47,5 @@ void VyraCorvessaProcessor::renderWinds (int length, double tempo, bool followSo
     windsBus.process (windsOut.left.data(), windsOut.right.data(), length);
     winds.stepBeat = winds.songBeat;
 
-    const juce::SpinLock::ScopedTryLockType attempt (windsDisplayLock);
-
-    if (attempt.isLocked())
-        vyra::fillWindsDisplay (windsDisplay, winds, windsBus, tempo);
+    windsDisplay.tryAccess ([this, tempo] (vyra::WindsDisplay& shown) { vyra::fillWindsDisplay (shown, winds, windsBus, tempo); });
 }

@@ -10,6 +10,7 @@
 // The members are public because the editor, its tools and the tests read them directly; what
 // each thread may touch is said beside each group.
 
+#include "dsp/HandOver.h"
 #include "engine/CoreEngine.h"
 #include "processor/Crossing.h"
 #include "processor/LfoBank.h"
@@ -174,12 +175,11 @@ public:
     //==============================================================================
     // The four winds. The engine, its rows, the bus and the sub-block buffer belong to the
     // audio thread (prepareToPlay readies them); compiled programs reach the engine through its
-    // `programs` hand-over, and the display record through windsDisplayLock, which the audio
-    // thread only ever tries.
+    // `programs` hand-over, and the display record leaves it through windsDisplay, whose lock
+    // the audio thread only ever tries.
     vyra::tessarin::WindsEngine winds;
     vyra::WindsBus windsBus;
-    juce::SpinLock windsDisplayLock;
-    vyra::WindsDisplay windsDisplay;
+    vyra::HandOver<vyra::WindsDisplay> windsDisplay;
     vyra::WindRowBlock windRows {}; // what the winds play in the current sub-block
     struct
     {

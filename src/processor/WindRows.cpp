@@ -1,6 +1,6 @@
 #include "processor/WindRows.h"
 
-#include "engine/SampleGuard.h"
+#include "dsp/SampleGuard.h"
 #include "params/ModDestinations.h"
 
 namespace vyra

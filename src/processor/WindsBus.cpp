@@ -1,25 +1,18 @@
 #include "processor/WindsBus.h"
 
+#include "dsp/Shapers.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace vyra
 {
 
-float windsSoftClip (float y) noexcept
-{
-    const float magnitude = std::abs (y);
-
-    if (magnitude <= 0.9f)
-        return y;
-
-    return std::copysign (0.9f + 0.1f * std::tanh ((magnitude - 0.9f) * 10.0f), y);
-}
-
 void WindsBus::reset() noexcept
 {
-    dcIn = {};
-    dcOut = {};
+    for (auto& blocker : dcBlock)
+        blocker.reset();
+
     scope.fill (0.0f);
     peak = 0.0f;
 }
@@ -32,22 +25,16 @@ void WindsBus::process (float* left, float* right, int count) noexcept
     {
         for (int c = 0; c < 2; ++c)
         {
-            const float x = sides[c][i];
-            const float y = x - dcIn[(size_t) c] + 0.9995f * dcOut[(size_t) c];
-
             // The state, not just the clipped output, must be finite: the clip turns an infinite
-            // y into a finite 1, which would leave the blocker stuck at full scale.
-            if (! std::isfinite (y))
+            // y into a finite 1, which would leave the blocker stuck at full scale. The blocker
+            // clears itself; the other side starts afresh with it.
+            if (! dcBlock[(size_t) c].process (sides[c][i]))
             {
-                dcIn = {};
-                dcOut = {};
-                sides[c][i] = 0.0f;
+                dcBlock[(size_t) (1 - c)].reset();
                 continue;
             }
 
-            dcIn[(size_t) c] = x;
-            dcOut[(size_t) c] = y;
-            sides[c][i] = windsSoftClip (y);
+            sides[c][i] = dsp::softClip (sides[c][i]);
         }
 
         const float l = left[i], r = right[i];

@@ -3,6 +3,8 @@
 // TALVEN's output chain, and leaves a scope ring and a peak for the layer views.
 // reset runs in prepareToPlay; process on the audio thread (noexcept, no allocation).
 
+#include "dsp/DcBlocker.h"
+
 #include <array>
 
 namespace vyra
@@ -20,13 +22,10 @@ struct WindsBus
         states and leaves as 0, so one bad sample never sticks. Then scope and peak. */
     void process (float* left, float* right, int count) noexcept;
 
-    std::array<float, 2> dcIn {}, dcOut {};  // previous input and output, left and right
+    std::array<dsp::DcBlocker, 2> dcBlock;   // left and right
     std::array<float, scopeLength> scope {}; // (left + right) / 2
     int scopeWrite = 0;
     float peak = 0.0f; // decays by 0.9995 a sample
 };
-
-/** The bus's soft clip: unchanged up to 0.9, then 0.9 + 0.1 tanh ((|y| - 0.9) x 10), signed. */
-float windsSoftClip (float y) noexcept;
 
 } // namespace vyra

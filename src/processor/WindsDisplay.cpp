@@ -1,12 +1,13 @@
 #include "processor/WindsDisplay.h"
 
+#include "dsp/Truncation.h"
+
 #include <algorithm>
 
 namespace vyra
 {
 using tessarin::WindRows;
 using tessarin::WindVoice;
-using tessarin::wholeRow;
 
 float morphSourceWithoutVoice (const tessarin::WindsEngine& winds, int source) noexcept
 {
@@ -53,7 +54,7 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
 
     for (int g = 0; g < tessarin::numMorphGroups; ++g)
         display.morph[(size_t) g] = newest != nullptr ? newest->morphSources[(size_t) g]
-                                                      : morphSourceWithoutVoice (winds, wholeRow (winds.entry (WindRows::morphSource1 + g)));
+                                                      : morphSourceWithoutVoice (winds, dsp::truncated (winds.entry (WindRows::morphSource1 + g)));
 
     display.stepCounts = {};
 

@@ -1,5 +1,6 @@
 #include "rack/Arpeggiator.h"
 
+#include "dsp/Truncation.h"
 #include "rack/WindsEngine.h"
 
 #include <cmath>
@@ -117,7 +118,7 @@ void runWindArpeggiator (WindsEngine& engine, int w, int samples) noexcept
     }
 
     const double now = engine.stepBeat;
-    const double step = arpStepBeats (wholeRow (engine.row (w, pidx::wind::arpRate)));
+    const double step = arpStepBeats (dsp::truncated (engine.row (w, pidx::wind::arpRate)));
 
     if (! (std::abs (wind.arpNextBeat - now) <= maxScheduleDistance))
         wind.arpNextBeat = now;
@@ -131,8 +132,8 @@ void runWindArpeggiator (WindsEngine& engine, int w, int samples) noexcept
     if (wind.arpNextBeat > now + dueTolerance || wind.arpNextBeat > now + samples * engine.beatsPerSample)
         return;
 
-    const int mode = wholeRow (engine.row (w, pidx::wind::arpMode));
-    int octaves = wholeRow (engine.row (w, pidx::wind::arpOct));
+    const int mode = dsp::truncated (engine.row (w, pidx::wind::arpMode));
+    int octaves = dsp::truncated (engine.row (w, pidx::wind::arpOct));
     octaves = octaves < 1 ? 1 : (octaves > 4 ? 4 : octaves);
 
     int32_t order[WindState::maxKeys];

@@ -1,6 +1,13 @@
-// The FILTERS family's kernels. Audio thread.
+// The FILTERS family: FILTER, COMB, VOWEL and DELAY. Audio thread.
+//
+// COMB and DELAY keep their signal in one of the voice's two 4096-sample delay lines, the one the
+// compiler gave the step (its delaySlot); a step without a line passes its input through. What
+// goes into a line is soft clipped to -1..1, so feedback of either sign keeps the loop bounded.
 
 #include "rack/ModuleKernels.h"
+
+#include "dsp/Shapers.h"
+#include "dsp/Truncation.h"
 #include "rack/RackVoiceRenderer.h"
 
 #include <algorithm>
@@ -96,7 +103,7 @@ void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
         float x = r.in[i];
 
         if (r.drive > 0.0f)
-            x = softClip3 (x * r.boost) * r.driveNorm;
+            x = dsp::saturate (x * r.boost) * r.driveNorm;
 
         const float g = coef[0], k = coef[1];
         float y, low;
@@ -116,14 +123,14 @@ void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
         else if constexpr (Type == 2) // LADDER: four driven one-pole stages, fed back from the last
         {
             const float u = x - 4.16f * r.res * (m3 - 0.32f * x);
-            m0 += g * (softClip3 (u) - m4);
-            m4 = softClip3 (m0);
+            m0 += g * (dsp::saturate (u) - m4);
+            m4 = dsp::saturate (m0);
             m1 += g * (m4 - m5);
-            m5 = softClip3 (m1);
+            m5 = dsp::saturate (m1);
             m2 += g * (m5 - m6);
-            m6 = softClip3 (m2);
+            m6 = dsp::saturate (m2);
             m3 += g * (m6 - m7);
-            m7 = softClip3 (m3);
+            m7 = dsp::saturate (m3);
             y = (1.0f + 0.9f * r.res) * m3;
         }
         else if constexpr (Type == 3) // BP, unity gain at the centre
@@ -195,7 +202,7 @@ void filterModule (ModuleContext& c, ModuleState& s) noexcept
     r.boost = 1.0f + 6.0f * r.drive * r.drive;
     r.driveNorm = 1.0f / (0.6f + 0.4f * std::sqrt (r.boost));
 
-    switch (wholeRow (c.knob (FilterKnob::type)))
+    switch (dsp::truncated (c.knob (FilterKnob::type)))
     {
         case 0: runFilter<0> (c, s, r); break;
         case 1: runFilter<1> (c, s, r); break;
@@ -204,6 +211,207 @@ void filterModule (ModuleContext& c, ModuleState& s) noexcept
         case 4: runFilter<4> (c, s, r); break;
         default: runFilter<5> (c, s, r); break;
     }
+}
+
+namespace
+{
+constexpr int lineLength = WindsEngine::delayLineLength;
+constexpr int lineMask = lineLength - 1;
+static_assert ((lineLength & lineMask) == 0, "the delay line positions wrap with a mask");
+
+/** The step's delay line and its write position, or nulls for a step without one. */
+struct DelayLine
+{
+    float* samples = nullptr;
+    int32_t* write = nullptr;
+};
+
+/** The step's delay line (the compiler gives the first two COMB or DELAY steps one each);
+        a step without one copies IN to OUT and gets none. */
+inline DelayLine delayLineOrPassThrough (const ModuleContext& c, const float* in, float* out) noexcept
+{
+    const int slot = c.step->delaySlot;
+
+    if (slot < 0 || slot > 1)
+    {
+        std::copy (in, in + c.count, out);
+        return {};
+    }
+
+    return { c.voice.delayLines[(size_t) slot], &c.voice.delayWrite[(size_t) slot] };
+}
+
+/** The sample `delay` samples before the write position, read with linear interpolation. */
+inline float readDelayLine (const DelayLine& line, float delay) noexcept
+{
+    double q = (double) (*line.write & lineMask) - (double) delay;
+
+    if (q < 0.0)
+        q += lineLength;
+
+    const auto i = (int) q & lineMask;
+    const auto f = (float) (q - (double) (int) q);
+    const float a = line.samples[i];
+    return a + f * (line.samples[(i + 1) & lineMask] - a);
+}
+
+/** Writes the module's new value, soft clipped, and moves the write position on. */
+inline void writeDelayLine (const DelayLine& line, float value) noexcept
+{
+    const int w = *line.write & lineMask;
+    line.samples[w] = dsp::saturate (value);
+    *line.write = (w + 1) & lineMask;
+}
+
+inline float clampDelay (float samples, float lowest) noexcept
+{
+    const float highest = (float) (lineLength - 4);
+    return samples > lowest ? (samples < highest ? samples : highest) : lowest;
+}
+
+/** The vowel formant table (Hz): rows A, E, I, O, U; columns formants 1, 2, 3. */
+constexpr float vowelFormants[5][3] = {
+    { 730.0f, 1090.0f, 2440.0f },
+    { 530.0f, 1840.0f, 2480.0f },
+    { 270.0f, 2290.0f, 3010.0f },
+    { 570.0f, 840.0f, 2410.0f },
+    { 300.0f, 870.0f, 2240.0f },
+};
+
+/** One step of the trapezoidal state-variable filter; returns the band-pass (unscaled). */
+inline float stateVariableBand (float x, float g, float k, float& a, float& b) noexcept
+{
+    const float band = (g * (x - b) + a) / (1.0f + g * (g + k));
+    const float low = b + g * band;
+    a = 2.0f * band - a;
+    b = 2.0f * low - b;
+    return band;
+}
+} // namespace
+
+//==============================================================================
+// COMB: knobs TUNE 0, FEEDBACK 1, DAMP 2, MIX 3; inputs IN 0, PITCH 1; output OUT 0.
+// memory[0] the damped loop signal; memory[1] the period in samples of the note in memory[2]
+// (a cache, so the exponential runs only when the note moves).
+void combModule (ModuleContext& c, ModuleState& s) noexcept
+{
+    const float* in = c.input (0);
+    float* out = c.out (0);
+    const auto line = delayLineOrPassThrough (c, in, out);
+
+    if (line.samples == nullptr)
+        return;
+
+    const float* pitch = c.input (1);
+    const float tune = c.knob (0), feedback = c.knob (1), mix = c.knob (3);
+    const float damping = 1.0f - 0.9f * c.knob (2);
+    float loop = s.memory[0];
+
+    for (int i = 0; i < c.count; ++i)
+    {
+        // The played note (with glide, bend, octave and unison offset), moved by PITCH and TUNE.
+        const float note = 60.0f + 12.0f * (pitch[i] + c.keyPitch[i]) + tune;
+
+        if (! (s.memory[1] > 0.0f) || note != s.memory[2])
+        {
+            const double hertz = 440.0 * std::exp2 (((double) note - 69.0) / 12.0);
+            s.memory[1] = clampDelay ((float) (c.rate / (hertz > 1.0 ? hertz : 1.0)), 2.0f);
+            s.memory[2] = note;
+        }
+
+        const float x = in[i];
+        loop += damping * (readDelayLine (line, s.memory[1]) - loop);
+        writeDelayLine (line, loop * feedback + x);
+        out[i] = (1.0f - mix) * x + mix * 1.4f * loop;
+    }
+
+    s.memory[0] = loop;
+}
+
+//==============================================================================
+// VOWEL: knobs VOWEL 0, RES 1, MIX 2; inputs IN 0, VOWEL 1; output OUT 0.
+// memory[0..5] the three formants' filter memories; coefficients[0..2] their g, [3] k; extra[0]
+// the vowel position the g were taken at, extra[1] set once they exist (a voice never changes
+// its rate: a new rate starts every voice afresh).
+void vowelModule (ModuleContext& c, ModuleState& s) noexcept
+{
+    const float* in = c.input (0);
+    const float* vowelIn = c.input (1);
+    const float vowel = c.knob (0), res = c.knob (1), mix = c.knob (2);
+    float* out = c.out (0);
+    auto& g = s.coefficients;
+    auto& m = s.memory;
+
+    for (int i = 0; i < c.count; ++i)
+    {
+        // The coefficients, and the VOWEL input with them, on every fourth sample.
+        if (s.countdown <= 0)
+        {
+            s.countdown = 3;
+            // Written so that a knob that is not a number reads 0: the position becomes an index.
+            const float target = vowel + 0.5f * vowelIn[i];
+            const float p = (target > 0.0f ? std::min (target, 1.0f) : 0.0f) * 4.0f;
+
+            if (p != s.extra[0] || s.extra[1] == 0.0f)
+            {
+                const int j = std::min ((int) p, 3);
+                const float f = p - (float) j;
+                const double highest = 0.42 * c.rate;
+
+                for (int formant = 0; formant < 3; ++formant)
+                {
+                    const double hertz = vowelFormants[j][formant] + f * (vowelFormants[j + 1][formant] - vowelFormants[j][formant]);
+                    g[(size_t) formant] = (float) std::tan (pi * std::min (hertz, highest) / c.rate);
+                }
+
+                s.extra[0] = p;
+                s.extra[1] = 1.0f;
+            }
+
+            g[3] = 0.5f - 0.46f * res;
+        }
+        else
+        {
+            --s.countdown;
+        }
+
+        const float x = in[i];
+        const float k = g[3];
+        const float b1 = k * stateVariableBand (x, g[0], k, m[0], m[1]);
+        const float b2 = k * stateVariableBand (x, g[1], k, m[2], m[3]);
+        const float b3 = k * stateVariableBand (x, g[2], k, m[4], m[5]);
+        out[i] = (1.0f - mix) * x + mix * 2.0f * (b1 + 0.7f * b2 + 0.45f * b3);
+    }
+}
+
+//==============================================================================
+// DELAY: knobs TIME 0 (ms), FEEDBACK 1, TONE 2 (coefficient 0), MIX 3; inputs IN 0, TIME 1;
+// output OUT 0. memory[0] the toned loop signal.
+void delayModule (ModuleContext& c, ModuleState& s) noexcept
+{
+    const float* in = c.input (0);
+    float* out = c.out (0);
+    const auto line = delayLineOrPassThrough (c, in, out);
+
+    if (line.samples == nullptr)
+        return;
+
+    // The TIME input stretches the time from a tenth to twice when anything reaches the port.
+    const float* timeIn = c.linked (1) ? c.input (1) : nullptr;
+    const double samplesPerTime = c.rate * (double) c.knob (0) * 0.001;
+    const float feedback = c.knob (1), tone = s.coefficients[0], mix = c.knob (3);
+    float loop = s.memory[0];
+
+    for (int i = 0; i < c.count; ++i)
+    {
+        const float m = timeIn != nullptr ? std::clamp (1.0f + 0.9f * timeIn[i], 0.05f, 2.0f) : 1.0f;
+        const float x = in[i];
+        loop += (readDelayLine (line, clampDelay ((float) (samplesPerTime * m), 1.0f)) - loop) * tone;
+        writeDelayLine (line, loop * feedback + x);
+        out[i] = (1.0f - mix) * x + mix * loop;
+    }
+
+    s.memory[0] = loop;
 }
 
 } // namespace vyra::tessarin

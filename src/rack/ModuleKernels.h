@@ -1,8 +1,8 @@
 #pragma once
 
-// What each module type computes, sample by sample ("kernels"), and the table that the compiler
-// uses to give every program step its kernel once, so the renderer never switches on a type.
-// Audio thread (kernels); moduleKernelFor on any thread.
+// What each module type computes, sample by sample ("kernels"), the one table that the compiler
+// uses to give every program step its kernel once (so the renderer never switches on a type), and
+// the small fixed tables some kernels share. Audio thread (kernels); the look-ups on any thread.
 //
 // How a module kernel plugs in:
 //   - Signature: void kernel (ModuleContext& context, ModuleState& state) noexcept. Each call
@@ -28,11 +28,14 @@
 //     the renderer cleans them afterwards and keeps each one's last value in state.outputs[o]
 //     (what the display reads, and what a link that hears the module one sample late reads at
 //     the start of the next call). Never read context.out back as state.
-//   - Registration: declare the kernel below, define it in the family's source file, and return
-//     it from moduleKernelFor (ModuleKernels.cpp). A type without a kernel yet computes nothing
-//     and its outputs stay 0.
+//   - Registration: declare the kernel below with its family, define it in the family's source
+//     file (one per family of the catalogue), and enter it in the table of moduleKernelFor
+//     (ModuleKernels.cpp), which refuses to build while any of the 33 types lacks its kernel.
 
 #include "rack/RackProgram.h"
+
+#include <array>
+#include <cstdint>
 
 namespace vyra::tessarin
 {
@@ -40,27 +43,77 @@ namespace vyra::tessarin
 /** The kernel of a module type; null for a type outside 0..32. */
 ModuleKernel moduleKernelFor (int type) noexcept;
 
-/** A kernel that computes nothing (types not built yet). */
-void silentModule (ModuleContext&, ModuleState&) noexcept;
+//==============================================================================
+// The kernels, by family.
 
-// Sources (SourceModules.cpp)
+// SOURCES (SourceModules.cpp)
 void oscModule (ModuleContext&, ModuleState&) noexcept;
 void noiseModule (ModuleContext&, ModuleState&) noexcept;
 void sineModule (ModuleContext&, ModuleState&) noexcept;
 
-// In / out (InOutModules.cpp)
+// MODULATION (ModulationModules.cpp)
+void envModule (ModuleContext&, ModuleState&) noexcept;
+void adModule (ModuleContext&, ModuleState&) noexcept;
+void lfoModule (ModuleContext&, ModuleState&) noexcept;
+void randomModule (ModuleContext&, ModuleState&) noexcept;
+void sampleHoldModule (ModuleContext&, ModuleState&) noexcept;
+void slewModule (ModuleContext&, ModuleState&) noexcept;
+void stepsModule (ModuleContext&, ModuleState&) noexcept;
+void followModule (ModuleContext&, ModuleState&) noexcept;
+
+// FILTERS (FilterModules.cpp)
+void filterModule (ModuleContext&, ModuleState&) noexcept;
+void combModule (ModuleContext&, ModuleState&) noexcept;
+void vowelModule (ModuleContext&, ModuleState&) noexcept;
+void delayModule (ModuleContext&, ModuleState&) noexcept;
+
+// SHAPERS (ShaperModules.cpp)
+void vcaModule (ModuleContext&, ModuleState&) noexcept;
+void mixModule (ModuleContext&, ModuleState&) noexcept;
+void xfadeModule (ModuleContext&, ModuleState&) noexcept;
+void ringModule (ModuleContext&, ModuleState&) noexcept;
+void foldModule (ModuleContext&, ModuleState&) noexcept;
+void driveModule (ModuleContext&, ModuleState&) noexcept;
+void bitsModule (ModuleContext&, ModuleState&) noexcept;
+
+// LOGIC (LogicModules.cpp)
+void clockModule (ModuleContext&, ModuleState&) noexcept;
+void scaleModule (ModuleContext&, ModuleState&) noexcept;
+void mathModule (ModuleContext&, ModuleState&) noexcept;
+void quantizeModule (ModuleContext&, ModuleState&) noexcept;
+void compareModule (ModuleContext&, ModuleState&) noexcept;
+void logicModule (ModuleContext&, ModuleState&) noexcept;
+void divideModule (ModuleContext&, ModuleState&) noexcept;
+
+// IN / OUT (InOutModules.cpp)
 void keyboardModule (ModuleContext&, ModuleState&) noexcept;
 void controlsModule (ModuleContext&, ModuleState&) noexcept;
 void constantModule (ModuleContext&, ModuleState&) noexcept;
 void outModule (ModuleContext&, ModuleState&) noexcept;
 
-// Modulation (ModulationModules.cpp)
-void envModule (ModuleContext&, ModuleState&) noexcept;
+//==============================================================================
+// Tables the kernels share; fixed, holding no heap memory, safe on any thread.
 
-// Filters (FilterModules.cpp)
-void filterModule (ModuleContext&, ModuleState&) noexcept;
+/** The length in beats of the song-time RATE choices of STEPS and CLOCK (1 BAR .. 1/32T), the
+    index clamped to 0..9. */
+double songStepBeats (int rateChoice) noexcept;
 
-// Shapers (ShaperModules.cpp)
-void vcaModule (ModuleContext&, ModuleState&) noexcept;
+/** The length in beats of an LFO's SYNC choice 1..11 (4 BAR .. 1/16T); values above 11 read the
+    last entry, values below 1 the first. */
+double lfoSyncBeats (int syncChoice) noexcept;
+
+/** The QUANTIZE scales: semitones above the octave's C, by SCALE 0..7 (CHROMATIC .. OCTAVES). */
+struct QuantizeScale
+{
+    std::array<int32_t, 12> degrees {};
+    int32_t count = 0;
+};
+
+/** The eight scales. */
+const std::array<QuantizeScale, 8>& quantizeScales() noexcept;
+
+/** A pitch (octaves from middle C) pulled to the nearest degree of scale `scale` (clamped to
+    0..7); a note exactly between two degrees goes to the lower one. */
+float quantizePitch (float pitch, int scale) noexcept;
 
 } // namespace vyra::tessarin

@@ -3,26 +3,26 @@
 namespace vyra::tessarin
 {
 
-std::vector<std::unique_ptr<RackProgram>> ProgramHandOver::takeRetired()
+std::vector<std::unique_ptr<RackProgram>> ProgramHandOver::takeRetired (const RackProgram* live)
 {
     std::vector<std::unique_ptr<RackProgram>> retired;
 
-    if (programs.size() <= 1)
+    if (kept.size() <= 1)
         return retired;
 
-    const auto* newest = programs.back().get();
-    std::vector<std::unique_ptr<RackProgram>> kept;
-    kept.reserve (2);
+    const auto* newest = kept.back().get();
+    std::vector<std::unique_ptr<RackProgram>> stay;
+    stay.reserve (2);
 
-    for (auto& p : programs)
+    for (auto& program : kept)
     {
-        if (p.get() == liveProgram || p.get() == newest)
-            kept.push_back (std::move (p));
+        if (program.get() == live || program.get() == newest)
+            stay.push_back (std::move (program));
         else
-            retired.push_back (std::move (p));
+            retired.push_back (std::move (program));
     }
 
-    programs = std::move (kept);
+    kept = std::move (stay);
     return retired;
 }
 
@@ -31,54 +31,53 @@ void ProgramHandOver::publish (std::unique_ptr<RackProgram> program)
     if (program == nullptr)
         return;
 
-    std::vector<std::unique_ptr<RackProgram>> retired;
-    programs.reserve (programs.size() + 1);
-
-    {
-        const juce::SpinLock::ScopedLockType hold (programLock);
-        pendingProgram = program.get();
-        programs.push_back (std::move (program));
-        retired = takeRetired();
-    }
+    kept.reserve (kept.size() + 1);
 
     // Freed after the lock is released: nobody can reach a retired program any more.
+    const auto retired = shared.access ([this, &program] (Shared& s) {
+        s.pending = program.get();
+        kept.push_back (std::move (program));
+        return takeRetired (s.live);
+    });
 }
 
 void ProgramHandOver::pruneRetired()
 {
-    std::vector<std::unique_ptr<RackProgram>> retired;
+    if (kept.size() <= 1)
+        return;
 
-    const juce::SpinLock::ScopedLockType hold (programLock);
-    retired = takeRetired();
+    const auto retired = shared.access ([this] (const Shared& s) { return takeRetired (s.live); });
 }
 
 void ProgramHandOver::close()
 {
-    const juce::SpinLock::ScopedLockType hold (programLock);
-    pendingProgram = nullptr;
+    shared.access ([] (Shared& s) { s.pending = nullptr; });
 }
 
 bool ProgramHandOver::tryAdopt() noexcept
 {
-    const juce::SpinLock::ScopedTryLockType attempt (programLock);
+    bool adopted = false;
 
-    if (! attempt.isLocked() || pendingProgram == nullptr || pendingProgram == liveProgram)
-        return false;
+    shared.tryAccess ([this, &adopted] (Shared& s) {
+        if (s.pending == nullptr || s.pending == s.live)
+            return;
 
-    liveProgram = pendingProgram;
-    return true;
+        s.live = s.pending;
+        liveProgram = s.live;
+        adopted = true;
+    });
+
+    return adopted;
 }
 
 const RackProgram* ProgramHandOver::pending() const
 {
-    const juce::SpinLock::ScopedLockType hold (programLock);
-    return pendingProgram;
+    return shared.access ([] (const Shared& s) -> const RackProgram* { return s.pending; });
 }
 
 int ProgramHandOver::size() const
 {
-    const juce::SpinLock::ScopedLockType hold (programLock);
-    return (int) programs.size();
+    return (int) kept.size();
 }
 
 } // namespace vyra::tessarin

@@ -10,7 +10,7 @@
 
 #include "rack/RackProgram.h"
 
-#include <juce_core/juce_core.h>
+#include "dsp/HandOver.h"
 
 #include <memory>
 #include <vector>
@@ -51,16 +51,22 @@ public:
     int size() const;
 
     /** The lock itself, for callers that must hold it across a hand-over (and for tests). */
-    juce::SpinLock& lock() noexcept { return programLock; }
+    juce::SpinLock& lock() noexcept { return shared.lock(); }
 
 private:
-    /** Moves out every program that is neither live nor the last; call with the lock held. */
-    std::vector<std::unique_ptr<RackProgram>> takeRetired();
+    /** What both threads touch, behind the hand-over's lock. */
+    struct Shared
+    {
+        RackProgram* pending = nullptr; // written by the message thread
+        RackProgram* live = nullptr;    // written by the audio thread
+    };
 
-    mutable juce::SpinLock programLock;
-    std::vector<std::unique_ptr<RackProgram>> programs; // oldest first, newest last
-    RackProgram* pendingProgram = nullptr;
-    RackProgram* liveProgram = nullptr;
+    /** Moves out every kept program that is neither live nor the last; call with the lock held. */
+    std::vector<std::unique_ptr<RackProgram>> takeRetired (const RackProgram* live);
+
+    HandOver<Shared> shared;
+    std::vector<std::unique_ptr<RackProgram>> kept; // message thread only; oldest first, newest last
+    const RackProgram* liveProgram = nullptr;       // the audio thread's own copy of `live`, read outside the lock
 };
 
 } // namespace vyra::tessarin

@@ -2,7 +2,7 @@
 
 #include "rackmodel/ModuleCatalogue.h"
 
-#include "engine/WavetableBank.h"
+#include "dsp/WavetableBank.h"
 
 #include <algorithm>
 #include <bit>

@@ -295,14 +295,6 @@ inline float voiceRandom (WindVoice& voice) noexcept
     return u < 0.99999988f ? u : 0.99999988f;
 }
 
-/** The soft clip of several modules: odd, smooth, exactly 1 at 3 (input held to -3..3). */
-inline float softClip3 (float x) noexcept
-{
-    x = x < -3.0f ? -3.0f : (x > 3.0f ? 3.0f : x);
-    const float x2 = x * x;
-    return x * (27.0f + x2) / (27.0f + 9.0f * x2);
-}
-
 /** Renders `count` (0..16) samples of one voice of its wind's `program` into outLeft/outRight. */
 void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram& program,
                       float* outLeft, float* outRight, int count, double stepBeat) noexcept;

@@ -2,10 +2,11 @@
 
 #include "rack/SourceModules.h"
 
+#include "dsp/PolyBlep.h"
+#include "dsp/Truncation.h"
+#include "dsp/WavetableBank.h"
 #include "rack/ModuleKernels.h"
 #include "rack/RackVoiceRenderer.h"
-
-#include "engine/WavetableBank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,30 +27,13 @@ inline float wrapPhase (float p) noexcept
     return p >= 1.0f || p < 0.0f ? p - std::floor (p) : p;
 }
 
-inline double saw (double t, double dt) noexcept { return (2.0 * t - 1.0) - polyBlep (t, dt); }
-
-inline double square (double t, double dt) noexcept
-{
-    double t2 = t - 0.5;
-
-    if (t2 < 0.0)
-        t2 += 1.0;
-
-    return polyBlep (t, dt) + (t < 0.5 ? 1.0 : -1.0) - polyBlep (t2, dt);
-}
-
-inline double triangle (double t) noexcept { return 4.0 * std::abs (t - 0.5) - 1.0; }
+// The band-limited waves are the shared ones (dsp/PolyBlep.h); these name the forms ANALOG uses.
+inline double saw (double t, double dt) noexcept { return dsp::sawWave (t, dt); }
+inline double square (double t, double dt) noexcept { return dsp::pulseWave (t, dt, 0.5); }
+inline double triangle (double t) noexcept { return dsp::triangleWave (t); }
 
 /** A DC-free pulse of width pw at phase t. */
-inline double pulse (double t, double dt, double pw) noexcept
-{
-    double u = t - pw;
-
-    if (u < 0.0)
-        u += 1.0;
-
-    return polyBlep (t, dt) + (t < pw ? 1.0 : -1.0) - polyBlep (u, dt) - (2.0 * pw - 1.0);
-}
+inline double pulse (double t, double dt, double pw) noexcept { return dsp::pulseWave (t, dt, pw); }
 
 constexpr float fmRatios[8] = { 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 7.0f, 9.0f };
 constexpr float superDetune[7] = { -1.0f, -0.62f, -0.3f, 0.0f, 0.3f, 0.62f, 1.0f };
@@ -98,7 +82,7 @@ inline float analogWave (double t, double dt, float shape, ModuleState& state) n
         // A saw an octave down, mixed in by the first half of SHAPE.
         state.memory[5] = wrapPhase (state.memory[5] + (float) (0.5 * dt));
         const double u = state.memory[5];
-        return (float) (0.62 * (saw (t, dt) + std::min (2.0 * shape, 1.0) * ((2.0 * u - 1.0) - polyBlep (u, 0.5 * dt))));
+        return (float) (0.62 * (saw (t, dt) + std::min (2.0 * shape, 1.0) * saw (u, 0.5 * dt)));
     }
     else if constexpr (Wave == AnalogWave::squareDouble)
     {
@@ -126,7 +110,7 @@ inline float analogWave (double t, double dt, float shape, ModuleState& state) n
             const double e = state.extra[(size_t) j] * dt;
             state.memory[(size_t) j] = wrapPhase (state.memory[(size_t) j] + (float) e);
             const double p = state.memory[(size_t) j];
-            sum += (2.0 * p - 1.0) - polyBlep (p, e);
+            sum += saw (p, e);
         }
 
         return (float) (0.36 * sum);
@@ -563,9 +547,9 @@ void oscModule (ModuleContext& c, ModuleState& s) noexcept
     r.detuneKnob = c.knob (OscKnob::detune);
     r.level = c.knob (OscKnob::level);
     r.modPatched = c.patched (OscPort::mod);
-    r.wave = std::clamp (wholeRow (c.knob (OscKnob::wave)), 0, 7);
+    r.wave = std::clamp (dsp::truncated (c.knob (OscKnob::wave)), 0, 7);
 
-    switch (wholeRow (c.knob (OscKnob::mode)))
+    switch (dsp::truncated (c.knob (OscKnob::mode)))
     {
         case 0:
             switch (r.wave)

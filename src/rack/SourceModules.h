@@ -21,24 +21,6 @@ struct AnalogWave
     static constexpr int super = 7;        // seven detuned saws
 };
 
-/** The band-limiting correction around a wave's jump, for phase t and increment dt. */
-inline double polyBlep (double t, double dt) noexcept
-{
-    if (t < dt)
-    {
-        const double x = t / dt;
-        return 2.0 * x - x * x - 1.0;
-    }
-
-    if (t > 1.0 - dt)
-    {
-        const double x = (t - 1.0) / dt;
-        return x * x + 2.0 * x + 1.0;
-    }
-
-    return 0.0;
-}
-
 /** ANALOG wave `wave` (0..7; anything else plays SAW) at phase t (0..1) for increment dt (at most
     0.45) and shape 0..1. SAW x2, SQUARE x2 and SUPER advance their own phases in `state`. */
 float rackAnalogWave (int wave, double t, double dt, float shape, ModuleState& state) noexcept;

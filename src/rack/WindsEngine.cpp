@@ -2,9 +2,9 @@
 
 #include "rack/WindsEngine.h"
 
+#include "dsp/Truncation.h"
+#include "dsp/WavetableBank.h"
 #include "rack/RackVoiceRenderer.h"
-
-#include "engine/WavetableBank.h"
 
 #include <algorithm>
 
@@ -95,7 +95,7 @@ int WindsEngine::activeVoices (int wind) const noexcept
 //==============================================================================
 WindVoice* WindsEngine::findFreeVoice (int wind) noexcept
 {
-    const int cap = std::clamp (wholeRow (row (wind, pidx::wind::voices)) * wholeRow (row (wind, pidx::wind::unison)), 1, numVoices);
+    const int cap = std::clamp (dsp::truncated (row (wind, pidx::wind::voices)) * dsp::truncated (row (wind, pidx::wind::unison)), 1, numVoices);
 
     if (activeVoices (wind) < cap)
         for (auto& voice : voices)
@@ -194,8 +194,8 @@ void WindsEngine::noteOn (int wind, int note, float velocity) noexcept
 {
     wind = std::clamp (wind, 0, numWinds - 1);
     note = std::clamp (note, 0, 127);
-    const int mode = wholeRow (row (wind, pidx::wind::voiceMode));
-    const int stack = std::clamp (wholeRow (row (wind, pidx::wind::unison)), 1, 4);
+    const int mode = dsp::truncated (row (wind, pidx::wind::voiceMode));
+    const int stack = std::clamp (dsp::truncated (row (wind, pidx::wind::unison)), 1, 4);
     auto& state = winds[(size_t) wind];
 
     if (mode != VoiceMode::mono && mode != VoiceMode::legato)
@@ -274,7 +274,7 @@ void WindsEngine::noteOn (int wind, int note, float velocity) noexcept
 void WindsEngine::releaseNote (int wind, int note) noexcept
 {
     wind = std::clamp (wind, 0, numWinds - 1);
-    const int mode = wholeRow (row (wind, pidx::wind::voiceMode));
+    const int mode = dsp::truncated (row (wind, pidx::wind::voiceMode));
     auto& state = winds[(size_t) wind];
 
     if (mode != VoiceMode::mono && mode != VoiceMode::legato)

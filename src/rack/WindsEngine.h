@@ -25,8 +25,8 @@
 #include "rack/ProgramHandOver.h"
 #include "rack/RackProgram.h"
 
-#include "engine/EchoEffect.h"
-#include "engine/SpaceEffect.h"
+#include "dsp/EchoEffect.h"
+#include "dsp/SpaceEffect.h"
 #include "params/ParamIndex.h"
 #include "params/WindParamTable.h"
 
@@ -251,11 +251,5 @@ private:
     std::array<float, WindRows::count> restingRows {};
     std::vector<float> delayMemory; // 64 voices x 2 lines x 4096
 };
-
-/** Whole-number and choice rows are read by truncation toward zero (a non-finite value reads 0). */
-inline int wholeRow (float value) noexcept
-{
-    return value > -2.0e9f && value < 2.0e9f ? (int) value : 0;
-}
 
 } // namespace vyra::tessarin

@@ -3,6 +3,7 @@
 
 #include "rack/WindsEngine.h"
 
+#include "dsp/Truncation.h"
 #include "rackmodel/ModuleCatalogue.h"
 #include "rack/RackVoiceRenderer.h"
 
@@ -91,7 +92,7 @@ void WindsEngine::prepareWinds() noexcept
     for (int w = 0; w < numWinds; ++w)
     {
         auto& state = winds[(size_t) w];
-        const int key = wholeRow (row (w, pidx::wind::unison)) + 8 * wholeRow (row (w, pidx::wind::voiceMode));
+        const int key = dsp::truncated (row (w, pidx::wind::unison)) + 8 * dsp::truncated (row (w, pidx::wind::voiceMode));
 
         if (key != state.voiceKey)
         {
@@ -105,7 +106,7 @@ void WindsEngine::prepareWinds() noexcept
         state.level = row (w, pidx::wind::level);
 
         state.frontScale.fill (0.0f);
-        const int dest = wholeRow (row (w, pidx::wind::lfoDest));
+        const int dest = dsp::truncated (row (w, pidx::wind::lfoDest));
 
         if (dest >= 0 && dest <= maxFrontIndex)
             state.frontScale[(size_t) dest] = frontWeights[dest];
@@ -186,8 +187,8 @@ void WindsEngine::handleMidi (const uint8_t* data, int numBytes) noexcept
                 for (int w = 0; w < numWinds; ++w)
                 {
                     if (row (w, pidx::wind::on) < 0.5f
-                        || note < wholeRow (row (w, pidx::wind::keyLow))
-                        || note > wholeRow (row (w, pidx::wind::keyHigh)))
+                        || note < dsp::truncated (row (w, pidx::wind::keyLow))
+                        || note > dsp::truncated (row (w, pidx::wind::keyHigh)))
                         continue;
 
                     if (row (w, pidx::wind::arpOn) >= 0.5f)
@@ -277,7 +278,7 @@ void WindsEngine::prepareVoiceStep (WindVoice& voice, const LayerProgram& layer)
     {
         float value = 0.0f;
 
-        switch (wholeRow (entry (WindRows::morphSource1 + g)))
+        switch (dsp::truncated (entry (WindRows::morphSource1 + g)))
         {
             case 0: value = wheel; break;
             case 1: value = voice.velocity; break;

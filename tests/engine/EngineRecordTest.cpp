@@ -48,8 +48,8 @@ TEST_P (EnginePrepare, SizesEveryBufferForTheRate)
         EXPECT_EQ (voice.feedbackLine[1].size(), p.feedbackLength);
     }
 
-    EXPECT_EQ (engine->tapsLineLeft.size(), p.tapsLength);
-    EXPECT_EQ (engine->tapsLineRight.size(), p.tapsLength);
+    EXPECT_EQ (engine->taps.lineLeft.size(), p.tapsLength);
+    EXPECT_EQ (engine->taps.lineRight.size(), p.tapsLength);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, EnginePrepare,
@@ -71,14 +71,14 @@ TEST (EngineRecord, SecondPreparationAtAnotherRateLeavesSilentZeroedBuffers)
         rig.run();
 
     ASSERT_GT (activeVoices (*rig.engine), 0);
-    ASSERT_FALSE (allZero (rig.engine->tapsLineLeft));
+    ASSERT_FALSE (allZero (rig.engine->taps.lineLeft));
 
     rig.engine->prepare (22050.0, 128);
 
     EXPECT_EQ (activeVoices (*rig.engine), 0);
-    EXPECT_TRUE (allZero (rig.engine->tapsLineLeft));
-    EXPECT_TRUE (allZero (rig.engine->tapsLineRight));
-    EXPECT_EQ (rig.engine->tapsLineLeft.size(), 22050u * 8u + 8u);
+    EXPECT_TRUE (allZero (rig.engine->taps.lineLeft));
+    EXPECT_TRUE (allZero (rig.engine->taps.lineRight));
+    EXPECT_EQ (rig.engine->taps.lineLeft.size(), 22050u * 8u + 8u);
 
     for (const auto& voice : rig.engine->voices)
     {

@@ -14,8 +14,15 @@ TEST (HalfBandFir, TapsMatchTheDesignAndAddUpToOne)
     // Taps at odd distance from the centre; the ones at even distance (other than the centre) vanish.
     // clang-format off
     const std::vector<std::pair<int, float>> expected {
-        { 15, 0.5000046f }, { 14, 0.3126333f },  { 12, -0.0901069f }, { 10, 0.0401074f },
-        { 8, -0.0179170f }, { 6, 0.0071009f },   { 4, -0.0022303f },   { 2, 0.0004103f }, { 0, 0.0f },
+        { 15, 0.5000046f },
+        { 14, 0.3126333f },
+        { 12, -0.0901069f },
+        { 10, 0.0401074f },
+        { 8, -0.0179170f },
+        { 6, 0.0071009f },
+        { 4, -0.0022303f },
+        { 2, 0.0004103f },
+        { 0, 0.0f },
     };
     // clang-format on
 
@@ -138,4 +145,35 @@ TEST (HalfBandFir, RecoversFromANonFiniteSample)
         y = fir.decimate (0.25f, 0.25f);
 
     EXPECT_NEAR (y, 0.25f, 1.0e-6f);
+}
+
+TEST (HalfBandFir, BlocksGiveExactlyWhatSingleCallsGive)
+{
+    // Block lengths around the four-output step and past the sixteen pairs done at once; between
+    // blocks single calls go on, so the ring a block leaves is checked as well as its outputs.
+    for (int pairs : { 1, 3, 4, 7, 16, 21, 40 })
+    {
+        HalfBandFir single, block;
+        std::vector<float> in (2 * (size_t) pairs), expected ((size_t) pairs), got ((size_t) pairs);
+        unsigned seed = 12345u + (unsigned) pairs;
+
+        for (int round = 0; round < 5; ++round)
+        {
+            for (auto& x : in)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                x = (float) (seed >> 8) / 8388608.0f - 1.0f;
+            }
+
+            for (int n = 0; n < pairs; ++n)
+                expected[(size_t) n] = single.decimate (in[2 * (size_t) n], in[2 * (size_t) n + 1]);
+
+            block.decimateBlock (in.data(), pairs, got.data());
+
+            for (int n = 0; n < pairs; ++n)
+                ASSERT_EQ (got[(size_t) n], expected[(size_t) n]) << pairs << " pairs, round " << round << ", output " << n;
+
+            ASSERT_EQ (single.decimate (0.5f, -0.25f), block.decimate (0.5f, -0.25f)) << pairs << " pairs, round " << round;
+        }
+    }
 }

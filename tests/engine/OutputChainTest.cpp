@@ -70,7 +70,7 @@ TEST (OutputChain, HighPassAtItsMinimumIsSkippedAndAboveItRuns)
         rig[pidx::highPass] = hz;
         auto l = sine (256, 100.0f, 0.5f), r = sine (256, 130.0f, 0.5f);
         rig.chain (l, r);
-        const bool filtered = rig.engine->highPassLeft[0] != 0.0f || rig.engine->highPassRight[1] != 0.0f;
+        const bool filtered = rig.engine->highPass.left[0] != 0.0f || rig.engine->highPass.right[1] != 0.0f;
         EXPECT_EQ (filtered, hz > 21.0f) << hz << " Hz";
     }
 
@@ -100,7 +100,7 @@ TEST (OutputChain, BitsRoundsAndEscoriaHolds)
     {
         float l = -1.5f + static_cast<float> (i) / 64.0f, r = -0.35f;
         rig.engine->processOutputChain (rig.frame.data(), &l, &r, 1, 120.0);
-        const auto* held = rig.engine->escoriaHeld;
+        const auto* held = rig.engine->heat.escoriaHeld;
 
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ (held[c] * 8.0f, std::round (held[c] * 8.0f)) << held[c];
@@ -126,17 +126,17 @@ TEST (OutputChain, HeatFadesOutWhenSwitchedOff)
     rig[pidx::heat] = 1.0f;
     auto l = sine (4800, 200.0f, 0.5f);
     rig.chain (l);
-    EXPECT_GT (rig.engine->heatMix, 0.99f);
+    EXPECT_GT (rig.engine->heat.mix, 0.99f);
 
     rig[pidx::heatOn] = 0.0f;
-    const auto before = rig.engine->heatMix;
+    const auto before = rig.engine->heat.mix;
     auto one = sine (1, 200.0f, 0.5f);
     rig.chain (one);
-    EXPECT_NEAR (rig.engine->heatMix, 0.99f * before, 1.0e-6f); // one sample: down by 1 %, not cut
+    EXPECT_NEAR (rig.engine->heat.mix, 0.99f * before, 1.0e-6f); // one sample: down by 1 %, not cut
 
     auto more = sine (2000, 200.0f, 0.5f);
     rig.chain (more);
-    EXPECT_LE (rig.engine->heatMix, 0.001f);
+    EXPECT_LE (rig.engine->heat.mix, 0.001f);
 }
 
 TEST (OutputChain, TapTimesFollowTempoAndStopAtEightSeconds)
@@ -159,7 +159,7 @@ TEST (OutputChain, TapTimesFollowTempoAndStopAtEightSeconds)
         rig[pidx::tap1Time] = static_cast<float> (c.choice);
         std::vector<float> l (16), r (16);
         rig.chain (l, r, c.tempo);
-        EXPECT_NEAR (rig.engine->tapDelay[0], c.expectedSamples, 0.01f) << "choice " << c.choice << " at " << c.tempo;
+        EXPECT_NEAR (rig.engine->taps.delay[0], c.expectedSamples, 0.01f) << "choice " << c.choice << " at " << c.tempo;
     }
 
     // A new TIME glides, 5 % of the way a chunk.
@@ -167,10 +167,10 @@ TEST (OutputChain, TapTimesFollowTempoAndStopAtEightSeconds)
     rig[pidx::tapsOn] = 1.0f;
     std::vector<float> l (16), r (16);
     rig.chain (l, r);
-    const auto from = rig.engine->tapDelay[0];
+    const auto from = rig.engine->taps.delay[0];
     rig[pidx::tap1Time] = 10.0f; // 1/4
     rig.chain (l, r);
-    EXPECT_NEAR (rig.engine->tapDelay[0], from + (24000.0f - from) * 0.05f, 0.01f);
+    EXPECT_NEAR (rig.engine->taps.delay[0], from + (24000.0f - from) * 0.05f, 0.01f);
 }
 
 TEST (OutputChain, TapsEchoTheInput)
@@ -222,7 +222,7 @@ TEST (OutputChain, TalvenOffFadesTheVoicesButNotTheWinds)
     winds[3000] = 0.5f;
     rig.engine->windsLeft = winds.data();
     rig.engine->windsRight = winds.data();
-    rig.engine->talvenGain = 1.0f; // as if it had been on
+    rig.engine->talven.gain = 1.0f; // as if it had been on
     auto l = sine (4096, 440.0f, 0.5f), r = l;
 
     for (int start = 0; start < 4096; start += 16)
@@ -268,10 +268,10 @@ TEST (OutputChain, RecoversFromValuesThatAreNotNumbers)
     EXPECT_TRUE (allFinite (after) && allFinite (afterRight));
     EXPECT_GT (peak (after, 48000), 0.1f);
 
-    for (const auto x : rig.engine->tapsLineLeft)
+    for (const auto x : rig.engine->taps.lineLeft)
         ASSERT_TRUE (std::isfinite (x));
 
-    EXPECT_TRUE (std::isfinite (rig.engine->dcBlockOut[0]) && std::isfinite (rig.engine->dcBlockIn[1]));
+    EXPECT_TRUE (std::isfinite (rig.engine->out.dcBlock[0].out) && std::isfinite (rig.engine->out.dcBlock[1].in));
 }
 
 TEST (OutputChain, EngineRecoversFromANotANumberSetting)

@@ -194,6 +194,16 @@ TEST (EngineProcess, Env3MovesEachVoiceOnItsOwn)
 }
 
 //==============================================================================
+namespace
+{
+/** Publishes a scope ring written by hand up to `write`, as if the audio thread had played it. */
+void publishRing (CoreEngine& e, int write)
+{
+    e.scopeWrite = write;
+    e.publishDisplay();
+}
+} // namespace
+
 TEST (EngineSnapshot, ScopeStartsAtARisingZeroCrossing)
 {
     EngineRig rig;
@@ -205,13 +215,13 @@ TEST (EngineSnapshot, ScopeStartsAtARisingZeroCrossing)
 
     for (const int write : { 0, 1000, 2047, 4095 })
     {
-        e.scopeWrite = write;
+        publishRing (e, write);
         EngineSnapshot snap;
         e.fillSnapshot (snap);
         const auto start = findScopeStart (e.scopeRing, write);
-        EXPECT_GT (e.scopeRing[start], 0.0f);
-        EXPECT_LE (e.scopeRing[(start + 4095) % 4096], 0.0f);
-        EXPECT_EQ (snap.scope[0], e.scopeRing[start]);
+        EXPECT_GT (e.scopeRing[start].load(), 0.0f);
+        EXPECT_LE (e.scopeRing[(start + 4095) % 4096].load(), 0.0f);
+        EXPECT_EQ (snap.scope[0], e.scopeRing[start].load());
 
         // The window lies in samples already written, ending at least two before the newest.
         const auto distanceBack = ((write - start) % 4096 + 4096) % 4096;
@@ -231,16 +241,55 @@ TEST (EngineSnapshot, FallbackWindowEndsTwoBeforeTheNewest)
     for (const int write : { 0, 5, 1025, 3000 })
     {
         EXPECT_EQ (findScopeStart (e.scopeRing, write), ((write - 1025) % 4096 + 4096) % 4096);
-        e.scopeWrite = write;
+        publishRing (e, write);
         EngineSnapshot snap;
         e.fillSnapshot (snap);
-        EXPECT_EQ (snap.scope[1023], e.scopeRing[((write - 2) % 4096 + 4096) % 4096]);
+        EXPECT_EQ (snap.scope[1023], e.scopeRing[((write - 2) % 4096 + 4096) % 4096].load());
     }
 
     std::fill (std::begin (e.scopeRing), std::end (e.scopeRing), 0.0f);
+    publishRing (e, e.scopeWrite);
     EngineSnapshot silent;
     e.fillSnapshot (silent);
     EXPECT_TRUE (std::all_of (std::begin (silent.scope), std::end (silent.scope), [] (float x) { return x == 0.0f; }));
+}
+
+TEST (EngineSnapshot, ShowsTheLanesAsTheLastBlockLeftThem)
+{
+    // Lanes that mutate every cycle: the snapshot after each block holds the lanes' state then,
+    // MUTATE offsets included, also after a reset has cleared them.
+    EngineRig rig;
+    rig.set ({ { pidx::seqOn, 1.0f }, { pidx::lane1Mutate, 1.0f }, { pidx::lane1Length, 2.0f }, { pidx::lane1Rate, 0.0f } });
+    rig.noteOn (60);
+    bool mutated = false;
+
+    const auto expectSameLanes = [&] (const char* when) {
+        EngineSnapshot snap;
+        rig.engine->fillSnapshot (snap);
+
+        for (int l = 0; l < CoreEngine::numLanes; ++l)
+        {
+            const auto& lane = rig.engine->lanes[l];
+            ASSERT_EQ (snap.laneStep[l], lane.stepIndex) << when;
+            ASSERT_EQ (snap.laneValue[l], lane.output) << when;
+            ASSERT_EQ (snap.laneFlash[l], lane.flash) << when;
+
+            for (int k = 0; k < 32; ++k)
+                ASSERT_EQ (snap.laneMutation[l][k], lane.mutation[k]) << when << ", lane " << l << ", step " << k;
+        }
+
+        mutated = mutated || snap.laneMutation[0][0] != 0.0f || snap.laneMutation[0][1] != 0.0f;
+    };
+
+    for (int block = 0; block < 400; ++block)
+    {
+        rig.run();
+        expectSameLanes ("while playing");
+    }
+
+    EXPECT_TRUE (mutated);
+    rig.engine->reset();
+    expectSameLanes ("after a reset");
 }
 
 TEST (EngineSnapshot, CountsVoicesAndNotes)

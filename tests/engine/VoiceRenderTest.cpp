@@ -1,7 +1,7 @@
 // Voice rendering: the numbers a voice's chunk set-up must give, the oscillator shapes, the
 // release ending a voice, and a spectral check of the band-limited oscillator after decimation.
 #include "EngineTestSupport.h"
-#include "engine/WavetableBank.h"
+#include "dsp/WavetableBank.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -200,14 +200,7 @@ TEST (VoiceRender, SlopOffStartsAtPhaseZero)
 TEST (VoiceRender, WavesOffContributesNothing)
 {
     EngineRig rig;
-    rig.set ({
-        { pidx::osc1Level, 0.0f },
-        { pidx::osc2Level, 0.0f },
-        { pidx::wave3Level, 1.0f },
-        { pidx::wave4Level, 1.0f },
-        { pidx::ring, 1.0f },
-        { pidx::wavesOn, 0.0f },
-    });
+    rig.set ({ { pidx::osc1Level, 0.0f }, { pidx::osc2Level, 0.0f }, { pidx::wave3Level, 1.0f }, { pidx::wave4Level, 1.0f }, { pidx::ring, 1.0f }, { pidx::wavesOn, 0.0f } });
     rig.noteOn (60);
     EXPECT_EQ (rig.peakOver (20), 0.0f);
 
@@ -247,19 +240,7 @@ TEST (VoiceRender, HighSawHasNoStrongAliasingAfterDecimation)
     constexpr int order = 14;
     constexpr int size = 1 << order;
     EngineRig rig (48000.0);
-    rig.set ({
-        { pidx::slop, 0.0f },
-        { pidx::osc2Level, 0.0f },
-        { pidx::osc1Level, 1.0f },
-        { pidx::cutoff, 16000.0f },
-        { pidx::resonance, 0.0f },
-        { pidx::filterDrive, 0.0f },
-        { pidx::envAmount, 0.0f },
-        { pidx::env2Sustain, 1.0f },
-        { pidx::velocity, 0.0f },
-        { pidx::lane1Dest, 0.0f },
-        { pidx::wheelDest, 0.0f },
-    });
+    rig.set ({ { pidx::slop, 0.0f }, { pidx::osc2Level, 0.0f }, { pidx::osc1Level, 1.0f }, { pidx::cutoff, 16000.0f }, { pidx::resonance, 0.0f }, { pidx::filterDrive, 0.0f }, { pidx::envAmount, 0.0f }, { pidx::env2Sustain, 1.0f }, { pidx::velocity, 0.0f }, { pidx::lane1Dest, 0.0f }, { pidx::wheelDest, 0.0f } });
     rig.noteOn (100); // 2637 Hz: harmonics up to the oversampled Nyquist and beyond
 
     for (int i = 0; i < 40; ++i)

@@ -1,5 +1,6 @@
 #include "processor/Crossing.h"
 
+#include "ShoreSides.h"
 #include "params/ParamTable.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,39 @@ TEST (CrossModes, CountsAndChosenEntries)
     {
         int index, mode;
     } cases[] = {
-        { 352, 0 }, { 374, 0 }, { 377, 0 }, { 378, 0 }, { 387, 0 }, { 388, 0 }, { 389, 0 }, { 408, 0 },
-        { 409, 0 }, { 411, 0 }, { 412, 0 },
-        { 413, 0 }, { 417, 0 }, { 418, 0 }, { 419, 0 }, { 420, 0 }, { 421, 0 }, { 456, 0 },   // NORTE ON .. UNISON, ARP
-        { 413 + 144, 0 }, { 456 + 144, 0 },                                                    // PONIENTE ON, ARP
-        { 605, 0 }, { 614, 0 },
-        { 410, 1 }, { 414, 1 }, { 436, 1 }, { 33, 1 }, { 160, 1 }, { 314, 1 },
-        { 416, 2 }, { 161, 2 }, { 288, 2 }, { 316, 2 }, { 0, 2 },
+        { 352, 0 },
+        { 374, 0 },
+        { 377, 0 },
+        { 378, 0 },
+        { 387, 0 },
+        { 388, 0 },
+        { 389, 0 },
+        { 408, 0 },
+        { 409, 0 },
+        { 411, 0 },
+        { 412, 0 },
+        { 413, 0 },
+        { 417, 0 },
+        { 418, 0 },
+        { 419, 0 },
+        { 420, 0 },
+        { 421, 0 },
+        { 456, 0 }, // NORTE ON .. UNISON, ARP
+        { 413 + 144, 0 },
+        { 456 + 144, 0 }, // PONIENTE ON, ARP
+        { 605, 0 },
+        { 614, 0 },
+        { 410, 1 },
+        { 414, 1 },
+        { 436, 1 },
+        { 33, 1 },
+        { 160, 1 },
+        { 314, 1 },
+        { 416, 2 },
+        { 161, 2 },
+        { 288, 2 },
+        { 316, 2 },
+        { 0, 2 },
     };
     // clang-format on
     for (const auto& c : cases)
@@ -44,7 +71,8 @@ TEST (ShoreExchange, StartsSizedEmptyAndAtVersionZero)
 {
     ShoreExchange exchange;
     EXPECT_EQ (exchange.handOverSize, numParams);
-    for (const auto* side : { &exchange.handOver, &exchange.audioHandOver })
+    const auto messageCopy = messageSide (exchange);
+    for (const ShoreHandOver* side : { &messageCopy, static_cast<const ShoreHandOver*> (&exchange.audioHandOver) })
     {
         EXPECT_EQ (side->version, 0);
         for (int k = 0; k < numShores; ++k)
@@ -66,10 +94,10 @@ TEST (ShoreExchange, EveryWriteCountsAndSlotZeroIsNeverHandedOver)
     exchange.publishShore (0, three.data());
     exchange.publishShore (8, three.data());
 
-    EXPECT_EQ (exchange.handOver.version, 7);
+    EXPECT_EQ (messageSide (exchange).version, 7);
     const std::array<bool, 8> expected { false, false, false, true, false, false, false, false };
-    EXPECT_EQ (exchange.handOver.present, expected);
-    EXPECT_EQ (exchange.handOver.values[0], shoreOf (0.0f));
+    EXPECT_EQ (messageSide (exchange).present, expected);
+    EXPECT_EQ (messageSide (exchange).values[0], shoreOf (0.0f));
 
     ASSERT_TRUE (exchange.takeLatest());
     EXPECT_EQ (exchange.audioHandOver.present, expected);
@@ -86,7 +114,7 @@ TEST (ShoreExchange, BusyLockKeepsTheStaleCopyWithoutWaiting)
 
     bool copied = true;
     {
-        const juce::SpinLock::ScopedLockType heldByTheMessageThread (exchange.shoreLock);
+        const juce::SpinLock::ScopedLockType heldByTheMessageThread (exchange.shoreLock());
         std::thread audio ([&] { copied = exchange.takeLatest(); });
         audio.join(); // returns although the lock stays held
     }
@@ -120,7 +148,7 @@ TEST (ShoreExchange, EmptiedSlotKeepsItsNumbersButIsNoLongerPresent)
 
     exchange.publishShore (5, nullptr);
     ASSERT_TRUE (exchange.takeLatest());
-    EXPECT_FALSE (exchange.handOver.present[5]);
+    EXPECT_FALSE (messageSide (exchange).present[5]);
     EXPECT_FALSE (exchange.audioHandOver.present[5]);
     EXPECT_EQ (exchange.audioHandOver.values[5], five);
 }

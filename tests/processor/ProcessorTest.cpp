@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "ShoreSides.h"
 
 #include "processor/HostLayout.h"
 #include "params/ParamTable.h"
@@ -119,7 +120,7 @@ TEST_F (ProcessorTest, CrossingTableIsBuilt)
     EXPECT_EQ (std::count (modes.begin(), modes.end(), notCrossed), 77);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), switched), 219);
     EXPECT_EQ (processor->vaiven.shoreExchange.handOverSize, numParams);
-    EXPECT_EQ (processor->vaiven.shoreExchange.handOver.version, 0);
+    EXPECT_EQ (messageSide (processor->vaiven.shoreExchange).version, 0);
     EXPECT_EQ (processor->vaiven.crossSlots.a, 0);
     EXPECT_EQ (processor->vaiven.crossSlots.b, 1);
 }

@@ -1,5 +1,6 @@
 // The shores in the host state: saved in "VAIVEN", restored through setShores.
 #include "ProcessorFixture.h"
+#include "ShoreSides.h"
 
 #include "params/ParamTable.h"
 #include "processor/ShoreTree.h"
@@ -51,7 +52,7 @@ TEST_F (ProcessorTest, ShoresSurviveSavingAndRestoring)
     juce::MemoryBlock block;
     processor->getStateInformation (block);
     VyraCorvessaProcessor second;
-    const auto versionBefore = second.vaiven.shoreExchange.handOver.version;
+    const auto versionBefore = messageSide (second.vaiven.shoreExchange).version;
     second.setStateInformation (block.getData(), (int) block.getSize());
 
     std::vector<float> defaults ((size_t) numParams);
@@ -69,18 +70,18 @@ TEST_F (ProcessorTest, ShoresSurviveSavingAndRestoring)
             EXPECT_NEAR (restored.values[(size_t) i], expected, std::abs (expected) * 1e-5f + 1e-6f) << k << " " << table[(size_t) i].id;
         }
     }
-    EXPECT_EQ (second.vaiven.shoreExchange.handOver.version, versionBefore + 7);
-    EXPECT_TRUE (second.vaiven.shoreExchange.handOver.present[5]);
+    EXPECT_EQ (messageSide (second.vaiven.shoreExchange).version, versionBefore + 7);
+    EXPECT_TRUE (messageSide (second.vaiven.shoreExchange).present[5]);
 
     // Another product's state is refused whole and leaves them; one of ours without "VAIVEN"
     // empties them all.
     restore (second, "<VYRA_TESSARIN/>");
     EXPECT_TRUE (second.shores[5].has_value());
-    EXPECT_TRUE (second.vaiven.shoreExchange.handOver.present[5]);
+    EXPECT_TRUE (messageSide (second.vaiven.shoreExchange).present[5]);
     restore (second, "<VYRA_CORVESSA/>");
     for (const auto& slot : second.shores)
         EXPECT_FALSE (slot.has_value());
-    EXPECT_FALSE (second.vaiven.shoreExchange.handOver.present[5]);
+    EXPECT_FALSE (messageSide (second.vaiven.shoreExchange).present[5]);
 }
 
 TEST_F (ProcessorTest, StoredShoresAreReadWithCare)

@@ -1,5 +1,6 @@
 // Shore changes from the shore menu and the RESET dock's resets, each one named undo step.
 #include "ProcessorFixture.h"
+#include "ShoreSides.h"
 
 #include "params/ParamTable.h"
 #include "processor/HistoryStepName.h"
@@ -51,20 +52,20 @@ protected:
 
 TEST_F (ShoreStepsTest, ShoreMenuChangesAreOneStepEachWay)
 {
-    const auto version = processor->vaiven.shoreExchange.handOver.version;
+    const auto version = messageSide (processor->vaiven.shoreExchange).version;
     ShoreSlots slots;
     slots[3] = shoreNamed ("C", 2000.0f);
     processor->changeShores (slots, "SHORE C  FROM KNOBS");
 
     ASSERT_TRUE (processor->shores[3].has_value());
     EXPECT_EQ (processor->shores[3]->name, "C");
-    EXPECT_TRUE (processor->vaiven.shoreExchange.handOver.present[3]);
-    EXPECT_EQ (processor->vaiven.shoreExchange.handOver.version, version + 7);
+    EXPECT_TRUE (messageSide (processor->vaiven.shoreExchange).present[3]);
+    EXPECT_EQ (messageSide (processor->vaiven.shoreExchange).version, version + 7);
     EXPECT_EQ (stepLabels(), juce::StringArray ("SHORE C  FROM KNOBS"));
 
     ASSERT_TRUE (processor->undoManager.undo());
     EXPECT_FALSE (processor->shores[3].has_value());
-    EXPECT_FALSE (processor->vaiven.shoreExchange.handOver.present[3]);
+    EXPECT_FALSE (messageSide (processor->vaiven.shoreExchange).present[3]);
     ASSERT_TRUE (processor->undoManager.redo());
     EXPECT_EQ (processor->shores[3]->values[pidx::cutoff], 2000.0f);
 }
@@ -161,14 +162,14 @@ TEST_F (ShoreStepsTest, ResettingShoresEmptiesThemInTheSameStep)
     EXPECT_EQ (stepLabels(), juce::StringArray ("RESET  FEEDBACK SHORES"));
     for (const auto& slot : processor->shores)
         EXPECT_FALSE (slot.has_value());
-    EXPECT_FALSE (processor->vaiven.shoreExchange.handOver.present[1]);
+    EXPECT_FALSE (messageSide (processor->vaiven.shoreExchange).present[1]);
 
-    const auto version = processor->vaiven.shoreExchange.handOver.version;
+    const auto version = messageSide (processor->vaiven.shoreExchange).version;
     ASSERT_TRUE (processor->undoManager.undo());
     ASSERT_TRUE (processor->shores[1].has_value() && processor->shores[3].has_value());
     EXPECT_EQ (processor->shores[3]->name, "D");
     EXPECT_EQ (processor->shores[3]->values[pidx::cutoff], 3000.0f);
-    EXPECT_TRUE (processor->vaiven.shoreExchange.handOver.present[3]);
-    EXPECT_GT (processor->vaiven.shoreExchange.handOver.version, version);
+    EXPECT_TRUE (messageSide (processor->vaiven.shoreExchange).present[3]);
+    EXPECT_GT (messageSide (processor->vaiven.shoreExchange).version, version);
     EXPECT_NEAR (plain (pidx::fbAmount), 0.9f, 1.0e-6f);
 }

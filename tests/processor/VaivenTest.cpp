@@ -1,6 +1,7 @@
 // VAIVÉN through the audio callback: what each engine plays along a route and on the pad, the
 // glide and the tide, the partner's start and stop, the crossfade, and the shores' hand-over.
 #include "ProcessorFixture.h"
+#include "ShoreSides.h"
 #include "TestPlayHead.h"
 
 #include "params/ParamTable.h"
@@ -375,14 +376,14 @@ TEST_F (VaivenTest, SetShoresHandsSlotsOneToSevenOverAsNormalisedValues)
     slots[3] = shore;
 
     const auto& exchange = processor->vaiven.shoreExchange;
-    const auto before = exchange.handOver.version;
+    const auto before = messageSide (exchange).version;
     processor->setShores (slots);
 
-    EXPECT_EQ (exchange.handOver.version, before + 7);
+    EXPECT_EQ (messageSide (exchange).version, before + 7);
     const std::array<bool, 8> present { false, false, false, true, false, false, false, false };
-    EXPECT_EQ (exchange.handOver.present, present);
-    EXPECT_NEAR (exchange.handOver.values[3][cutoff], 0.5f, 1e-6);
-    EXPECT_FLOAT_EQ (exchange.handOver.values[3][osc1Pitch], toNormalised (osc1Pitch, 9.0f));
+    EXPECT_EQ (messageSide (exchange).present, present);
+    EXPECT_NEAR (messageSide (exchange).values[3][cutoff], 0.5f, 1e-6);
+    EXPECT_FLOAT_EQ (messageSide (exchange).values[3][osc1Pitch], toNormalised (osc1Pitch, 9.0f));
     ASSERT_TRUE (processor->shores[3].has_value());
     EXPECT_EQ (processor->shores[3]->name, "SHORE 3");
     EXPECT_TRUE (processor->shores[0].has_value()); // kept, never handed over
@@ -390,11 +391,11 @@ TEST_F (VaivenTest, SetShoresHandsSlotsOneToSevenOverAsNormalisedValues)
     // The audio thread takes them the next block VAIVÉN is on.
     setPlain (vaivenOn, 1.0f);
     playBlock();
-    EXPECT_EQ (exchange.audioHandOver.version, exchange.handOver.version);
+    EXPECT_EQ (exchange.audioHandOver.version, messageSide (exchange).version);
     EXPECT_EQ (exchange.audioHandOver.present, present);
 
     // Emptying a slot clears its flag, and the version moves again.
     processor->setShores ({});
-    EXPECT_EQ (exchange.handOver.version, before + 14);
-    EXPECT_FALSE (exchange.handOver.present[3]);
+    EXPECT_EQ (messageSide (exchange).version, before + 14);
+    EXPECT_FALSE (messageSide (exchange).present[3]);
 }

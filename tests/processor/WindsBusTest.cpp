@@ -33,14 +33,10 @@ TEST (WindsBus, BlocksDcAndClipsSoftly)
         const char* what;
         std::vector<float> left, right, expectedLeft, expectedRight;
     } cases[] = {
-        { "quiet samples pass the first sample unchanged", { 0.5f, 0.5f }, { -0.25f, 0.0f },
-          { 0.5f, 0.9995f * 0.5f }, { -0.25f, 0.25f - 0.9995f * 0.25f } },
-        { "a first sample of 2 stays just under 1", { 2.0f }, { -2.0f },
-          { 0.9f + 0.1f * std::tanh (11.0f) }, { -(0.9f + 0.1f * std::tanh (11.0f)) } },
-        { "a sample that is not a number leaves as 0", { 0.5f, notANumber, 0.25f }, { 0.5f, 0.5f, 0.5f },
-          { 0.5f, 0.0f, 0.25f }, { 0.5f, 0.5f, 0.9995f * 0.5f } },
-        { "an infinite sample leaves as 0 and clears the blocker", { 0.5f, infinite, 0.25f }, { 0.0f, 0.0f, 0.0f },
-          { 0.5f, 0.0f, 0.25f }, { 0.0f, 0.0f, 0.0f } },
+        { "quiet samples pass the first sample unchanged", { 0.5f, 0.5f }, { -0.25f, 0.0f }, { 0.5f, 0.9995f * 0.5f }, { -0.25f, 0.25f - 0.9995f * 0.25f } },
+        { "a first sample of 2 stays just under 1", { 2.0f }, { -2.0f }, { 0.9f + 0.1f * std::tanh (11.0f) }, { -(0.9f + 0.1f * std::tanh (11.0f)) } },
+        { "a sample that is not a number leaves as 0", { 0.5f, notANumber, 0.25f }, { 0.5f, 0.5f, 0.5f }, { 0.5f, 0.0f, 0.25f }, { 0.5f, 0.5f, 0.9995f * 0.5f } },
+        { "an infinite sample leaves as 0 and clears the blocker", { 0.5f, infinite, 0.25f }, { 0.0f, 0.0f, 0.0f }, { 0.5f, 0.0f, 0.25f }, { 0.0f, 0.0f, 0.0f } },
     };
     // clang-format on
     for (const auto& c : cases)
@@ -52,7 +48,7 @@ TEST (WindsBus, BlocksDcAndClipsSoftly)
             EXPECT_FLOAT_EQ (out.left[i], c.expectedLeft[i]) << c.what << ", left " << i;
             EXPECT_FLOAT_EQ (out.right[i], c.expectedRight[i]) << c.what << ", right " << i;
         }
-        for (float s : { bus.dcIn[0], bus.dcIn[1], bus.dcOut[0], bus.dcOut[1] })
+        for (float s : { bus.dcBlock[0].in, bus.dcBlock[1].in, bus.dcBlock[0].out, bus.dcBlock[1].out })
             EXPECT_TRUE (std::isfinite (s)) << c.what;
     }
 }

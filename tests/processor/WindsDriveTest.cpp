@@ -397,10 +397,10 @@ TEST_F (WindsDriveTest, TheDisplayShowsTheWindsAndSkipsAnUpdateWhileItsLockIsBus
     EXPECT_EQ (d.scope.back(), 0.5f * (processor->windsOut.left[63] + processor->windsOut.right[63]));
 
     {
-        const juce::SpinLock::ScopedLockType busy (processor->windsDisplayLock);
+        const juce::SpinLock::ScopedLockType busy (processor->windsDisplay.lock());
         play (noteOn (67));
-        EXPECT_EQ (processor->windsDisplay.noteEvents, 1u); // left as it was
     }
+    EXPECT_EQ (display().noteEvents, 1u); // left as it was while the lock was busy
     play ({});
     EXPECT_EQ (display().noteEvents, 2u);
 }

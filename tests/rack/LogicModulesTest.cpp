@@ -3,7 +3,7 @@
 
 #include "StaticTransferCase.h"
 
-#include "rack/FamilyKernels.h"
+#include "rack/ModuleKernels.h"
 
 #include <gtest/gtest.h>
 

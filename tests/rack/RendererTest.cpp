@@ -3,6 +3,7 @@
 
 #include "WindsTestRig.h"
 
+#include "dsp/Shapers.h"
 #include "rack/RackVoiceRenderer.h"
 
 #include <gtest/gtest.h>
@@ -334,9 +335,9 @@ TEST (RackRenderer, SharedHelpers)
         EXPECT_LT (h, 1.0f);
     }
 
-    EXPECT_EQ (softClip3 (3.0f), 1.0f);
-    EXPECT_EQ (softClip3 (-30.0f), -1.0f);
-    EXPECT_EQ (softClip3 (0.0f), 0.0f);
+    EXPECT_EQ (vyra::dsp::saturate (3.0f), 1.0f);
+    EXPECT_EQ (vyra::dsp::saturate (-30.0f), -1.0f);
+    EXPECT_EQ (vyra::dsp::saturate (0.0f), 0.0f);
     EXPECT_EQ (cacheModuleOutputCounts()[ModuleType::out], 3);
     EXPECT_EQ (cacheModuleOutputCounts()[ModuleType::keyboard], 4);
 

@@ -5,7 +5,8 @@
 
 #include "rack/SourceModules.h"
 
-#include "engine/WavetableBank.h"
+#include "dsp/PolyBlep.h"
+#include "dsp/WavetableBank.h"
 
 #include <gtest/gtest.h>
 
@@ -266,8 +267,8 @@ TEST (Sources, AnalogWaveShapes)
 
     // Out-of-range waves play SAW.
     EXPECT_EQ (rackAnalogWave (11, 0.3, 0.001, 0.5f, state), rackAnalogWave (AnalogWave::saw, 0.3, 0.001, 0.5f, state));
-    EXPECT_EQ (polyBlep (0.5, 0.01), 0.0);
-    EXPECT_EQ (polyBlep (0.0, 0.01), -1.0);
+    EXPECT_EQ (vyra::dsp::polyBlep (0.5, 0.01), 0.0);
+    EXPECT_EQ (vyra::dsp::polyBlep (0.0, 0.01), -1.0);
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
             // Now and then the message thread holds the shore lock while the block plays.
             const bool shoresBusy = block % 23 == 0;
             if (shoresBusy)
-                p.vaiven.shoreExchange.shoreLock.enter();
+                p.vaiven.shoreExchange.shoreLock().enter();
 
             {
                 alloccount::ScopedArm audioThread;
@@ -246,7 +246,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
             }
 
             if (shoresBusy)
-                p.vaiven.shoreExchange.shoreLock.exit();
+                p.vaiven.shoreExchange.shoreLock().exit();
         }
         partnerBlocks += p.vaiven.partnerRuns() ? 1 : 0;
         lfoSeen = std::max (lfoSeen, std::abs (p.lfos.lfoValues[3].load()));

@@ -68,9 +68,11 @@ void prepareSound (VyraCorvessaProcessor& p)
     p.presetSteps.variations[2] = Variation { p.presetSteps.currentValues(), p.rack };
     p.presetSteps.variations[5] = Variation { p.presetSteps.currentValues(), p.rack };
 
-    p.windsDisplay.level = { 0.22f, 0.12f, 0.3f, 0.0f };
-    p.windsDisplay.voices = { 3, 1, 0, 0 };
-    p.windsDisplay.morph = { 0.7f, 0.2f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 1.0f };
+    p.windsDisplay.access ([] (WindsDisplay& d) {
+        d.level = { 0.22f, 0.12f, 0.3f, 0.0f };
+        d.voices = { 3, 1, 0, 0 };
+        d.morph = { 0.7f, 0.2f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 1.0f };
+    });
 }
 } // namespace
 

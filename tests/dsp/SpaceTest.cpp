@@ -1,6 +1,6 @@
-#include "engine/SpaceEffect.h"
+#include "dsp/SpaceEffect.h"
 
-#include "engine/EffectTestSignals.h"
+#include "dsp/EffectTestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -108,9 +108,12 @@ TEST (Space, DecayIsLimitedPerType)
 
     // clang-format off
     const Case cases[] = {
-        { SpaceEffect::room, 30.0f, 2.5f, true },     { SpaceEffect::spring, 30.0f, 6.0f, true },
-        { SpaceEffect::hall, 0.1f, 0.2f, true },      { SpaceEffect::cloud, 0.1f, 0.2f, true },
-        { SpaceEffect::shimmer, -4.0f, 0.2f, true },  { SpaceEffect::room, 2.4f, 2.5f, false },
+        { SpaceEffect::room, 30.0f, 2.5f, true },
+        { SpaceEffect::spring, 30.0f, 6.0f, true },
+        { SpaceEffect::hall, 0.1f, 0.2f, true },
+        { SpaceEffect::cloud, 0.1f, 0.2f, true },
+        { SpaceEffect::shimmer, -4.0f, 0.2f, true },
+        { SpaceEffect::room, 2.4f, 2.5f, false },
         { SpaceEffect::hall, 29.0f, 30.0f, false },
     };
     // clang-format on
@@ -166,9 +169,14 @@ TEST (Space, SizeSetsTheLengthsAndGlides)
 
     // clang-format off
     const Case cases[] = {
-        { SpaceEffect::hall, 1.0f, 2.2 },    { SpaceEffect::hall, 0.0f, 0.4 },    { SpaceEffect::room, 1.0f, 0.77 },
-        { SpaceEffect::plate, 0.5f, 0.725 }, { SpaceEffect::spring, 1.0f, 0.48 }, { SpaceEffect::shimmer, 1.0f, 2.15 },
-        { SpaceEffect::cloud, 1.0f, 2.2 },   { SpaceEffect::cloud, 0.0f, 0.8 },
+        { SpaceEffect::hall, 1.0f, 2.2 },
+        { SpaceEffect::hall, 0.0f, 0.4 },
+        { SpaceEffect::room, 1.0f, 0.77 },
+        { SpaceEffect::plate, 0.5f, 0.725 },
+        { SpaceEffect::spring, 1.0f, 0.48 },
+        { SpaceEffect::shimmer, 1.0f, 2.15 },
+        { SpaceEffect::cloud, 1.0f, 2.2 },
+        { SpaceEffect::cloud, 0.0f, 0.8 },
     };
     // clang-format on
 

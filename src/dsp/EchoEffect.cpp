@@ -1,6 +1,7 @@
-#include "engine/EchoEffect.h"
+#include "dsp/EchoEffect.h"
 
-#include "engine/SampleGuard.h"
+#include "dsp/SampleGuard.h"
+#include "dsp/Shapers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,17 +26,23 @@ void clearState (EchoEffect& echo) noexcept
     echo.reversePhase = 0.0;
 }
 
-// 4-point Catmull-Rom read of a line of length n at position p (0 <= p < n).
-float readCatmullRom (const float* line, int n, double p) noexcept
+// 4-point Catmull-Rom reads of the two lines of length n at position p (0 <= p < n): the
+// position is worked out once for both.
+void readCatmullRom (const float* lineL, const float* lineR, int n, double p, float& left, float& right) noexcept
 {
     const int i = (int) p;
     const float t = (float) (p - i);
     const int im1 = i == 0 ? n - 1 : i - 1;
     const int i1 = i + 1 >= n ? i + 1 - n : i + 1;
     const int i2 = i + 2 >= n ? i + 2 - n : i + 2;
-    const float ym1 = line[im1], y0 = line[i], y1 = line[i1], y2 = line[i2];
 
-    return y0 + t * (0.5f * (y1 - ym1) + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + t * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
+    const auto read = [&] (const float* line) {
+        const float ym1 = line[im1], y0 = line[i], y1 = line[i1], y2 = line[i2];
+        return y0 + t * (0.5f * (y1 - ym1) + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2) + t * (0.5f * (y2 - ym1) + 1.5f * (y0 - y1))));
+    };
+
+    left = read (lineL);
+    right = read (lineR);
 }
 
 // Position d samples behind the write position, wrapped into the line.
@@ -47,13 +54,6 @@ double behind (int writePosition, double d, int n) noexcept
         p += n;
 
     return p;
-}
-
-// Odd-order soft saturator, flat at +-1 beyond |v| = 3.
-float saturate (float v) noexcept
-{
-    const float c = std::clamp (v, -3.0f, 3.0f);
-    return c * (c * c + 27.0f) / (9.0f * c * c + 27.0f);
 }
 } // namespace
 
@@ -152,8 +152,11 @@ void echoProcess (EchoEffect& echo,
             const double pos1 = behind (echo.writePosition, std::clamp (2.0 * p1 * c + 1.0, 1.0, (double) (n - 8)), n);
             const double pos2 = behind (echo.writePosition, std::clamp (2.0 * p2 * c + 1.0, 1.0, (double) (n - 8)), n);
 
-            yL = g1 * readCatmullRom (lineL, n, pos1) + g2 * readCatmullRom (lineL, n, pos2);
-            yR = g1 * readCatmullRom (lineR, n, pos1) + g2 * readCatmullRom (lineR, n, pos2);
+            float l1, r1, l2, r2;
+            readCatmullRom (lineL, lineR, n, pos1, l1, r1);
+            readCatmullRom (lineL, lineR, n, pos2, l2, r2);
+            yL = g1 * l1 + g2 * l2;
+            yR = g1 * r1 + g2 * r2;
 
             const double next = echo.reversePhase + 1.0 / c;
             echo.reversePhase = next - std::floor (next);
@@ -166,8 +169,7 @@ void echoProcess (EchoEffect& echo,
                 d += slowSwing * std::sin (twoPi * echo.wobblePhase[0]) + fastSwing * std::sin (twoPi * echo.wobblePhase[1]);
 
             const double pos = behind (echo.writePosition, std::clamp (d, 1.0, (double) (n - 8)), n);
-            yL = readCatmullRom (lineL, n, pos);
-            yR = readCatmullRom (lineR, n, pos);
+            readCatmullRom (lineL, lineR, n, pos, yL, yR);
         }
 
         echo.wobblePhase[0] += slowStep;
@@ -193,7 +195,7 @@ void echoProcess (EchoEffect& echo,
 
             echo.highPassState[c] += (v - echo.highPassState[c]) * b;
             z[c] = v - echo.highPassState[c];
-            fb[c] = hardClip ? std::clamp (feedback * z[c], -2.0f, 2.0f) : saturate (feedback * z[c] * drive) / drive;
+            fb[c] = hardClip ? std::clamp (feedback * z[c], -2.0f, 2.0f) : dsp::saturate (feedback * z[c] * drive) / drive;
         }
 
         const float inL = dryLeft != nullptr ? finiteOrZero (dryLeft[i]) : 0.0f;

@@ -1,12 +1,10 @@
 #pragma once
 
-// The eight built-in wavetables that WAVE 3, WAVE 4 and the winds' TABLE oscillator scan, and the
-// sorted list of parameters that lanes, ENV 3 and the WHEEL may move. Both are process-wide tables,
-// built once on first use (normally from an engine's prepare, on the message thread), read-only
-// afterwards from any thread, and released at exit.
+// The eight built-in wavetables that WAVE 3, WAVE 4 and the winds' TABLE oscillator scan: a
+// process-wide table, built once on first use (normally from an engine's prepare, on the message
+// thread), read-only afterwards from any thread, and released at exit.
 
 #include <cstddef>
-#include <span>
 #include <vector>
 
 namespace vyra
@@ -63,10 +61,5 @@ void buildWavetableBank (WavetableBank& bank);
 /** The process-wide bank, built by whichever thread asks first (others wait), released at exit.
     Call it once from preparation so that the audio thread only ever reads a finished bank. */
 const WavetableBank& wavetableBank();
-
-/** The sorted parameter indices (56 of them, no repeats) that lanes, ENV 3 and the WHEEL can move:
-    every lane destination that is a plain parameter, plus TAP 2 and TAP 3 (moved with TAPS LEVEL)
-    and the four LANE AMOUNT rows. Built on first use like the bank. */
-std::span<const int> modulatableIndices();
 
 } // namespace vyra

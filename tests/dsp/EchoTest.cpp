@@ -1,6 +1,6 @@
-#include "engine/EchoEffect.h"
+#include "dsp/EchoEffect.h"
 
-#include "engine/EffectTestSignals.h"
+#include "dsp/EffectTestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-// CLOCK, SCALE, MATH, QUANTIZE, COMPARE, LOGIC and DIVIDE: gates, pitches and plain numbers.
-// Audio thread; only DIVIDE keeps state (and QUANTIZE its last answer).
+// The LOGIC family: CLOCK, SCALE, MATH, QUANTIZE, COMPARE, LOGIC and DIVIDE: gates, pitches and
+// plain numbers. Audio thread; only DIVIDE keeps state (and QUANTIZE its last answer).
 
-#include "rack/FamilyKernels.h"
+#include "rack/ModuleKernels.h"
 
+#include "dsp/Truncation.h"
 #include "rack/RackVoiceRenderer.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ float quantizePitch (float pitch, int scale) noexcept
 // CLOCK: knobs RATE 0, WIDTH 1, SWING 2; output GATE 0.
 void clockModule (ModuleContext& c, ModuleState&) noexcept
 {
-    const double beats = songStepBeats (wholeRow (c.knob (0)));
+    const double beats = songStepBeats (dsp::truncated (c.knob (0)));
     const double swing = c.knob (2);
     const double width = (1.0 - 0.5 * swing) * (double) c.knob (1);
     float* gate = c.out (0);
@@ -102,7 +103,7 @@ void mathModule (ModuleContext& c, ModuleState&) noexcept
 {
     const float* a = c.input (0);
     const float* b = c.input (1);
-    const int mode = wholeRow (c.knob (0));
+    const int mode = dsp::truncated (c.knob (0));
     float* out = c.out (0);
 
     for (int i = 0; i < c.count; ++i)
@@ -125,7 +126,7 @@ void mathModule (ModuleContext& c, ModuleState&) noexcept
 void quantizeModule (ModuleContext& c, ModuleState& s) noexcept
 {
     const float* in = c.input (0);
-    const int scale = std::clamp (wholeRow (c.knob (0)), 0, 7);
+    const int scale = std::clamp (dsp::truncated (c.knob (0)), 0, 7);
     float* out = c.out (0);
 
     for (int i = 0; i < c.count; ++i)
@@ -163,7 +164,7 @@ void logicModule (ModuleContext& c, ModuleState&) noexcept
 {
     const float* a = c.input (0);
     const float* b = c.input (1);
-    const int mode = wholeRow (c.knob (0));
+    const int mode = dsp::truncated (c.knob (0));
     float* out = c.out (0);
 
     for (int i = 0; i < c.count; ++i)
@@ -191,7 +192,7 @@ void divideModule (ModuleContext& c, ModuleState& s) noexcept
 {
     const float* in = c.input (0);
     const float* reset = c.patched (1) ? c.input (1) : nullptr;
-    const int n = std::max (wholeRow (c.knob (0)), 1);
+    const int n = std::max (dsp::truncated (c.knob (0)), 1);
     float* out = c.out (0);
     int count = s.stage;
     bool passing = s.memory[0] == 1.0f;

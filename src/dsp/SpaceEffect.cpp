@@ -1,6 +1,7 @@
-#include "engine/SpaceEffect.h"
+#include "dsp/SpaceEffect.h"
 
-#include "engine/SampleGuard.h"
+#include "dsp/SampleGuard.h"
+#include "dsp/Shapers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,14 +150,25 @@ void spaceProcess (SpaceEffect& s,
     std::fill (std::begin (gainDelay), std::end (gainDelay), -1.0);
     const int shimmerLength = (int) s.shimmerLine.size();
 
+    // The tank's lines, positions and damping states, held locally through the call.
     double lineMs[SpaceEffect::numLines];
+    double maxDelay[SpaceEffect::numLines];
     int lineLength[SpaceEffect::numLines];
-    float modulation[SpaceEffect::numLines];
+    float* tankLines[SpaceEffect::numLines];
+    int tankWrite[SpaceEffect::numLines];
+    float tankDamp[SpaceEffect::numLines];
+    float modulation[SpaceEffect::numLines] = {};
+    float cloudDepth[SpaceEffect::numLines];
 
     for (int k = 0; k < SpaceEffect::numLines; ++k)
     {
         lineMs[k] = tankMs[k] * sr / 1000.0;
         lineLength[k] = (int) s.tankLines[(size_t) k].size();
+        maxDelay[k] = (double) (lineLength[k] - 4);
+        tankLines[k] = s.tankLines[(size_t) k].data();
+        tankWrite[k] = s.tankWrite[(size_t) k];
+        tankDamp[k] = s.tankDamp[(size_t) k];
+        cloudDepth[k] = (0.6f + 0.08f * (float) k) * shape.modDepth;
     }
 
     for (int i = 0; i < count; ++i)
@@ -203,8 +215,7 @@ void spaceProcess (SpaceEffect& s,
 
             s.shimmerLow += (sum - s.shimmerLow) * c300;
             s.shimmerOut = sum - s.shimmerLow;
-            const float z = std::clamp (2.0f * s.shimmerOut, -3.0f, 3.0f);
-            x += z * (27.0f + z * z) / (27.0f + 9.0f * z * z);
+            x += dsp::saturate (2.0f * s.shimmerOut);
         }
         else
         {
@@ -239,11 +250,10 @@ void spaceProcess (SpaceEffect& s,
         if (type == SpaceEffect::cloud)
         {
             for (int k = 0; k < SpaceEffect::numLines; ++k)
-                modulation[k] = (0.6f + 0.08f * (float) k) * shape.modDepth * ((k & 1) != 0 ? m1 : m2);
+                modulation[k] = cloudDepth[k] * ((k & 1) != 0 ? m1 : m2);
         }
         else
         {
-            std::fill (std::begin (modulation), std::end (modulation), 0.0f);
             modulation[0] = shape.modDepth * m1;
             modulation[5] = shape.modDepth * m2;
         }
@@ -253,10 +263,14 @@ void spaceProcess (SpaceEffect& s,
         for (int k = 0; k < SpaceEffect::numLines; ++k)
         {
             double d = lineMs[k] * factor + modulation[k];
-            d = d < 2.0 ? 2.0 : std::min (d, (double) (lineLength[k] - 4));
+            d = d < 2.0 ? 2.0 : std::min (d, maxDelay[k]);
 
-            const float r = readLinear (s.tankLines[(size_t) k].data(), lineLength[k], wrapBack (s.tankWrite[(size_t) k] - d, lineLength[k]));
-            s.tankDamp[(size_t) k] += (r - s.tankDamp[(size_t) k]) * damp;
+            // d lies inside the line, so one wrap brings the read position into it.
+            auto p = tankWrite[k] - d;
+            p = p < 0.0 ? p + lineLength[k] : p;
+
+            const float r = readLinear (tankLines[k], lineLength[k], p);
+            tankDamp[k] += (r - tankDamp[k]) * damp;
 
             if (d != gainDelay[k])
             {
@@ -264,32 +278,38 @@ void spaceProcess (SpaceEffect& s,
                 gain[k] = (float) std::exp (decayRate * d);
             }
 
-            a[k] = s.tankDamp[(size_t) k] * gain[k];
+            a[k] = tankDamp[k] * gain[k];
         }
 
         // 8 x 8 Hadamard matrix (Sylvester order) as three stages of sums and differences.
-        float h[SpaceEffect::numLines];
-        std::copy (std::begin (a), std::end (a), std::begin (h));
+        float h[SpaceEffect::numLines], h2[SpaceEffect::numLines];
 
-        for (int span = 1; span < SpaceEffect::numLines; span <<= 1)
-            for (int start = 0; start < SpaceEffect::numLines; start += 2 * span)
-                for (int j = start; j < start + span; ++j)
-                {
-                    const float u = h[j], v = h[j + span];
-                    h[j] = u + v;
-                    h[j + span] = u - v;
-                }
+        for (int j = 0; j < 8; j += 2)
+        {
+            h[j] = a[j] + a[j + 1];
+            h[j + 1] = a[j] - a[j + 1];
+        }
+
+        for (int j : { 0, 1, 4, 5 })
+        {
+            h2[j] = h[j] + h[j + 2];
+            h2[j + 2] = h[j] - h[j + 2];
+        }
+
+        for (int j = 0; j < 4; ++j)
+        {
+            h[j] = h2[j] + h2[j + 4];
+            h[j + 4] = h2[j] - h2[j + 4];
+        }
 
         const float injected = 0.35f * x;
 
         for (int k = 0; k < SpaceEffect::numLines; ++k)
         {
-            auto& line = s.tankLines[(size_t) k];
-            int& pos = s.tankWrite[(size_t) k];
-            line[(size_t) pos] = hadamardScale * h[k] + ((k & 1) == 0 ? injected : -injected);
+            tankLines[k][tankWrite[k]] = hadamardScale * h[k] + ((k & 1) == 0 ? injected : -injected);
 
-            if (++pos == lineLength[k])
-                pos = 0;
+            if (++tankWrite[k] == lineLength[k])
+                tankWrite[k] = 0;
         }
 
         float wetL = 0.3f * (a[0] + a[2] + a[4] + a[6]);
@@ -320,6 +340,12 @@ void spaceProcess (SpaceEffect& s,
 
         left[i] += level * wetL;
         right[i] += level * wetR;
+    }
+
+    for (int k = 0; k < SpaceEffect::numLines; ++k)
+    {
+        s.tankWrite[(size_t) k] = tankWrite[k];
+        s.tankDamp[(size_t) k] = tankDamp[k];
     }
 }
 
