@@ -5,6 +5,7 @@
 #include "params/ParamIndex.h"
 
 #include <ctime>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,22 @@ inline double threadSeconds()
     timespec ts {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double> (ts.tv_sec) + 1.0e-9 * static_cast<double> (ts.tv_nsec);
+}
+
+/** Milliseconds of the calling thread's CPU time per call of `once`, called in fives until
+    `seconds` of CPU time have passed (the editor benchmarks time paints and ticks with it). */
+inline double millisecondsPerCall (double seconds, const std::function<void()>& once)
+{
+    int count = 0;
+    const double start = threadSeconds();
+    double elapsed = 0.0;
+    while (elapsed < seconds)
+    {
+        for (int i = 0; i < 5; ++i, ++count)
+            once();
+        elapsed = threadSeconds() - start;
+    }
+    return 1.0e3 * elapsed / (double) count;
 }
 
 /** THE TALVEN with every section and effect that costs time switched on: FEEDBACK, WAVES

@@ -12,23 +12,6 @@
 #include <cstdlib>
 #include <functional>
 
-namespace
-{
-double millisecondsPerPaint (double seconds, const std::function<void()>& paintOnce)
-{
-    int count = 0;
-    const double start = vyra::bench::threadSeconds();
-    double elapsed = 0.0;
-    while (elapsed < seconds)
-    {
-        for (int i = 0; i < 5; ++i, ++count)
-            paintOnce();
-        elapsed = vyra::bench::threadSeconds() - start;
-    }
-    return 1.0e3 * elapsed / (double) count;
-}
-} // namespace
-
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -47,11 +30,11 @@ int main (int argc, char** argv)
     for (int skin = 0; skin < 4; ++skin)
     {
         editor.applySkin (skin);
-        const double wholeMs = millisecondsPerPaint (seconds, [&] {
+        const double wholeMs = vyra::bench::millisecondsPerCall (seconds, [&] {
             juce::Graphics g (whole);
             editor.content.paintEntireComponent (g, true);
         });
-        const double stripMs = millisecondsPerPaint (seconds, [&] {
+        const double stripMs = vyra::bench::millisecondsPerCall (seconds, [&] {
             juce::Graphics g (strip);
             g.setOrigin ({ -852, -758 });
             g.reduceClipRegion (852, 758, 310, 52);

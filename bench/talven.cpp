@@ -16,19 +16,6 @@
 
 namespace
 {
-double millisecondsPer (double seconds, const std::function<void()>& once)
-{
-    int count = 0;
-    const double start = vyra::bench::threadSeconds();
-    double elapsed = 0.0;
-    while (elapsed < seconds)
-    {
-        for (int i = 0; i < 5; ++i, ++count)
-            once();
-        elapsed = vyra::bench::threadSeconds() - start;
-    }
-    return 1.0e3 * elapsed / (double) count;
-}
 
 void setPlain (VyraCorvessaProcessor& p, int index, float plain)
 {
@@ -92,24 +79,24 @@ int main (int argc, char** argv)
     for (int skin = 0; skin < 4; ++skin)
     {
         editor.applySkin (skin);
-        const double wholeMs = millisecondsPer (seconds, [&] {
+        const double wholeMs = vyra::bench::millisecondsPerCall (seconds, [&] {
             juce::Graphics g (whole);
             editor.paintEntireComponent (g, true);
         });
         double areaMs[3] {};
         for (size_t k = 0; k < 3; ++k)
-            areaMs[k] = millisecondsPer (seconds / 3.0, [&] {
+            areaMs[k] = vyra::bench::millisecondsPerCall (seconds / 3.0, [&] {
                 juce::Graphics g (whole);
                 g.reduceClipRegion (areas[k]);
                 editor.paintEntireComponent (g, true);
             });
         const double tickPaintMs = areaMs[0] + areaMs[1] + areaMs[2];
-        const double aloneMs = millisecondsPer (seconds / 3.0, [&] {
+        const double aloneMs = vyra::bench::millisecondsPerCall (seconds / 3.0, [&] {
             juce::Graphics g (viewImage);
             g.addTransform (juce::AffineTransform::scale (0.85f));
             view.paintEntireComponent (g, false);
         });
-        const double tickWorkMs = millisecondsPer (seconds, [&] {
+        const double tickWorkMs = vyra::bench::millisecondsPerCall (seconds, [&] {
             clockMs += 33.0;
             editor.timerCallback();
         });

@@ -14,23 +14,6 @@
 #include <cstdlib>
 #include <functional>
 
-namespace
-{
-double millisecondsPerCall (double seconds, const std::function<void()>& once)
-{
-    int count = 0;
-    const double start = vyra::bench::threadSeconds();
-    double elapsed = 0.0;
-    while (elapsed < seconds)
-    {
-        for (int i = 0; i < 5; ++i, ++count)
-            once();
-        elapsed = vyra::bench::threadSeconds() - start;
-    }
-    return 1.0e3 * elapsed / (double) count;
-}
-} // namespace
-
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -59,16 +42,16 @@ int main (int argc, char** argv)
     for (int skin = 0; skin < 4; ++skin)
     {
         editor.applySkin (skin);
-        const double frontMs = millisecondsPerCall (seconds, [&] {
+        const double frontMs = vyra::bench::millisecondsPerCall (seconds, [&] {
             front.clock += 1.0 / 30.0;
             juce::Graphics g (frontImage);
             front.paintEntireComponent (g, true);
         });
-        const double tickMs = millisecondsPerCall (seconds, [&] {
+        const double tickMs = vyra::bench::millisecondsPerCall (seconds, [&] {
             ms += 33.0;
             editor.timerCallback();
         });
-        const double pageMs = millisecondsPerCall (seconds, [&] {
+        const double pageMs = vyra::bench::millisecondsPerCall (seconds, [&] {
             juce::Graphics g (whole);
             editor.content.paintEntireComponent (g, true);
         });
