@@ -40,7 +40,7 @@ const ViewColours colours { juce::Colour (0xff101418), juce::Colour (0xffe0e0e0)
                             juce::Colour (0xff3c9c8c), juce::Colour (0xffff3a4a), juce::Colour (0xff3ae6ff) };
 } // namespace
 
-TEST (TraceCanvas, TheCanvasTakesThePaintsPixelScaleWithinOneToTwo)
+TEST (TraceCanvas, TheCanvasTakesThePaintsPixelScaleWithinAHalfToTwo)
 {
     struct Case
     {
@@ -48,12 +48,15 @@ TEST (TraceCanvas, TheCanvasTakesThePaintsPixelScaleWithinOneToTwo)
         juce::Rectangle<float> area;
         float expectedScale;
         int width, height;
+        bool onDevice;
     };
     const Case cases[] = {
-        { 3.0f, { 0.0f, 0.0f, 100.0f, 40.0f }, 2.0f, 200, 80 },
-        { 0.5f, { 0.0f, 0.0f, 100.0f, 40.0f }, 1.0f, 100, 40 },
-        { 1.5f, { 2.0f, 2.0f, 10.2f, 10.0f }, 1.5f, 15, 15 },
-        { 1.0f, { 0.0f, 0.0f, 0.3f, 0.3f }, 1.0f, 1, 1 },
+        { 3.0f, { 0.0f, 0.0f, 100.0f, 40.0f }, 2.0f, 200, 80, false },
+        { 0.5f, { 0.0f, 0.0f, 100.0f, 40.0f }, 0.5f, 50, 20, true },
+        { 0.25f, { 0.0f, 0.0f, 100.0f, 40.0f }, 0.5f, 50, 20, false },
+        { 0.85f, { 2.0f, 2.0f, 996.0f, 400.0f }, 0.85f, 847, 340, true },
+        { 1.5f, { 2.0f, 2.0f, 10.2f, 10.0f }, 1.5f, 15, 15, true },
+        { 1.0f, { 0.0f, 0.0f, 0.3f, 0.3f }, 1.0f, 1, 1, true },
     };
     for (const auto& c : cases)
     {
@@ -62,6 +65,22 @@ TEST (TraceCanvas, TheCanvasTakesThePaintsPixelScaleWithinOneToTwo)
         EXPECT_EQ (canvas.getWidth(), c.width) << c.scale;
         EXPECT_EQ (canvas.getHeight(), c.height) << c.scale;
         EXPECT_EQ (canvas.getImage().getWidth(), c.width);
+        EXPECT_EQ (canvas.onDevicePixels(), c.onDevice) << c.scale;
+
+        // On the device the image's corner is the pixel nearest the area's; else it is stretched
+        // over the area.
+        const auto corner = juce::Point<float>().transformedBy (canvas.imageTransform());
+        const auto far = juce::Point<float> ((float) c.width, (float) c.height).transformedBy (canvas.imageTransform());
+        EXPECT_NEAR (corner.x, c.area.getX(), c.onDevice ? 0.5f / c.scale : 1.0e-4f) << c.scale;
+        EXPECT_NEAR (corner.y, c.area.getY(), c.onDevice ? 0.5f / c.scale : 1.0e-4f) << c.scale;
+        if (c.onDevice)
+            EXPECT_NEAR (far.x - corner.x, (float) c.width / c.scale, 1.0e-3f) << c.scale;
+        else
+            EXPECT_NEAR (far.x, c.area.getRight(), 1.0e-4f) << c.scale;
+
+        // Below a scale of 1 a trace gives as much light per view pixel as at 1.
+        canvas.line (0.0f, 0.0f, (float) c.width - 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+        EXPECT_FLOAT_EQ (canvas.accumulated (0, 0, 3), std::min (1.0f, c.expectedScale)) << c.scale;
     }
 }
 
@@ -161,10 +180,11 @@ TEST (TraceCanvas, EachFrameClearsWhatTheLastOneWrote)
 
 TEST (TraceCanvas, DrawingOnlyWhereTheImageShowsLeavesEveryPixelAsAWholeDraw)
 {
-    // The canvas draws its image only over the bands of tiles that show; over a textured ground,
-    // at scales that resample, the result must be exactly the image drawn whole. Frames move the
-    // traces, flatten them (rows go dark) and bring them back, with the glow off and on.
-    for (const float scale : { 0.85f, 1.25f })
+    // The canvas draws its image only over the tiles that show; over a textured ground, on the
+    // device's pixels (0.85, 1.25) and resampled (2.5), the result must be exactly the image drawn
+    // whole where the canvas puts it. Frames move the traces, flatten them (rows go dark) and
+    // bring them back, with the glow off and on.
+    for (const float scale : { 0.85f, 1.25f, 2.5f })
         for (const float glow : { 0.0f, 0.45f })
         {
             TraceCanvas canvas;
@@ -189,9 +209,10 @@ TEST (TraceCanvas, DrawingOnlyWhereTheImageShowsLeavesEveryPixelAsAWholeDraw)
                         canvas.line (4.0f * (float) k * s, y (k) * s, 4.0f * (float) (k + 1) * s, y (k + 1) * s, 0.3f, 0.5f, 0.4f, 0.6f);
                     }
                 canvas.draw (g, juce::Colours::white, false, false);
-                reference.drawImageTransformed (canvas.getImage(), juce::AffineTransform::scale (area.getWidth() / (float) canvas.getWidth(),
-                                                                                                 area.getHeight() / (float) canvas.getHeight())
-                                                                       .translated (area.getX(), area.getY()));
+                EXPECT_EQ (canvas.onDevicePixels(), scale < 2.0f);
+                if (canvas.onDevicePixels())
+                    reference.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+                reference.drawImageTransformed (canvas.getImage(), canvas.imageTransform());
                 int differing = 0;
                 for (int y = 0; y < drawn.getHeight(); ++y)
                     for (int x = 0; x < drawn.getWidth(); ++x)

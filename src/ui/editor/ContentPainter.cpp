@@ -91,8 +91,17 @@ void ContentPainter::paintBackground (juce::Graphics& g, const SkinPalette& pal)
         const float y = draws.nextFloat() * h;
         const float size = 0.6f + 1.3f * draws.nextFloat();
         const float alpha = 0.03f + 0.05f * draws.nextFloat();
+        // A dot the repaint does not reach is skipped, and one it reaches is filled under a clip
+        // no larger than the dot: the renderer sizes a path's coverage to the clip's bounds,
+        // which for a tick's scattered repaints span the window.
+        const juce::Rectangle<float> dot (x, y, size, size);
+        const auto around = dot.getSmallestIntegerContainer().expanded (2);
+        if (! g.clipRegionIntersects (around))
+            continue;
+        const juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (around);
         g.setColour (ink.withAlpha (alpha));
-        g.fillEllipse (x, y, size, size);
+        g.fillEllipse (dot);
     }
 }
 

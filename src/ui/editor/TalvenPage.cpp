@@ -479,7 +479,7 @@ void TalvenPage::frame()
     // lanes and the keys change only with what they show.
     const bool lanesMoved = corvessaView.lanesChanged();
     if (viewShows())
-        corvessaView.repaint (lanesMoved ? corvessaView.getLocalBounds() : corvessaView.meltBounds());
+        corvessaView.repaint (lanesMoved ? corvessaView.laneRepaintArea() : corvessaView.meltBounds());
 
     stepKeys.snapshot = snapshot;
     if (stepKeys.shownChanged())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vyra::corvessa::ui
 {
@@ -21,12 +22,47 @@ juce::uint8 toByte (float v) noexcept
 {
     return (juce::uint8) std::clamp ((int) (v * 255.0f), 0, 255);
 }
+
+/** The software renderer keeps its transform to the device's pixels to itself; a class derived
+    from it may name the saved-state stack, and a member pointer formed here reads it from any
+    renderer. Never instantiated. */
+struct RendererTransform : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static std::optional<juce::AffineTransform> of (juce::LowLevelGraphicsContext& context)
+    {
+        auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context);
+        if (renderer == nullptr)
+            return std::nullopt;
+        auto& states = renderer->*(&RendererTransform::stack);
+        return states->transform.getTransform();
+    }
+};
+
+constexpr float minScale = 0.5f, maxScale = 2.0f;
 } // namespace
 
 float TraceCanvas::begin (juce::LowLevelGraphicsContext& context, juce::Rectangle<float> newArea)
 {
-    const float scale = std::clamp (context.getPhysicalPixelScaleFactor(), 1.0f, 2.0f);
+    const float deviceScale = context.getPhysicalPixelScaleFactor();
+    const float scale = std::clamp (deviceScale, minScale, maxScale);
     area = newArea;
+    lightWeight = std::min (1.0f, scale);
+
+    // Laid on the device's pixels when the paint only scales (equally both ways) and moves: the
+    // canvas's corner is the device pixel nearest the area's, so traces may sit up to half a
+    // device pixel off where a resampled image would put them.
+    devicePlaced = false;
+    if (const auto toDevice = RendererTransform::of (context); toDevice.has_value() && scale == deviceScale)
+        if (toDevice->mat01 == 0.0f && toDevice->mat10 == 0.0f && std::abs (toDevice->mat00 - toDevice->mat11) < 1.0e-4f * toDevice->mat00)
+        {
+            const auto corner = newArea.getTopLeft().transformedBy (*toDevice);
+            if (std::isfinite (corner.x) && std::isfinite (corner.y) && std::abs (corner.x) < 1.0e6f && std::abs (corner.y) < 1.0e6f)
+            {
+                deviceCorner = { std::round (corner.x), std::round (corner.y) };
+                deviceToView = toDevice->inverted();
+                devicePlaced = true;
+            }
+        }
     const int w = std::max (1, juce::roundToInt (newArea.getWidth() * scale));
     const int h = std::max (1, juce::roundToInt (newArea.getHeight() * scale));
 
@@ -88,6 +124,10 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
 {
     if (! (std::isfinite (x0) && std::isfinite (y0) && std::isfinite (x1) && std::isfinite (y1)))
         return;
+    r *= lightWeight;
+    g *= lightWeight;
+    b *= lightWeight;
+    a *= lightWeight;
 
     const float dx = x1 - x0, dy = y1 - y0;
     if (std::abs (dx) >= std::abs (dy))
@@ -139,17 +179,35 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
 
 void TraceCanvas::makeGlow()
 {
-    glowW = (width + 3) / 4;
-    glowH = (height + 3) / 4;
-    const auto cells = (size_t) (glowW * glowH * 4);
-    glowGrid.assign (cells, 0.0f);
-    blurGrid.resize (cells);
+    const int newW = (width + 3) / 4, newH = (height + 3) / 4;
+    const auto cells = (size_t) (newW * newH * 4);
+    if (newW != glowW || newH != glowH || glowGrid.size() != cells)
+    {
+        glowW = newW;
+        glowH = newH;
+        glowGrid.assign (cells, 0.0f);
+        blurGrid.assign (cells, 0.0f);
+        glowPixels.assign ((size_t) (glowW * glowH), juce::PixelARGB (0, 0, 0, 0));
+        glowFirst = 0;
+        glowLast = -1;
+    }
+    const auto rowFloats = (size_t) glowW * 4;
+
+    // Only cell rows with light, and the two either side the blur reaches, hold anything: the
+    // rest of the grid stays zero, so the last frame's rows are cleared and only these worked.
+    if (glowLast >= glowFirst)
+        std::fill (glowGrid.begin() + (std::ptrdiff_t) ((size_t) glowFirst * rowFloats),
+                   glowGrid.begin() + (std::ptrdiff_t) ((size_t) (glowLast + 1) * rowFloats), 0.0f);
+    glowFirst = std::max (0, touchedFirst / 4 - 2);
+    glowLast = std::min (glowH - 1, touchedLast / 4 + 2);
+    if (glowLast < glowFirst)
+        return;
 
     // Untouched tiles hold no light; within a cell the sum still runs row by row, left to right.
     for (int y = touchedFirst; y <= touchedLast; ++y)
     {
         const float* row = buffer.data() + (size_t) y * (size_t) width * 4;
-        float* cellRow = glowGrid.data() + (size_t) (y / 4) * (size_t) glowW * 4;
+        float* cellRow = glowGrid.data() + (size_t) (y / 4) * rowFloats;
         const auto* tiles = touchedTiles.data() + (size_t) ((y >> tileShift) * tilesX);
         for (int x = 0; x < width; ++x)
         {
@@ -169,24 +227,43 @@ void TraceCanvas::makeGlow()
             }
         }
     }
-    for (auto& v : glowGrid)
-        v *= 1.0f / 16.0f;
+    for (auto v = glowGrid.begin() + (std::ptrdiff_t) ((size_t) glowFirst * rowFloats),
+              end = glowGrid.begin() + (std::ptrdiff_t) ((size_t) (glowLast + 1) * rowFloats);
+         v != end; ++v)
+        *v *= 1.0f / 16.0f;
 
-    const auto at = [this] (std::vector<float>& grid, int cx, int cy, int ch) -> float& {
-        return grid[(size_t) ((cy * glowW + cx) * 4 + ch)];
-    };
+    // Two passes of a 1-2-1 blur across, then down. A row above or below the worked ones holds
+    // zero; the grid's own edges repeat their last row or column.
+    const int lastColumn = glowW - 1;
     for (int pass = 0; pass < 2; ++pass)
     {
-        for (int cy = 0; cy < glowH; ++cy)
+        for (int cy = glowFirst; cy <= glowLast; ++cy)
+        {
+            const float* in = glowGrid.data() + (size_t) cy * rowFloats;
+            float* out = blurGrid.data() + (size_t) cy * rowFloats;
             for (int cx = 0; cx < glowW; ++cx)
+            {
+                const float* left = in + (size_t) std::max (cx - 1, 0) * 4;
+                const float* right = in + (size_t) std::min (cx + 1, lastColumn) * 4;
                 for (int ch = 0; ch < 4; ++ch)
-                    at (blurGrid, cx, cy, ch) = (2.0f * at (glowGrid, cx, cy, ch) + at (glowGrid, std::max (cx - 1, 0), cy, ch)
-                                                 + at (glowGrid, std::min (cx + 1, glowW - 1), cy, ch))
-                                                / 4.0f;
-        for (int cy = 0; cy < glowH; ++cy)
+                    out[cx * 4 + ch] = (2.0f * in[cx * 4 + ch] + left[ch] + right[ch]) / 4.0f;
+            }
+        }
+        static const float zeros[4] = {};
+        for (int cy = glowFirst; cy <= glowLast; ++cy)
+        {
+            const float* in = blurGrid.data() + (size_t) cy * rowFloats;
+            const float* up = cy == 0 ? in : (cy - 1 >= glowFirst ? in - rowFloats : nullptr);
+            const float* down = cy == glowH - 1 ? in : (cy + 1 <= glowLast ? in + rowFloats : nullptr);
+            float* out = glowGrid.data() + (size_t) cy * rowFloats;
             for (int cx = 0; cx < glowW; ++cx)
+            {
+                const float* u = up != nullptr ? up + cx * 4 : zeros;
+                const float* d = down != nullptr ? down + cx * 4 : zeros;
                 for (int ch = 0; ch < 4; ++ch)
-                    at (glowGrid, cx, cy, ch) = 1.6f * (2.0f * at (blurGrid, cx, cy, ch) + at (blurGrid, cx, std::max (cy - 1, 0), ch) + at (blurGrid, cx, std::min (cy + 1, glowH - 1), ch)) / 4.0f;
+                    out[cx * 4 + ch] = 1.6f * (2.0f * in[cx * 4 + ch] + u[ch] + d[ch]) / 4.0f;
+            }
+        }
     }
 }
 
@@ -200,74 +277,82 @@ bool TraceCanvas::tileGlows (int tx, int ty) const noexcept
     return false;
 }
 
+juce::PixelARGB TraceCanvas::convert (const float* s, const float* cell, const float* ink, bool monochrome, bool lightBackground) const noexcept
+{
+    const bool glow = cell != nullptr;
+    const float gr = glow ? cell[0] : 0.0f, gg = glow ? cell[1] : 0.0f;
+    const float gb = glow ? cell[2] : 0.0f, ga = glow ? cell[3] : 0.0f;
+    const juce::PixelARGB clear (0, 0, 0, 0);
+
+    if (s[3] <= 0.002f && (! glow || ga <= 0.004f))
+        return clear;
+
+    const float tintR = ink[0], tintG = ink[1], tintB = ink[2];
+    if (! lightBackground)
+    {
+        const float r = std::min (1.0f, s[0] + glowStrength * gr);
+        const float gn = std::min (1.0f, s[1] + glowStrength * gg);
+        const float b = std::min (1.0f, s[2] + glowStrength * gb);
+        const float v = std::max ({ r, gn, b });
+        if (v <= 0.002f)
+            return clear;
+        if (monochrome)
+            return { toByte (v), toByte (tintR * v), toByte (tintG * v), toByte (tintB * v) };
+        return { toByte (v), toByte (r), toByte (gn), toByte (b) };
+    }
+
+    if (monochrome)
+    {
+        const float a = std::min (1.0f, s[3] + glowStrength * ga);
+        if (a <= 0.002f)
+            return clear;
+        return { toByte (a), toByte (tintR * a), toByte (tintG * a), toByte (tintB * a) };
+    }
+
+    const float qr = s[0] + glowStrength * gr, qg = s[1] + glowStrength * gg;
+    const float qb = s[2] + glowStrength * gb, qa = s[3] + glowStrength * ga;
+    const float a = std::min (1.0f, qa);
+    if (a <= 0.002f)
+        return clear;
+    const float inverse = 1.0f / std::max (qa, 0.0001f);
+    return { toByte (a), toByte (std::min (1.0f, qr * inverse) * a), toByte (std::min (1.0f, qg * inverse) * a),
+             toByte (std::min (1.0f, qb * inverse) * a) };
+}
+
 void TraceCanvas::writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bool live, bool glow, int first, int last, juce::Colour tint,
                              bool monochrome, bool lightBackground) noexcept
 {
+    // A pixel without light takes its glow cell's colour alone, the same for every such pixel
+    // of the cell: glowPixels holds it, made once per frame.
     const int x0 = tx * tileSize, x1 = std::min (width, x0 + tileSize);
-    const float tintR = tint.getFloatRed(), tintG = tint.getFloatGreen(), tintB = tint.getFloatBlue();
+    const float ink[3] = { tint.getFloatRed(), tint.getFloatGreen(), tint.getFloatBlue() };
     for (int y = ty * tileSize; y < std::min (height, (ty + 1) * tileSize); ++y)
     {
+        auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x0, y));
         if (! live || y < first || y > last)
         {
-            for (int x = x0; x < x1; ++x)
-                reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))->setARGB (0, 0, 0, 0);
+            std::fill (out, out + (x1 - x0), juce::PixelARGB (0, 0, 0, 0));
             continue;
         }
 
-        const float* row = buffer.data() + (size_t) y * (size_t) width * 4;
+        const float* s = buffer.data() + ((size_t) y * (size_t) width + (size_t) x0) * 4;
         const float* glowRow = glow ? glowGrid.data() + (size_t) (y / 4) * (size_t) glowW * 4 : nullptr;
-        for (int x = x0; x < x1; ++x)
+        const auto* glowOnly = glow ? glowPixels.data() + (size_t) (y / 4) * (size_t) glowW : nullptr;
+        for (int x = x0; x < x1; ++x, ++out, s += 4)
         {
-            auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
-            const float* s = row + (size_t) x * 4;
-            const float* cell = glow ? glowRow + (size_t) (x / 4) * 4 : nullptr;
-            const float gr = cell != nullptr ? cell[0] : 0.0f, gg = cell != nullptr ? cell[1] : 0.0f;
-            const float gb = cell != nullptr ? cell[2] : 0.0f, ga = cell != nullptr ? cell[3] : 0.0f;
-
-            if (s[3] <= 0.002f && (! glow || ga <= 0.004f))
-            {
-                out->setARGB (0, 0, 0, 0);
-                continue;
-            }
-
-            if (! lightBackground)
-            {
-                const float r = std::min (1.0f, s[0] + glowStrength * gr);
-                const float gn = std::min (1.0f, s[1] + glowStrength * gg);
-                const float b = std::min (1.0f, s[2] + glowStrength * gb);
-                const float v = std::max ({ r, gn, b });
-                if (v <= 0.002f)
-                    out->setARGB (0, 0, 0, 0);
-                else if (monochrome)
-                    out->setARGB (toByte (v), toByte (tintR * v), toByte (tintG * v), toByte (tintB * v));
-                else
-                    out->setARGB (toByte (v), toByte (r), toByte (gn), toByte (b));
-                continue;
-            }
-
-            if (monochrome)
-            {
-                const float a = std::min (1.0f, s[3] + glowStrength * ga);
-                if (a <= 0.002f)
-                    out->setARGB (0, 0, 0, 0);
-                else
-                    out->setARGB (toByte (a), toByte (tintR * a), toByte (tintG * a), toByte (tintB * a));
-                continue;
-            }
-
-            const float qr = s[0] + glowStrength * gr, qg = s[1] + glowStrength * gg;
-            const float qb = s[2] + glowStrength * gb, qa = s[3] + glowStrength * ga;
-            const float a = std::min (1.0f, qa);
-            if (a <= 0.002f)
-            {
-                out->setARGB (0, 0, 0, 0);
-                continue;
-            }
-            const float inverse = 1.0f / std::max (qa, 0.0001f);
-            out->setARGB (toByte (a), toByte (std::min (1.0f, qr * inverse) * a), toByte (std::min (1.0f, qg * inverse) * a),
-                          toByte (std::min (1.0f, qb * inverse) * a));
+            if (s[3] == 0.0f && s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f)
+                *out = glow ? glowOnly[x / 4] : juce::PixelARGB (0, 0, 0, 0);
+            else
+                *out = convert (s, glow ? glowRow + (size_t) (x / 4) * 4 : nullptr, ink, monochrome, lightBackground);
         }
     }
+}
+
+juce::AffineTransform TraceCanvas::imageTransform() const noexcept
+{
+    if (devicePlaced)
+        return juce::AffineTransform::translation (deviceCorner).followedBy (deviceToView);
+    return juce::AffineTransform::scale (area.getWidth() / (float) width, area.getHeight() / (float) height).translated (area.getX(), area.getY());
 }
 
 void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, bool lightBackground)
@@ -276,9 +361,6 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
         return;
 
     const bool glow = glowStrength > 0.001f && touchedLast >= touchedFirst;
-    if (glow)
-        makeGlow();
-
     const int margin = glow ? 12 : 0;
     int first = height, last = -1;
     if (touchedLast >= touchedFirst)
@@ -286,22 +368,33 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
         first = std::max (0, touchedFirst - margin);
         last = std::min (height - 1, touchedLast + margin);
     }
+    if (glow)
+    {
+        makeGlow();
+        static const float dark[4] = {};
+        const float ink[3] = { tint.getFloatRed(), tint.getFloatGreen(), tint.getFloatBlue() };
+        for (int cy = first / 4; cy <= last / 4; ++cy)
+            for (int cx = 0; cx < glowW; ++cx)
+                glowPixels[(size_t) (cy * glowW + cx)] = convert (dark, glowGrid.data() + (size_t) ((cy * glowW + cx) * 4), ink, monochrome, lightBackground);
+    }
 
     // A tile shows something only where light was added or the glow reaches; every other pixel
-    // converts to transparent, so such a tile is cleared once and then left alone. The image is
-    // drawn only over the bands of tile rows that show, as a transparent pixel leaves what lies
-    // under it as it is. Each band spans the whole width, so every row the image is drawn on is
-    // one span as without the clip (the resampling steps along a span, and a split span would
-    // step differently); the band's soft edges lie wider of its tiles than the resampling
-    // reaches, where the image is transparent.
+    // converts to transparent, so such a tile is cleared once and then left alone, and the image
+    // is drawn only where tiles show, as a transparent pixel leaves what lies under it as it is.
+    // On the device's pixels each row of tiles is copied from its first to its last showing tile.
+    // Resampled, the image is drawn over bands of tile rows that show, each band the whole width,
+    // so every row the image is drawn on is one span as without the clip (the resampling steps
+    // along a span, and a split span would step differently); the band's soft edges lie wider of
+    // its tiles than the resampling reaches, where the image is transparent.
     const float toAreaX = area.getWidth() / (float) width, toAreaY = area.getHeight() / (float) height;
     shownArea.clear();
+    shownRows.clear();
     {
         juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
         int bandStart = -1;
         for (int ty = 0; ty <= tilesY; ++ty)
         {
-            bool bandLive = false;
+            int firstLive = tilesX, lastLive = -1;
             for (int tx = 0; ty < tilesY && tx < tilesX; ++tx)
             {
                 const auto t = (size_t) (ty * tilesX + tx);
@@ -310,8 +403,16 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
                 if (live || writtenTiles[t] != 0)
                     writeTile (pixels, tx, ty, live, glow, first, last, tint, monochrome, lightBackground);
                 writtenTiles[t] = live ? 1 : 0;
-                bandLive = bandLive || live;
+                if (live)
+                {
+                    firstLive = std::min (firstLive, tx);
+                    lastLive = tx;
+                }
             }
+            const bool bandLive = lastLive >= 0;
+            if (bandLive && devicePlaced)
+                shownRows.push_back (juce::Rectangle<int> (firstLive * tileSize, ty * tileSize, (lastLive + 1 - firstLive) * tileSize, tileSize)
+                                         .getIntersection ({ 0, 0, width, height }));
             if (bandLive && bandStart < 0)
                 bandStart = ty;
             if (! bandLive && bandStart >= 0)
@@ -330,10 +431,18 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
     if (shownArea.isEmpty() || g.getClipBounds().isEmpty())
         return;
     const juce::Graphics::ScopedSaveState clipped (g);
+    if (devicePlaced)
+    {
+        // Pure whole-pixel moves: the renderer copies, and the low quality rounds away the
+        // float noise of going to the view and back.
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        const auto placed = imageTransform();
+        for (const auto& row : shownRows)
+            g.drawImageTransformed (image.getClippedImage (row), juce::AffineTransform::translation (row.getPosition().toFloat()).followedBy (placed));
+        return;
+    }
     if (g.reduceClipRegion (shownArea))
-        g.drawImageTransformed (image,
-                                juce::AffineTransform::scale (area.getWidth() / (float) width, area.getHeight() / (float) height)
-                                    .translated (area.getX(), area.getY()));
+        g.drawImageTransformed (image, imageTransform());
 }
 
 } // namespace vyra::corvessa::ui

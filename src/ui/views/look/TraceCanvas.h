@@ -2,7 +2,10 @@
 // An off-screen light table for live signal traces. A view's paint opens it over one rectangle
 // (begin), adds thousands of anti-aliased line segments into a float buffer at device
 // resolution, where overlapping traces add up like light (line), and then turns the buffer into
-// one image, with an optional soft glow, drawn into the rectangle (draw).
+// one image, with an optional soft glow, drawn into the rectangle (draw). Where the paint's
+// pixels are known (the software renderer, scaled without rotation by 0.5 to 2) the canvas lies
+// on them and the image is copied straight onto the screen's pixels; elsewhere it is resampled
+// into the rectangle.
 //
 // Between paints it keeps its buffers and image, and remembers which rows and 16-pixel tiles it
 // touched and wrote, so a frame clears, converts and draws only those and allocates nothing
@@ -27,12 +30,14 @@ public:
     const float* columnLimit = nullptr;
 
     /** Opens a frame over `area` (view coordinates) of the paint behind `context`: sizes the
-        canvas at the context's pixel scale (clamped to 1..2) and clears what the last frame
+        canvas at the context's pixel scale (clamped to 0.5..2) and clears what the last frame
         added. Returns the scale callers multiply their coordinates by before line. */
     float begin (juce::LowLevelGraphicsContext& context, juce::Rectangle<float> area);
 
     /** Adds one anti-aliased segment; end points in canvas pixels relative to the area's
-        corner, colour premultiplied (r, g and b already times a). Pure arithmetic. */
+        corner, colour premultiplied (r, g and b already times a). Below a scale of 1 the light
+        is weakened by the scale, so that a trace gives the area as much light as one pixel of
+        view width would. Pure arithmetic. */
     void line (float x0, float y0, float x1, float y1, float r, float g, float b, float a) noexcept;
 
     /** Converts the frame (with the glow when it is on) into the image and draws it into the
@@ -52,6 +57,12 @@ public:
     int firstWrittenRow() const noexcept { return writtenFirst; }
     int lastWrittenRow() const noexcept { return writtenLast; }
     const juce::Image& getImage() const noexcept { return image; }
+    /** Where draw puts the image, in view coordinates: onto the paint's own pixels when the
+        canvas lies on them, else stretched over the area. */
+    juce::AffineTransform imageTransform() const noexcept;
+    /** True when the last begin laid the canvas on the paint's pixels (draw copies, never
+        resamples). */
+    bool onDevicePixels() const noexcept { return devicePlaced; }
 
 private:
     static constexpr int tileShift = 4, tileSize = 1 << tileShift; // a whole number of glow cells
@@ -60,22 +71,32 @@ private:
     void makeGlow();
     /** Whether any glow cell of tile (tx, ty) is bright enough to show. */
     bool tileGlows (int tx, int ty) const noexcept;
+    /** One pixel's light `s` (four floats) with its glow cell (null without glow) as it shows;
+        `ink` is the tint's red, green and blue. */
+    juce::PixelARGB convert (const float* s, const float* cell, const float* ink, bool monochrome, bool lightBackground) const noexcept;
     /** Converts (or, when `live` is false, clears) the pixels of one tile of the image. */
     void writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bool live, bool glow, int first, int last, juce::Colour tint,
                     bool monochrome, bool lightBackground) noexcept;
 
     juce::Rectangle<float> area;
     int width = 0, height = 0;
+    float lightWeight = 1.0f;
+    bool devicePlaced = false;
+    juce::AffineTransform deviceToView; // device pixels to view coordinates, while devicePlaced
+    juce::Point<float> deviceCorner;    // the canvas's top-left pixel on the device
     std::vector<float> buffer;
     int touchedFirst = 0, touchedLast = -1;
     juce::Image image;
     int writtenFirst = 0, writtenLast = -1;
     int glowW = 0, glowH = 0;
     std::vector<float> glowGrid, blurGrid;
+    int glowFirst = 0, glowLast = -1;        // the cell rows the glow worked (all others zero)
+    std::vector<juce::PixelARGB> glowPixels; // per cell: a pixel without light, glow only
     int tilesX = 0, tilesY = 0;
-    std::vector<juce::uint8> touchedTiles; // light was added into the tile this frame
-    std::vector<juce::uint8> writtenTiles; // the image may hold visible pixels in the tile
-    juce::Path shownArea;                  // the bands of tile rows that show, in view coordinates
+    std::vector<juce::uint8> touchedTiles;       // light was added into the tile this frame
+    std::vector<juce::uint8> writtenTiles;       // the image may hold visible pixels in the tile
+    juce::Path shownArea;                        // the bands of tile rows that show, in view coordinates
+    std::vector<juce::Rectangle<int>> shownRows; // on device pixels: each tile row's showing span
 };
 
 } // namespace vyra::corvessa::ui

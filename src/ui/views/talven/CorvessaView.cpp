@@ -189,7 +189,26 @@ bool CorvessaView::lanesChanged()
         laneInputs.add (snapshot.laneValue[l]);
     }
     laneInputs.add (snapshot.lanesRunning ? 1.0f : 0.0f);
+
+    // The key column: each lane's number and destination, inked by the selection, the skin and
+    // whether the lane plays.
+    keyColumnInputs.begin();
+    keyColumnInputs.add ((float) currentSkin);
+    keyColumnInputs.add ((float) selectedLane);
+    keyColumnInputs.add (live ? 1.0f : 0.0f);
+    keyColumnInputs.add (shown (pidx::seqOn));
+    for (int l = 0; l < 4; ++l)
+        keyColumnInputs.add (shown (pidx::laneRow (l + 1, pidx::lane::dest)));
+    keyColumnMoved = keyColumnInputs.changed();
     return laneInputs.changed();
+}
+
+juce::Rectangle<int> CorvessaView::laneRepaintArea() const noexcept
+{
+    // Right of the key column the lanes draw from x 32 to 4 short of the right edge.
+    if (keyColumnMoved)
+        return getLocalBounds();
+    return getLocalBounds().reduced (4, 0);
 }
 
 float CorvessaView::shownValue (int index, bool live) const

@@ -138,6 +138,10 @@ public:
         selected lane, the skin) differs from the previous call; the editor's timer asks once a
         tick and repaints the lanes only then. */
     bool lanesChanged();
+    /** What to repaint when lanesChanged reported a change: the whole view when the key column
+        at its left edge changed with it, else all but the frame's left and right rims, which
+        nothing else the lanes draw reaches. */
+    juce::Rectangle<int> laneRepaintArea() const noexcept;
 
     //==============================================================================
     // The step-kind menu, built and answered apart so a test needs no pop-up.
@@ -188,6 +192,8 @@ private:
     juce::Font laneNumberFont;
     int laneFontSkin = -1;
     ShownInputs<448> laneInputs;
+    ShownInputs<8> keyColumnInputs;
+    bool keyColumnMoved = true;
     juce::Path bracket;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvessaView)
