@@ -70,6 +70,32 @@ inline float cleanOutputs (float* x, int count) noexcept
     return x[count - 1];
 }
 
+/** The largest |a x| of count values (none: 0). The values are clean (finite), so the maximum
+    is the same taken in any order. */
+inline float peakOf (const float* x, int count, float a) noexcept
+{
+    float peak = 0.0f;
+    int i = 0;
+
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps (a);
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 wide = _mm_setzero_ps();
+
+    for (; i + 4 <= count; i += 4)
+        wide = _mm_max_ps (wide, _mm_and_ps (_mm_mul_ps (_mm_loadu_ps (x + i), scale), magnitude));
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, wide);
+    peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+#endif
+
+    for (; i < count; ++i)
+        peak = std::max (peak, std::abs (a * x[i]));
+
+    return peak;
+}
+
 /** A released voice's end: envelopes still running keep it (until a tenth of a second of
         near silence); without envelopes it fades out. */
 void endReleasedVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram& program) noexcept
@@ -382,11 +408,17 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
         const float a = voice.fade * gain;
         const bool gate = voice.gate;
         int quiet = voice.quietSamples;
+        bool steadyPan = true;
 
-        for (int i = 0; i < samples; ++i)
+        for (int i = 1; i < samples; ++i)
+            steadyPan = steadyPan && pan[i] == pan[0];
+
+        if (steadyPan && gate)
         {
-            const float l = left[i], r = right[i];
-            const float p = std::clamp (pan[i] + panOffset + windPan, -1.0f, 1.0f);
+            // The usual held note with its pan at rest: one pan for the step, so the gains hold
+            // and the mix runs wide (the same products in the same order as below; the peak is a
+            // maximum, which no order changes).
+            const float p = std::clamp (pan[0] + panOffset + windPan, -1.0f, 1.0f);
 
             if (p != lastPan)
             {
@@ -395,12 +427,37 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
                 rightGain = std::sqrt (1.0f + p);
             }
 
-            outLeft[i] += leftGain * a * l;
-            outRight[i] += rightGain * a * r;
-            peak = std::max (peak, std::abs (a * l));
+            const float leftA = leftGain * a, rightA = rightGain * a;
 
-            if (! gate)
-                quiet = std::abs (l) + std::abs (r) < 0.0002f ? quiet + 1 : 0;
+            for (int i = 0; i < samples; ++i)
+            {
+                outLeft[i] += leftA * left[i];
+                outRight[i] += rightA * right[i];
+            }
+
+            peak = std::max (peak, peakOf (left, samples, a));
+        }
+        else
+        {
+            for (int i = 0; i < samples; ++i)
+            {
+                const float l = left[i], r = right[i];
+                const float p = std::clamp (pan[i] + panOffset + windPan, -1.0f, 1.0f);
+
+                if (p != lastPan)
+                {
+                    lastPan = p;
+                    leftGain = std::sqrt (1.0f - p);
+                    rightGain = std::sqrt (1.0f + p);
+                }
+
+                outLeft[i] += leftGain * a * l;
+                outRight[i] += rightGain * a * r;
+                peak = std::max (peak, std::abs (a * l));
+
+                if (! gate)
+                    quiet = std::abs (l) + std::abs (r) < 0.0002f ? quiet + 1 : 0;
+            }
         }
 
         voice.quietSamples = quiet;
