@@ -15,6 +15,7 @@ target_sources(clap_host_test PRIVATE
 target_include_directories(clap_host_test PRIVATE
     "${PROJECT_SOURCE_DIR}/src"
     "${PROJECT_SOURCE_DIR}/tests"
+    "${CMAKE_BINARY_DIR}/generated"
     "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 target_compile_definitions(clap_host_test PRIVATE
     JUCE_PLUGINHOST_VST3=1

@@ -5,6 +5,7 @@
 #include "ClapTestHost.h"
 
 #include "common/AllocationCounter.h"
+#include "VyraVersion.h"
 
 #include <juce_core/juce_core.h>
 
@@ -68,7 +69,7 @@ TEST (ClapHost, EntryAndFactoryDescribeOneInstrument)
     EXPECT_STREQ (d->url, "");
     EXPECT_STREQ (d->manual_url, "");
     EXPECT_STREQ (d->support_url, "");
-    EXPECT_STREQ (d->version, "0.2.3");
+    EXPECT_STREQ (d->version, vyra::productVersion);
     ASSERT_NE (d->description, nullptr);
     EXPECT_GT (std::strlen (d->description), 10u);
 

@@ -41,7 +41,7 @@ public:
     /** What one row shows. */
     struct Row
     {
-        enum Kind
+        enum Kind : uint8_t
         {
             redo,
             current,

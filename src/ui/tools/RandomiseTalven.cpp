@@ -180,7 +180,7 @@ struct TalvenRoll
     /** ON, REST, SLIDE, x2, x3, MAYBE or TIE by their weights; never x4. */
     static int actFor (float g) noexcept
     {
-        enum
+        enum : int
         {
             on,
             rest,
