@@ -3,6 +3,9 @@
 
 #include "EditorTestSupport.h"
 
+#include <functional>
+#include <vector>
+
 using namespace vyra;
 using namespace vyra::corvessa::editor;
 using namespace vyra::test;
@@ -98,6 +101,37 @@ TEST_F (EditorTest, ASkinIsAppliedEverywhereAndKept)
     corvessa::currentSkin = corvessa::ACERO;
     open();
     EXPECT_EQ (corvessa::currentSkin, corvessa::ROJO);
+}
+
+TEST_F (EditorTest, ASkinChangeGivesEveryChoiceBoxTheNewSkinsInk)
+{
+    auto& e = open();
+    std::vector<juce::ComboBox*> boxes;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c) {
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
+            boxes.push_back (box);
+        for (auto* child : c.getChildren())
+            collect (*child);
+    };
+    collect (e);
+    ASSERT_FALSE (boxes.empty());
+
+    const auto inkOf = [] (juce::ComboBox& box) {
+        for (auto* child : box.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->findColour (juce::Label::textColourId);
+        return juce::Colour();
+    };
+
+    // ACERO inks its boxes with colour 9, the other skins with colour 8.
+    for (const auto skin : { corvessa::NOCHE, corvessa::ACERO, corvessa::VYRA })
+    {
+        e.applySkin (skin);
+        const auto& palette = corvessa::skinPalette (skin);
+        const auto ink = palette.hardFrames ? palette.colour (9) : palette.colour (8);
+        for (auto* box : boxes)
+            EXPECT_EQ (inkOf (*box), ink) << "skin " << skin << ", box " << box->getName();
+    }
 }
 
 TEST_F (EditorTest, WithThePadPanelOpenASkinChangeReopensItInTheNewSkin)

@@ -148,8 +148,13 @@ void VyraCorvessaEditor::viewMenuResult (int id)
 
 namespace
 {
+/** Repaints every view; a choice box also lays its text out again, because the look-and-feel
+    gives the text its skin's ink only when the box is laid out. */
 void repaintAll (juce::Component& c)
 {
+    if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
+        box->resized();
+
     c.repaint();
     for (auto* child : c.getChildren())
         repaintAll (*child);
