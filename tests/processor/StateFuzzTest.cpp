@@ -562,7 +562,25 @@ TEST_F (ProcessorTest, CorruptedStatesAndPresetFilesNeverCrashHangOrLeaveAnythin
     unsetenv (reportVariable);
     ASSERT_TRUE (started);
 
-    const bool finished = child.waitForProcessToFinish (240000);
+    // A hang shows as a case that never ends: the child names each case as it starts, and is
+    // stopped once one case runs a minute. The whole corpus gets nine minutes (inside CTest's
+    // ten), because a sanitizer build on a busy machine runs it many times slower than a plain one.
+    const auto startedAt = juce::Time::getMillisecondCounter();
+    auto movedAt = startedAt;
+    juce::String lastCase;
+    bool finished = false;
+    while (! (finished = child.waitForProcessToFinish (1000)))
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        const auto current = juce::StringArray::fromLines (report.loadFileAsString())[0];
+        if (current != lastCase)
+        {
+            lastCase = current;
+            movedAt = now;
+        }
+        if (now - movedAt > 60000 || now - startedAt > 540000)
+            break;
+    }
     if (! finished)
         child.kill();
     const auto lines = juce::StringArray::fromLines (report.loadFileAsString());
