@@ -2,7 +2,6 @@
 
 #include "rackmodel/ModuleCatalogue.h"
 
-#include <algorithm>
 
 namespace vyra::tessarin
 {
@@ -54,8 +53,8 @@ constexpr auto kernelTable = [] {
     return k;
 }();
 
-static_assert (std::none_of (kernelTable.begin(), kernelTable.end(), [] (ModuleKernel k) { return k == nullptr; }),
-               "every module type needs its kernel");
+// Every type has its kernel: tests/rack checks it (as a static_assert it would not compile
+// under GCC's UndefinedBehaviorSanitizer, which makes function-pointer tests non-constant).
 } // namespace
 
 ModuleKernel moduleKernelFor (int type) noexcept

@@ -77,6 +77,14 @@ TEST (RackCompiler, StartingPatch)
     }
 }
 
+TEST (RackCompiler, EveryModuleTypeHasItsKernelAndNoOtherIndexHasOne)
+{
+    for (int type = 0; type < ModuleType::count; ++type)
+        EXPECT_NE (moduleKernelFor (type), nullptr) << "type " << type;
+    for (const int outside : { -1, (int) ModuleType::count, 1 << 30 })
+        EXPECT_EQ (moduleKernelFor (outside), nullptr) << outside;
+}
+
 TEST (RackCompiler, PlayOrderCases)
 {
     struct Case
