@@ -63,6 +63,7 @@ void WindsEngine::prepare (double hostRate)
     {
         voice.active = voice.gate = voice.killed = false;
         voice.delayWrite = {};
+        voice.delayReach = 0;
     }
 
     for (auto& wind : winds)
@@ -146,10 +147,14 @@ void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float veloci
     }
     else
     {
+        // The lines are written from their start on, at most one sample a line per sample the
+        // voice rendered: only that reach can hold anything (a short note clears little of them).
         clearVoiceStates (voice);
-        std::fill (voice.delayLines[0], voice.delayLines[0] + delayLineLength, 0.0f);
-        std::fill (voice.delayLines[1], voice.delayLines[1] + delayLineLength, 0.0f);
+        const auto reach = std::clamp ((int) voice.delayReach, 0, (int) delayLineLength);
+        std::fill (voice.delayLines[0], voice.delayLines[0] + reach, 0.0f);
+        std::fill (voice.delayLines[1], voice.delayLines[1] + reach, 0.0f);
         voice.delayWrite = {};
+        voice.delayReach = 0;
         voice.fresh = true;
         voice.glidePitch = glide ? winds[(size_t) wind].lastNote : (float) note;
     }
