@@ -147,9 +147,15 @@ void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float veloci
     }
     else
     {
+        // Only the steps of the wind's layer run, and a new program clears every state of a
+        // sounding voice when it is adopted: the states past the layer's steps stay unread.
+        const auto* program = liveProgram();
+        const int used = program != nullptr ? std::clamp ((int) program->layers[(size_t) wind].stepCount, 0, maxModulesPerPatch)
+                                            : maxModulesPerPatch;
+        std::fill (voice.moduleStates.begin(), voice.moduleStates.begin() + used, ModuleState {});
+
         // The lines are written from their start on, at most one sample a line per sample the
         // voice rendered: only that reach can hold anything (a short note clears little of them).
-        clearVoiceStates (voice);
         const auto reach = std::clamp ((int) voice.delayReach, 0, (int) delayLineLength);
         std::fill (voice.delayLines[0], voice.delayLines[0] + reach, 0.0f);
         std::fill (voice.delayLines[1], voice.delayLines[1] + reach, 0.0f);

@@ -415,7 +415,7 @@ TEST (WindsVoices, ArpeggiatorListsFillAndEmpty)
 }
 
 //==============================================================================
-TEST (WindsVoices, AFreshStartSilencesTheDelayLinesTheFormerNoteWrote)
+TEST (WindsVoices, AFreshStartSilencesTheStepsAndDelayLinesTheFormerNoteWrote)
 {
     // A DELAY and a COMB fed a constant write both of the voice's lines on every sample.
     Patch patch;
@@ -450,6 +450,17 @@ TEST (WindsVoices, AFreshStartSilencesTheDelayLinesTheFormerNoteWrote)
         EXPECT_TRUE (zero (0) && zero (1)) << played;
         EXPECT_EQ (voice.delayWrite[0], 0);
         EXPECT_EQ (voice.delayWrite[1], 0);
+
+        // And the steps' own memories (a DELAY's or COMB's loop signal among them) start from rest.
+        const int steps = rig.engine->liveProgram()->layers[norte].stepCount;
+        ASSERT_EQ (steps, 4);
+
+        for (int k = 0; k < steps; ++k)
+        {
+            const auto& state = voice.moduleStates[(size_t) k];
+            EXPECT_TRUE (std::all_of (state.memory.begin(), state.memory.end(), [] (float x) { return x == 0.0f; })) << k;
+            EXPECT_TRUE (std::all_of (state.outputs.begin(), state.outputs.end(), [] (float x) { return x == 0.0f; })) << k;
+        }
     }
 }
 
