@@ -5,8 +5,9 @@
 //
 // Prints the real-time factor at 48 kHz in 512-sample blocks (audio seconds per CPU second on
 // one core; the goal is 6x or better) and the worst block at 48 kHz in 64-sample blocks against
-// the block's duration (the goal is under a quarter of it); then, for comparison, the same load
-// with VAIVÉN off, so without the partner.
+// the block's duration (the goal is under a quarter of it), and the first of those blocks, where
+// every note, the partner and the wind voices start; then, for comparison, the same load with
+// VAIVÉN off, so without the partner.
 //
 //   bench_fullload [seconds] [repeats]   (default 10 seconds of audio, best of 3 runs)
 //
@@ -35,7 +36,8 @@ struct Result
 {
     double realTimeFactor = 0.0;
     double worstBlockMs = 0.0;
-    double slowBlockMs = 0.0; // 99.9 % of the blocks took no longer
+    double slowBlockMs = 0.0;  // 99.9 % of the blocks took no longer
+    double firstBlockMs = 0.0; // the block where every note starts
     bool partnerPlayed = false;
     int windVoices = 0;
 };
@@ -125,6 +127,7 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
     for (int w = 0; w < numWinds; ++w)
         result.windVoices += p.winds.activeVoices (w);
 
+    result.firstBlockMs = blockMs.empty() ? 0.0 : blockMs.front();
     std::sort (blockMs.begin(), blockMs.end());
     result.slowBlockMs = blockMs.empty() ? 0.0 : blockMs[(size_t) ((double) (blockMs.size() - 1) * 0.999)];
     result.realTimeFactor = blocks * hostBlock / rate / busy;
@@ -140,6 +143,7 @@ Result best (double rate, int hostBlock, double seconds, int repeats, bool cross
         r.realTimeFactor = std::max (r.realTimeFactor, next.realTimeFactor);
         r.worstBlockMs = std::min (r.worstBlockMs, next.worstBlockMs);
         r.slowBlockMs = std::min (r.slowBlockMs, next.slowBlockMs);
+        r.firstBlockMs = std::min (r.firstBlockMs, next.firstBlockMs);
     }
     return r;
 }
@@ -166,6 +170,8 @@ int main (int argc, char** argv)
                  "%.3f ms (%.0f %%); %.1fx real time\n",
                  small.worstBlockMs, smallBlockMs, small.worstBlockMs / smallBlockMs * 100.0, small.slowBlockMs,
                  small.slowBlockMs / smallBlockMs * 100.0, small.realTimeFactor);
+    std::printf ("48 kHz / 64: the first block, where all the notes start, %.3f ms (%.0f %%)\n", small.firstBlockMs,
+                 small.firstBlockMs / smallBlockMs * 100.0);
     std::printf ("wind voices sounding: %d\n", throughput.windVoices);
 
     const auto single = best (48000.0, 512, seconds, repeats, false);

@@ -14,6 +14,18 @@ namespace
 {
 constexpr double twoPi = 2.0 * std::numbers::pi;
 
+/** Zeroes both lines unless nothing was written to them since they were last zeroed: clearing
+    4 seconds of line is the largest cost of a reset or a change of type. */
+void clearLines (EchoEffect& echo) noexcept
+{
+    if (echo.linesSilent)
+        return;
+
+    std::fill (echo.lineLeft.begin(), echo.lineLeft.end(), 0.0f);
+    std::fill (echo.lineRight.begin(), echo.lineRight.end(), 0.0f);
+    echo.linesSilent = true;
+}
+
 void clearState (EchoEffect& echo) noexcept
 {
     echo.writePosition = 0;
@@ -63,13 +75,13 @@ void echoPrepare (EchoEffect& echo, double sampleRate)
     const auto length = (size_t) (4.0 * echo.rate) + 16;
     echo.lineLeft.assign (length, 0.0f);
     echo.lineRight.assign (length, 0.0f);
+    echo.linesSilent = true;
     clearState (echo);
 }
 
 void echoReset (EchoEffect& echo) noexcept
 {
-    std::fill (echo.lineLeft.begin(), echo.lineLeft.end(), 0.0f);
-    std::fill (echo.lineRight.begin(), echo.lineRight.end(), 0.0f);
+    clearLines (echo);
     clearState (echo);
 }
 
@@ -90,10 +102,11 @@ void echoProcess (EchoEffect& echo,
     {
         // A new character starts from silence: the old echoes vanish at once.
         echo.lastType = type;
-        std::fill (echo.lineLeft.begin(), echo.lineLeft.end(), 0.0f);
-        std::fill (echo.lineRight.begin(), echo.lineRight.end(), 0.0f);
+        clearLines (echo);
         clearState (echo);
     }
+
+    echo.linesSilent = false;
 
     const int n = (int) echo.lineLeft.size();
     const double rate = echo.rate;

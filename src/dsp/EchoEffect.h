@@ -41,6 +41,7 @@ struct EchoEffect
     float toneState2[2] {}; // second tone pole, BUCKET only
     double reversePhase = 0.0;
     int lastType = 0;
+    bool linesSilent = true; // both lines all zero: not written since they were cleared
 };
 
 /** Sizes and clears both lines for the rate (44100 when rate <= 0) and clears every state but lastType.

@@ -36,16 +36,22 @@ constexpr float hadamardScale = 0.35355338f; // 1 / sqrt 8
 
 void clearState (SpaceEffect& s) noexcept
 {
-    std::fill (s.preDelayLine.begin(), s.preDelayLine.end(), 0.0f);
+    // Lines not written since they were last cleared are zero still: a reset from rest skips them.
+    if (! s.linesSilent)
+    {
+        std::fill (s.preDelayLine.begin(), s.preDelayLine.end(), 0.0f);
+
+        for (auto& line : s.diffuserLines)
+            std::fill (line.begin(), line.end(), 0.0f);
+
+        for (auto& line : s.tankLines)
+            std::fill (line.begin(), line.end(), 0.0f);
+
+        std::fill (s.shimmerLine.begin(), s.shimmerLine.end(), 0.0f);
+        s.linesSilent = true;
+    }
+
     s.preDelayWrite = 0;
-
-    for (auto& line : s.diffuserLines)
-        std::fill (line.begin(), line.end(), 0.0f);
-
-    for (auto& line : s.tankLines)
-        std::fill (line.begin(), line.end(), 0.0f);
-
-    std::fill (s.shimmerLine.begin(), s.shimmerLine.end(), 0.0f);
 
     s.diffuserWrite.fill (0);
     s.tankWrite.fill (0);
@@ -95,6 +101,7 @@ void spacePrepare (SpaceEffect& s, double sampleRate)
 
     s.preDelayLine.assign ((size_t) std::floor (0.26 * sr) + 8, 0.0f);
     s.shimmerLine.assign ((size_t) std::floor (0.1 * sr) + 8, 0.0f);
+    s.linesSilent = true;
     clearState (s);
 }
 
@@ -122,6 +129,8 @@ void spaceProcess (SpaceEffect& s,
         s.lastType = type;
         clearState (s);
     }
+
+    s.linesSilent = false;
 
     const TypeShape& shape = typeShapes[type];
     const double sr = s.sampleRate;

@@ -60,6 +60,7 @@ struct SpaceEffect
     float shimmerLow = 0.0f;
     float shimmerOut = 0.0f;
     int lastType = 0;
+    bool linesSilent = true; // every line all zero: not written since they were cleared
 };
 
 /** Stores the rate (44100 when rate <= 0), sizes every line for it and clears every line, index and

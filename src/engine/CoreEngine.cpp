@@ -43,6 +43,8 @@ void CoreEngine::prepare (double rate, int block)
         for (auto& line : voice.feedbackLine)
             line.assign (feedbackLength, 0.0f);
 
+        voice.feedbackLinesSilent = true;
+
         // The write position carries over a preparation; at a lower rate it must stay inside the shorter line.
         if (static_cast<std::size_t> (voice.feedbackWrite) >= feedbackLength)
             voice.feedbackWrite = 0;
@@ -69,9 +71,13 @@ void CoreEngine::clearVoiceSoundState (CoreVoice& voice) noexcept
     for (auto& path : voice.filterState)
         std::fill (std::begin (path), std::end (path), 0.0f);
 
-    for (auto& line : voice.feedbackLine)
-        std::fill (line.begin(), line.end(), 0.0f);
+    // Lines no chunk has written since they were cleared are still zero: a partner engine started
+    // from rest skips clearing its 32 voices' lines (1.6 MB at 48 kHz) on the audio thread.
+    if (! voice.feedbackLinesSilent)
+        for (auto& line : voice.feedbackLine)
+            std::fill (line.begin(), line.end(), 0.0f);
 
+    voice.feedbackLinesSilent = true;
     voice.feedbackDamp[0] = voice.feedbackDamp[1] = 0.0f;
 }
 

@@ -146,6 +146,7 @@ void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, doub
 
     const auto n = static_cast<int> (s.lineLeft.size());
     const auto samplesPerBeat = 60.0 / std::max (tempo, 20.0) * rate;
+    s.linesSilent = false;
 
     for (int t = 0; t < 3; ++t)
     {
@@ -350,12 +351,20 @@ void TapsStage::prepare (double rate)
     const auto length = static_cast<std::size_t> (rate * 8.0) + 8;
     lineLeft.assign (length, 0.0f);
     lineRight.assign (length, 0.0f);
+    linesSilent = true;
 }
 
 void TapsStage::reset() noexcept
 {
-    std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
-    std::fill (lineRight.begin(), lineRight.end(), 0.0f);
+    // Lines not written since they were cleared are zero still: an engine reset from rest (the
+    // partner's start) skips clearing 3 MB at 48 kHz.
+    if (! linesSilent)
+    {
+        std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
+        std::fill (lineRight.begin(), lineRight.end(), 0.0f);
+        linesSilent = true;
+    }
+
     write = 0;
     toneState[0] = toneState[1] = 0.0f;
 }

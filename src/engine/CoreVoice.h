@@ -51,6 +51,7 @@ struct CoreVoice
     float filterState[2][10] = {};
     std::vector<float> feedbackLine[2];
     int feedbackWrite = 0;
+    bool feedbackLinesSilent = true; ///< both lines all zero: no chunk has run since they were cleared
     float feedbackDamp[2] = {};
     float noiseState = 0.0f;
     juce::Random random { 0 };

@@ -107,6 +107,7 @@ void CoreEngine::beginVoiceChunk (CoreVoice& voice, VoiceChunk& c, const float* 
     c.syncOn = isOn (f[pidx::sync]);
     c.fourPole = choiceIn (f[pidx::poles], 0, 1) == 1;
     c.feedbackOn = isOn (f[pidx::fbOn]) && voice.feedbackLine[0].size() > 8;
+    voice.feedbackLinesSilent = false; // whichever way the chunk renders, it may write the lines
 
     // Unison position: -1 for the first voice of a group to +1 for the last.
     const auto groupSize = voice.unisonCount;

@@ -50,6 +50,7 @@ struct TapsStage
     int write = 0;                          // shared by both lines
     float delay[3] {};                      // smoothed tap delays in samples; 0: not yet set
     float toneState[2] {};                  // the feedback's tone filter on tap 3
+    bool linesSilent = true;                // both lines all zero: not written since they were cleared
 
     /** Sizes and clears the lines for the rate. Allocates: call only while audio is stopped. */
     void prepare (double rate);

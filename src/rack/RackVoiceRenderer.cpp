@@ -258,6 +258,7 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
     }
 
     count = std::min (count, WindsEngine::maxStepLength);
+    voice.delayReach = std::min (voice.delayReach + count, (int32_t) WindsEngine::delayLineLength);
     const int stepCount = std::clamp ((int) program.stepCount, 0, maxModulesPerPatch);
 
     // A voice that starts from rest gives its OSC steps random SUPER phases.

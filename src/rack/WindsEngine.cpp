@@ -63,6 +63,7 @@ void WindsEngine::prepare (double hostRate)
     {
         voice.active = voice.gate = voice.killed = false;
         voice.delayWrite = {};
+        voice.delayReach = 0;
     }
 
     for (auto& wind : winds)
@@ -146,10 +147,20 @@ void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float veloci
     }
     else
     {
-        clearVoiceStates (voice);
-        std::fill (voice.delayLines[0], voice.delayLines[0] + delayLineLength, 0.0f);
-        std::fill (voice.delayLines[1], voice.delayLines[1] + delayLineLength, 0.0f);
+        // Only the steps of the wind's layer run, and a new program clears every state of a
+        // sounding voice when it is adopted: the states past the layer's steps stay unread.
+        const auto* program = liveProgram();
+        const int used = program != nullptr ? std::clamp ((int) program->layers[(size_t) wind].stepCount, 0, maxModulesPerPatch)
+                                            : maxModulesPerPatch;
+        std::fill (voice.moduleStates.begin(), voice.moduleStates.begin() + used, ModuleState {});
+
+        // The lines are written from their start on, at most one sample a line per sample the
+        // voice rendered: only that reach can hold anything (a short note clears little of them).
+        const auto reach = std::clamp ((int) voice.delayReach, 0, (int) delayLineLength);
+        std::fill (voice.delayLines[0], voice.delayLines[0] + reach, 0.0f);
+        std::fill (voice.delayLines[1], voice.delayLines[1] + reach, 0.0f);
         voice.delayWrite = {};
+        voice.delayReach = 0;
         voice.fresh = true;
         voice.glidePitch = glide ? winds[(size_t) wind].lastNote : (float) note;
     }

@@ -91,7 +91,8 @@ struct WindVoice
     std::array<float, numMorphGroups> morphSources {};
     std::array<float*, 2> delayLines {}; // two lines of delayLineLength floats, owned by the engine
     std::array<int32_t, 2> delayWrite {};
-    uint64_t random = 0; // 48-bit generator state
+    int32_t delayReach = 0; // samples from each delay line's start that may not be zero (lines are written from 0 on)
+    uint64_t random = 0;    // 48-bit generator state
 };
 
 /** Per wind: held keys, arpeggiator, and what the renderer reads for the current sub-block. */

@@ -97,6 +97,9 @@ TEST (EngineRecord, ResetSilencesVoicesAndForgetsKeys)
     EngineRig rig;
     rig[pidx::voiceMode] = 0.0f; // MONO keeps a held-note list
     rig[pidx::fbOn] = 1.0f;
+    rig[pidx::tapsOn] = 1.0f;
+    rig[pidx::echoOn] = 1.0f;
+    rig[pidx::spaceOn] = 1.0f;
     rig.noteOn (60);
     rig.noteOn (64);
 
@@ -104,7 +107,19 @@ TEST (EngineRecord, ResetSilencesVoicesAndForgetsKeys)
         rig.run();
 
     ASSERT_EQ (rig.engine->heldCount, 2);
+    auto& e = *rig.engine;
+    ASSERT_FALSE (allZero (e.taps.lineLeft) || allZero (e.echo.effect.lineLeft) || allZero (e.space.effect.preDelayLine));
     rig.engine->reset();
+
+    // The lines the chain wrote, and a second reset from rest leaves them so.
+    for (int again = 0; again < 2; ++again)
+    {
+        EXPECT_TRUE (allZero (e.taps.lineLeft) && allZero (e.taps.lineRight)) << again;
+        EXPECT_TRUE (allZero (e.echo.effect.lineLeft) && allZero (e.echo.effect.lineRight)) << again;
+        EXPECT_TRUE (allZero (e.space.effect.preDelayLine) && allZero (e.space.effect.shimmerLine)) << again;
+        EXPECT_TRUE (std::all_of (e.space.effect.tankLines.begin(), e.space.effect.tankLines.end(), allZero)) << again;
+        e.reset();
+    }
 
     EXPECT_EQ (activeVoices (*rig.engine), 0);
     EXPECT_EQ (rig.engine->heldCount, 0);

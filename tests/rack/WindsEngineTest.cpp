@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace windstest
 {
 namespace
@@ -410,6 +412,56 @@ TEST (WindsVoices, ArpeggiatorListsFillAndEmpty)
         keyOn (e, 20 + n);
 
     EXPECT_EQ (e.winds[0].arpCount, 32);
+}
+
+//==============================================================================
+TEST (WindsVoices, AFreshStartSilencesTheStepsAndDelayLinesTheFormerNoteWrote)
+{
+    // A DELAY and a COMB fed a constant write both of the voice's lines on every sample.
+    Patch patch;
+    const auto constant = addModule (patch, ModuleType::constant, { { 0, 0.5f } });
+    const auto delay = addModule (patch, ModuleType::delay, { { 1, 0.5f } });
+    const auto comb = addModule (patch, ModuleType::comb, { { 1, 0.5f } });
+    const auto out = addModule (patch, ModuleType::out);
+    connect (patch, constant, 0, delay, 0);
+    connect (patch, constant, 0, comb, 0);
+    connect (patch, delay, 0, out, 0);
+    connect (patch, comb, 0, out, 1);
+
+    // Notes shorter than the lines and notes long enough to write them round more than once.
+    for (const int played : { 64, 1000, 4096, 9000 })
+    {
+        Rig rig;
+        rig.publish (rackWith (patch));
+        rig.startNote (norte, 60);
+        rig.render (played);
+
+        const auto sounding = voicesOf (*rig.engine, norte);
+        ASSERT_EQ (sounding.size(), 1u) << played;
+        auto& voice = rig.engine->voices[(size_t) sounding[0]];
+        const auto zero = [&voice] (int line) {
+            return std::all_of (voice.delayLines[(size_t) line], voice.delayLines[(size_t) line] + WindsEngine::delayLineLength,
+                                [] (float x) { return x == 0.0f; });
+        };
+        ASSERT_FALSE (zero (0) || zero (1)) << played;
+
+        voice.killed = true; // a stolen voice that was fading out starts from rest
+        rig.engine->startVoice (voice, norte, 64, 0.8f, 0, 1);
+        EXPECT_TRUE (zero (0) && zero (1)) << played;
+        EXPECT_EQ (voice.delayWrite[0], 0);
+        EXPECT_EQ (voice.delayWrite[1], 0);
+
+        // And the steps' own memories (a DELAY's or COMB's loop signal among them) start from rest.
+        const int steps = rig.engine->liveProgram()->layers[norte].stepCount;
+        ASSERT_EQ (steps, 4);
+
+        for (int k = 0; k < steps; ++k)
+        {
+            const auto& state = voice.moduleStates[(size_t) k];
+            EXPECT_TRUE (std::all_of (state.memory.begin(), state.memory.end(), [] (float x) { return x == 0.0f; })) << k;
+            EXPECT_TRUE (std::all_of (state.outputs.begin(), state.outputs.end(), [] (float x) { return x == 0.0f; })) << k;
+        }
+    }
 }
 
 } // namespace
