@@ -2,7 +2,6 @@
 
 #include "rackmodel/ModuleCatalogue.h"
 
-
 namespace vyra::tessarin
 {
 
