@@ -81,7 +81,20 @@ protected:
         processor->onShowLane = [this] (int lane) { shownLanes.push_back (lane); };
     }
 
-    void TearDown() override { processor.reset(); }
+    void TearDown() override
+    {
+        processor.reset();
+
+        // The next test starts from a home as empty as a process of its own gets (as CTest runs
+        // them): a test that blocks a folder with a file must not leave it blocked.
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        if (! home.getFileName().startsWith ("vyra-test-"))
+            return;
+        for (const auto& entry : home.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+            entry.deleteRecursively();
+        home.getChildFile (".config").createDirectory();
+        home.getChildFile ("Music").createDirectory();
+    }
 
     juce::RangedAudioParameter& param (int index) { return *processor->parameters[(size_t) index]; }
     float plain (int index) { return param (index).convertFrom0to1 (param (index).getValue()); }
