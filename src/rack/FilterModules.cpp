@@ -76,8 +76,9 @@ inline void filterCoefficients (std::array<float, 4>& coef, std::array<float, 8>
     }
 }
 
-/** One filter type over the call's samples; the state lives in locals for the loop. */
-template <int Type>
+/** One filter type over the call's samples (one sample when OneSample, for a loop's calls);
+        the state lives in locals for the loop. */
+template <int Type, bool OneSample = false>
 void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
 {
     auto coef = s.coefficients;
@@ -86,8 +87,9 @@ void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
     float m4 = s.memory[4], m5 = s.memory[5], m6 = s.memory[6], m7 = s.memory[7];
     int countdown = s.countdown;
     bool blewUp = false;
+    const int count = OneSample ? 1 : c.count;
 
-    for (int i = 0; i < c.count; ++i)
+    for (int i = 0; i < count; ++i)
     {
         // New coefficients (and modulation) every fourth sample.
         if (countdown <= 0)
@@ -175,15 +177,11 @@ void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
     s.extra = extra;
     s.countdown = countdown;
 }
-} // namespace
 
-void filterModule (ModuleContext& c, ModuleState& s) noexcept
+/** FILTER's knobs and the parts of its cutoff that hold for the call (its ports not yet read). */
+FilterRun filterSetUp (const ModuleContext& c, ModuleState& s) noexcept
 {
     FilterRun r;
-    r.in = c.input (0);
-    r.cutoffIn = c.input (1);
-    r.envIn = c.input (2);
-    r.out = c.out (0);
     r.res = c.knob (FilterKnob::res);
     r.drive = c.knob (FilterKnob::drive);
     r.keyTrack = c.knob (FilterKnob::key);
@@ -201,8 +199,39 @@ void filterModule (ModuleContext& c, ModuleState& s) noexcept
     r.baseOctave = s.extra[3];
     r.boost = 1.0f + 6.0f * r.drive * r.drive;
     r.driveNorm = 1.0f / (0.6f + 0.4f * std::sqrt (r.boost));
+    return r;
+}
 
-    switch (dsp::truncated (c.knob (FilterKnob::type)))
+inline void readFilterPorts (ModuleContext& c, FilterRun& r) noexcept
+{
+    r.in = c.input (0);
+    r.cutoffIn = c.input (1);
+    r.envIn = c.input (2);
+    r.out = c.out (0);
+}
+
+/** The TYPE knob as a filter type 0..5 (NOTCH for anything outside 0..4). */
+inline int filterType (const ModuleContext& c) noexcept
+{
+    const int type = dsp::truncated (c.knob (FilterKnob::type));
+    return type >= 0 && type <= 4 ? type : 5;
+}
+
+template <int Type>
+void filterTick (ModuleContext& c, ModuleState& s, const LoopRun& l) noexcept
+{
+    auto r = l.kept<FilterRun>();
+    readFilterPorts (c, r);
+    runFilter<Type, true> (c, s, r);
+}
+} // namespace
+
+void filterModule (ModuleContext& c, ModuleState& s) noexcept
+{
+    auto r = filterSetUp (c, s);
+    readFilterPorts (c, r);
+
+    switch (filterType (c))
     {
         case 0: runFilter<0> (c, s, r); break;
         case 1: runFilter<1> (c, s, r); break;
@@ -211,6 +240,14 @@ void filterModule (ModuleContext& c, ModuleState& s) noexcept
         case 4: runFilter<4> (c, s, r); break;
         default: runFilter<5> (c, s, r); break;
     }
+}
+
+void filterLoopStart (ModuleContext& c, ModuleState& s, LoopRun& l) noexcept
+{
+    static constexpr LoopRun::Tick ticks[6] = { filterTick<0>, filterTick<1>, filterTick<2>,
+                                                filterTick<3>, filterTick<4>, filterTick<5> };
+    l.keep (filterSetUp (c, s));
+    l.tick = ticks[filterType (c)];
 }
 
 namespace

@@ -61,6 +61,16 @@ ModuleKernel moduleKernelFor (int type) noexcept
     return type >= 0 && type < ModuleType::count ? kernelTable[(size_t) type] : nullptr;
 }
 
+LoopStart loopStartFor (int type) noexcept
+{
+    switch (type)
+    {
+        case ModuleType::osc: return oscLoopStart;
+        case ModuleType::filter: return filterLoopStart;
+        default: return nullptr;
+    }
+}
+
 double songStepBeats (int rateChoice) noexcept
 {
     static constexpr double beats[10] = { 4.0, 2.0, 1.0, 0.5, 0.25, 0.125, 2.0 / 3.0, 1.0 / 3.0, 1.0 / 6.0, 1.0 / 12.0 };

@@ -28,6 +28,9 @@
 //     the renderer cleans them afterwards and keeps each one's last value in state.outputs[o]
 //     (what the display reads, and what a link that hears the module one sample late reads at
 //     the start of the next call). Never read context.out back as state.
+//   - Loops: a type whose per-call set-up is large next to one sample's work may add a loop
+//     start (LoopRun below), which the renderer uses in place of one-sample kernel calls; it
+//     must give the kernel's samples bit for bit (tests/rack checks OSC and FILTER).
 //   - Registration: declare the kernel below with its family, define it in the family's source
 //     file (one per family of the catalogue), and enter it in the table of moduleKernelFor
 //     (ModuleKernels.cpp), which refuses to build while any of the 33 types lacks its kernel.
@@ -36,12 +39,51 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace vyra::tessarin
 {
 
 /** The kernel of a module type; null for a type outside 0..32. */
 ModuleKernel moduleKernelFor (int type) noexcept;
+
+/** A module in a feedback loop runs one sample a call, while its knobs and links hold for the
+    whole step. A type with much per-call set-up (OSC, FILTER) works it out once a step instead:
+    its loop start fills `setUp` and picks the `tick` that runs one sample from it, reading its
+    ports again each sample. The samples are the kernel's, bit for bit. */
+struct LoopRun
+{
+    using Tick = void (*) (ModuleContext&, ModuleState&, const LoopRun&) noexcept;
+    static constexpr size_t capacity = 128;
+
+    Tick tick;
+    alignas (16) unsigned char setUp[capacity]; // left uninitialised: a loop start fills it
+
+    /** Keeps the type's set-up (a trivially copyable record). */
+    template <typename T>
+    void keep (const T& value) noexcept
+    {
+        static_assert (sizeof (T) <= capacity && alignof (T) <= 16 && std::is_trivially_copyable_v<T>);
+        std::memcpy (setUp, &value, sizeof (T));
+    }
+
+    /** A copy of the set-up kept by keep<T> (a copy in locals, so that the tick's stores cannot
+        be taken to change it). */
+    template <typename T>
+    T kept() const noexcept
+    {
+        T value;
+        std::memcpy (&value, setUp, sizeof (T));
+        return value;
+    }
+};
+
+/** Starts a loop's run of one-sample calls: context is set for the step's first sample. */
+using LoopStart = void (*) (ModuleContext&, ModuleState&, LoopRun&) noexcept;
+
+/** The type's loop start, or null where the loop calls the kernel itself each sample. */
+LoopStart loopStartFor (int type) noexcept;
 
 //==============================================================================
 // The kernels, by family.
@@ -50,6 +92,7 @@ ModuleKernel moduleKernelFor (int type) noexcept;
 void oscModule (ModuleContext&, ModuleState&) noexcept;
 void noiseModule (ModuleContext&, ModuleState&) noexcept;
 void sineModule (ModuleContext&, ModuleState&) noexcept;
+void oscLoopStart (ModuleContext&, ModuleState&, LoopRun&) noexcept;
 
 // MODULATION (ModulationModules.cpp)
 void envModule (ModuleContext&, ModuleState&) noexcept;
@@ -66,6 +109,7 @@ void filterModule (ModuleContext&, ModuleState&) noexcept;
 void combModule (ModuleContext&, ModuleState&) noexcept;
 void vowelModule (ModuleContext&, ModuleState&) noexcept;
 void delayModule (ModuleContext&, ModuleState&) noexcept;
+void filterLoopStart (ModuleContext&, ModuleState&, LoopRun&) noexcept;
 
 // SHAPERS (ShaperModules.cpp)
 void vcaModule (ModuleContext&, ModuleState&) noexcept;

@@ -1,5 +1,6 @@
 #include "rack/RackVoiceRenderer.h"
 
+#include "rack/ModuleKernels.h"
 #include "rackmodel/ModuleCatalogue.h"
 
 #include "dsp/WavetableBank.h"
@@ -166,6 +167,7 @@ struct LoopStep
     int position;
     int outputCount;
     ModuleContext::ResolvedPorts ports;
+    LoopRun run; // run.tick null: the kernel runs each sample
 };
 
 /** Runs the steps of a loop (or of the voice's generator's NOISE steps) together, a sample
@@ -196,6 +198,24 @@ void runLoop (ModuleContext& context, WindVoice& voice, const int32_t* first, co
     }
 
     context.count = 1;
+    context.firstSample = 0;
+    context.keyPitch = keyPitch;
+
+    for (int j = 0; j < size; ++j)
+    {
+        auto& entry = loop[(size_t) j];
+        entry.run.tick = nullptr;
+
+        if (const auto start = loopStartFor (entry.step->type))
+        {
+            context.position = entry.position;
+            context.step = entry.step;
+            context.knobs = entry.knobs;
+            context.resolved = entry.ports.data();
+            context.outputs = entry.outputs;
+            start (context, *entry.state, entry.run);
+        }
+    }
 
     for (int i = 0; i < samples; ++i)
     {
@@ -210,7 +230,11 @@ void runLoop (ModuleContext& context, WindVoice& voice, const int32_t* first, co
             context.knobs = entry.knobs;
             context.resolved = entry.ports.data();
             context.outputs = entry.outputs + i;
-            entry.kernel (context, *entry.state);
+
+            if (entry.run.tick != nullptr)
+                entry.run.tick (context, *entry.state, entry.run);
+            else
+                entry.kernel (context, *entry.state);
 
             // Every value is cleaned at once, where the loop's links read it.
             const auto clean = [&entry, &context] (int o) {

@@ -19,8 +19,8 @@
 // the reader. The program's run plan (RackProgram.h) says in which order the steps run and how:
 //   - a step outside any loop runs over all the step's samples in one kernel call;
 //   - the steps of a loop (and several NOISE steps, which take turns at the voice's generator)
-//     run together one sample at a time (kernel calls of count 1), so that each hears the
-//     others' previous sample as it is made.
+//     run together one sample at a time (kernel calls of count 1, or a type's loop start and
+//     its per-sample tick), so that each hears the others' previous sample as it is made.
 // Kernels see no difference: they always process context.count samples (ModuleKernels.h).
 // After the step, a released voice ends when its envelopes have finished (or, without
 // envelopes, fades out over 20 ms).

@@ -171,7 +171,7 @@ struct OscRun
     const float* syncIn; // null when SYNC is not patched
     float* out;
     float pitchKnob, fineCents, shapeKnob, modKnob, detuneKnob, level; // fineCents: FINE / 100
-    bool modPatched;
+    bool modPatched, syncPatched;
     int wave;
 };
 
@@ -236,21 +236,38 @@ inline float shapeAt (const OscRun& r, int i) noexcept
     return x > 0.0f ? std::min (x, 1.0f) : 0.0f;
 }
 
-template <int Wave>
-void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+/** What ANALOG works out from its knobs once a call: hard sync and the DETUNE copy's ratio. */
+struct AnalogSetUp
+{
+    double syncRatio, detuneRatio;
+    bool hardSync, detuned;
+};
+
+AnalogSetUp analogSetUp (const OscRun& r, int wave) noexcept
+{
+    AnalogSetUp a;
+    a.hardSync = r.modKnob > 0.001f;
+    a.syncRatio = a.hardSync ? std::exp2 (3.0 * r.modKnob) : 1.0;
+    a.detuned = wave != AnalogWave::super && r.detuneKnob > 0.001f;
+    a.detuneRatio = a.detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
+    return a;
+}
+
+/** ANALOG wave `Wave` over the call's samples (one sample when OneSample, for a loop's calls). */
+template <int Wave, bool OneSample = false>
+void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r, const AnalogSetUp& a) noexcept
 {
     // The DETUNE copy: SAW x2 and SQUARE x2 detune their plain wave.
     constexpr int wave2 = Wave == AnalogWave::sawDouble ? AnalogWave::saw
                                                         : (Wave == AnalogWave::squareDouble ? AnalogWave::pulse : Wave);
-    const bool hardSync = r.modKnob > 0.001f;
-    const double syncRatio = hardSync ? std::exp2 (3.0 * r.modKnob) : 1.0;
-    const bool detuned = Wave != AnalogWave::super && r.detuneKnob > 0.001f;
-    const double detuneRatio = detuned ? std::exp2 (0.3 * r.detuneKnob / 12.0) : 1.0;
+    const int count = OneSample ? 1 : c.count;
+    const bool hardSync = a.hardSync, detuned = a.detuned;
+    const double syncRatio = a.syncRatio, detuneRatio = a.detuneRatio;
     OscPitch pitch (s, c.rate);
     double ph0 = s.phase[0], ph1 = s.phase[1], ph2 = s.phase[2];
 
-    if (r.syncIn == nullptr && ! hardSync && ! r.modPatched && holdsStill (r.pitchIn, c.count)
-        && holdsStill (r.shapeIn, c.count))
+    if (r.syncIn == nullptr && ! hardSync && ! r.modPatched && holdsStill (r.pitchIn, count)
+        && holdsStill (r.shapeIn, count))
     {
         // The usual case: pitch and shape hold for the call and nothing moves the phase but
         // the note, so all that is left per sample is the wave itself (the same samples the
@@ -262,7 +279,7 @@ void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
         const double inc2 = inc * detuneRatio;
         const double dt2 = std::min (inc2, 0.45);
 
-        for (int i = 0; i < c.count; ++i)
+        for (int i = 0; i < count; ++i)
         {
             ph0 = wrapPhase (ph0 + inc);
             float y = analogWave<Wave> (ph0, dt, shape, s);
@@ -283,7 +300,7 @@ void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
         return;
     }
 
-    for (int i = 0; i < c.count; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const bool edge = syncEdge (s, r, i);
         pitch.update (r, i);
@@ -532,14 +549,13 @@ float rackAnalogWave (int wave, double t, double dt, float shape, ModuleState& s
     }
 }
 
-void oscModule (ModuleContext& c, ModuleState& s) noexcept
+namespace
+{
+/** OSC's knobs for the call (its ports not yet read). */
+OscRun oscSetUp (const ModuleContext& c) noexcept
 {
     OscRun r;
-    r.pitchIn = c.input (OscPort::pitch);
-    r.modIn = c.input (OscPort::mod);
-    r.shapeIn = c.input (OscPort::shape);
-    r.syncIn = c.patched (OscPort::sync) ? c.input (OscPort::sync) : nullptr;
-    r.out = c.out (0);
+    r.syncPatched = c.patched (OscPort::sync);
     r.pitchKnob = c.knob (OscKnob::pitch);
     r.fineCents = c.knob (OscKnob::fine) / 100.0f;
     r.shapeKnob = c.knob (OscKnob::shape);
@@ -548,32 +564,116 @@ void oscModule (ModuleContext& c, ModuleState& s) noexcept
     r.level = c.knob (OscKnob::level);
     r.modPatched = c.patched (OscPort::mod);
     r.wave = std::clamp (dsp::truncated (c.knob (OscKnob::wave)), 0, 7);
+    return r;
+}
 
-    switch (dsp::truncated (c.knob (OscKnob::mode)))
+inline void readOscPorts (ModuleContext& c, OscRun& r) noexcept
+{
+    r.pitchIn = c.input (OscPort::pitch);
+    r.modIn = c.input (OscPort::mod);
+    r.shapeIn = c.input (OscPort::shape);
+    r.syncIn = r.syncPatched ? c.input (OscPort::sync) : nullptr;
+    r.out = c.out (0);
+}
+
+/** The MODE knob: ANALOG 0 .. FM 3, or -1 (silent) outside them. */
+inline int oscMode (const ModuleContext& c) noexcept
+{
+    const int mode = dsp::truncated (c.knob (OscKnob::mode));
+    return mode >= 0 && mode <= 3 ? mode : -1;
+}
+
+template <int Wave>
+void analogModule (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
+{
+    runAnalog<Wave> (c, s, r, analogSetUp (r, Wave));
+}
+
+void silentOsc (ModuleContext& c, ModuleState&, const OscRun& r) noexcept
+{
+    for (int i = 0; i < c.count; ++i)
+        r.out[i] = 0.0f;
+}
+
+using OscRunner = void (*) (ModuleContext&, ModuleState&, const OscRun&) noexcept;
+
+/** What runs a call of the mode (oscMode) and the wave (clamped to the eight). */
+OscRunner oscRunnerFor (int mode, int wave) noexcept
+{
+    static constexpr OscRunner analog[8] = {
+        analogModule<AnalogWave::saw>,
+        analogModule<AnalogWave::pulse>,
+        analogModule<AnalogWave::triangle>,
+        analogModule<AnalogWave::sine>,
+        analogModule<AnalogWave::morph>,
+        analogModule<AnalogWave::sawDouble>,
+        analogModule<AnalogWave::squareDouble>,
+        analogModule<AnalogWave::super>,
+    };
+    static_assert (AnalogWave::saw == 0 && AnalogWave::pulse == 1 && AnalogWave::triangle == 2 && AnalogWave::sine == 3
+                   && AnalogWave::morph == 4 && AnalogWave::sawDouble == 5 && AnalogWave::squareDouble == 6
+                   && AnalogWave::super == 7);
+
+    switch (mode)
     {
-        case 0:
-            switch (r.wave)
-            {
-                case AnalogWave::pulse: runAnalog<AnalogWave::pulse> (c, s, r); break;
-                case AnalogWave::triangle: runAnalog<AnalogWave::triangle> (c, s, r); break;
-                case AnalogWave::sine: runAnalog<AnalogWave::sine> (c, s, r); break;
-                case AnalogWave::morph: runAnalog<AnalogWave::morph> (c, s, r); break;
-                case AnalogWave::sawDouble: runAnalog<AnalogWave::sawDouble> (c, s, r); break;
-                case AnalogWave::squareDouble: runAnalog<AnalogWave::squareDouble> (c, s, r); break;
-                case AnalogWave::super: runAnalog<AnalogWave::super> (c, s, r); break;
-                default: runAnalog<AnalogWave::saw> (c, s, r); break;
-            }
-            break;
-        case 1: runTable (c, s, r); break;
-        case 2: runSample (c, s, r); break;
-        case 3: runFm (c, s, r); break;
-
-        default:
-            // A MODE outside ANALOG .. FM is silent.
-            for (int i = 0; i < c.count; ++i)
-                r.out[i] = 0.0f;
-            break;
+        case 0: return analog[wave];
+        case 1: return runTable;
+        case 2: return runSample;
+        case 3: return runFm;
+        default: return silentOsc;
     }
+}
+
+/** A loop's OSC: the call's set-up, and ANALOG's when the mode is ANALOG. */
+struct OscLoop
+{
+    OscRun run;
+    AnalogSetUp analog;
+    OscRunner runner;
+};
+
+template <int Wave>
+void analogTick (ModuleContext& c, ModuleState& s, const LoopRun& l) noexcept
+{
+    auto o = l.kept<OscLoop>();
+    readOscPorts (c, o.run);
+    runAnalog<Wave, true> (c, s, o.run, o.analog);
+}
+
+void oscTick (ModuleContext& c, ModuleState& s, const LoopRun& l) noexcept
+{
+    auto o = l.kept<OscLoop>();
+    readOscPorts (c, o.run);
+    o.runner (c, s, o.run);
+}
+} // namespace
+
+void oscModule (ModuleContext& c, ModuleState& s) noexcept
+{
+    auto r = oscSetUp (c);
+    readOscPorts (c, r);
+    oscRunnerFor (oscMode (c), r.wave) (c, s, r);
+}
+
+void oscLoopStart (ModuleContext& c, ModuleState&, LoopRun& l) noexcept
+{
+    static constexpr LoopRun::Tick analog[8] = {
+        analogTick<0>,
+        analogTick<1>,
+        analogTick<2>,
+        analogTick<3>,
+        analogTick<4>,
+        analogTick<5>,
+        analogTick<6>,
+        analogTick<7>,
+    };
+    OscLoop o;
+    o.run = oscSetUp (c);
+    const int mode = oscMode (c);
+    o.runner = oscRunnerFor (mode, o.run.wave);
+    o.analog = mode == 0 ? analogSetUp (o.run, o.run.wave) : AnalogSetUp {};
+    l.keep (o);
+    l.tick = mode == 0 ? analog[o.run.wave] : oscTick;
 }
 
 void noiseModule (ModuleContext& c, ModuleState& s) noexcept
