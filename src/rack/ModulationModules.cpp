@@ -16,6 +16,111 @@
 
 namespace vyra::tessarin
 {
+namespace
+{
+/** ENV on the key's gate: the gate holds for the call, so only its first sample can start an
+    attack or a release, and each stage runs as a loop of its own (the same samples as the
+    per-sample loop in envModule). Returns the stage; level is updated. */
+int envOnTheKey (float* out, int count, bool high, bool wasHigh, int stage, float& level, float sustain,
+                 float attack, float decay, float release, float velocityScale) noexcept
+{
+    if (high && ! wasHigh)
+        stage = 1; // a new attack from wherever the level is
+    else if (! high && wasHigh && stage != 0)
+        stage = 4; // release from wherever the level is
+
+    // Fills the rest of the call with the level, which nothing can move again in it.
+    const auto hold = [&] (int from) {
+        for (int i = from; i < count; ++i)
+            out[i] = velocityScale * level;
+    };
+
+    int i = 0;
+
+    while (i < count)
+    {
+        switch (stage)
+        {
+            case 1:
+                for (; i < count && stage == 1; ++i)
+                {
+                    // Aims at 1.3 so the curve is still steep when it reaches 1.
+                    level += (1.3f - level) * attack;
+
+                    if (level >= 1.0f)
+                    {
+                        level = 1.0f;
+                        stage = 2;
+                    }
+
+                    out[i] = velocityScale * level;
+                }
+                break;
+
+            case 2:
+                for (; i < count && stage == 2; ++i)
+                {
+                    const float next = level + (sustain - level) * decay;
+
+                    if (next == level && ! (std::abs (level - sustain) < 0.0001f))
+                    {
+                        // Stuck short of the sustain by rounding (a slow decay near a high sustain).
+                        hold (i);
+                        return stage;
+                    }
+
+                    level = next;
+
+                    if (std::abs (level - sustain) < 0.0001f)
+                        stage = 3;
+
+                    out[i] = velocityScale * level;
+                }
+                break;
+
+            case 3:
+                for (; i < count; ++i)
+                {
+                    const float next = level + (sustain - level) * decay;
+
+                    if (next == level)
+                    {
+                        // Settled: the level cannot move again in this call.
+                        hold (i);
+                        return stage;
+                    }
+
+                    level = next;
+                    out[i] = velocityScale * level;
+                }
+                break;
+
+            case 4:
+                for (; i < count && stage == 4; ++i)
+                {
+                    level += (0.0f - level) * release;
+
+                    if (level < 0.00001f)
+                    {
+                        level = 0.0f;
+                        stage = 0;
+                    }
+
+                    out[i] = velocityScale * level;
+                }
+                break;
+
+            default:
+                level = 0.0f;
+                hold (i);
+                return stage;
+        }
+    }
+
+    return stage;
+}
+} // namespace
+
 void envModule (ModuleContext& c, ModuleState& s) noexcept
 {
     // Knobs ATTACK, DECAY, SUSTAIN, RELEASE, VEL; coefficients attack, decay (and sustain), release.
@@ -28,9 +133,18 @@ void envModule (ModuleContext& c, ModuleState& s) noexcept
     int stage = s.stage;
     bool wasHigh = s.edgeFlags[0];
 
+    if (gateIn == nullptr)
+    {
+        const bool high = c.voice.gate;
+        s.stage = envOnTheKey (out, c.count, high, wasHigh, stage, level, sustain, attack, decay, release, velocityScale);
+        s.memory[0] = level;
+        s.edgeFlags[0] = high;
+        return;
+    }
+
     for (int i = 0; i < c.count; ++i)
     {
-        const bool high = gateIn != nullptr ? gateIn[i] > 0.5f : c.voice.gate;
+        const bool high = gateIn[i] > 0.5f;
 
         if (high && ! wasHigh)
             stage = 1; // a new attack from wherever the level is
@@ -42,7 +156,6 @@ void envModule (ModuleContext& c, ModuleState& s) noexcept
         switch (stage)
         {
             case 1:
-                // Aims at 1.3 so the curve is still steep when it reaches 1.
                 level += (1.3f - level) * attack;
 
                 if (level >= 1.0f)
@@ -53,42 +166,13 @@ void envModule (ModuleContext& c, ModuleState& s) noexcept
                 break;
 
             case 2:
-            {
-                const float next = level + (sustain - level) * decay;
-
-                if (next == level && gateIn == nullptr && ! (std::abs (level - sustain) < 0.0001f))
-                {
-                    // Stuck short of the sustain by rounding (a slow decay near a high sustain):
-                    // on the key's gate nothing can move it again in this call.
-                    for (; i < c.count; ++i)
-                        out[i] = velocityScale * level;
-
-                    continue;
-                }
-
-                level = next;
+                level += (sustain - level) * decay;
 
                 if (std::abs (level - sustain) < 0.0001f)
                     stage = 3;
                 break;
-            }
 
-            case 3:
-            {
-                const float next = level + (sustain - level) * decay;
-
-                if (next == level && gateIn == nullptr)
-                {
-                    // Settled on the key's gate: the level cannot move again in this call.
-                    for (; i < c.count; ++i)
-                        out[i] = velocityScale * level;
-
-                    continue;
-                }
-
-                level = next;
-                break;
-            }
+            case 3: level += (sustain - level) * decay; break;
 
             case 4:
                 level += (0.0f - level) * release;
@@ -100,9 +184,7 @@ void envModule (ModuleContext& c, ModuleState& s) noexcept
                 }
                 break;
 
-            default:
-                level = 0.0f;
-                break;
+            default: level = 0.0f; break;
         }
 
         out[i] = velocityScale * level;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -392,6 +394,73 @@ TEST (ModulationModules, PlayToTheirFigures)
         SCOPED_TRACE (c.name);
         ModulePatchRig rig;
         c.run (rig);
+    }
+}
+
+TEST (ModulationModules, EnvOnTheKeyPlaysAsEnvOnAGateThatFollowsTheKey)
+{
+    // ENV with nothing in GATE follows the key; fed the KEYBOARD's GATE it must give the same
+    // samples through every stage: attack, decay, a sustain that settles (or that a slow decay
+    // near a high sustain never quite reaches), release, and a new attack from a release.
+    struct Case
+    {
+        const char* name;
+        float attack, decay, sustain, release, vel;
+        int heldSteps, releasedSteps;
+    };
+
+    const Case cases[] = {
+        { "fast stages, settles on its sustain", 1.0f, 5.0f, 0.5f, 5.0f, 0.4f, 400, 200 },
+        { "slow decay near a high sustain", 30.0f, 5000.0f, 0.95f, 50.0f, 0.0f, 9000, 400 },
+        { "no sustain", 2.0f, 20.0f, 0.0f, 10.0f, 1.0f, 600, 200 },
+        { "released while attacking", 200.0f, 100.0f, 0.7f, 30.0f, 0.5f, 20, 20 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ModulePatchRig rig;
+        const auto keys = rig.add (T::keyboard);
+        const std::vector<std::pair<int, float>> knobs { { 0, c.attack }, { 1, c.decay }, { 2, c.sustain }, { 3, c.release }, { 4, c.vel } };
+        const auto onTheKey = rig.add (T::env, knobs);
+        const auto onAGate = rig.add (T::env, knobs);
+        const auto out = rig.add (T::out);
+        rig.connect (keys, 2, onAGate, 0); // GATE -> GATE
+        rig.connect (onTheKey, 0, out, 0);
+        rig.connect (onAGate, 0, out, 1);
+        rig.compile();
+
+        const float* rows = rig.winds().stepOutputs.data();
+        const float* keyRow = rows + OutputRows::indexOf (rig.position (onTheKey), 0);
+        const float* gateRow = rows + OutputRows::indexOf (rig.position (onAGate), 0);
+        int differing = 0, stepsRun = 0;
+        float peak = 0.0f;
+
+        const auto play = [&] (int steps) {
+            for (int i = 0; i < steps; ++i, ++stepsRun)
+            {
+                rig.run (16);
+
+                for (int j = 0; j < 16; ++j)
+                {
+                    differing += std::memcmp (keyRow + j, gateRow + j, sizeof (float)) != 0 ? 1 : 0;
+                    peak = std::max (peak, keyRow[j]);
+                }
+            }
+        };
+
+        rig.play (60, 0.7f);
+        play (c.heldSteps);
+        rig.release (60);
+        play (c.releasedSteps);
+        rig.play (60, 0.9f); // again, from wherever the release is
+        play (c.heldSteps / 2);
+        rig.release (60);
+        play (c.releasedSteps);
+
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (peak, 0.0f);
+        EXPECT_EQ (rig.out (onTheKey), rig.out (onAGate));
     }
 }
 
