@@ -96,14 +96,24 @@ void heatStep (HeatStage& s, const float* f, float* l, float* r, int count, doub
     const auto fc = std::min (f[pidx::heatTone], 0.45f * static_cast<float> (rate));
     const auto g = static_cast<float> (std::tan (pi * fc / rate));
 
+    // The mix settles on a value within a few thousand samples and then stays; what follows from
+    // it is worked out again only when it moved.
+    auto workedOutFor = -1.0f; // the mix the values below hold for; never a mix, so the first sample works them out
+    float drive = 1.0f, bias = 0.0f, norm = 1.0f, biasTanh = 0.0f, wet = 0.0f;
+
     for (int i = 0; i < count; ++i)
     {
         s.mix += (target - s.mix) * 0.01f;
-        const auto drive = 1.0f + 36.0f * s.mix * s.mix;
-        const auto bias = 0.22f * s.mix;
-        const auto norm = 1.0f / (0.65f * std::sqrt (drive) + 0.35f);
-        const auto biasTanh = std::tanh (bias);
-        const auto wet = std::min (6.0f * s.mix, 1.0f);
+
+        if (s.mix != workedOutFor)
+        {
+            workedOutFor = s.mix;
+            drive = 1.0f + 36.0f * s.mix * s.mix;
+            bias = 0.22f * s.mix;
+            norm = 1.0f / (0.65f * std::sqrt (drive) + 0.35f);
+            biasTanh = std::tanh (bias);
+            wet = std::min (6.0f * s.mix, 1.0f);
+        }
 
         const auto yl = (std::tanh (l[i] * drive + bias) - biasTanh) * norm * 1.3f;
         l[i] = l[i] + (runSvf (yl, s.toneLeft, g, 1.0f).lp - l[i]) * wet;
