@@ -1,11 +1,12 @@
 #pragma once
 
-// exp and sin of two doubles at once, for per-sample paths that take a float from the result
-// (SPACE's line gains and its modulation): the library's one-value calls cost more there than
-// the rest of the sample. Both stay within a few double ulps of the exact value (exp's
-// relative error, sin's absolute error over its argument's range below), so the float taken
-// from a result is the library's float but where the exact value lies within about 1e-15 of
-// a rounding boundary. Pure inline functions, any thread.
+// exp, sin and tanh of two doubles at once, for per-sample paths that take a float from the
+// result (SPACE's line gains and its modulation, HEAT's shape of both sides): the library's
+// one-value calls cost more there than the rest of the sample. exp and sin stay within a few
+// double ulps of the exact value (exp's relative error, sin's absolute error over its
+// argument's range below), so the float taken from a result is the library's float but where
+// the exact value lies within about 1e-15 of a rounding boundary. Pure inline functions, any
+// thread.
 
 #include "dsp/InstructionSet.h"
 
@@ -143,6 +144,27 @@ inline __m128d sinPair (__m128d x) noexcept
     return _mm_xor_pd (value, sign);
 }
 
+/** tanh x of both lanes: odd, within 2e-13 of the exact value (relative; the most lost just
+    above the series' range), 1 in magnitude from |x| = 19.1 on as the double rounds. Rounded
+    to float it is the correctly rounded float all but never, where the library's tanhf is an
+    ulp off in about one case of six. */
+inline __m128d tanhPair (__m128d x) noexcept
+{
+    const auto signBit = _mm_set1_pd (-0.0);
+    const auto a = _mm_andnot_pd (signBit, x);
+
+    // tanh a = (e^2a - 1) / (e^2a + 1); below 1/1024 the difference would lose digits, and the
+    // series a - a^3/3 + 2a^5/15 - 17a^7/315 is exact to the last bit there.
+    const auto e = expPair (_mm_add_pd (a, a));
+    const auto one = _mm_set1_pd (1.0);
+    const auto large = _mm_div_pd (_mm_sub_pd (e, one), _mm_add_pd (e, one));
+    static constexpr double series[] = { 1.0, -1.0 / 3.0, 2.0 / 15.0, -17.0 / 315.0 };
+    const auto small = _mm_mul_pd (a, pairmath::estrin (_mm_mul_pd (a, a), series));
+    const auto isSmall = _mm_cmplt_pd (a, _mm_set1_pd (1.0 / 1024.0));
+    const auto magnitude = _mm_or_pd (_mm_and_pd (isSmall, small), _mm_andnot_pd (isSmall, large));
+    return _mm_or_pd (magnitude, _mm_and_pd (signBit, x));
+}
+
 #endif
 
 /** y[i] = e^x[i] for i < 2 (see expPair). */
@@ -153,6 +175,17 @@ inline void expOfTwo (const double* x, double* y) noexcept
 #else
     y[0] = std::exp (x[0]);
     y[1] = std::exp (x[1]);
+#endif
+}
+
+/** y[i] = tanh x[i] for i < 2 (see tanhPair). */
+inline void tanhOfTwo (const double* x, double* y) noexcept
+{
+#if VYRA_PAIR_MATH_SSE2
+    _mm_storeu_pd (y, tanhPair (_mm_loadu_pd (x)));
+#else
+    y[0] = std::tanh (x[0]);
+    y[1] = std::tanh (x[1]);
 #endif
 }
 

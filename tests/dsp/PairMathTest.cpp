@@ -1,6 +1,7 @@
-// exp and sin of two lanes (dsp/PairMath.h) against the library: within a few double ulps over
-// the ranges SPACE uses and beyond, and the floats taken from them the library's floats (a
-// quadrant, scale or coefficient slip shows as thousands of misses, rounding as none or a few).
+// exp, sin and tanh of two lanes (dsp/PairMath.h) against the library's double functions: within
+// their error bounds over the ranges SPACE and HEAT use and beyond, and the floats taken from
+// them the library's floats (a quadrant, scale, sign or coefficient slip shows as thousands of
+// misses, rounding as none or a few).
 #include "dsp/PairMath.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,19 @@
 
 namespace
 {
+enum Function : int
+{
+    expFunction,
+    sinFunction,
+    tanhFunction
+};
+
 struct PairMathCase
 {
     const char* name;
-    bool isSin;
+    Function function;
     double lo, hi;
+    double bound; // of the error: relative, but absolute for sin (its result crosses zero)
 };
 
 class PairMathMatchesLibrary : public ::testing::TestWithParam<PairMathCase>
@@ -36,39 +45,46 @@ TEST_P (PairMathMatchesLibrary, WithinUlpsAndAsFloats)
         const double x[2] = { dist (rng), dist (rng) };
         double y[2];
 
-        if (kase.isSin)
+        if (kase.function == sinFunction)
             vyra::dsp::sinOfTwo (x, y);
+        else if (kase.function == tanhFunction)
+            vyra::dsp::tanhOfTwo (x, y);
         else
             vyra::dsp::expOfTwo (x, y);
 
         for (int k = 0; k < 2; ++k)
         {
-            const auto expected = kase.isSin ? std::sin (x[k]) : std::exp (x[k]);
-            // sin: absolute error (the result crosses zero); exp: relative error.
-            const auto error = std::abs (y[k] - expected) / (kase.isSin ? 1.0 : expected);
+            const auto expected = kase.function == sinFunction    ? std::sin (x[k])
+                                  : kase.function == tanhFunction ? std::tanh (x[k])
+                                                                  : std::exp (x[k]);
+            const auto scale = kase.function == sinFunction || expected == 0.0 ? 1.0 : std::abs (expected);
+            const auto error = std::abs (y[k] - expected) / scale;
             worst = std::max (worst, error);
             floatMisses += static_cast<float> (y[k]) != static_cast<float> (expected) ? 1 : 0;
         }
     }
 
-    EXPECT_LE (worst, 4.0 * DBL_EPSILON);
+    EXPECT_LE (worst, kase.bound);
     EXPECT_LE (floatMisses, count / 100000);
 }
 
 INSTANTIATE_TEST_SUITE_P (Ranges, PairMathMatchesLibrary,
-                          ::testing::Values (PairMathCase { "spaceLineGains", false, -40.0, 0.0 },
-                                             PairMathCase { "expNearZero", false, -1.0e-6, 1.0e-6 },
-                                             PairMathCase { "expWholeRange", false, -708.0, 708.0 },
-                                             PairMathCase { "spaceFirstLfo", true, 0.0, 6.283185307179586 },
-                                             PairMathCase { "spaceSecondLfo", true, 1.1, 1.1 + 1.53 * 6.283185307179586 },
-                                             PairMathCase { "sinNegative", true, -20.0, 0.0 },
-                                             PairMathCase { "sinFarOut", true, 1.0e3, 1.0e5 }),
+                          ::testing::Values (PairMathCase { "spaceLineGains", expFunction, -40.0, 0.0, 4.0 * DBL_EPSILON },
+                                             PairMathCase { "expNearZero", expFunction, -1.0e-6, 1.0e-6, 4.0 * DBL_EPSILON },
+                                             PairMathCase { "expWholeRange", expFunction, -708.0, 708.0, 4.0 * DBL_EPSILON },
+                                             PairMathCase { "spaceFirstLfo", sinFunction, 0.0, 6.283185307179586, 4.0 * DBL_EPSILON },
+                                             PairMathCase { "spaceSecondLfo", sinFunction, 1.1, 1.1 + 1.53 * 6.283185307179586, 4.0 * DBL_EPSILON },
+                                             PairMathCase { "sinNegative", sinFunction, -20.0, 0.0, 4.0 * DBL_EPSILON },
+                                             PairMathCase { "sinFarOut", sinFunction, 1.0e3, 1.0e5, 4.0 * DBL_EPSILON },
+                                             PairMathCase { "heatDriven", tanhFunction, -8.0, 8.0, 2.0e-13 },
+                                             PairMathCase { "tanhAroundTheSeries", tanhFunction, -0.004, 0.004, 2.0e-13 },
+                                             PairMathCase { "tanhSaturated", tanhFunction, 15.0, 40.0, 2.0e-13 }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (PairMath, ExactWhereTheLibraryIsAndBothLanesApart)
 {
-    // e^0 = 1 and sin 0 = 0 exactly, quadrant boundaries keep their signs, and the two lanes
-    // never mix.
+    // e^0 = 1, sin 0 = 0 and tanh 0 = 0 exactly, quadrant boundaries and tanh keep their signs,
+    // and the two lanes never mix.
     const double x[2] = { 0.0, -2.0 };
     double e[2], s[2];
     vyra::dsp::expOfTwo (x, e);
@@ -82,6 +98,12 @@ TEST (PairMath, ExactWhereTheLibraryIsAndBothLanesApart)
     vyra::dsp::sinOfTwo (quarter, s);
     EXPECT_EQ (s[0], 1.0);
     EXPECT_EQ (s[1], -1.0);
+
+    const double odd[2] = { 0.0, -0.3 };
+    double t[2];
+    vyra::dsp::tanhOfTwo (odd, t);
+    EXPECT_EQ (t[0], 0.0);
+    EXPECT_DOUBLE_EQ (t[1], std::tanh (-0.3));
 
     // Past the normal range the argument is clamped, so no lane overflows or goes to zero.
     const double far[2] = { 1000.0, -1000.0 };
