@@ -66,11 +66,12 @@ inline __m128d estrin (__m128d r, const double (&c)[count]) noexcept
 
 } // namespace pairmath
 
-/** e^x of both lanes, x clamped to -708..708 (the normal range of the result). */
+/** e^x of both lanes, x clamped to -708..708 (the normal range of the result); a lane that is
+    not a number stays one. */
 inline __m128d expPair (__m128d x) noexcept
 {
     using namespace pairmath;
-    x = _mm_max_pd (_mm_min_pd (x, _mm_set1_pd (708.0)), _mm_set1_pd (-708.0));
+    x = _mm_max_pd (_mm_set1_pd (-708.0), _mm_min_pd (_mm_set1_pd (708.0), x)); // min and max pass on a NaN second operand
 
     // x = n ln 2 + r with |r| <= ln 2 / 2; ln 2 in two parts, the first short enough that n times it is exact.
     __m128i bits;

@@ -110,5 +110,17 @@ TEST (PairMath, ExactWhereTheLibraryIsAndBothLanesApart)
     vyra::dsp::expOfTwo (far, e);
     EXPECT_TRUE (std::isfinite (e[0]));
     EXPECT_GT (e[1], 0.0);
+
+    // A value that is not a number stays one (SPACE and the chain recover from it downstream);
+    // a clamp that swallowed it would hand on a finite gain or shape instead.
+    const double notANumber[2] = { std::nan (""), 0.5 };
+
+    for (auto* function : { &vyra::dsp::expOfTwo, &vyra::dsp::sinOfTwo, &vyra::dsp::tanhOfTwo })
+    {
+        double y[2];
+        function (notANumber, y);
+        EXPECT_TRUE (std::isnan (y[0]));
+        EXPECT_TRUE (std::isfinite (y[1]));
+    }
 }
 } // namespace
