@@ -1,5 +1,6 @@
 #include "dsp/SpaceEffect.h"
 
+#include "dsp/PairMath.h"
 #include "dsp/SampleGuard.h"
 #include "dsp/Shapers.h"
 
@@ -152,7 +153,7 @@ void spaceProcess (SpaceEffect& s,
     const float level = std::isfinite (settings.level) ? settings.level : 0.0f;
     // A line of d samples loses 60 dB over t60 seconds: its gain is 10^(-3 d / (t60 sr)), taken as
     // exp (decayRate d). It is recomputed only when d moves: every sample for the modulated lines and
-    // while SIZE glides, once a call for the others.
+    // while SIZE glides, once a call for the others (with its pair's neighbour, see dsp/PairMath.h).
     const double decayRate = -3.0 * std::numbers::ln10 / ((double) t60 * sr);
     double gainDelay[SpaceEffect::numLines];
     float gain[SpaceEffect::numLines];
@@ -251,8 +252,11 @@ void spaceProcess (SpaceEffect& s,
             x = y;
         }
 
-        const float m1 = (float) std::sin (twoPi * s.lfoPhase);
-        const float m2 = (float) std::sin (twoPi * 1.53 * s.lfoPhase + 1.1);
+        const double lfoArguments[2] = { twoPi * s.lfoPhase, twoPi * 1.53 * s.lfoPhase + 1.1 };
+        double lfo[2];
+        dsp::sinOfTwo (lfoArguments, lfo);
+        const auto m1 = (float) lfo[0];
+        const auto m2 = (float) lfo[1];
         s.lfoPhase += lfoStep;
         s.lfoPhase -= std::floor (s.lfoPhase);
 
@@ -267,26 +271,41 @@ void spaceProcess (SpaceEffect& s,
             modulation[5] = shape.modDepth * m2;
         }
 
+        double lineDelay[SpaceEffect::numLines];
+
+        for (int k = 0; k < SpaceEffect::numLines; ++k)
+        {
+            const auto d = lineMs[k] * factor + modulation[k];
+            lineDelay[k] = d < 2.0 ? 2.0 : std::min (d, maxDelay[k]);
+        }
+
+        // The gains of lines whose delay moved, two lines at a time.
+        for (int k = 0; k < SpaceEffect::numLines; k += 2)
+        {
+            if (lineDelay[k] == gainDelay[k] && lineDelay[k + 1] == gainDelay[k + 1])
+                continue;
+
+            const double exponent[2] = { decayRate * lineDelay[k], decayRate * lineDelay[k + 1] };
+            double lineGain[2];
+            dsp::expOfTwo (exponent, lineGain);
+
+            for (int half = 0; half < 2; ++half)
+            {
+                gainDelay[k + half] = lineDelay[k + half];
+                gain[k + half] = (float) lineGain[half];
+            }
+        }
+
         float a[SpaceEffect::numLines];
 
         for (int k = 0; k < SpaceEffect::numLines; ++k)
         {
-            double d = lineMs[k] * factor + modulation[k];
-            d = d < 2.0 ? 2.0 : std::min (d, maxDelay[k]);
-
             // d lies inside the line, so one wrap brings the read position into it.
-            auto p = tankWrite[k] - d;
+            auto p = tankWrite[k] - lineDelay[k];
             p = p < 0.0 ? p + lineLength[k] : p;
 
             const float r = readLinear (tankLines[k], lineLength[k], p);
             tankDamp[k] += (r - tankDamp[k]) * damp;
-
-            if (d != gainDelay[k])
-            {
-                gainDelay[k] = d;
-                gain[k] = (float) std::exp (decayRate * d);
-            }
-
             a[k] = tankDamp[k] * gain[k];
         }
 

@@ -10,6 +10,7 @@
 // hold it is cleared, so one bad value never silences the instrument for good.
 #include "engine/CoreEngine.h"
 
+#include "dsp/PairMath.h"
 #include "dsp/SampleGuard.h"
 #include "dsp/Shapers.h"
 #include "dsp/Truncation.h"
@@ -96,18 +97,35 @@ void heatStep (HeatStage& s, const float* f, float* l, float* r, int count, doub
     const auto fc = std::min (f[pidx::heatTone], 0.45f * static_cast<float> (rate));
     const auto g = static_cast<float> (std::tan (pi * fc / rate));
 
+    // The mix settles on a value within a few thousand samples and then stays; what follows from
+    // it is worked out again only when it moved.
+    auto workedOutFor = -1.0f; // the mix the values below hold for; never a mix, so the first sample works them out
+    float drive = 1.0f, bias = 0.0f, norm = 1.0f, biasTanh = 0.0f, wet = 0.0f;
+
     for (int i = 0; i < count; ++i)
     {
         s.mix += (target - s.mix) * 0.01f;
-        const auto drive = 1.0f + 36.0f * s.mix * s.mix;
-        const auto bias = 0.22f * s.mix;
-        const auto norm = 1.0f / (0.65f * std::sqrt (drive) + 0.35f);
-        const auto biasTanh = std::tanh (bias);
-        const auto wet = std::min (6.0f * s.mix, 1.0f);
 
-        const auto yl = (std::tanh (l[i] * drive + bias) - biasTanh) * norm * 1.3f;
+        if (s.mix != workedOutFor)
+        {
+            workedOutFor = s.mix;
+            drive = 1.0f + 36.0f * s.mix * s.mix;
+            bias = 0.22f * s.mix;
+            norm = 1.0f / (0.65f * std::sqrt (drive) + 0.35f);
+            const double biasTwice[2] = { bias, bias };
+            double biasTanhs[2];
+            dsp::tanhOfTwo (biasTwice, biasTanhs);
+            biasTanh = static_cast<float> (biasTanhs[0]);
+            wet = std::min (6.0f * s.mix, 1.0f);
+        }
+
+        // Both sides' shapes at once, each rounded to float as a float tanh would give it.
+        const double driven[2] = { l[i] * drive + bias, r[i] * drive + bias };
+        double shaped[2];
+        dsp::tanhOfTwo (driven, shaped);
+        const auto yl = (static_cast<float> (shaped[0]) - biasTanh) * norm * 1.3f;
         l[i] = l[i] + (runSvf (yl, s.toneLeft, g, 1.0f).lp - l[i]) * wet;
-        const auto yr = (std::tanh (r[i] * drive + bias) - biasTanh) * norm * 1.3f;
+        const auto yr = (static_cast<float> (shaped[1]) - biasTanh) * norm * 1.3f;
         r[i] = r[i] + (runSvf (yr, s.toneRight, g, 1.0f).lp - r[i]) * wet;
     }
 

@@ -5,9 +5,9 @@
 // the processor has it); everything here is local to the including file.
 //
 // How it is laid out: per batch of voices, the noise of each voice and the reads of its
-// FEEDBACK lines run first as short per-voice loops into chunk-long columns; then the
-// oscillators, wavetables, envelopes, the mix and the feedback comb run in vectors over the
-// batch into a column per filter path. The filter paths of all batches then run together,
+// FEEDBACK lines run first as short per-voice loops into chunk-long columns, and the
+// wavetables over the chunk into two more; then the oscillators, envelopes, the mix and the
+// feedback comb run in vectors over the batch into a column per filter path. The filter paths of all batches then run together,
 // step by step, so that their long dependency chains overlap; last, the outputs are added into
 // the render buffers in voice order, as the one-voice loop adds them. The kernel touches only
 // plain data (VoiceGroup), no library code.
@@ -496,6 +496,32 @@ void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::
     const auto combFraction = perLane<F> ([&] (int l) { return c[l]->combFraction; });
     const auto one = D::set (1.0);
 
+    // WAVE 3 and WAVE 4 (with RING) first, in a pass of their own: their phases depend on
+    // nothing else, and the frames of a batch's voices together far outgrow the first-level
+    // cache, so their reads, in a loop that does little else, overlap many samples deep.
+    Columns<F> waves[2];
+
+    if (wavesOn)
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            for (int k = 2; k < 4; ++k)
+            {
+                phase[k] = phase[k] + inc[k];
+                phase[k] = simd::select (phase[k] >= one, phase[k] - one, phase[k]);
+            }
+
+            auto w3 = tables[0].read (phase[2]);
+            const auto w4 = tables[1].read (phase[3]);
+
+            if (anyRing)
+                w3 = simd::select (ringOn, w3 + (F::set (1.4f) * w3 * w4 - w3) * ring, w3);
+
+            waves[0].put (j, w3);
+            waves[1].put (j, w4);
+        }
+    }
+
     for (int j = 0; j < count; ++j)
     {
         // OSC 1, with OSC 2 restarted on its wrap when SYNC is on.
@@ -514,22 +540,8 @@ void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::
         const auto o1 = shape<F> (phase[0], inc[0], invInc[0], plan1);
         const auto o2 = shape<F> (phase[1], inc[1], invInc[1], plan2);
 
-        auto w3 = F::zero(), w4 = F::zero();
-
-        if (wavesOn)
-        {
-            for (int k = 2; k < 4; ++k)
-            {
-                phase[k] = phase[k] + inc[k];
-                phase[k] = simd::select (phase[k] >= one, phase[k] - one, phase[k]);
-            }
-
-            w3 = tables[0].read (phase[2]);
-            w4 = tables[1].read (phase[3]);
-
-            if (anyRing)
-                w3 = simd::select (ringOn, w3 + (F::set (1.4f) * w3 * w4 - w3) * ring, w3);
-        }
+        const auto w3 = wavesOn ? waves[0].at (j) : F::zero();
+        const auto w4 = wavesOn ? waves[1].at (j) : F::zero();
 
         const auto n = anyNoise ? noise.at (j) : F::zero();
 

@@ -139,6 +139,52 @@ TEST (OutputChain, HeatFadesOutWhenSwitchedOff)
     EXPECT_LE (rig.engine->heat.mix, 0.001f);
 }
 
+TEST (OutputChain, HeatShapesAsTheFloatTanhDidWithinRounding)
+{
+    // HEAT takes tanh of both sides at once in double precision, rounded to float (the float
+    // tanh it replaced is an ulp off in about one case of six). Samples of two driven sines
+    // through HEAT 50 %, as the build with the float tanh gave them: over the whole half
+    // second the two builds differ by at most 1.2e-6 (the tone filter carries the rounding on).
+    struct Sample
+    {
+        size_t index;
+        float left, right;
+    };
+
+    // clang-format off
+    const Sample before[] = {
+        { 100,    0.520735502243042f,   -0.781183123588562f },
+        { 1234,  -0.592129647731781f,    0.32709434628486633f },
+        { 5000,  -0.5415350794792175f,   0.5226583480834961f },
+        { 9999,  -0.5412541031837463f,  -0.5490967035293579f },
+        { 12345, -0.554976761341095f,   -0.543038547039032f },
+        { 18000,  0.17270112037658691f, -0.5484192371368408f },
+        { 23999, -0.18701830506324768f, -0.1794586181640625f },
+    };
+    // clang-format on
+
+    ChainRig rig;
+    rig[pidx::heatOn] = 1.0f;
+    rig[pidx::heat] = 0.5f;
+    auto left = sine (24000, 220.0f, 0.8f);
+    auto right = sine (24000, 330.0f, 0.5f);
+    rig.chain (left, right);
+
+    for (const auto& s : before)
+    {
+        EXPECT_NEAR (left[s.index], s.left, 2.0e-6f) << s.index;
+        EXPECT_NEAR (right[s.index], s.right, 2.0e-6f) << s.index;
+    }
+
+    // The bias's own tanh is taken the same way, so silence through HEAT stays exactly silent.
+    ChainRig quiet;
+    quiet[pidx::heatOn] = 1.0f;
+    quiet[pidx::heat] = 0.5f;
+    std::vector<float> silence (4000, 0.0f);
+    quiet.chain (silence);
+    EXPECT_EQ (peak (silence), 0.0f);
+}
+
 TEST (OutputChain, TapTimesFollowTempoAndStopAtEightSeconds)
 {
     struct Case
