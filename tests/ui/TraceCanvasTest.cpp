@@ -222,6 +222,63 @@ TEST (TraceCanvas, DrawingOnlyWhereTheImageShowsLeavesEveryPixelAsAWholeDraw)
         }
 }
 
+TEST (TraceCanvas, AFrameMadeAheadNamesThePixelsItChanged)
+{
+    // Frames made outside a paint at 0.85: each convert names, by row of tiles, where the image
+    // came out different, and nowhere else; the same frame again changes nothing. With the glow
+    // on, a trace that moves changes its glow's rows as well.
+    struct Frame
+    {
+        const char* what;
+        float y;     // the trace's row, or below 0 for none
+        float light; // its strength
+    };
+    const Frame frames[] = {
+        { "a first trace", 40.0f, 1.0f },
+        { "the same again", 40.0f, 1.0f },
+        { "a hair lower", 40.3f, 1.0f },
+        { "far lower", 70.0f, 1.0f },
+        { "dimmer", 70.0f, 0.5f },
+        { "none", -1.0f, 0.0f },
+        { "none again", -1.0f, 0.0f },
+        { "back", 20.0f, 1.0f },
+    };
+    for (const float glow : { 0.0f, 0.45f })
+    {
+        TraceCanvas canvas;
+        juce::Image last;
+        for (const auto& frame : frames)
+        {
+            canvas.glowStrength = glow;
+            const float s = canvas.begin (0.85f, { 2.0f, 2.0f, 200.0f, 100.0f });
+            if (frame.y >= 0.0f)
+                canvas.line (10.0f * s, frame.y * s, 150.0f * s, frame.y * s, 0.5f * frame.light, 0.5f * frame.light, 0.5f * frame.light,
+                             frame.light);
+            canvas.convert (juce::Colours::white, false, false);
+            EXPECT_FALSE (canvas.onDevicePixels());
+            const auto image = canvas.getImage().createCopy();
+            int changed = 0, unnamed = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                {
+                    const auto was = last.isValid() ? last.getPixelAt (x, y) : juce::Colour();
+                    if (image.getPixelAt (x, y) == was)
+                        continue;
+                    ++changed;
+                    bool named = false;
+                    for (const auto& r : canvas.changedPixels())
+                        named = named || r.contains (x, y);
+                    unnamed += named ? 0 : 1;
+                }
+            EXPECT_EQ (unnamed, 0) << frame.what << ", glow " << glow;
+            EXPECT_EQ (changed == 0, canvas.changedPixels().empty()) << frame.what << ", glow " << glow;
+            for (const auto& r : canvas.changedPixels())
+                EXPECT_LE (r.getHeight(), 16) << frame.what << ": one row of tiles each";
+            last = image;
+        }
+    }
+}
+
 TEST (TraceCanvas, LightBecomesPixelsAsTheGroundAndModeAsk)
 {
     // One pixel of premultiplied (0.5, 0.25, 0, alpha 0.5) light, no glow.

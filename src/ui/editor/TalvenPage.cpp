@@ -475,11 +475,17 @@ void TalvenPage::frame()
     corvessaView.tickSeconds = clock.frameTime;
     corvessaView.clock = clock.runningTime;
     corvessaView.glitch.update (std::clamp (snapshot.outputPeak * 1.4f, 0.0f, 1.0f), clock.frameTime);
-    // THE MELT moves every tick (its traces wobble and its time code runs even in silence); the
-    // lanes and the keys change only with what they show.
+    // THE MELT moves every tick (its traces wobble and its time code runs even in silence), but
+    // in silence only a few rows of its traces and its time code show it: the view says what
+    // changed. The lanes and the keys change only with what they show.
     const bool lanesMoved = corvessaView.lanesChanged();
     if (viewShows())
-        corvessaView.repaint (lanesMoved ? corvessaView.laneRepaintArea() : corvessaView.meltBounds());
+    {
+        if (lanesMoved)
+            corvessaView.repaint (corvessaView.laneRepaintArea());
+        for (const auto& area : corvessaView.meltChanges())
+            corvessaView.repaint (area);
+    }
 
     stepKeys.snapshot = snapshot;
     if (stepKeys.shownChanged())

@@ -67,7 +67,7 @@ float GlitchBurst::rowShift (float localY, float areaHeight) const noexcept
 
 void GlitchBurst::draw (juce::Graphics& g, juce::Point<float> size, const ViewColours& colours) const
 {
-    if (amount <= 0.02f || flash <= 0.6f)
+    if (! tearsShow())
         return;
 
     const auto alpha = (juce::uint8) juce::roundToInt (std::min (flash * 0.45f, 1.0f) * 255.0f);

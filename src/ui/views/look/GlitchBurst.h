@@ -38,6 +38,10 @@ struct GlitchBurst
         below the top of an area `areaHeight` high (at least 1). */
     float rowShift (float localY, float areaHeight) const noexcept;
 
+    /** Whether draw draws tear lines now: while the flash is above 0.6 and the amount above
+        0.02. */
+    bool tearsShow() const noexcept { return amount > 0.02f && flash > 0.6f; }
+
     /** The tear lines, with the graphics origin at the area's corner; nothing while the flash
         is 0.6 or less or the amount 0.02 or less. */
     void draw (juce::Graphics& g, juce::Point<float> size, const ViewColours& colours) const;

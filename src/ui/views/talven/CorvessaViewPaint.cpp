@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vyra::corvessa::ui
 {
@@ -101,17 +102,38 @@ void CorvessaView::paint (juce::Graphics& g)
     paintLanes (g, geo, audioIsLive());
 }
 
-void CorvessaView::paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, const ViewColours& colours)
+bool CorvessaView::TraceKey::operator== (const TraceKey& other) const noexcept
 {
+    return std::memcmp (values.data(), other.values.data(), sizeof (values)) == 0 && colours == other.colours
+           && scopeIndex == other.scopeIndex && glitchTick == other.glitchTick;
+}
+
+CorvessaView::TraceKey CorvessaView::traceKey (float scale) const
+{
+    const auto& pal = currentPalette();
+    TraceKey key;
+    key.values = { scale, (float) getWidth(), (float) getHeight(), snapshot.outputPeak, snapshot.heatGlow, wobblePhase,
+                   glitch.amount, glitch.flash, glitch.invert };
+    key.colours = { pal.colour (3).getARGB(), pal.colour (8).getARGB(), accentColour (pal).getARGB(), hotColour (pal).getARGB() };
+    key.scopeIndex = scopeIndex;
+    key.glitchTick = glitch.tick;
+    return key;
+}
+
+bool CorvessaView::tracesCurrent (float scale) const
+{
+    return hasTraced && traceKey (scale) == traced && std::memcmp (tracedFrames.data(), scopeFrames.data(), sizeof (scopeFrames)) == 0;
+}
+
+void CorvessaView::traceMelt (float scale)
+{
+    const auto geo = geometry();
     const auto& pal = currentPalette();
     const auto meltArea = geo.melt();
 
-    juce::Graphics::ScopedSaveState clipped (g);
-    g.reduceClipRegion (meltArea.toNearestInt());
-
     trace.glowStrength = 0.45f;
-    const float scale = trace.begin (g.getInternalContext(), meltArea);
-    const TraceWriter writer { trace, glitch, scale, geo.meltH };
+    const float s = trace.begin (scale, meltArea);
+    const TraceWriter writer { trace, glitch, s, geo.meltH };
 
     // The bowl.
     const auto bowl = pal.colour (8).withAlpha (0.18f);
@@ -154,11 +176,118 @@ void CorvessaView::paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, co
         }
     }
 
-    trace.draw (g, pal.colour (3).withAlpha (1.0f), glitch.invert > 0.5f, isLightGround (pal.colour (3)));
+    trace.convert (pal.colour (3).withAlpha (1.0f), glitch.invert > 0.5f, isLightGround (pal.colour (3)));
+    traced = traceKey (scale);
+    hasTraced = true;
+    tracedFrames = scopeFrames;
+}
+
+void CorvessaView::paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, const ViewColours& colours)
+{
+    const auto meltArea = geo.melt();
+
+    juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (meltArea.toNearestInt());
+
+    // The frame the tick made, unless what it is made from changed since (or no tick made one
+    // at this scale): then it is made here, and a paint that does not cover THE MELT asks for
+    // the rest of it.
+    auto& context = g.getInternalContext();
+    paintedScale = context.getPhysicalPixelScaleFactor();
+    if (! tracesCurrent (paintedScale))
+    {
+        traceMelt (paintedScale);
+        if (! g.getClipBounds().contains (meltArea.toNearestInt()))
+            repaint (meltBounds());
+    }
+    trace.place (context);
+    paintedOnDevice = trace.onDevicePixels();
+    trace.drawConverted (g);
 
     juce::Graphics::ScopedSaveState moved (g);
     g.setOrigin (meltArea.getTopLeft().toInt());
     glitch.draw (g, { geo.meltW, geo.meltH }, colours);
+}
+
+std::array<CorvessaView::MeltLabel, 4> CorvessaView::meltLabels (const CorvessaGeometry& geo) const
+{
+    // As paintMeltTexts draws them: the three corners, then the view's hint.
+    const auto melt = geo.melt();
+    const auto label = [] (const juce::String& text, float x, float y, const juce::Font& font, bool alignRight, bool small) {
+        return MeltLabel { text, labelPlateReach (text, x, y, font, alignRight, small) };
+    };
+    juce::String zoneHint;
+    if (hoverPart == meltPart && touch.hovered != nullptr)
+        zoneHint = touch.hovered->hint;
+    const bool hintShows = hint.isNotEmpty() && hoverPart != meltPart && touch.active == nullptr;
+
+    std::array<MeltLabel, 4> labels;
+    labels[0] = label (meltReadout(), melt.getX() + 12.0f, melt.getY() + 18.0f, fontA, false, true);
+    labels[1] = label (timeCode (clock), melt.getX() + 12.0f, melt.getBottom() - 8.0f, fontA, false, true);
+    if (touch.readout.isNotEmpty())
+    {
+        labels[2] = label (touch.readout, melt.getRight() - 12.0f, melt.getBottom() - 8.0f, fontB, true, false);
+        labels[2].text << "\n(readout)"; // the same words in the other font
+    }
+    else
+        labels[2] = label (zoneHint, melt.getRight() - 12.0f, melt.getBottom() - 8.0f, fontA, true, true);
+    labels[3] = label (hintShows ? hint : juce::String(), geo.meltW - 10.0f, 20.0f, fontA, true, true);
+    return labels;
+}
+
+juce::RectangleList<int> CorvessaView::meltChanges()
+{
+    const auto geo = geometry();
+    const auto whole = meltBounds();
+    juce::RectangleList<int> area;
+
+    // The corner texts, against what the last tick asked to show: a text that changes is
+    // repainted where it was and where it goes.
+    const auto labels = meltLabels (geo);
+    const bool textsWereKnown = textsKnown;
+    for (size_t k = 0; k < labels.size(); ++k)
+    {
+        const auto reach = labels[k].reach.getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds());
+        if (textsKnown && labels[k].text == shownTexts[k])
+            continue;
+        area.add (shownReach[k]);
+        area.add (reach);
+        shownTexts[k] = labels[k].text;
+        shownReach[k] = reach;
+    }
+    textsKnown = true;
+
+    // Tears cross the whole of THE MELT, in rows of their own each tick.
+    const bool tears = glitch.tearsShow();
+    const bool tore = tearsShown;
+    tearsShown = tears;
+
+    if (paintedScale <= 0.0f || ! textsWereKnown || tears || tore)
+        return juce::RectangleList<int> (whole);
+
+    if (! tracesCurrent (paintedScale))
+    {
+        const auto before = traced;
+        const bool hadFrame = hasTraced;
+        const int oldWidth = trace.getWidth(), oldHeight = trace.getHeight();
+        traceMelt (paintedScale);
+        if (! hadFrame || before.values[1] != traced.values[1] || before.values[2] != traced.values[2]
+            || oldWidth != trace.getWidth() || oldHeight != trace.getHeight())
+            return juce::RectangleList<int> (whole);
+
+        // The image's pixels in view units; on the paint's pixels the image sits up to half a
+        // pixel off its area, resampled its soft edges reach a few pixels further.
+        const float s = trace.getScale();
+        const auto corner = trace.getArea().getTopLeft();
+        const float grow = paintedOnDevice ? 1.0f : 1.0f + 4.0f / s;
+        for (const auto& r : trace.changedPixels())
+            area.add (juce::Rectangle<float> (corner.x + (float) r.getX() / s, corner.y + (float) r.getY() / s, (float) r.getWidth() / s,
+                                              (float) r.getHeight() / s)
+                          .expanded (grow)
+                          .getSmallestIntegerContainer()
+                          .getIntersection (whole));
+    }
+    return area;
 }
 
 juce::String CorvessaView::meltReadout() const
