@@ -155,6 +155,24 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
         const float k = std::sqrt (1.0f + m * m);
         const int first = std::max (0, toIndex (std::ceil (x0), width));
         const int last = std::min (toIndex (std::trunc (x1), width), width - 1);
+        if (columnLimit != nullptr)
+        {
+            for (int c = first; c <= last; ++c)
+            {
+                const float y = y0 + ((float) c - x0) * m;
+                const float floorY = std::floor (y);
+                if (floorY < -1.0f || floorY >= (float) height)
+                    continue;
+                const int row = (int) floorY;
+                const float f = y - floorY;
+                add (c, row, (1.0f - f) * k, r, g, b, a);
+                add (c, row + 1, f * k, r, g, b, a);
+            }
+            return;
+        }
+
+        // The columns lie inside the canvas: only the two rows are checked, and the touched rows
+        // and tiles are noted once per column (the sums are add's, in its order).
         for (int c = first; c <= last; ++c)
         {
             const float y = y0 + ((float) c - x0) * m;
@@ -163,8 +181,28 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
                 continue;
             const int row = (int) floorY;
             const float f = y - floorY;
-            add (c, row, (1.0f - f) * k, r, g, b, a);
-            add (c, row + 1, f * k, r, g, b, a);
+            const float upper = (1.0f - f) * k, lower = f * k;
+            const auto tile = (size_t) (c >> tileShift);
+            if (row >= 0)
+            {
+                auto* p = buffer.data() + ((size_t) row * (size_t) width + (size_t) c) * 4;
+                p[0] += upper * r;
+                p[1] += upper * g;
+                p[2] += upper * b;
+                p[3] += upper * a;
+                touchedTiles[(size_t) ((row >> tileShift) * tilesX) + tile] = 1;
+            }
+            if (row + 1 < height)
+            {
+                auto* q = buffer.data() + ((size_t) (row + 1) * (size_t) width + (size_t) c) * 4;
+                q[0] += lower * r;
+                q[1] += lower * g;
+                q[2] += lower * b;
+                q[3] += lower * a;
+                touchedTiles[(size_t) (((row + 1) >> tileShift) * tilesX) + tile] = 1;
+            }
+            touchedFirst = std::min (touchedFirst, row >= 0 ? row : row + 1);
+            touchedLast = std::max (touchedLast, row + 1 < height ? row + 1 : row);
         }
         return;
     }

@@ -90,9 +90,9 @@ public:
         resamples). */
     bool onDevicePixels() const noexcept { return devicePlaced; }
 
-private:
     static constexpr int tileShift = 4, tileSize = 1 << tileShift; // a whole number of glow cells
 
+private:
     void add (int x, int y, float weight, float r, float g, float b, float a) noexcept;
     void makeGlow();
     /** Whether any glow cell of tile (tx, ty) is bright enough to show. */

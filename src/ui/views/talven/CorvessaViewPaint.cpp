@@ -54,13 +54,19 @@ int wholeNumber (float v) { return std::isfinite (v) ? (int) std::clamp (v, -1.0
 /** One segment into the canvas, in view coordinates, shifted by the glitch's band. */
 struct TraceWriter
 {
+    TraceWriter (TraceCanvas& c, const GlitchBurst& glitch, float s, float h) : canvas (c), scale (s), meltH (h)
+    {
+        for (int band = 0; band < 24; ++band)
+            shifts[(size_t) band] = glitch.bandShift (band);
+    }
+
     TraceCanvas& canvas;
-    const GlitchBurst& glitch;
     float scale, meltH;
+    std::array<float, 24> shifts {}; // this tick's shift of each of the glitch's bands
 
     void segment (float x0, float y0, float x1, float y1, juce::Colour c, float weight = 1.0f) const
     {
-        const float shift = glitch.rowShift (y0 - 2.0f, std::max (meltH, 1.0f));
+        const float shift = shifts[(size_t) GlitchBurst::bandOf (y0 - 2.0f, std::max (meltH, 1.0f))];
         const float a = c.getFloatAlpha() * weight;
         canvas.line ((x0 - 2.0f + shift) * scale, (y0 - 2.0f) * scale, (x1 - 2.0f + shift) * scale, (y1 - 2.0f) * scale,
                      c.getFloatRed() * weight * a, c.getFloatGreen() * weight * a, c.getFloatBlue() * weight * a, a);
@@ -276,16 +282,31 @@ juce::RectangleList<int> CorvessaView::meltChanges()
             return juce::RectangleList<int> (whole);
 
         // The image's pixels in view units; on the paint's pixels the image sits up to half a
-        // pixel off its area, resampled its soft edges reach a few pixels further.
+        // pixel off its area, resampled its soft edges reach a few pixels further. Rows of tiles
+        // that follow each other go as one rectangle, so the window is sent fewer pieces.
         const float s = trace.getScale();
         const auto corner = trace.getArea().getTopLeft();
         const float grow = paintedOnDevice ? 1.0f : 1.0f + 4.0f / s;
+        const auto toView = [&] (juce::Rectangle<int> r) {
+            return juce::Rectangle<float> (corner.x + (float) r.getX() / s, corner.y + (float) r.getY() / s, (float) r.getWidth() / s,
+                                           (float) r.getHeight() / s)
+                .expanded (grow)
+                .getSmallestIntegerContainer()
+                .getIntersection (whole);
+        };
+        juce::Rectangle<int> run;
         for (const auto& r : trace.changedPixels())
-            area.add (juce::Rectangle<float> (corner.x + (float) r.getX() / s, corner.y + (float) r.getY() / s, (float) r.getWidth() / s,
-                                              (float) r.getHeight() / s)
-                          .expanded (grow)
-                          .getSmallestIntegerContainer()
-                          .getIntersection (whole));
+        {
+            const int tileRow = r.getY() / TraceCanvas::tileSize, runLastRow = (run.getBottom() - 1) / TraceCanvas::tileSize;
+            if (! run.isEmpty() && tileRow != runLastRow + 1)
+            {
+                area.add (toView (run));
+                run = {};
+            }
+            run = run.isEmpty() ? r : run.getUnion (r);
+        }
+        if (! run.isEmpty())
+            area.add (toView (run));
     }
     return area;
 }
