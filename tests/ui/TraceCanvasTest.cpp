@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using vyra::corvessa::ui::GlitchBurst;
 using vyra::corvessa::ui::TraceCanvas;
@@ -219,6 +220,40 @@ TEST (TraceCanvas, DrawingOnlyWhereTheImageShowsLeavesEveryPixelAsAWholeDraw)
                         differing += drawn.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
                 EXPECT_EQ (differing, 0) << "scale " << scale << ", glow " << glow << ", frame " << frame;
             }
+        }
+}
+
+TEST (TraceCanvas, ALevelLineInPiecesAddsWhatItAddsWholeUnlessAJointLiesOnAColumn)
+{
+    // THE MELT draws a silent trace's level pieces as one line: that adds the same light, bit
+    // for bit, as long as no joint lies on a whole column, where both pieces add.
+    struct Case
+    {
+        const char* what;
+        std::vector<float> joints; // the pieces' ends, from the first start to the last end
+        int doubledColumn;         // the column the pieces add to twice, or -1
+    };
+    const Case cases[] = {
+        { "joints between columns", { 3.3f, 10.7f, 20.2f, 41.9f }, -1 },
+        { "one piece", { 3.3f, 41.9f }, -1 },
+        { "a joint on column 12", { 3.3f, 12.0f, 41.9f }, 12 },
+    };
+    for (const auto& c : cases)
+        for (const float y : { 20.0f, 20.37f })
+        {
+            TraceCanvas pieces, whole;
+            beginAt (pieces, { 0.0f, 0.0f, 50.0f, 40.0f });
+            beginAt (whole, { 0.0f, 0.0f, 50.0f, 40.0f });
+            for (size_t k = 1; k < c.joints.size(); ++k)
+                pieces.line (c.joints[k - 1], y, c.joints[k], y, 0.2f, 0.3f, 0.1f, 0.4f);
+            whole.line (c.joints.front(), y, c.joints.back(), y, 0.2f, 0.3f, 0.1f, 0.4f);
+            for (int row = 0; row < 40; ++row)
+                for (int column = 0; column < 50; ++column)
+                    for (int channel = 0; channel < 4; ++channel)
+                    {
+                        const float expected = whole.accumulated (column, row, channel) * (column == c.doubledColumn ? 2.0f : 1.0f);
+                        ASSERT_EQ (pieces.accumulated (column, row, channel), expected) << c.what << ", y " << y << ", " << column << ", " << row;
+                    }
         }
 }
 

@@ -64,12 +64,65 @@ struct TraceWriter
     float scale, meltH;
     std::array<float, 24> shifts {}; // this tick's shift of each of the glitch's bands
 
+    float shiftAt (float y) const noexcept { return shifts[(size_t) GlitchBurst::bandOf (y - 2.0f, std::max (meltH, 1.0f))]; }
+
     void segment (float x0, float y0, float x1, float y1, juce::Colour c, float weight = 1.0f) const
     {
-        const float shift = shifts[(size_t) GlitchBurst::bandOf (y0 - 2.0f, std::max (meltH, 1.0f))];
+        const float shift = shiftAt (y0);
         const float a = c.getFloatAlpha() * weight;
         canvas.line ((x0 - 2.0f + shift) * scale, (y0 - 2.0f) * scale, (x1 - 2.0f + shift) * scale, (y1 - 2.0f) * scale,
                      c.getFloatRed() * weight * a, c.getFloatGreen() * weight * a, c.getFloatBlue() * weight * a, a);
+    }
+
+    /** Whether a flat segment from (x, y) on would start on a whole canvas column: there the
+        segment before it ends on that column too, and both add to it. */
+    bool startsOnColumn (float x, float y) const noexcept
+    {
+        const float column = (x - 2.0f + shiftAt (y)) * scale;
+        return std::trunc (column) == column;
+    }
+};
+
+/** A trace's consecutive flat segments (silence draws nothing else) gathered into one, which
+    adds to every column exactly what they add one by one: a level segment adds the same to each
+    column it crosses, and neighbours share no column unless their joint lies on a whole one, where
+    the run is cut. */
+struct FlatRun
+{
+    const TraceWriter& writer;
+    juce::Colour colour;
+    float weight = 1.0f;
+    bool open = false;
+    float x0 = 0.0f, x1 = 0.0f, y = 0.0f;
+
+    /** True when the segment joins the run; otherwise the caller flushes and draws it. */
+    bool extend (float from, float fromY, float to, float toY) noexcept
+    {
+        if (! open || fromY != y || toY != y || from != x1 || writer.startsOnColumn (from, y))
+            return false;
+        x1 = to;
+        return true;
+    }
+
+    void flush() noexcept
+    {
+        if (open)
+            writer.segment (x0, y, x1, y, colour, weight);
+        open = false;
+    }
+
+    /** Starts a run with a level segment, or draws a slanted one as it is. */
+    void start (float from, float fromY, float to, float toY) noexcept
+    {
+        if (fromY == toY)
+        {
+            open = true;
+            x0 = from;
+            x1 = to;
+            y = fromY;
+            return;
+        }
+        writer.segment (from, fromY, to, toY, colour, weight);
     }
 };
 } // namespace
@@ -166,6 +219,10 @@ void CorvessaView::traceMelt (float scale)
         const float wobble = std::sin (wobblePhase + (float) f) * 3.0f * age;
         const auto colour = juce::Colour::fromFloatRGBA (traceColour.getFloatRed() * weight, traceColour.getFloatGreen() * weight,
                                                          traceColour.getFloatBlue() * weight, traceColour.getFloatAlpha() * weight);
+        // The newest trace is drawn twice, the second line a pixel lower: its two runs are cut
+        // together, so each column still gets the first line's light before the second's.
+        FlatRun line { writer, colour }, lower { writer, colour, 0.6f };
+        const bool twice = f == 8;
         float lastX = 0.0f, lastY = 0.0f;
         for (int k = 0; k < 1024; k += 3)
         {
@@ -173,13 +230,27 @@ void CorvessaView::traceMelt (float scale)
             const float y = centre - std::clamp (frame[(size_t) k] * gain, -1.0f, 1.0f) * reach + wobble;
             if (k > 0)
             {
-                writer.segment (lastX, lastY, x, y, colour);
-                if (f == 8)
-                    writer.segment (lastX, lastY + 1.0f, x, y + 1.0f, colour, 0.6f);
+                const bool joined = line.extend (lastX, lastY, x, y);
+                const bool lowerJoined = twice && lower.extend (lastX, lastY + 1.0f, x, y + 1.0f);
+                if (! joined || (twice && ! lowerJoined))
+                {
+                    if (joined)
+                        line.x1 = lastX; // undo: the run ends where this segment starts
+                    if (lowerJoined)
+                        lower.x1 = lastX;
+                    line.flush();
+                    if (twice)
+                        lower.flush();
+                    line.start (lastX, lastY, x, y);
+                    if (twice)
+                        lower.start (lastX, lastY + 1.0f, x, y + 1.0f);
+                }
             }
             lastX = x;
             lastY = y;
         }
+        line.flush();
+        lower.flush();
     }
 
     trace.convert (pal.colour (3).withAlpha (1.0f), glitch.invert > 0.5f, isLightGround (pal.colour (3)));
