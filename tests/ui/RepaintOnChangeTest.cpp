@@ -112,3 +112,90 @@ TEST (RepaintOnChange, TheLanesRepaintInsideTheFrameUnlessTheKeyColumnChanges)
         before = after;
     }
 }
+
+TEST (RepaintOnChange, TheMeltRepaintsWhatItsTickChangedAndLittleMoreInSilence)
+{
+    // THE MELT fed tick by tick as the editor feeds it, painted whole at 85 % after each tick:
+    // every pixel that differs from the last paint lies where the tick asked to repaint. In
+    // silence (the traces wobble, the time code runs, the glitch nudges a band now and then)
+    // that is a few rows and the time code; a sound, its glitch and a hover ask for more.
+    VyraCorvessaProcessor processor;
+    processor.lastCallbackMs.store (juce::Time::getMillisecondCounter() - 1000u);
+    vyra::corvessa::ui::CorvessaView view { processor };
+    view.setSize (692, 290);
+    const float scale = 0.85f;
+    const auto paint = [&view, scale] {
+        return vyra::test::paintImage (589, 247, juce::Colours::black, [&] (juce::Graphics& g) {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            view.paintEntireComponent (g, true);
+        });
+    };
+    const auto meltPixels = [&] {
+        const auto melt = view.meltBounds();
+        return (float) (melt.getWidth() * melt.getHeight());
+    };
+
+    float level = 0.0f;
+    const auto tick = [&] {
+        for (int k = 0; k < 1024; ++k)
+            view.snapshot.scope[k] = level * std::sin (0.05f * (float) k + (float) view.scopeIndex);
+        view.snapshot.outputPeak = level;
+        std::copy (std::begin (view.snapshot.scope), std::end (view.snapshot.scope), view.scopeFrames[(size_t) view.scopeIndex].begin());
+        view.scopeIndex = (view.scopeIndex + 1) % 9;
+        view.wobblePhase += 0.04f;
+        view.clock += 1.0 / 30.0;
+        view.glitch.update (std::clamp (level * 1.4f, 0.0f, 1.0f), 1.0f / 30.0f);
+        return view.meltChanges();
+    };
+
+    EXPECT_EQ (tick().getBounds(), view.meltBounds()) << "before the first paint";
+    auto before = paint();
+    struct Phase
+    {
+        const char* what;
+        int ticks;
+        float level;
+        std::function<void()> make;
+        float meanShare; // the largest share of THE MELT the phase's ticks may ask for on average
+    };
+    const Phase phases[] = {
+        { "silence", 60, 0.0f, [] {}, 0.4f },
+        { "a sound", 3, 0.5f, [] {}, 1.0f },
+        { "it goes on", 20, 0.5f, [] {}, 1.0f },
+        { "silence again", 30, 0.0f, [] {}, 1.0f },
+        { "the pointer over THE MELT", 1, 0.0f, [&] { view.mouseMove (vyra::test::mouseAt (view, { 300.0f, 50.0f }, { 300.0f, 50.0f }, juce::ModifierKeys())); }, 1.0f },
+        { "quiet after the hover", 10, 0.0f, [] {}, 0.4f },
+    };
+    for (const auto& phase : phases)
+    {
+        phase.make();
+        level = phase.level;
+        int asked = 0;
+        float share = 0.0f;
+        for (int t = 0; t < phase.ticks; ++t)
+        {
+            const auto area = tick();
+            const auto after = paint();
+            int changed = 0, outside = 0;
+            for (int y = 0; y < after.getHeight(); ++y)
+                for (int x = 0; x < after.getWidth(); ++x)
+                    if (after.getPixelAt (x, y) != before.getPixelAt (x, y))
+                    {
+                        ++changed;
+                        bool inside = false;
+                        for (const auto& r : area)
+                            inside = inside || (r.toFloat() * scale).getSmallestIntegerContainer().contains (x, y);
+                        outside += inside ? 0 : 1;
+                    }
+            ASSERT_EQ (outside, 0) << phase.what << ", tick " << t << " of " << changed << " changed";
+            float pixels = 0.0f;
+            for (const auto& r : area)
+                pixels += (float) (r.getWidth() * r.getHeight());
+            share += pixels / meltPixels() / (float) phase.ticks;
+            asked += area.isEmpty() ? 0 : 1;
+            before = after;
+        }
+        EXPECT_EQ (asked, phase.ticks) << phase.what << ": the time code runs every tick";
+        EXPECT_LE (share, phase.meanShare) << phase.what;
+    }
+}

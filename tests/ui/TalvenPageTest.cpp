@@ -297,6 +297,12 @@ TEST_F (TalvenPageTest, TheFilterReadoutSaysWhatIsHeard)
         { 6, 2, 999.6f, 0.2f, 1, "POLY 32 x2   1000 Hz   RES 20%   4 POLE" },
         { 0, 4, 2450.0f, 0.805f, 0, "MONO x4   2.5 kHz   RES 80%   2 POLE" }, // halves go to the even neighbour
         { 7, 1.5f, 80.5f, 0.0f, 0, "UNISON   80 Hz   RES 0%   2 POLE" },
+        // The page keeps its last line: each value alone changes it.
+        { 7, 1.5f, 80.5f, 0.3f, 0, "UNISON   80 Hz   RES 30%   2 POLE" },
+        { 7, 1.5f, 80.5f, 0.3f, 1, "UNISON   80 Hz   RES 30%   4 POLE" },
+        { 0, 1.5f, 80.5f, 0.3f, 1, "MONO   80 Hz   RES 30%   4 POLE" },
+        { 0, 3, 80.5f, 0.3f, 1, "MONO x3   80 Hz   RES 30%   4 POLE" },
+        { 0, 3, 1500.0f, 0.3f, 1, "MONO x3   1.5 kHz   RES 30%   4 POLE" },
         { 9, 1, 500.0f, 0.0f, 3, "   500 Hz   RES 0%   2 POLE" }, // a mode beyond the list: no word
     };
     for (int i = 0; i < pidx::numParams; ++i)

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using vyra::corvessa::ui::GlitchBurst;
 using vyra::corvessa::ui::TraceCanvas;
@@ -220,6 +221,97 @@ TEST (TraceCanvas, DrawingOnlyWhereTheImageShowsLeavesEveryPixelAsAWholeDraw)
                 EXPECT_EQ (differing, 0) << "scale " << scale << ", glow " << glow << ", frame " << frame;
             }
         }
+}
+
+TEST (TraceCanvas, ALevelLineInPiecesAddsWhatItAddsWholeUnlessAJointLiesOnAColumn)
+{
+    // THE MELT draws a silent trace's level pieces as one line: that adds the same light, bit
+    // for bit, as long as no joint lies on a whole column, where both pieces add.
+    struct Case
+    {
+        const char* what;
+        std::vector<float> joints; // the pieces' ends, from the first start to the last end
+        int doubledColumn;         // the column the pieces add to twice, or -1
+    };
+    const Case cases[] = {
+        { "joints between columns", { 3.3f, 10.7f, 20.2f, 41.9f }, -1 },
+        { "one piece", { 3.3f, 41.9f }, -1 },
+        { "a joint on column 12", { 3.3f, 12.0f, 41.9f }, 12 },
+    };
+    for (const auto& c : cases)
+        for (const float y : { 20.0f, 20.37f })
+        {
+            TraceCanvas pieces, whole;
+            beginAt (pieces, { 0.0f, 0.0f, 50.0f, 40.0f });
+            beginAt (whole, { 0.0f, 0.0f, 50.0f, 40.0f });
+            for (size_t k = 1; k < c.joints.size(); ++k)
+                pieces.line (c.joints[k - 1], y, c.joints[k], y, 0.2f, 0.3f, 0.1f, 0.4f);
+            whole.line (c.joints.front(), y, c.joints.back(), y, 0.2f, 0.3f, 0.1f, 0.4f);
+            for (int row = 0; row < 40; ++row)
+                for (int column = 0; column < 50; ++column)
+                    for (int channel = 0; channel < 4; ++channel)
+                    {
+                        const float expected = whole.accumulated (column, row, channel) * (column == c.doubledColumn ? 2.0f : 1.0f);
+                        ASSERT_EQ (pieces.accumulated (column, row, channel), expected) << c.what << ", y " << y << ", " << column << ", " << row;
+                    }
+        }
+}
+
+TEST (TraceCanvas, AFrameMadeAheadNamesThePixelsItChanged)
+{
+    // Frames made outside a paint at 0.85: each convert names, by row of tiles, where the image
+    // came out different, and nowhere else; the same frame again changes nothing. With the glow
+    // on, a trace that moves changes its glow's rows as well.
+    struct Frame
+    {
+        const char* what;
+        float y;     // the trace's row, or below 0 for none
+        float light; // its strength
+    };
+    const Frame frames[] = {
+        { "a first trace", 40.0f, 1.0f },
+        { "the same again", 40.0f, 1.0f },
+        { "a hair lower", 40.3f, 1.0f },
+        { "far lower", 70.0f, 1.0f },
+        { "dimmer", 70.0f, 0.5f },
+        { "none", -1.0f, 0.0f },
+        { "none again", -1.0f, 0.0f },
+        { "back", 20.0f, 1.0f },
+    };
+    for (const float glow : { 0.0f, 0.45f })
+    {
+        TraceCanvas canvas;
+        juce::Image last;
+        for (const auto& frame : frames)
+        {
+            canvas.glowStrength = glow;
+            const float s = canvas.begin (0.85f, { 2.0f, 2.0f, 200.0f, 100.0f });
+            if (frame.y >= 0.0f)
+                canvas.line (10.0f * s, frame.y * s, 150.0f * s, frame.y * s, 0.5f * frame.light, 0.5f * frame.light, 0.5f * frame.light,
+                             frame.light);
+            canvas.convert (juce::Colours::white, false, false);
+            EXPECT_FALSE (canvas.onDevicePixels());
+            const auto image = canvas.getImage().createCopy();
+            int changed = 0, unnamed = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                {
+                    const auto was = last.isValid() ? last.getPixelAt (x, y) : juce::Colour();
+                    if (image.getPixelAt (x, y) == was)
+                        continue;
+                    ++changed;
+                    bool named = false;
+                    for (const auto& r : canvas.changedPixels())
+                        named = named || r.contains (x, y);
+                    unnamed += named ? 0 : 1;
+                }
+            EXPECT_EQ (unnamed, 0) << frame.what << ", glow " << glow;
+            EXPECT_EQ (changed == 0, canvas.changedPixels().empty()) << frame.what << ", glow " << glow;
+            for (const auto& r : canvas.changedPixels())
+                EXPECT_LE (r.getHeight(), 16) << frame.what << ": one row of tiles each";
+            last = image;
+        }
+    }
 }
 
 TEST (TraceCanvas, LightBecomesPixelsAsTheGroundAndModeAsk)

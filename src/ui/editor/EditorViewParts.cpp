@@ -77,6 +77,8 @@ void VyraCorvessaEditor::paintContent (juce::Graphics& g)
     // frames and captions under it are left out.
     if (const auto& view = talvenPage.corvessaView; view.isVisible())
         g.excludeClipRegion (view.opaqueInterior() + view.getPosition());
+    if (g.isClipEmpty())
+        return; // a repaint inside that view: nothing here shows
 
     painter.paintBackground (g, pal);
     painter.paintTitle (g, pal, engineSnapshot.heatGlow);

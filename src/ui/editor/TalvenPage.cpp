@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vyra::corvessa::editor
 {
@@ -475,11 +476,17 @@ void TalvenPage::frame()
     corvessaView.tickSeconds = clock.frameTime;
     corvessaView.clock = clock.runningTime;
     corvessaView.glitch.update (std::clamp (snapshot.outputPeak * 1.4f, 0.0f, 1.0f), clock.frameTime);
-    // THE MELT moves every tick (its traces wobble and its time code runs even in silence); the
-    // lanes and the keys change only with what they show.
+    // THE MELT moves every tick (its traces wobble and its time code runs even in silence), but
+    // in silence only a few rows of its traces and its time code show it: the view says what
+    // changed. The lanes and the keys change only with what they show.
     const bool lanesMoved = corvessaView.lanesChanged();
     if (viewShows())
-        corvessaView.repaint (lanesMoved ? corvessaView.laneRepaintArea() : corvessaView.meltBounds());
+    {
+        if (lanesMoved)
+            corvessaView.repaint (corvessaView.laneRepaintArea());
+        for (const auto& area : corvessaView.meltChanges())
+            corvessaView.repaint (area);
+    }
 
     stepKeys.snapshot = snapshot;
     if (stepKeys.shownChanged())
@@ -492,21 +499,30 @@ juce::String TalvenPage::filterReadoutText() const
     const auto heard = [this, now] (int index) { return heardValue (processor, index, now); };
     const auto whole = [] (float v) { return std::isfinite (v) ? (int) std::clamp (v, -1.0e6f, 1.0e6f) : -1; };
 
+    const std::array<float, 5> values { heard (pidx::voiceMode), heard (pidx::unison), heard (pidx::cutoff), heard (pidx::resonance),
+                                        heard (pidx::poles) };
+    if (readoutMade && std::memcmp (values.data(), readoutValues.data(), sizeof (values)) == 0)
+        return readoutLine;
+
     juce::String text;
     const auto& modes = vyra::paramTable()[pidx::voiceMode].choices;
-    if (const int mode = whole (heard (pidx::voiceMode)); mode >= 0 && mode < modes.size())
+    if (const int mode = whole (values[0]); mode >= 0 && mode < modes.size())
         text << modes[mode];
-    if (const float unison = heard (pidx::unison); unison > 1.5f)
+    if (const float unison = values[1]; unison > 1.5f)
         text << " x" << whole (unison);
     text << "   ";
 
-    const float cutoffHz = heard (pidx::cutoff);
+    const float cutoffHz = values[2];
     if (cutoffHz >= 1000.0f)
         text << juce::String (cutoffHz / 1000.0f, 1) << " kHz";
     else
         text << (int) std::nearbyint (cutoffHz) << " Hz";
-    text << "   RES " << (int) std::nearbyint (heard (pidx::resonance) * 100.0f) << "%   ";
-    text << (whole (heard (pidx::poles)) == 1 ? "4 POLE" : "2 POLE");
+    text << "   RES " << (int) std::nearbyint (values[3] * 100.0f) << "%   ";
+    text << (whole (values[4]) == 1 ? "4 POLE" : "2 POLE");
+
+    readoutValues = values;
+    readoutLine = text;
+    readoutMade = true;
     return text;
 }
 

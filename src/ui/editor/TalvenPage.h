@@ -47,7 +47,8 @@ public:
     void frame();
 
     /** The line in THE MELT's top-left corner: voice mode, UNISON, CUTOFF, RES and POLES as
-        heard. */
+        heard. Asked for by every tick and paint of THE MELT, so the last line is kept with the
+        five values it was made from. */
     juce::String filterReadoutText() const;
 
     /** KEEP: the blend VAIVÉN plays becomes the knobs, as one undo step. */
@@ -130,6 +131,10 @@ private:
     void buildVaiven (VyraCorvessaEditor& e);
     void buildLfos (VyraCorvessaEditor& e);
     bool viewShows() const;
+
+    mutable std::array<float, 5> readoutValues {};
+    mutable juce::String readoutLine;
+    mutable bool readoutMade = false;
 };
 
 } // namespace vyra::corvessa::editor

@@ -51,10 +51,15 @@ void GlitchBurst::update (float level, float dt) noexcept
     invert = std::max (0.0f, invert - 12.0f * step);
 }
 
-float GlitchBurst::rowShift (float localY, float areaHeight) const noexcept
+int GlitchBurst::bandOf (float localY, float areaHeight) noexcept
 {
     const float position = localY / areaHeight * 24.0f;
-    const auto band = (std::uint32_t) (std::isfinite (position) ? std::clamp ((int) std::clamp (position, -1.0f, 24.0f), 0, 23) : 0);
+    return std::isfinite (position) ? std::clamp ((int) std::clamp (position, -1.0f, 24.0f), 0, 23) : 0;
+}
+
+float GlitchBurst::bandShift (int bandIndex) const noexcept
+{
+    const auto band = (std::uint32_t) std::clamp (bandIndex, 0, 23);
     const float strength = std::clamp (amount * 0.08f + flash, 0.0f, 1.5f);
     const auto t = (std::uint32_t) tick;
 
@@ -67,7 +72,7 @@ float GlitchBurst::rowShift (float localY, float areaHeight) const noexcept
 
 void GlitchBurst::draw (juce::Graphics& g, juce::Point<float> size, const ViewColours& colours) const
 {
-    if (amount <= 0.02f || flash <= 0.6f)
+    if (! tearsShow())
         return;
 
     const auto alpha = (juce::uint8) juce::roundToInt (std::min (flash * 0.45f, 1.0f) * 255.0f);

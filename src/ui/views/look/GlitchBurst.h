@@ -36,7 +36,19 @@ struct GlitchBurst
 
     /** The sideways shift, in logical pixels, of a trace segment whose first end lies `localY`
         below the top of an area `areaHeight` high (at least 1). */
-    float rowShift (float localY, float areaHeight) const noexcept;
+    float rowShift (float localY, float areaHeight) const noexcept { return bandShift (bandOf (localY, areaHeight)); }
+
+    /** The band (0..23) that rowShift gives a point `localY` below the top of an area
+        `areaHeight` high: a painter that shifts thousands of segments works each band's shift
+        out once a frame. */
+    static int bandOf (float localY, float areaHeight) noexcept;
+
+    /** The sideways shift of band `band` (0..23) this tick, in logical pixels. */
+    float bandShift (int band) const noexcept;
+
+    /** Whether draw draws tear lines now: while the flash is above 0.6 and the amount above
+        0.02. */
+    bool tearsShow() const noexcept { return amount > 0.02f && flash > 0.6f; }
 
     /** The tear lines, with the graphics origin at the area's corner; nothing while the flash
         is 0.6 or less or the amount 0.02 or less. */

@@ -13,20 +13,44 @@ float perceivedBrightness (juce::Colour c) noexcept
     return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
 }
 
+namespace
+{
+struct PlateGeometry
+{
+    juce::Font font;
+    juce::Rectangle<float> plate, textBox;
+};
+
+PlateGeometry plateGeometry (const juce::String& text, float x, float y, juce::Font font, bool alignRight, bool small)
+{
+    font.setHeight (std::max (small ? 10.0f : 14.0f, font.getHeight()));
+    const float w = font.getStringWidthFloat (text);
+    const float h = font.getHeight();
+    const float left = alignRight ? x - w : x;
+    return { font, { left - 4.0f, y - h + 1.0f, w + 8.0f, h + 3.0f }, { left, y - h, w, h + 3.0f } };
+}
+} // namespace
+
+juce::Rectangle<float> labelPlateReach (const juce::String& text, float x, float y, juce::Font font, bool alignRight, bool small)
+{
+    if (text.isEmpty())
+        return {};
+    const auto geometry = plateGeometry (text, x, y, font, alignRight, small);
+    return geometry.plate.getUnion (geometry.textBox);
+}
+
 juce::Rectangle<float> drawLabelPlate (juce::Graphics& g, const juce::String& text, float x, float y, juce::Font font,
                                        const ViewColours& colours, bool alignRight, bool mixedInk, bool small)
 {
     if (text.isEmpty())
         return {};
 
-    font.setHeight (std::max (small ? 10.0f : 14.0f, font.getHeight()));
-    g.setFont (font);
-
-    const float w = font.getStringWidthFloat (text);
-    const float h = font.getHeight();
-    const float left = alignRight ? x - w : x;
-
-    const juce::Rectangle<float> plate (left - 4.0f, y - h + 1.0f, w + 8.0f, h + 3.0f);
+    const auto geometry = plateGeometry (text, x, y, font, alignRight, small);
+    const auto& plate = geometry.plate;
+    // A repaint that does not reach the label leaves its text unlaid.
+    if (! g.clipRegionIntersects (plate.getUnion (geometry.textBox).getSmallestIntegerContainer().expanded (1)))
+        return plate;
+    g.setFont (geometry.font);
     g.setColour (colours[0].withAlpha ((juce::uint8) 0xBF));
     g.fillRect (plate);
 
@@ -34,7 +58,7 @@ juce::Rectangle<float> drawLabelPlate (juce::Graphics& g, const juce::String& te
     const auto ink = mixedInk ? ensureContrast (colours[1].withAlpha (1.0f).interpolatedWith (ground, 0.35f), ground, 3.0f)
                               : ensureContrast (colours[1], ground, 5.0f);
     g.setColour (ink);
-    g.drawText (text, juce::Rectangle<float> (left, y - h, w, h + 3.0f),
+    g.drawText (text, geometry.textBox,
                 alignRight ? juce::Justification::centredRight : juce::Justification::centredLeft, false);
     return plate;
 }

@@ -16,6 +16,10 @@ namespace vyra::corvessa::ui
 juce::Rectangle<float> drawLabelPlate (juce::Graphics& g, const juce::String& text, float x, float y, juce::Font font,
                                        const ViewColours& colours, bool alignRight, bool mixedInk, bool small);
 
+/** Everything drawLabelPlate with these arguments may paint: its plate and its text box (which
+    reaches a pixel above the plate). Empty for an empty text. Measures only. */
+juce::Rectangle<float> labelPlateReach (const juce::String& text, float x, float y, juce::Font font, bool alignRight, bool small);
+
 /** The corner texts of `area`: topLeft (font1, small), bottomLeft (font1, small, mixed ink),
     and at the bottom right `bottomRight` in font2 or, when it is empty, `bottomRightElse` in
     font1 (small, mixed ink). */

@@ -43,19 +43,23 @@ constexpr float minScale = 0.5f, maxScale = 2.0f;
 
 float TraceCanvas::begin (juce::LowLevelGraphicsContext& context, juce::Rectangle<float> newArea)
 {
-    const float deviceScale = context.getPhysicalPixelScaleFactor();
-    const float scale = std::clamp (deviceScale, minScale, maxScale);
-    area = newArea;
-    lightWeight = std::min (1.0f, scale);
+    const float scale = begin (context.getPhysicalPixelScaleFactor(), newArea);
+    place (context);
+    return scale;
+}
 
-    // Laid on the device's pixels when the paint only scales (equally both ways) and moves: the
-    // canvas's corner is the device pixel nearest the area's, so traces may sit up to half a
-    // device pixel off where a resampled image would put them.
+void TraceCanvas::place (juce::LowLevelGraphicsContext& context)
+{
+    // Laid on the device's pixels when the paint only scales (equally both ways, by the
+    // canvas's own scale) and moves: the canvas's corner is the device pixel nearest the area's,
+    // so traces may sit up to half a device pixel off where a resampled image would put them.
     devicePlaced = false;
-    if (const auto toDevice = RendererTransform::of (context); toDevice.has_value() && scale == deviceScale)
+    if (context.getPhysicalPixelScaleFactor() != pixelScale)
+        return;
+    if (const auto toDevice = RendererTransform::of (context); toDevice.has_value())
         if (toDevice->mat01 == 0.0f && toDevice->mat10 == 0.0f && std::abs (toDevice->mat00 - toDevice->mat11) < 1.0e-4f * toDevice->mat00)
         {
-            const auto corner = newArea.getTopLeft().transformedBy (*toDevice);
+            const auto corner = area.getTopLeft().transformedBy (*toDevice);
             if (std::isfinite (corner.x) && std::isfinite (corner.y) && std::abs (corner.x) < 1.0e6f && std::abs (corner.y) < 1.0e6f)
             {
                 deviceCorner = { std::round (corner.x), std::round (corner.y) };
@@ -63,6 +67,16 @@ float TraceCanvas::begin (juce::LowLevelGraphicsContext& context, juce::Rectangl
                 devicePlaced = true;
             }
         }
+}
+
+float TraceCanvas::begin (float requestedScale, juce::Rectangle<float> newArea)
+{
+    const float scale = std::clamp (requestedScale, minScale, maxScale);
+    area = newArea;
+    pixelScale = scale;
+    lightWeight = std::min (1.0f, scale);
+    devicePlaced = false;
+
     const int w = std::max (1, juce::roundToInt (newArea.getWidth() * scale));
     const int h = std::max (1, juce::roundToInt (newArea.getHeight() * scale));
 
@@ -141,6 +155,24 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
         const float k = std::sqrt (1.0f + m * m);
         const int first = std::max (0, toIndex (std::ceil (x0), width));
         const int last = std::min (toIndex (std::trunc (x1), width), width - 1);
+        if (columnLimit != nullptr)
+        {
+            for (int c = first; c <= last; ++c)
+            {
+                const float y = y0 + ((float) c - x0) * m;
+                const float floorY = std::floor (y);
+                if (floorY < -1.0f || floorY >= (float) height)
+                    continue;
+                const int row = (int) floorY;
+                const float f = y - floorY;
+                add (c, row, (1.0f - f) * k, r, g, b, a);
+                add (c, row + 1, f * k, r, g, b, a);
+            }
+            return;
+        }
+
+        // The columns lie inside the canvas: only the two rows are checked, and the touched rows
+        // and tiles are noted once per column (the sums are add's, in its order).
         for (int c = first; c <= last; ++c)
         {
             const float y = y0 + ((float) c - x0) * m;
@@ -149,8 +181,28 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
                 continue;
             const int row = (int) floorY;
             const float f = y - floorY;
-            add (c, row, (1.0f - f) * k, r, g, b, a);
-            add (c, row + 1, f * k, r, g, b, a);
+            const float upper = (1.0f - f) * k, lower = f * k;
+            const auto tile = (size_t) (c >> tileShift);
+            if (row >= 0)
+            {
+                auto* p = buffer.data() + ((size_t) row * (size_t) width + (size_t) c) * 4;
+                p[0] += upper * r;
+                p[1] += upper * g;
+                p[2] += upper * b;
+                p[3] += upper * a;
+                touchedTiles[(size_t) ((row >> tileShift) * tilesX) + tile] = 1;
+            }
+            if (row + 1 < height)
+            {
+                auto* q = buffer.data() + ((size_t) (row + 1) * (size_t) width + (size_t) c) * 4;
+                q[0] += lower * r;
+                q[1] += lower * g;
+                q[2] += lower * b;
+                q[3] += lower * a;
+                touchedTiles[(size_t) (((row + 1) >> tileShift) * tilesX) + tile] = 1;
+            }
+            touchedFirst = std::min (touchedFirst, row >= 0 ? row : row + 1);
+            touchedLast = std::max (touchedLast, row + 1 < height ? row + 1 : row);
         }
         return;
     }
@@ -320,18 +372,31 @@ juce::PixelARGB TraceCanvas::convert (const float* s, const float* cell, const f
 }
 
 void TraceCanvas::writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bool live, bool glow, int first, int last, juce::Colour tint,
-                             bool monochrome, bool lightBackground) noexcept
+                             bool monochrome, bool lightBackground, juce::Rectangle<int>& changedInRow) noexcept
 {
     // A pixel without light takes its glow cell's colour alone, the same for every such pixel
     // of the cell: glowPixels holds it, made once per frame.
     const int x0 = tx * tileSize, x1 = std::min (width, x0 + tileSize);
+    // Each pixel is compared with what it held, so the owner learns what the frame changed.
     const float ink[3] = { tint.getFloatRed(), tint.getFloatGreen(), tint.getFloatBlue() };
+    int changedLeft = x1, changedRight = x0 - 1, changedTop = -1, changedBottom = -1;
+    const auto put = [&] (juce::PixelARGB* out, juce::PixelARGB value, int x, int y) {
+        if (out->getNativeARGB() == value.getNativeARGB())
+            return;
+        *out = value;
+        changedLeft = std::min (changedLeft, x);
+        changedRight = std::max (changedRight, x);
+        if (changedTop < 0)
+            changedTop = y;
+        changedBottom = y;
+    };
     for (int y = ty * tileSize; y < std::min (height, (ty + 1) * tileSize); ++y)
     {
         auto* out = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x0, y));
         if (! live || y < first || y > last)
         {
-            std::fill (out, out + (x1 - x0), juce::PixelARGB (0, 0, 0, 0));
+            for (int x = x0; x < x1; ++x, ++out)
+                put (out, juce::PixelARGB (0, 0, 0, 0), x, y);
             continue;
         }
 
@@ -341,11 +406,13 @@ void TraceCanvas::writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bo
         for (int x = x0; x < x1; ++x, ++out, s += 4)
         {
             if (s[3] == 0.0f && s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f)
-                *out = glow ? glowOnly[x / 4] : juce::PixelARGB (0, 0, 0, 0);
+                put (out, glow ? glowOnly[x / 4] : juce::PixelARGB (0, 0, 0, 0), x, y);
             else
-                *out = convert (s, glow ? glowRow + (size_t) (x / 4) * 4 : nullptr, ink, monochrome, lightBackground);
+                put (out, convert (s, glow ? glowRow + (size_t) (x / 4) * 4 : nullptr, ink, monochrome, lightBackground), x, y);
         }
     }
+    if (changedTop >= 0)
+        changedInRow = changedInRow.getUnion (juce::Rectangle<int>::leftTopRightBottom (changedLeft, changedTop, changedRight + 1, changedBottom + 1));
 }
 
 juce::AffineTransform TraceCanvas::imageTransform() const noexcept
@@ -357,6 +424,15 @@ juce::AffineTransform TraceCanvas::imageTransform() const noexcept
 
 void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, bool lightBackground)
 {
+    if (! image.isValid())
+        return;
+    convert (tint, monochrome, lightBackground);
+    drawConverted (g);
+}
+
+void TraceCanvas::convert (juce::Colour tint, bool monochrome, bool lightBackground)
+{
+    changed.clear();
     if (! image.isValid())
         return;
 
@@ -395,13 +471,14 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
         for (int ty = 0; ty <= tilesY; ++ty)
         {
             int firstLive = tilesX, lastLive = -1;
+            juce::Rectangle<int> changedInRow;
             for (int tx = 0; ty < tilesY && tx < tilesX; ++tx)
             {
                 const auto t = (size_t) (ty * tilesX + tx);
                 const bool rowsInRange = ty * tileSize <= last && (ty + 1) * tileSize - 1 >= first;
                 const bool live = rowsInRange && (touchedTiles[t] != 0 || (glow && tileGlows (tx, ty)));
                 if (live || writtenTiles[t] != 0)
-                    writeTile (pixels, tx, ty, live, glow, first, last, tint, monochrome, lightBackground);
+                    writeTile (pixels, tx, ty, live, glow, first, last, tint, monochrome, lightBackground, changedInRow);
                 writtenTiles[t] = live ? 1 : 0;
                 if (live)
                 {
@@ -409,8 +486,10 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
                     lastLive = tx;
                 }
             }
+            if (! changedInRow.isEmpty())
+                changed.push_back (changedInRow);
             const bool bandLive = lastLive >= 0;
-            if (bandLive && devicePlaced)
+            if (bandLive)
                 shownRows.push_back (juce::Rectangle<int> (firstLive * tileSize, ty * tileSize, (lastLive + 1 - firstLive) * tileSize, tileSize)
                                          .getIntersection ({ 0, 0, width, height }));
             if (bandLive && bandStart < 0)
@@ -427,7 +506,10 @@ void TraceCanvas::draw (juce::Graphics& g, juce::Colour tint, bool monochrome, b
         writtenFirst = first;
         writtenLast = last;
     }
+}
 
+void TraceCanvas::drawConverted (juce::Graphics& g)
+{
     if (shownArea.isEmpty() || g.getClipBounds().isEmpty())
         return;
     const juce::Graphics::ScopedSaveState clipped (g);

@@ -9,7 +9,10 @@
 //
 // Between paints it keeps its buffers and image, and remembers which rows and 16-pixel tiles it
 // touched and wrote, so a frame clears, converts and draws only those and allocates nothing
-// unless the pixel size changed. Message thread (inside a view's paint).
+// unless the pixel size changed. A view may also make a frame ahead of its paint, at the pixel
+// scale its last paint had (begin with a scale, then convert): convert tells which pixels of
+// the image came out different, so the view repaints only those, and the paint then places
+// the finished image (place) and draws it (drawConverted). Message thread.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -34,6 +37,16 @@ public:
         added. Returns the scale callers multiply their coordinates by before line. */
     float begin (juce::LowLevelGraphicsContext& context, juce::Rectangle<float> area);
 
+    /** Opens a frame over `area` at a pixel scale of its own (clamped to 0.5..2), outside any
+        paint: the image is resampled until place lays it on a paint's pixels. Returns the
+        scale. */
+    float begin (float pixelScale, juce::Rectangle<float> area);
+
+    /** Lays the image made since the last begin on the pixels of the paint behind `context`
+        when that paint scales (equally both ways, without rotation) by the canvas's own scale
+        and moves; else the image will be resampled into the area. */
+    void place (juce::LowLevelGraphicsContext& context);
+
     /** Adds one anti-aliased segment; end points in canvas pixels relative to the area's
         corner, colour premultiplied (r, g and b already times a). Below a scale of 1 the light
         is weakened by the scale, so that a trace gives the area as much light as one pixel of
@@ -45,10 +58,23 @@ public:
         Only after a begin in the same paint. */
     void draw (juce::Graphics& g, juce::Colour tint, bool monochrome, bool lightBackground);
 
+    /** The first half of draw: converts the frame into the image and notes which of its pixels
+        differ from what the image held (changedPixels). */
+    void convert (juce::Colour tint, bool monochrome, bool lightBackground);
+
+    /** The second half of draw: draws the image as the last convert left it into the area. */
+    void drawConverted (juce::Graphics& g);
+
+    /** The image's pixels the last convert changed, as one rectangle per row of tiles around
+        the changed pixels in it (image pixels; empty when the image came out the same). */
+    const std::vector<juce::Rectangle<int>>& changedPixels() const noexcept { return changed; }
+
     //==============================================================================
     // What the canvas holds, for tests.
     int getWidth() const noexcept { return width; }
     int getHeight() const noexcept { return height; }
+    /** Canvas pixels per view unit, as the last begin set it. */
+    float getScale() const noexcept { return pixelScale; }
     juce::Rectangle<float> getArea() const noexcept { return area; }
     /** Accumulated channel c (0 red .. 3 alpha) of pixel (x, y). */
     float accumulated (int x, int y, int c) const noexcept { return buffer[(size_t) (((y * width) + x) * 4 + c)]; }
@@ -64,9 +90,9 @@ public:
         resamples). */
     bool onDevicePixels() const noexcept { return devicePlaced; }
 
-private:
     static constexpr int tileShift = 4, tileSize = 1 << tileShift; // a whole number of glow cells
 
+private:
     void add (int x, int y, float weight, float r, float g, float b, float a) noexcept;
     void makeGlow();
     /** Whether any glow cell of tile (tx, ty) is bright enough to show. */
@@ -76,11 +102,12 @@ private:
     juce::PixelARGB convert (const float* s, const float* cell, const float* ink, bool monochrome, bool lightBackground) const noexcept;
     /** Converts (or, when `live` is false, clears) the pixels of one tile of the image. */
     void writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bool live, bool glow, int first, int last, juce::Colour tint,
-                    bool monochrome, bool lightBackground) noexcept;
+                    bool monochrome, bool lightBackground, juce::Rectangle<int>& changedInRow) noexcept;
 
     juce::Rectangle<float> area;
     int width = 0, height = 0;
     float lightWeight = 1.0f;
+    float pixelScale = 1.0f; // canvas pixels per view unit
     bool devicePlaced = false;
     juce::AffineTransform deviceToView; // device pixels to view coordinates, while devicePlaced
     juce::Point<float> deviceCorner;    // the canvas's top-left pixel on the device
@@ -96,7 +123,8 @@ private:
     std::vector<juce::uint8> touchedTiles;       // light was added into the tile this frame
     std::vector<juce::uint8> writtenTiles;       // the image may hold visible pixels in the tile
     juce::Path shownArea;                        // the bands of tile rows that show, in view coordinates
-    std::vector<juce::Rectangle<int>> shownRows; // on device pixels: each tile row's showing span
+    std::vector<juce::Rectangle<int>> shownRows; // each tile row's showing span, for a canvas on device pixels
+    std::vector<juce::Rectangle<int>> changed;   // what the last convert changed, by tile row
 };
 
 } // namespace vyra::corvessa::ui

@@ -9,7 +9,8 @@
 // Message thread only. It reads parameters through their raw atomics and the processor's heard
 // values, and the engine only through the snapshot copy and scope ring the editor's timer writes
 // into it; it changes parameters inside change gestures and names undo steps through the
-// processor's undo history. It has no timer: the editor feeds and repaints it every tick.
+// processor's undo history. It has no timer: the editor feeds it every tick and repaints what
+// the tick changed (meltChanges, laneRepaintArea).
 
 #include "engine/EngineSnapshot.h"
 #include "ui/views/anima/Touch.h"
@@ -128,6 +129,13 @@ public:
 
     /** THE MELT grown to whole pixels: the part of the view that moves every tick. */
     juce::Rectangle<int> meltBounds() const noexcept;
+    /** THE MELT's part of the editor's tick, after it fed the view: makes the traces' frame at
+        the pixel scale of the last paint and returns what of THE MELT now shows differently:
+        the traces' pixels that came out changed, the corner labels whose texts changed (where
+        they were and where they go), or the whole of THE MELT while the glitch tears, before
+        the first paint and when the traces' size changed. The paint then draws the frame made
+        here. */
+    juce::RectangleList<int> meltChanges();
     /** The whole pixels inside THE MELT, which the view fills opaquely before drawing on it:
         whatever lies under them is never seen, so painters below may leave them out. */
     juce::Rectangle<int> meltInterior() const noexcept;
@@ -184,6 +192,27 @@ private:
     void nameNextStep (const juce::String& name);
     float shownValue (int index, bool live) const;
 
+    /** What the traces' frame is made from, to tell whether the canvas holds the current one. */
+    struct TraceKey
+    {
+        std::array<float, 9> values {};
+        std::array<juce::uint32, 4> colours {};
+        int scopeIndex = 0, glitchTick = 0;
+        bool operator== (const TraceKey& other) const noexcept;
+    };
+    /** One corner label of THE MELT as the paint would draw it now: its text (with a mark of
+        its font where a corner has two) and everything it may paint. */
+    struct MeltLabel
+    {
+        juce::String text;
+        juce::Rectangle<float> reach;
+    };
+
+    TraceKey traceKey (float scale) const;
+    bool tracesCurrent (float scale) const;
+    /** Makes the traces' frame into the canvas at `scale` and converts it into its image. */
+    void traceMelt (float scale);
+    std::array<MeltLabel, 4> meltLabels (const CorvessaGeometry& geo) const;
     void paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, const ViewColours& colours);
     void paintMeltTexts (juce::Graphics& g, const CorvessaGeometry& geo, const ViewColours& colours);
     void paintLanes (juce::Graphics& g, const CorvessaGeometry& geo, bool live);
@@ -195,6 +224,15 @@ private:
     ShownInputs<8> keyColumnInputs;
     bool keyColumnMoved = true;
     juce::Path bracket;
+
+    TraceKey traced;
+    bool hasTraced = false;
+    std::array<std::array<float, 1024>, 9> tracedFrames {};
+    float paintedScale = 0.0f; // the last paint's pixel scale, 0 before the first
+    bool paintedOnDevice = false;
+    std::array<juce::String, 4> shownTexts;            // the corner texts as the last tick asked to show them
+    std::array<juce::Rectangle<int>, 4> shownReach {}; // and where they paint
+    bool textsKnown = false, tearsShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvessaView)
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vyra::corvessa::ui
 {
@@ -53,16 +54,75 @@ int wholeNumber (float v) { return std::isfinite (v) ? (int) std::clamp (v, -1.0
 /** One segment into the canvas, in view coordinates, shifted by the glitch's band. */
 struct TraceWriter
 {
+    TraceWriter (TraceCanvas& c, const GlitchBurst& glitch, float s, float h) : canvas (c), scale (s), meltH (h)
+    {
+        for (int band = 0; band < 24; ++band)
+            shifts[(size_t) band] = glitch.bandShift (band);
+    }
+
     TraceCanvas& canvas;
-    const GlitchBurst& glitch;
     float scale, meltH;
+    std::array<float, 24> shifts {}; // this tick's shift of each of the glitch's bands
+
+    float shiftAt (float y) const noexcept { return shifts[(size_t) GlitchBurst::bandOf (y - 2.0f, std::max (meltH, 1.0f))]; }
 
     void segment (float x0, float y0, float x1, float y1, juce::Colour c, float weight = 1.0f) const
     {
-        const float shift = glitch.rowShift (y0 - 2.0f, std::max (meltH, 1.0f));
+        const float shift = shiftAt (y0);
         const float a = c.getFloatAlpha() * weight;
         canvas.line ((x0 - 2.0f + shift) * scale, (y0 - 2.0f) * scale, (x1 - 2.0f + shift) * scale, (y1 - 2.0f) * scale,
                      c.getFloatRed() * weight * a, c.getFloatGreen() * weight * a, c.getFloatBlue() * weight * a, a);
+    }
+
+    /** Whether a flat segment from (x, y) on would start on a whole canvas column: there the
+        segment before it ends on that column too, and both add to it. */
+    bool startsOnColumn (float x, float y) const noexcept
+    {
+        const float column = (x - 2.0f + shiftAt (y)) * scale;
+        return std::trunc (column) == column;
+    }
+};
+
+/** A trace's consecutive flat segments (silence draws nothing else) gathered into one, which
+    adds to every column exactly what they add one by one: a level segment adds the same to each
+    column it crosses, and neighbours share no column unless their joint lies on a whole one, where
+    the run is cut. */
+struct FlatRun
+{
+    const TraceWriter& writer;
+    juce::Colour colour;
+    float weight = 1.0f;
+    bool open = false;
+    float x0 = 0.0f, x1 = 0.0f, y = 0.0f;
+
+    /** True when the segment joins the run; otherwise the caller flushes and draws it. */
+    bool extend (float from, float fromY, float to, float toY) noexcept
+    {
+        if (! open || fromY != y || toY != y || from != x1 || writer.startsOnColumn (from, y))
+            return false;
+        x1 = to;
+        return true;
+    }
+
+    void flush() noexcept
+    {
+        if (open)
+            writer.segment (x0, y, x1, y, colour, weight);
+        open = false;
+    }
+
+    /** Starts a run with a level segment, or draws a slanted one as it is. */
+    void start (float from, float fromY, float to, float toY) noexcept
+    {
+        if (fromY == toY)
+        {
+            open = true;
+            x0 = from;
+            x1 = to;
+            y = fromY;
+            return;
+        }
+        writer.segment (from, fromY, to, toY, colour, weight);
     }
 };
 } // namespace
@@ -101,17 +161,38 @@ void CorvessaView::paint (juce::Graphics& g)
     paintLanes (g, geo, audioIsLive());
 }
 
-void CorvessaView::paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, const ViewColours& colours)
+bool CorvessaView::TraceKey::operator== (const TraceKey& other) const noexcept
 {
+    return std::memcmp (values.data(), other.values.data(), sizeof (values)) == 0 && colours == other.colours
+           && scopeIndex == other.scopeIndex && glitchTick == other.glitchTick;
+}
+
+CorvessaView::TraceKey CorvessaView::traceKey (float scale) const
+{
+    const auto& pal = currentPalette();
+    TraceKey key;
+    key.values = { scale, (float) getWidth(), (float) getHeight(), snapshot.outputPeak, snapshot.heatGlow, wobblePhase,
+                   glitch.amount, glitch.flash, glitch.invert };
+    key.colours = { pal.colour (3).getARGB(), pal.colour (8).getARGB(), accentColour (pal).getARGB(), hotColour (pal).getARGB() };
+    key.scopeIndex = scopeIndex;
+    key.glitchTick = glitch.tick;
+    return key;
+}
+
+bool CorvessaView::tracesCurrent (float scale) const
+{
+    return hasTraced && traceKey (scale) == traced && std::memcmp (tracedFrames.data(), scopeFrames.data(), sizeof (scopeFrames)) == 0;
+}
+
+void CorvessaView::traceMelt (float scale)
+{
+    const auto geo = geometry();
     const auto& pal = currentPalette();
     const auto meltArea = geo.melt();
 
-    juce::Graphics::ScopedSaveState clipped (g);
-    g.reduceClipRegion (meltArea.toNearestInt());
-
     trace.glowStrength = 0.45f;
-    const float scale = trace.begin (g.getInternalContext(), meltArea);
-    const TraceWriter writer { trace, glitch, scale, geo.meltH };
+    const float s = trace.begin (scale, meltArea);
+    const TraceWriter writer { trace, glitch, s, geo.meltH };
 
     // The bowl.
     const auto bowl = pal.colour (8).withAlpha (0.18f);
@@ -138,6 +219,10 @@ void CorvessaView::paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, co
         const float wobble = std::sin (wobblePhase + (float) f) * 3.0f * age;
         const auto colour = juce::Colour::fromFloatRGBA (traceColour.getFloatRed() * weight, traceColour.getFloatGreen() * weight,
                                                          traceColour.getFloatBlue() * weight, traceColour.getFloatAlpha() * weight);
+        // The newest trace is drawn twice, the second line a pixel lower: its two runs are cut
+        // together, so each column still gets the first line's light before the second's.
+        FlatRun line { writer, colour }, lower { writer, colour, 0.6f };
+        const bool twice = f == 8;
         float lastX = 0.0f, lastY = 0.0f;
         for (int k = 0; k < 1024; k += 3)
         {
@@ -145,20 +230,156 @@ void CorvessaView::paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, co
             const float y = centre - std::clamp (frame[(size_t) k] * gain, -1.0f, 1.0f) * reach + wobble;
             if (k > 0)
             {
-                writer.segment (lastX, lastY, x, y, colour);
-                if (f == 8)
-                    writer.segment (lastX, lastY + 1.0f, x, y + 1.0f, colour, 0.6f);
+                const bool joined = line.extend (lastX, lastY, x, y);
+                const bool lowerJoined = twice && lower.extend (lastX, lastY + 1.0f, x, y + 1.0f);
+                if (! joined || (twice && ! lowerJoined))
+                {
+                    if (joined)
+                        line.x1 = lastX; // undo: the run ends where this segment starts
+                    if (lowerJoined)
+                        lower.x1 = lastX;
+                    line.flush();
+                    if (twice)
+                        lower.flush();
+                    line.start (lastX, lastY, x, y);
+                    if (twice)
+                        lower.start (lastX, lastY + 1.0f, x, y + 1.0f);
+                }
             }
             lastX = x;
             lastY = y;
         }
+        line.flush();
+        lower.flush();
     }
 
-    trace.draw (g, pal.colour (3).withAlpha (1.0f), glitch.invert > 0.5f, isLightGround (pal.colour (3)));
+    trace.convert (pal.colour (3).withAlpha (1.0f), glitch.invert > 0.5f, isLightGround (pal.colour (3)));
+    traced = traceKey (scale);
+    hasTraced = true;
+    tracedFrames = scopeFrames;
+}
+
+void CorvessaView::paintMelt (juce::Graphics& g, const CorvessaGeometry& geo, const ViewColours& colours)
+{
+    const auto meltArea = geo.melt();
+
+    juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (meltArea.toNearestInt());
+
+    // The frame the tick made, unless what it is made from changed since (or no tick made one
+    // at this scale): then it is made here, and a paint that does not cover THE MELT asks for
+    // the rest of it.
+    auto& context = g.getInternalContext();
+    paintedScale = context.getPhysicalPixelScaleFactor();
+    if (! tracesCurrent (paintedScale))
+    {
+        traceMelt (paintedScale);
+        if (! g.getClipBounds().contains (meltArea.toNearestInt()))
+            repaint (meltBounds());
+    }
+    trace.place (context);
+    paintedOnDevice = trace.onDevicePixels();
+    trace.drawConverted (g);
 
     juce::Graphics::ScopedSaveState moved (g);
     g.setOrigin (meltArea.getTopLeft().toInt());
     glitch.draw (g, { geo.meltW, geo.meltH }, colours);
+}
+
+std::array<CorvessaView::MeltLabel, 4> CorvessaView::meltLabels (const CorvessaGeometry& geo) const
+{
+    // As paintMeltTexts draws them: the three corners, then the view's hint.
+    const auto melt = geo.melt();
+    const auto label = [] (const juce::String& text, float x, float y, const juce::Font& font, bool alignRight, bool small) {
+        return MeltLabel { text, labelPlateReach (text, x, y, font, alignRight, small) };
+    };
+    juce::String zoneHint;
+    if (hoverPart == meltPart && touch.hovered != nullptr)
+        zoneHint = touch.hovered->hint;
+    const bool hintShows = hint.isNotEmpty() && hoverPart != meltPart && touch.active == nullptr;
+
+    std::array<MeltLabel, 4> labels;
+    labels[0] = label (meltReadout(), melt.getX() + 12.0f, melt.getY() + 18.0f, fontA, false, true);
+    labels[1] = label (timeCode (clock), melt.getX() + 12.0f, melt.getBottom() - 8.0f, fontA, false, true);
+    if (touch.readout.isNotEmpty())
+    {
+        labels[2] = label (touch.readout, melt.getRight() - 12.0f, melt.getBottom() - 8.0f, fontB, true, false);
+        labels[2].text << "\n(readout)"; // the same words in the other font
+    }
+    else
+        labels[2] = label (zoneHint, melt.getRight() - 12.0f, melt.getBottom() - 8.0f, fontA, true, true);
+    labels[3] = label (hintShows ? hint : juce::String(), geo.meltW - 10.0f, 20.0f, fontA, true, true);
+    return labels;
+}
+
+juce::RectangleList<int> CorvessaView::meltChanges()
+{
+    const auto geo = geometry();
+    const auto whole = meltBounds();
+    juce::RectangleList<int> area;
+
+    // The corner texts, against what the last tick asked to show: a text that changes is
+    // repainted where it was and where it goes.
+    const auto labels = meltLabels (geo);
+    const bool textsWereKnown = textsKnown;
+    for (size_t k = 0; k < labels.size(); ++k)
+    {
+        const auto reach = labels[k].reach.getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds());
+        if (textsKnown && labels[k].text == shownTexts[k])
+            continue;
+        area.add (shownReach[k]);
+        area.add (reach);
+        shownTexts[k] = labels[k].text;
+        shownReach[k] = reach;
+    }
+    textsKnown = true;
+
+    // Tears cross the whole of THE MELT, in rows of their own each tick.
+    const bool tears = glitch.tearsShow();
+    const bool tore = tearsShown;
+    tearsShown = tears;
+
+    if (paintedScale <= 0.0f || ! textsWereKnown || tears || tore)
+        return juce::RectangleList<int> (whole);
+
+    if (! tracesCurrent (paintedScale))
+    {
+        const auto before = traced;
+        const bool hadFrame = hasTraced;
+        const int oldWidth = trace.getWidth(), oldHeight = trace.getHeight();
+        traceMelt (paintedScale);
+        if (! hadFrame || before.values[1] != traced.values[1] || before.values[2] != traced.values[2]
+            || oldWidth != trace.getWidth() || oldHeight != trace.getHeight())
+            return juce::RectangleList<int> (whole);
+
+        // The image's pixels in view units; on the paint's pixels the image sits up to half a
+        // pixel off its area, resampled its soft edges reach a few pixels further. Rows of tiles
+        // that follow each other go as one rectangle, so the window is sent fewer pieces.
+        const float s = trace.getScale();
+        const auto corner = trace.getArea().getTopLeft();
+        const float grow = paintedOnDevice ? 1.0f : 1.0f + 4.0f / s;
+        const auto toView = [&] (juce::Rectangle<int> r) {
+            return juce::Rectangle<float> (corner.x + (float) r.getX() / s, corner.y + (float) r.getY() / s, (float) r.getWidth() / s,
+                                           (float) r.getHeight() / s)
+                .expanded (grow)
+                .getSmallestIntegerContainer()
+                .getIntersection (whole);
+        };
+        juce::Rectangle<int> run;
+        for (const auto& r : trace.changedPixels())
+        {
+            const int tileRow = r.getY() / TraceCanvas::tileSize, runLastRow = (run.getBottom() - 1) / TraceCanvas::tileSize;
+            if (! run.isEmpty() && tileRow != runLastRow + 1)
+            {
+                area.add (toView (run));
+                run = {};
+            }
+            run = run.isEmpty() ? r : run.getUnion (r);
+        }
+        if (! run.isEmpty())
+            area.add (toView (run));
+    }
+    return area;
 }
 
 juce::String CorvessaView::meltReadout() const
