@@ -313,8 +313,8 @@ inline bool any (F8 mask) noexcept { return _mm256_movemask_ps (mask.v) != 0; }
   #if defined(__AVX512F__) && defined(__AVX512DQ__)
 /** Eight doubles in one AVX-512 register, where the file is compiled for it: the kernel's double
     work (phases, shapes, envelope steps, table positions) in half the instructions of two AVX
-    registers. A mask is a vector of all-ones or all-zero lanes, as in the AVX form, so the kernel
-    reads the same either way. */
+    registers. Its comparisons give a mask register (M8), which selects without a round trip
+    through a vector. */
 struct D8
 {
     __m512d v;
@@ -337,30 +337,31 @@ struct D8
 // from an undefined register and warn of it.
 constexpr __mmask8 allLanes = 0xff;
 
-inline __mmask8 maskBits (D8 m) noexcept { return _mm512_movepi64_mask (_mm512_castpd_si512 (m.v)); }
-inline D8 maskLanes (__mmask8 k) noexcept { return { _mm512_castsi512_pd (_mm512_movm_epi64 (k)) }; }
+/** Which of eight double lanes a comparison holds for, one bit each. */
+struct M8
+{
+    __mmask8 k;
+};
+
+inline M8 operator| (M8 a, M8 b) noexcept { return { static_cast<__mmask8> (a.k | b.k) }; }
+inline M8 operator& (M8 a, M8 b) noexcept { return { static_cast<__mmask8> (a.k & b.k) }; }
+inline bool any (M8 m) noexcept { return m.k != 0; }
 
 inline D8 operator+ (D8 a, D8 b) noexcept { return { _mm512_add_pd (a.v, b.v) }; }
 inline D8 operator- (D8 a, D8 b) noexcept { return { _mm512_sub_pd (a.v, b.v) }; }
 inline D8 operator* (D8 a, D8 b) noexcept { return { _mm512_mul_pd (a.v, b.v) }; }
 inline D8 operator/ (D8 a, D8 b) noexcept { return { _mm512_div_pd (a.v, b.v) }; }
-inline D8 operator<(D8 a, D8 b) noexcept { return maskLanes (_mm512_cmp_pd_mask (a.v, b.v, _CMP_LT_OQ)); }
-inline D8 operator> (D8 a, D8 b) noexcept { return maskLanes (_mm512_cmp_pd_mask (a.v, b.v, _CMP_GT_OQ)); }
-inline D8 operator>= (D8 a, D8 b) noexcept { return maskLanes (_mm512_cmp_pd_mask (a.v, b.v, _CMP_GE_OQ)); }
-inline D8 operator== (D8 a, D8 b) noexcept { return maskLanes (_mm512_cmp_pd_mask (a.v, b.v, _CMP_EQ_OQ)); }
-inline D8 operator| (D8 a, D8 b) noexcept { return { _mm512_or_pd (a.v, b.v) }; }
-inline D8 operator& (D8 a, D8 b) noexcept { return { _mm512_and_pd (a.v, b.v) }; }
-inline D8 select (D8 m, D8 a, D8 b) noexcept { return { _mm512_mask_blend_pd (maskBits (m), b.v, a.v) }; }
+inline M8 operator<(D8 a, D8 b) noexcept { return { _mm512_cmp_pd_mask (a.v, b.v, _CMP_LT_OQ) }; }
+inline M8 operator> (D8 a, D8 b) noexcept { return { _mm512_cmp_pd_mask (a.v, b.v, _CMP_GT_OQ) }; }
+inline M8 operator>= (D8 a, D8 b) noexcept { return { _mm512_cmp_pd_mask (a.v, b.v, _CMP_GE_OQ) }; }
+inline M8 operator== (D8 a, D8 b) noexcept { return { _mm512_cmp_pd_mask (a.v, b.v, _CMP_EQ_OQ) }; }
+inline D8 select (M8 m, D8 a, D8 b) noexcept { return { _mm512_mask_blend_pd (m.k, b.v, a.v) }; }
 inline D8 max (D8 a, D8 b) noexcept { return { _mm512_maskz_max_pd (allLanes, a.v, b.v) }; }
 inline D8 abs (D8 a) noexcept { return { _mm512_andnot_pd (_mm512_set1_pd (-0.0), a.v) }; }
-inline bool any (D8 m) noexcept { return maskBits (m) != 0; }
 inline D8 toDouble (F8 a) noexcept { return { _mm512_maskz_cvtps_pd (allLanes, a.v) }; }
 inline F8 toFloat (D8 a) noexcept { return { _mm512_maskz_cvtpd_ps (allLanes, a.v) }; }
 
-inline D8 widenMask (F8 m) noexcept
-{
-    return { _mm512_castsi512_pd (_mm512_maskz_cvtepi32_epi64 (allLanes, _mm256_castps_si256 (m.v))) };
-}
+inline M8 widenMask (F8 m) noexcept { return { static_cast<__mmask8> (_mm256_movemask_ps (m.v)) }; }
 
 inline F8 tablePositions (D8 phase, int* k) noexcept
 {
