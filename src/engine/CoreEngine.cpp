@@ -35,6 +35,7 @@ void CoreEngine::prepare (double rate, int block)
     halfBandTaps();
     paramRanges();
     useAvx2Kernel = processorHasAvx2();
+    useAvx512Kernel = processorHasAvx512();
 
     const auto feedbackLength = static_cast<std::size_t> (oversampledRate / 15.0) + 8;
 

@@ -247,8 +247,15 @@ public:
     /** Batches of more than four voices use the AVX2 kernel where the processor has it (set by prepare). */
     bool useAvx2Kernel = false;
 
+    /** With useAvx2Kernel, those batches use the AVX-512 build of the kernel where the processor
+        has it (set by prepare); tests switch it off to hold the AVX2 build to the reference too. */
+    bool useAvx512Kernel = false;
+
     /** True when the AVX2 kernel is built in and this processor runs it. */
     static bool processorHasAvx2() noexcept;
+
+    /** True when the AVX-512 kernel is built in and this processor runs it. */
+    static bool processorHasAvx512() noexcept;
 };
 
 } // namespace vyra

@@ -1,5 +1,6 @@
-// Four- and eight-lane float and double vectors for the voice kernel: SSE2 everywhere, and a
-// native eight-lane form where the file is compiled for AVX2. Every operation is the plain
+// Four- and eight-lane float and double vectors for the voice kernel: SSE2 everywhere, a
+// native eight-lane form where the file is compiled for AVX2, with the eight doubles in one
+// register where it is compiled for AVX-512 as well. Every operation is the plain
 // IEEE operation per lane (no approximations), so a lane computes exactly what the one-voice
 // code computes. Audio thread; header-only.
 //
@@ -17,7 +18,7 @@
 
 #include "dsp/InstructionSet.h"
 
-#if defined(__AVX2__)
+#if defined(__AVX2__) || defined(__AVX512F__)
  #include <immintrin.h>
 #endif
 
@@ -309,6 +310,69 @@ inline F8 min (F8 a, F8 b) noexcept { return { _mm256_min_ps (a.v, b.v) }; }
 inline F8 max (F8 a, F8 b) noexcept { return { _mm256_max_ps (a.v, b.v) }; }
 inline bool any (F8 mask) noexcept { return _mm256_movemask_ps (mask.v) != 0; }
 
+  #if defined(__AVX512F__) && defined(__AVX512DQ__)
+/** Eight doubles in one AVX-512 register, where the file is compiled for it: the kernel's double
+    work (phases, shapes, envelope steps, table positions) in half the instructions of two AVX
+    registers. Its comparisons give a mask register (M8), which selects without a round trip
+    through a vector. */
+struct D8
+{
+    __m512d v;
+
+    static constexpr int lanes = 8;
+
+    static D8 load (const double* p) noexcept { return { _mm512_loadu_pd (p) }; }
+    static D8 set (double x) noexcept { return { _mm512_set1_pd (x) }; }
+    static D8 zero() noexcept { return { _mm512_setzero_pd() }; }
+
+    template <typename Get>
+    static D8 gather (Get get) noexcept
+    {
+        return { _mm512_setr_pd (get (0), get (1), get (2), get (3), get (4), get (5), get (6), get (7)) };
+    }
+    void store (double* p) const noexcept { _mm512_storeu_pd (p, v); }
+};
+
+// The conversions and max take an all-lanes mask: their unmasked forms in GCC 12's headers start
+// from an undefined register and warn of it.
+constexpr __mmask8 allLanes = 0xff;
+
+/** Which of eight double lanes a comparison holds for, one bit each. */
+struct M8
+{
+    __mmask8 k;
+};
+
+inline M8 operator| (M8 a, M8 b) noexcept { return { static_cast<__mmask8> (a.k | b.k) }; }
+inline M8 operator& (M8 a, M8 b) noexcept { return { static_cast<__mmask8> (a.k & b.k) }; }
+inline bool any (M8 m) noexcept { return m.k != 0; }
+
+inline D8 operator+ (D8 a, D8 b) noexcept { return { _mm512_add_pd (a.v, b.v) }; }
+inline D8 operator- (D8 a, D8 b) noexcept { return { _mm512_sub_pd (a.v, b.v) }; }
+inline D8 operator* (D8 a, D8 b) noexcept { return { _mm512_mul_pd (a.v, b.v) }; }
+inline D8 operator/ (D8 a, D8 b) noexcept { return { _mm512_div_pd (a.v, b.v) }; }
+inline M8 operator<(D8 a, D8 b) noexcept { return { _mm512_cmp_pd_mask (a.v, b.v, _CMP_LT_OQ) }; }
+inline M8 operator> (D8 a, D8 b) noexcept { return { _mm512_cmp_pd_mask (a.v, b.v, _CMP_GT_OQ) }; }
+inline M8 operator>= (D8 a, D8 b) noexcept { return { _mm512_cmp_pd_mask (a.v, b.v, _CMP_GE_OQ) }; }
+inline M8 operator== (D8 a, D8 b) noexcept { return { _mm512_cmp_pd_mask (a.v, b.v, _CMP_EQ_OQ) }; }
+inline D8 select (M8 m, D8 a, D8 b) noexcept { return { _mm512_mask_blend_pd (m.k, b.v, a.v) }; }
+inline D8 max (D8 a, D8 b) noexcept { return { _mm512_maskz_max_pd (allLanes, a.v, b.v) }; }
+inline D8 abs (D8 a) noexcept { return { _mm512_andnot_pd (_mm512_set1_pd (-0.0), a.v) }; }
+inline D8 toDouble (F8 a) noexcept { return { _mm512_maskz_cvtps_pd (allLanes, a.v) }; }
+inline F8 toFloat (D8 a) noexcept { return { _mm512_maskz_cvtpd_ps (allLanes, a.v) }; }
+
+inline M8 widenMask (F8 m) noexcept { return { static_cast<__mmask8> (_mm256_movemask_ps (m.v)) }; }
+
+inline F8 tablePositions (D8 phase, int* k) noexcept
+{
+    const auto r = phase * D8::set (2048.0);
+    auto whole = _mm512_maskz_cvttpd_epi32 (allLanes, r.v);
+    whole = _mm256_min_epi32 (_mm256_max_epi32 (whole, _mm256_setzero_si256()), _mm256_set1_epi32 (2047));
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (k), whole);
+    return toFloat (r - D8 { _mm512_maskz_cvtepi32_pd (allLanes, whole) });
+}
+
+  #else
 /** Eight doubles in two AVX registers (lanes 0..3 and 4..7). */
 struct D8
 {
@@ -381,6 +445,7 @@ inline F8 tablePositions (D8 phase, int* k) noexcept
     const D8 kd { _mm256_cvtepi32_pd (_mm256_castsi256_si128 (whole)), _mm256_cvtepi32_pd (_mm256_extracti128_si256 (whole, 1)) };
     return toFloat (D8 { rlo, rhi } - kd);
 }
+  #endif
 
 inline void entries (const float* const* frame, const int* k, F8& now, F8& next) noexcept
 {

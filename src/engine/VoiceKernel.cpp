@@ -1,6 +1,6 @@
 // Renders a chunk's voices with the voice kernel (VoiceLanes.h), in batches of eight lanes in
-// AVX2 where the processor has it, else SSE2 (eight as two interleaved halves, or four), else
-// the one-voice loop. Audio thread.
+// AVX-512 or AVX2 where the processor has it, else SSE2 (eight as two interleaved halves, or
+// four), else the one-voice loop. Audio thread.
 #include "engine/CoreEngine.h"
 
 #include "engine/VoiceLanes.h"
@@ -11,13 +11,23 @@ namespace vyra
 {
 
 #if VYRA_HAVE_SSE2
-void renderVoiceLanesAvx2 (VoiceGroup& group) noexcept; // VoiceKernelAvx2.cpp
+void renderVoiceLanesAvx2 (VoiceGroup& group) noexcept;   // VoiceKernelAvx2.cpp
+void renderVoiceLanesAvx512 (VoiceGroup& group) noexcept; // VoiceKernelAvx512.cpp
 #endif
 
 bool CoreEngine::processorHasAvx2() noexcept
 {
 #if VYRA_HAVE_SSE2 && VYRA_BUILD_AVX2_KERNEL
     return juce::SystemStats::hasAVX() && juce::SystemStats::hasAVX2();
+#else
+    return false;
+#endif
+}
+
+bool CoreEngine::processorHasAvx512() noexcept
+{
+#if VYRA_HAVE_SSE2 && VYRA_BUILD_AVX512_KERNEL
+    return processorHasAvx2() && juce::SystemStats::hasAVX512F() && juce::SystemStats::hasAVX512DQ();
 #else
     return false;
 #endif
@@ -56,7 +66,9 @@ void CoreEngine::renderVoiceGroup (CoreVoice* const* voicesToRender, const Voice
     }
 
     // Four voices or fewer fit one four-lane vector; more go eight to a batch.
-    if (voiceCount > 4 && useAvx2Kernel)
+    if (voiceCount > 4 && useAvx2Kernel && useAvx512Kernel)
+        renderVoiceLanesAvx512 (group);
+    else if (voiceCount > 4 && useAvx2Kernel)
         renderVoiceLanesAvx2 (group);
     else if (voiceCount > 4)
         renderLanes<simd::Pair<simd::F4>> (group);

@@ -105,7 +105,7 @@ inline D blep (D t, D dt, D invDt) noexcept
 template <typename D>
 struct ShapePlan
 {
-    D isSaw, isSawTriangle, isTrianglePulse; // else: pulse-saw blend
+    decltype (D {} < D {}) isSaw, isSawTriangle, isTrianglePulse; // else: pulse-saw blend
     D weight;
     D width;
     bool needSaw = false, needTriangle = false, needPulse = false;

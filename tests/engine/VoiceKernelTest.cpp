@@ -1,6 +1,7 @@
-// The voice kernel must give exactly the samples of the one-voice reference loop, in every
-// switch combination that changes its path, with one to four batches of voices and with
-// chunks whose length is not a multiple of the vector width.
+// The voice kernel, in each build the processor runs (AVX-512, AVX2, SSE2), must give exactly
+// the samples of the one-voice reference loop, in every switch combination that changes its
+// path, with one to four batches of voices and with chunks whose length is not a multiple of
+// the vector width.
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,12 @@ class VoiceKernelMatchesReference : public ::testing::TestWithParam<KernelCase>
 TEST_P (VoiceKernelMatchesReference, BitForBit)
 {
     const auto& kase = GetParam();
-    EngineRig kernel, sse, reference;
+    EngineRig kernel, avx2, sse, reference;
     reference.engine->useVoiceKernel = false;
+    avx2.engine->useAvx512Kernel = false;
     sse.engine->useAvx2Kernel = false;
 
-    for (auto* rig : { &kernel, &sse, &reference })
+    for (auto* rig : { &kernel, &avx2, &sse, &reference })
         for (const auto& [index, value] : kase.settings)
             (*rig)[index] = value;
 
@@ -51,6 +53,7 @@ TEST_P (VoiceKernelMatchesReference, BitForBit)
     {
         const auto& events = block == 0 ? midi : (block == 60 ? release : juce::MidiBuffer());
         const auto& a = kernel.run (events, length);
+        const auto& v = avx2.run (events, length);
         const auto& s = sse.run (events, length);
         const auto& b = reference.run (events, length);
 
@@ -59,6 +62,7 @@ TEST_P (VoiceKernelMatchesReference, BitForBit)
             for (int i = 0; i < length; ++i)
             {
                 ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " channel " << ch << " sample " << i;
+                ASSERT_EQ (v.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " channel " << ch << " sample " << i;
                 ASSERT_EQ (s.getSample (ch, i), b.getSample (ch, i)) << "block " << block << " channel " << ch << " sample " << i;
             }
         }
