@@ -7,10 +7,10 @@
 // How it is laid out: per batch of voices, the noise of each voice and the reads of its
 // FEEDBACK lines run first as short per-voice loops into chunk-long columns, and the
 // wavetables over the chunk into two more; then the oscillators, envelopes, the mix and the
-// feedback comb run in vectors over the batch into a column per filter path. The filter paths of all batches then run together,
-// step by step, so that their long dependency chains overlap; last, the outputs are added into
-// the render buffers in voice order, as the one-voice loop adds them. The kernel touches only
-// plain data (VoiceGroup), no library code.
+// feedback comb run in vectors over the batch into a column per filter path. The filter paths
+// of all batches then run together, step by step, so that their long dependency chains
+// overlap; last, the outputs are added into the render buffers in voice order, as the one-voice
+// loop adds them. The kernel touches only plain data (VoiceGroup), no library code.
 #pragma once
 
 #include "engine/SimdLanes.h"
