@@ -11,7 +11,9 @@
 #include "rack/RackVoiceRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace vyra::tessarin
 {
@@ -76,18 +78,78 @@ inline void filterCoefficients (std::array<float, 4>& coef, std::array<float, 8>
     }
 }
 
-/** One filter type over the call's samples (one sample when OneSample, for a loop's calls);
-        the state lives in locals for the loop. */
+/** The filter's eight memories, kept in locals while a call runs. */
+struct FilterMemory
+{
+    float m0, m1, m2, m3, m4, m5, m6, m7;
+};
+
+/** One sample of filter type `Type` (NOTCH for 5) with the coefficients of the sample. */
+template <int Type>
+inline float filterSample (float x, const std::array<float, 4>& coef, FilterMemory& m, const FilterRun& r) noexcept
+{
+    if (r.drive > 0.0f)
+        x = dsp::saturate (x * r.boost) * r.driveNorm;
+
+    const float g = coef[0], k = coef[1];
+    float low;
+
+    if constexpr (Type == 0) // LP 12
+    {
+        svfStep (x, g, coef[2], m.m0, m.m1, low);
+        return low;
+    }
+    else if constexpr (Type == 1) // LP 24: only the second stage resonates
+    {
+        float low1;
+        svfStep (x, g, coef[3], m.m0, m.m1, low1);
+        svfStep (low1, g, coef[2], m.m2, m.m3, low);
+        return low;
+    }
+    else if constexpr (Type == 2) // LADDER: four driven one-pole stages, fed back from the last
+    {
+        const float u = x - 4.16f * r.res * (m.m3 - 0.32f * x);
+        m.m0 += g * (dsp::saturate (u) - m.m4);
+        m.m4 = dsp::saturate (m.m0);
+        m.m1 += g * (m.m4 - m.m5);
+        m.m5 = dsp::saturate (m.m1);
+        m.m2 += g * (m.m5 - m.m6);
+        m.m6 = dsp::saturate (m.m2);
+        m.m3 += g * (m.m6 - m.m7);
+        m.m7 = dsp::saturate (m.m3);
+        return (1.0f + 0.9f * r.res) * m.m3;
+    }
+    else if constexpr (Type == 3) // BP, unity gain at the centre
+    {
+        return k * svfStep (x, g, coef[2], m.m0, m.m1, low);
+    }
+    else if constexpr (Type == 4) // HP
+    {
+        const float band = svfStep (x, g, coef[2], m.m0, m.m1, low);
+        return x - k * band - low;
+    }
+    else // NOTCH
+    {
+        return x - k * svfStep (x, g, coef[2], m.m0, m.m1, low);
+    }
+}
+
+/** One filter type over the call's samples (one sample when OneSample, for a loop's calls).
+        The coefficients of every sample are worked out before any sample runs: they follow
+        from the inputs alone, so their tangents and divisions need not queue behind the
+        filter's own recursion, which is what limits a voice's speed. */
 template <int Type, bool OneSample = false>
 void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
 {
     auto coef = s.coefficients;
     auto extra = s.extra;
-    float m0 = s.memory[0], m1 = s.memory[1], m2 = s.memory[2], m3 = s.memory[3];
-    float m4 = s.memory[4], m5 = s.memory[5], m6 = s.memory[6], m7 = s.memory[7];
+    FilterMemory m { s.memory[0], s.memory[1], s.memory[2], s.memory[3],
+                     s.memory[4], s.memory[5], s.memory[6], s.memory[7] };
     int countdown = s.countdown;
-    bool blewUp = false;
     const int count = OneSample ? 1 : c.count;
+
+    std::array<std::array<float, 4>, ModuleContext::maxSamples> sampleCoef;
+    uint32_t updates = 0; // the samples that took new coefficients, a bit each
 
     for (int i = 0; i < count; ++i)
     {
@@ -96,83 +158,64 @@ void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
         {
             countdown = 3;
             filterCoefficients (coef, extra, r, c, i, Type == 2);
+            updates |= 1u << i;
         }
         else
         {
             --countdown;
         }
 
-        float x = r.in[i];
+        sampleCoef[(size_t) i] = coef;
+    }
 
-        if (r.drive > 0.0f)
-            x = dsp::saturate (x * r.boost) * r.driveNorm;
+    int lastBlowUp = -1;
 
-        const float g = coef[0], k = coef[1];
-        float y, low;
-
-        if constexpr (Type == 0) // LP 12
-        {
-            svfStep (x, g, coef[2], m0, m1, low);
-            y = low;
-        }
-        else if constexpr (Type == 1) // LP 24: only the second stage resonates
-        {
-            float low1;
-            svfStep (x, g, coef[3], m0, m1, low1);
-            svfStep (low1, g, coef[2], m2, m3, low);
-            y = low;
-        }
-        else if constexpr (Type == 2) // LADDER: four driven one-pole stages, fed back from the last
-        {
-            const float u = x - 4.16f * r.res * (m3 - 0.32f * x);
-            m0 += g * (dsp::saturate (u) - m4);
-            m4 = dsp::saturate (m0);
-            m1 += g * (m4 - m5);
-            m5 = dsp::saturate (m1);
-            m2 += g * (m5 - m6);
-            m6 = dsp::saturate (m2);
-            m3 += g * (m6 - m7);
-            m7 = dsp::saturate (m3);
-            y = (1.0f + 0.9f * r.res) * m3;
-        }
-        else if constexpr (Type == 3) // BP, unity gain at the centre
-        {
-            y = k * svfStep (x, g, coef[2], m0, m1, low);
-        }
-        else if constexpr (Type == 4) // HP
-        {
-            const float band = svfStep (x, g, coef[2], m0, m1, low);
-            y = x - k * band - low;
-        }
-        else // NOTCH
-        {
-            y = x - k * svfStep (x, g, coef[2], m0, m1, low);
-        }
+    for (int i = 0; i < count; ++i)
+    {
+        float y = filterSample<Type> (r.in[i], sampleCoef[(size_t) i], m, r);
 
         if (! std::isfinite (y))
         {
-            // A blown-up state starts again from rest; the coefficients return within four samples.
-            m0 = m1 = m2 = m3 = m4 = m5 = m6 = m7 = 0.0f;
-            coef = {};
-            extra = {};
-            blewUp = true;
+            // A blown-up state starts again from rest, with no coefficients until the next
+            // update (the same ones it would have got: they follow from the inputs alone).
+            m = {};
+
+            for (int j = i + 1; j < count && (updates >> j & 1u) == 0; ++j)
+                sampleCoef[(size_t) j] = {};
+
+            lastBlowUp = i;
             y = 0.0f;
         }
 
         r.out[i] = y;
     }
 
-    if (blewUp)
+    if (lastBlowUp >= 0)
+    {
         s.memory = {};
 
-    s.memory[0] = m0;
-    s.memory[1] = m1;
-    s.memory[2] = m2;
-    s.memory[3] = m3;
-    s.memory[4] = m4;
-    s.memory[5] = m5;
-    s.memory[6] = m6;
-    s.memory[7] = m7;
+        if ((updates >> (lastBlowUp + 1)) == 0)
+        {
+            coef = {};
+            extra = {};
+        }
+        else
+        {
+            const float octaves = extra[0];
+            extra = {};
+            extra[0] = octaves;
+            extra[1] = 1.0f;
+        }
+    }
+
+    s.memory[0] = m.m0;
+    s.memory[1] = m.m1;
+    s.memory[2] = m.m2;
+    s.memory[3] = m.m3;
+    s.memory[4] = m.m4;
+    s.memory[5] = m.m5;
+    s.memory[6] = m.m6;
+    s.memory[7] = m.m7;
     s.coefficients = coef;
     s.extra = extra;
     s.countdown = countdown;

@@ -2,6 +2,8 @@
 // step (their loop start) and then run each sample from it. For every mode, wave and filter
 // type, with inputs that move every sample (one of them a sum of two links) and knobs that
 // switch on each optional path, the loop's samples and states are the kernel's, bit for bit.
+// FILTER also works out a whole call's coefficients before its samples run: one call over the
+// step gives the samples and state of a call a sample, a blown-up state included.
 
 #include "ModulePatchRig.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,10 +32,18 @@ bool sameState (const ModuleState& a, const ModuleState& b)
     return std::memcmp (&a, &b, sizeof (ModuleState)) == 0;
 }
 
+/** How expectTheKernelsSamples runs the other 16 samples. */
+enum class Against
+{
+    loopStart, // the loop start and its tick, a sample a call
+    wholeCall  // one kernel call over all 16
+};
+
 /** Module `id` of the rig's running voice: 16 samples through the kernel a sample a call, and
-    16 through the loop start and its tick, from the same state and inputs. Returns whether
-    the module moved (its state or a sample), so a case cannot pass by doing nothing. */
-bool expectTheKernelsSamples (ModulePatchRig& rig, int32_t id, const std::string& what)
+    16 the other way, from the same state and inputs. Returns whether the module moved (its
+    state or a sample), so a case cannot pass by doing nothing; `outcome` gets the state after. */
+bool expectTheKernelsSamples (ModulePatchRig& rig, int32_t id, const std::string& what,
+                              Against against = Against::loopStart, ModuleState* outcome = nullptr)
 {
     SCOPED_TRACE (what);
     auto& engine = rig.winds();
@@ -58,6 +69,19 @@ bool expectTheKernelsSamples (ModulePatchRig& rig, int32_t id, const std::string
 
     for (int i = 0; i < 16; ++i)
         keyPitch[(size_t) i] = 0.25f + 0.01f * (float) i;
+
+    const auto runWhole = [&] (ModuleState& state) {
+        context.count = 16;
+        context.firstSample = 0;
+        context.keyPitch = keyPitch.data();
+        context.position = k;
+        context.step = &step;
+        context.knobs = voice.liveValues[(size_t) k].data();
+        context.resolved = ModuleContext::unresolved.data();
+        context.outputs = context.row (k, 0);
+        step.kernel (context, state);
+        return std::vector<float> (context.outputs, context.outputs + 16);
+    };
 
     const auto run = [&] (ModuleState& state, bool loop) {
         context.count = 1;
@@ -95,10 +119,22 @@ bool expectTheKernelsSamples (ModulePatchRig& rig, int32_t id, const std::string
     const auto before = voice.moduleStates[(size_t) k];
     auto kernelState = before, loopState = before;
     const auto kernelSamples = run (kernelState, false);
-    const auto loopSamples = run (loopState, true);
+    const auto loopSamples = against == Against::loopStart ? run (loopState, true) : runWhole (loopState);
 
     EXPECT_TRUE (std::memcmp (kernelSamples.data(), loopSamples.data(), 16 * sizeof (float)) == 0);
+    if (against == Against::wholeCall)
+    {
+        // A blow-up clears the CUTOFF knob's octave, which each call takes again from the knob:
+        // calls a sample long have taken it back by the end, one whole call has not.
+        for (auto* state : { &kernelState, &loopState })
+            state->extra[2] = state->extra[3] = 0.0f;
+    }
+
     EXPECT_TRUE (sameState (kernelState, loopState));
+
+    if (outcome != nullptr)
+        *outcome = loopState;
+
     return ! sameState (kernelState, before) || kernelSamples != std::vector<float> (16, 0.0f);
 }
 
@@ -197,6 +233,55 @@ TEST (LoopStart, FilterRunsTheKernelsSamples)
             EXPECT_TRUE (expectTheKernelsSamples (rig, filter, "type " + std::to_string (type) + " drive " + std::to_string (drive)));
         }
     }
+}
+
+TEST (LoopStart, FilterRunsAWholeCallAsItsSamples)
+{
+    // The cutoff moves every sample, so each fourth sample takes new coefficients; the state
+    // starts wherever the voice left it, or blown up (a memory no sum can hold), which restarts
+    // the filter from rest with no coefficients until the next update.
+    int blownUp = 0;
+
+    for (const float type : { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f })
+    {
+        for (const bool blowUp : { false, true })
+        {
+            for (const int32_t countdown : { 0, 1, 2, 3 })
+            {
+                ModulePatchRig rig;
+                const auto s = addSources (rig);
+                const auto filter = rig.add (T::filter, { { 0, type }, { 1, 900.0f }, { 2, 0.7f }, { 3, 0.6f }, { 4, 0.5f }, { 5, 0.5f }, { 6, 0.5f } });
+                const auto out = rig.add (T::out);
+                rig.connect (filter, 0, out, 0);
+                rig.connect (s.saw, 0, filter, 0);
+                rig.connect (s.lfo, 0, filter, 1);
+                rig.connect (s.lfo, 0, filter, 2, 0.25f);
+
+                rig.compile();
+                rig.play (64, 0.6f);
+                rig.run (48);
+
+                auto& state = rig.voice().moduleStates[(size_t) rig.position (filter)];
+                state.countdown = countdown;
+
+                if (blowUp)
+                {
+                    state.memory.fill (3.0e38f);
+                    state.memory[(size_t) countdown + 4] = -3.0e38f;
+                }
+
+                const auto what = "type " + std::to_string (type) + " countdown " + std::to_string (countdown) + (blowUp ? " blown up" : "");
+                ModuleState after;
+                EXPECT_TRUE (expectTheKernelsSamples (rig, filter, what, Against::wholeCall, &after));
+
+                // A state that blew up went on from rest.
+                if (blowUp && std::abs (after.memory[1]) < 1.0e30f)
+                    ++blownUp;
+            }
+        }
+    }
+
+    EXPECT_GT (blownUp, 0);
 }
 
 } // namespace
