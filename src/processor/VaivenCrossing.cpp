@@ -63,8 +63,11 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
         return;
     }
 
+    const auto toNormalised = [this] (int i, float plain) { return conversions.toNormalised (i, plain); };
+    const auto fromNormalised = [this] (int i, float normalised) { return conversions.fromNormalised (i, normalised); };
+
     for (int i = 0; i < numParams; ++i)
-        normalisedKnobs[(size_t) i] = conversions.toNormalised (i, values[i]);
+        normalisedKnobs[(size_t) i] = knobMemo (i, values[i], toNormalised);
 
     const double beats = vaiven::beatsOfBlock (block.length, block.sampleRate, block.bpm);
 
@@ -103,8 +106,8 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
     for (int mode : { (int) crossedSmoothly, (int) switched })
         for (const int i : indicesOfMode[(size_t) mode])
         {
-            values[i] = conversions.fromNormalised (i, mainNormalised[(size_t) i]);
-            partnerValues[i] = conversions.fromNormalised (i, partnerNormalised[(size_t) i]);
+            values[i] = mainMemo (i, mainNormalised[(size_t) i], fromNormalised);
+            partnerValues[i] = partnerMemo (i, partnerNormalised[(size_t) i], fromNormalised);
         }
 
     if (block.channels > block.partnerChannels || block.length > block.partnerSamples)

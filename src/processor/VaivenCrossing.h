@@ -15,6 +15,7 @@
 // else runs on the audio thread, only tries that lock, and allocates nothing.
 
 #include "params/HostConversions.h"
+#include "processor/ConversionMemo.h"
 #include "processor/Crossing.h"
 #include "processor/VaivenPaths.h"
 
@@ -104,7 +105,8 @@ private:
     void crossPad (const float* const* shores, bool tide, vaiven::TideShape shape, double f, vaiven::PadPoint knob,
                    double glide, double beats) noexcept;
 
-    const HostConversions& conversions; // plain to 0..1 and back, as the host parameters convert
+    const HostConversions& conversions;             // plain to 0..1 and back, as the host parameters convert
+    ConversionMemo knobMemo, mainMemo, partnerMemo; // the knobs to 0..1; each engine's values back
     // The parameter indices of each crossing mode, in index order.
     std::array<std::vector<int>, 3> indicesOfMode;
     bool partnerThisBlock = false;
