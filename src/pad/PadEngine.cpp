@@ -81,8 +81,8 @@ void Engine::parameterChanged (const juce::String& parameterID, float)
         if (parameterID == axisIds[k])
         {
             axisMoved[k].store (true);
-            // Only the message thread may start the timer: the audio thread must not lock.
-            if (juce::MessageManager::existsAndIsCurrentThread())
+            // Only the tick's own thread may start the timer: the audio thread must not lock.
+            if (onTickThread())
                 wake();
         }
 }
@@ -93,7 +93,7 @@ void Engine::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identi
     {
         ++changeCount;
         // DRIVE or the pad switched on, or the targets gone: the tick has work again.
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        if (onTickThread())
             wake();
     }
 }
@@ -103,7 +103,7 @@ void Engine::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
     if (child.hasType (padIds::type))
     {
         ++changeCount;
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        if (onTickThread())
             wake();
     }
 }
@@ -117,7 +117,7 @@ void Engine::valueTreeRedirected (juce::ValueTree&)
 {
     stateReplaced.store (true);
     ++changeCount;
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (onTickThread())
         wake();
 }
 
@@ -254,6 +254,8 @@ void Engine::setDrive (bool on)
 
 void Engine::timerCallback()
 {
+    tickThread.store (juce::Thread::getCurrentThreadId());
+
     if (stateReplaced.exchange (false))
     {
         // The targets' host gestures are closed before the gesture is forgotten, so a host
@@ -325,6 +327,13 @@ void Engine::timerCallback()
 
     if (! hasWork())
         stopTimer();
+}
+
+bool Engine::onTickThread() const noexcept
+{
+    // Compared without a lock (the framework's own message-thread test takes one), as any
+    // thread may ask, the audio thread included.
+    return juce::Thread::getCurrentThreadId() == tickThread.load();
 }
 
 bool Engine::flagsRaised() const

@@ -141,6 +141,8 @@ public:
 private:
     float axisNow (int axis) const;
     bool flagsRaised() const;
+    /** Whether the caller runs on the thread the tick last ran on (the message thread). */
+    bool onTickThread() const noexcept;
     bool hasWork();
     int findTarget (const juce::var& id) const;
     void blendCorners();
@@ -149,6 +151,7 @@ private:
 
     std::array<juce::String, 4> axisIds; // idPrefix + "X".."W", made once: compared on any thread
     const int tickMs;
+    std::atomic<juce::Thread::ThreadID> tickThread { nullptr }; // set by every tick
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)
 };
