@@ -28,7 +28,7 @@ Clock Clock::system()
 
 //==============================================================================
 Engine::Engine (juce::AudioProcessorValueTreeState& state, PadSetup setupToUse, Clock clockToUse, int tickIntervalMs)
-    : apvts (state), setup (std::move (setupToUse)), clock (std::move (clockToUse))
+    : apvts (state), setup (std::move (setupToUse)), clock (std::move (clockToUse)), tickMs (std::max (0, tickIntervalMs))
 {
     const auto system = Clock::system();
     if (! clock.milliseconds)
@@ -49,8 +49,8 @@ Engine::Engine (juce::AudioProcessorValueTreeState& state, PadSetup setupToUse, 
     applyDefaultPadTemplate();
     apvts.state.addListener (this);
 
-    if (tickIntervalMs > 0)
-        startTimer (tickIntervalMs);
+    if (tickMs > 0)
+        startTimer (tickMs);
 }
 
 Engine::~Engine()
@@ -79,19 +79,33 @@ void Engine::parameterChanged (const juce::String& parameterID, float)
 
     for (size_t k = 0; k < 4; ++k)
         if (parameterID == axisIds[k])
+        {
             axisMoved[k].store (true);
+            // Only the tick's own thread may start the timer: the audio thread must not lock.
+            if (onTickThread())
+                wake();
+        }
 }
 
 void Engine::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
     if (tree.hasType (padIds::type))
+    {
         ++changeCount;
+        // DRIVE or the pad switched on, or the targets gone: the tick has work again.
+        if (onTickThread())
+            wake();
+    }
 }
 
 void Engine::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
     if (child.hasType (padIds::type))
+    {
         ++changeCount;
+        if (onTickThread())
+            wake();
+    }
 }
 
 void Engine::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
@@ -103,6 +117,8 @@ void Engine::valueTreeRedirected (juce::ValueTree&)
 {
     stateReplaced.store (true);
     ++changeCount;
+    if (onTickThread())
+        wake();
 }
 
 void Engine::setHostTransport (double bpm, double ppq, bool playing) noexcept
@@ -120,7 +136,9 @@ void Engine::beginTargetGesture()
     if (gestureActive)
         return;
 
+    // The open gesture needs the tick to close it.
     gestureActive = true;
+    wake();
     touchStartX = axisNow (0);
     touchStartY = axisNow (1);
     snapshot.clear();
@@ -236,6 +254,8 @@ void Engine::setDrive (bool on)
 
 void Engine::timerCallback()
 {
+    tickThread.store (juce::Thread::getCurrentThreadId());
+
     if (stateReplaced.exchange (false))
     {
         // The targets' host gestures are closed before the gesture is forgotten, so a host
@@ -304,6 +324,48 @@ void Engine::timerCallback()
 
     if (gestureActive && ! dragging && clock.milliseconds() - lastMoveMs > gestureIdleMs)
         endTargetGesture();
+
+    if (! hasWork())
+        stopTimer();
+}
+
+bool Engine::onTickThread() const noexcept
+{
+    // Compared without a lock (the framework's own message-thread test takes one), as any
+    // thread may ask, the audio thread included.
+    return juce::Thread::getCurrentThreadId() == tickThread.load();
+}
+
+bool Engine::flagsRaised() const
+{
+    return stateReplaced.load() || std::any_of (axisMoved.begin(), axisMoved.end(), [] (const auto& f) { return f.load(); });
+}
+
+bool Engine::hasWork()
+{
+    const auto pad = padTree (apvts);
+    const bool needsTemplate = ! pad.hasProperty (axisTargetKey (0)) && ! pad.hasProperty (cornerTargetKey (0))
+                               && ! setup.builtInTemplates.empty();
+    return gestureActive || dragging || flagsRaised() || needsTemplate || (readPadDrive (apvts) && readPadOn (apvts));
+}
+
+void Engine::wake()
+{
+    if (tickMs <= 0 || isTimerRunning())
+        return;
+
+    // DRIVE's first step after the rest covers one tick, as if the timer had never stopped.
+    lastTickMs = clock.hiResMilliseconds();
+    startTimer (tickMs);
+}
+
+void Engine::catchUp()
+{
+    if (tickMs <= 0 || isTimerRunning() || ! flagsRaised())
+        return;
+
+    wake();
+    timerCallback();
 }
 
 void Engine::blendCorners()

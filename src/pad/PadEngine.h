@@ -11,6 +11,11 @@
 // thread, or the audio thread for a MIDI-learned controller) and only raises an atomic flag,
 // and setHostTransport, which the audio callback calls once a block. The members are public
 // because the pad panel reads and writes them directly.
+//
+// The tick rests while it has nothing to do (no gesture open, no DRIVE running, no drag, no
+// move waiting): an idle instrument then costs no wake-ups for it. A move or change on the
+// message thread starts it again at once; a move on another thread only raises its flag, which
+// the owner's own timer picks up through catchUp.
 
 #include "pad/PadDrive.h"
 #include "pad/PadSetup.h"
@@ -54,15 +59,21 @@ public:
     static constexpr juce::uint32 gestureIdleMs = 400;
 
     /** Listens to the four axes of `state` and to its tree, applies the default template
-        when the pad has no targets, and ticks every `tickIntervalMs` (0: never by itself;
-        the owner calls timerCallback). */
+        when the pad has no targets, and ticks every `tickIntervalMs` while there is work
+        (0: never by itself; the owner calls timerCallback). */
     Engine (juce::AudioProcessorValueTreeState& state, PadSetup setupToUse,
             Clock clockToUse = Clock::system(), int tickIntervalMs = defaultTickIntervalMs);
     ~Engine() override;
 
     /** One tick: a replaced state, the default template, axis moves to targets, DRIVE, and
-        the end of an idle gesture. */
+        the end of an idle gesture. With nothing left to do it lets the timer rest. */
     void timerCallback() override;
+
+    /** Starts the resting tick again (message thread; nothing for an engine without a timer). */
+    void wake();
+    /** Ticks at once, and from then on, when an axis moved or the state was replaced on another
+        thread while the tick rested. The owner's timer calls it on the message thread. */
+    void catchUp();
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -129,12 +140,18 @@ public:
 
 private:
     float axisNow (int axis) const;
+    bool flagsRaised() const;
+    /** Whether the caller runs on the thread the tick last ran on (the message thread). */
+    bool onTickThread() const noexcept;
+    bool hasWork();
     int findTarget (const juce::var& id) const;
     void blendCorners();
     void runDrive (double dt);
     PadPoint driftPoint (double m, float half);
 
     std::array<juce::String, 4> axisIds; // idPrefix + "X".."W", made once: compared on any thread
+    const int tickMs;
+    std::atomic<juce::Thread::ThreadID> tickThread { nullptr }; // set by every tick
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)
 };

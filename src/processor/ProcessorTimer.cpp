@@ -1,8 +1,10 @@
 // The processor's 33 ms timer: it does on the message thread what the audio thread only
 // asks for: saving and announcing a link made by MIDI learn, carrying out the MIDI actions,
-// writing the lane steps VETA REC captured or follows, and freeing the rack programs the
-// winds no longer play.
+// writing the lane steps VETA REC captured or follows, freeing the rack programs the winds
+// no longer play, and waking the pad's resting tick for a move made on another thread.
 #include "processor/VyraCorvessaProcessor.h"
+
+#include "pad/PadEngine.h"
 
 void VyraCorvessaProcessor::timerCallback()
 {
@@ -17,4 +19,6 @@ void VyraCorvessaProcessor::timerCallback()
 
     // Keeps the program the audio thread plays and the newest; frees the rest here, never there.
     winds.programs.pruneRetired();
+
+    padEngine->catchUp();
 }

@@ -29,7 +29,8 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
     for (int i = 0; i < numParams; ++i)
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
 
-    // The pad applies its default template now and ticks every 16 ms from here on.
+    // The pad applies its default template now and ticks every 16 ms while it has work; the
+    // timer below wakes it for a move made on another thread.
     padEngine = std::make_unique<vyra::pad::Engine> (
         parameterState,
         vyra::pad::makePadSetup (parameterState, vyra::getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml")));

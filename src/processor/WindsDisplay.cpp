@@ -80,9 +80,13 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
     display.bpm = bpm;
     display.noteEvents = winds.noteEvents.load();
 
-    // The scope's write position is its oldest sample; the last 1024 before it, oldest first.
-    for (int i = 0; i < WindsDisplay::scopeLength; ++i)
-        display.scope[(size_t) i] = bus.scope[(size_t) ((bus.scopeWrite - WindsDisplay::scopeLength + i + WindsBus::scopeLength) % WindsBus::scopeLength)];
+    // The scope's write position is its oldest sample; the last 1024 before it, oldest first: at
+    // most two straight runs of the ring, either side of its end (this runs every sub-block).
+    constexpr int ring = WindsBus::scopeLength, shown = WindsDisplay::scopeLength;
+    const int start = ((bus.scopeWrite - shown) % ring + ring) % ring;
+    const int first = std::min (shown, ring - start);
+    std::copy_n (bus.scope.begin() + start, first, display.scope.begin());
+    std::copy_n (bus.scope.begin(), shown - first, display.scope.begin() + first);
 }
 
 } // namespace vyra

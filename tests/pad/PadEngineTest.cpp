@@ -3,6 +3,9 @@
 #include "PadTestRig.h"
 
 #include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
 
 using namespace vyra;
 using namespace vyra::pad;
@@ -248,4 +251,104 @@ TEST (PadEngine, ThePanelsOwnWritesAreNotMovesWhileAHostAutomatesAnotherAxis)
 
     EXPECT_FALSE (e.axisMoved[0].load());
     EXPECT_EQ (rig.value (pidx::cutoff), rig.param (pidx::cutoff).getDefaultValue());
+}
+
+TEST (PadEngine, TheTickRestsOnlyWhileNothingNeedsIt)
+{
+    // Each case gives a resting engine work: the timer starts at once for a change on the
+    // message thread (this one); for a move on another thread catchUp ticks at once and starts
+    // it when work is left. It stays on through `ticksOn` and rests again after the tick that
+    // follows `finish`.
+    const struct
+    {
+        const char* what;
+        std::function<void (padtest::PadRig&)> start;
+        bool wokenAtOnce;
+        std::vector<double> ticksOn;
+        std::function<void (padtest::PadRig&)> finish;
+        double lastTick;
+    } cases[] = {
+        { "a host's move holds its gesture 400 ms", [] (auto& rig) { rig.hostMoves (0, 0.3f); }, false, { 16, 384 }, {}, 1 },
+        { "a move on the message thread", [] (auto& rig) { rig.axis (1).setValueNotifyingHost (0.7f); }, true, { 16, 400 }, {}, 1 },
+        { "a state replaced on another thread",
+          [] (auto& rig) { std::thread ([&rig] { rig.state.replaceState (rig.state.copyState().createCopy()); }).join(); },
+          false,
+          {},
+          {},
+          16 },
+        { "a state replaced here", [] (auto& rig) { rig.state.replaceState (rig.state.copyState().createCopy()); }, true, {}, {}, 16 },
+        { "DRIVE runs until switched off", [] (auto& rig) { rig.engine->setDrive (true); }, true, { 16, 16, 1000 }, [] (auto& rig) {
+              // Its last step is a move of the dot, which holds a gesture of its own.
+              rig.engine->setDrive (false);
+              rig.tick(); }, 401 },
+        { "DRIVE with the pad OFF", [] (auto& rig) { rig.engine->setPadProperty ("on", false), rig.engine->setDrive (true); }, true, {}, {}, 16 },
+        { "a drag holding still",
+          [] (auto& rig) {
+              rig.engine->dragging = true;
+              rig.engine->beginTargetGesture();
+          },
+          true,
+          { 16, 1000 },
+          [] (auto& rig) { rig.engine->dragging = false; },
+          16 },
+        { "the targets gone get the default template",
+          [] (auto& rig) {
+              auto pad = padTree (rig.state);
+              for (int i = 0; i < 4; ++i)
+                  pad.removeProperty (axisTargetKey (i), nullptr), pad.removeProperty (cornerTargetKey (i), nullptr);
+          },
+          true,
+          {},
+          {},
+          16 },
+    };
+
+    for (const auto& c : cases)
+    {
+        padtest::PadRig rig;
+        rig.makeEngine (16);
+        auto& e = *rig.engine;
+        ASSERT_TRUE (e.isTimerRunning()) << c.what;
+        rig.tick();
+        ASSERT_FALSE (e.isTimerRunning()) << c.what;
+        e.catchUp();
+        ASSERT_FALSE (e.isTimerRunning()) << c.what << ": nothing was waiting";
+
+        c.start (rig);
+        EXPECT_EQ (e.isTimerRunning(), c.wokenAtOnce) << c.what;
+        e.catchUp();
+        if (! c.wokenAtOnce)
+        {
+            // catchUp ticked at once: what waited is taken, and the timer runs on if work is left.
+            const bool raised = e.stateReplaced.load() || std::any_of (e.axisMoved.begin(), e.axisMoved.end(), [] (auto& f) { return f.load(); });
+            EXPECT_FALSE (raised) << c.what;
+        }
+        EXPECT_EQ (e.isTimerRunning(), c.wokenAtOnce || ! c.ticksOn.empty()) << c.what;
+        for (const double ms : c.ticksOn)
+        {
+            rig.tick (ms);
+            EXPECT_TRUE (e.isTimerRunning()) << c.what << " after " << ms << " ms";
+        }
+        if (c.finish)
+            c.finish (rig);
+        rig.tick (c.lastTick);
+        EXPECT_FALSE (e.isTimerRunning()) << c.what;
+        EXPECT_FALSE (e.gestureActive) << c.what;
+    }
+}
+
+TEST (PadEngine, DriveWokenFromARestStepsOneTickAtATime)
+{
+    // The rest must not count as time DRIVE ran: its first step covers the tick's own interval.
+    padtest::PadRig rig;
+    rig.makeEngine (16);
+    auto& e = *rig.engine;
+    rig.tick();
+    ASSERT_FALSE (e.isTimerRunning());
+
+    rig.time.advance (5000);
+    e.setDrive (true);
+    rig.tick (16);
+    const double turnsPerMs = 120.0 / 60.0 / beatsPerDriveTurn (readPadRate (rig.state)) / 1000.0;
+    EXPECT_NEAR (e.freePhase, 16.0 * turnsPerMs, 1.0e-9);
 }

@@ -87,10 +87,12 @@ public:
         folder.deleteRecursively();
     }
 
-    void makeEngine()
+    /** An engine with no timer (the test ticks it), or with one of `tickMs` that never fires
+        here (no message loop runs) but whose running or resting the test reads. */
+    void makeEngine (int tickMs = 0)
     {
         engine.reset();
-        engine = std::make_unique<Engine> (state, makePadSetup (state, templateFile()), time.clock(), 0);
+        engine = std::make_unique<Engine> (state, makePadSetup (state, templateFile()), time.clock(), tickMs);
     }
 
     juce::File templateFile() const { return folder.getChildFile ("Pad Templates.xml"); }

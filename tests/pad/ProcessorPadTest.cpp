@@ -112,6 +112,21 @@ TEST (ProcessorPad, HostAutomationWithNoEditorMovesTheTargets)
     EXPECT_FLOAT_EQ (p.processor->heardValues[pidx::cutoff].load(), p.param (pidx::cutoff).convertFrom0to1 (0.25f));
 }
 
+TEST (ProcessorPad, TheProcessorsTimerWakesTheRestingPadForAHostsMove)
+{
+    // A move on the host's thread cannot start the pad's timer; the processor's next tick does.
+    PadProcessor p;
+    auto& e = p.engine();
+    ASSERT_FALSE (e.isTimerRunning());
+    padtest::automateFromHost (*e.axisParam[0], 0.25f);
+    EXPECT_FALSE (e.isTimerRunning());
+    EXPECT_NE (p.param (pidx::cutoff).getValue(), 0.25f);
+
+    p.processor->timerCallback();
+    EXPECT_FLOAT_EQ (p.param (pidx::cutoff).getValue(), 0.25f);
+    EXPECT_TRUE (e.isTimerRunning()); // for the gesture's end
+}
+
 TEST (ProcessorPad, TheAudioCallbackTellsThePadTheSong)
 {
     PadProcessor p;

@@ -1,4 +1,5 @@
 #include "processor/WindsBus.h"
+#include "processor/WindsDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +79,22 @@ TEST (WindsBus, KeepsAScopeAndAPeakOfBothSides)
     EXPECT_EQ (bus.peak, 0.0f);
     EXPECT_EQ (bus.scope[0], 0.0f);
     EXPECT_EQ (bus.scopeWrite, 1);
+}
+
+TEST (WindsBus, TheDisplayTakesTheLast1024SamplesOldestFirstWhereverTheRingStands)
+{
+    WindsBus bus;
+    for (int i = 0; i < WindsBus::scopeLength; ++i)
+        bus.scope[(size_t) i] = (float) i; // each sample names its place in the ring
+    vyra::tessarin::WindsEngine winds;
+    vyra::WindsDisplay display;
+
+    for (const int write : { 0, 1, 100, vyra::WindsDisplay::scopeLength - 1, vyra::WindsDisplay::scopeLength, 3000, WindsBus::scopeLength - 1 })
+    {
+        bus.scopeWrite = write;
+        vyra::fillWindsDisplay (display, winds, bus, 120.0);
+        for (int i = 0; i < vyra::WindsDisplay::scopeLength; ++i)
+            ASSERT_EQ (display.scope[(size_t) i], (float) ((write - vyra::WindsDisplay::scopeLength + i + WindsBus::scopeLength) % WindsBus::scopeLength))
+                << "written up to " << write << ", sample " << i;
+    }
 }

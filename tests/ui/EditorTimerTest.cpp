@@ -10,6 +10,7 @@
 #include "params/ValueText.h"
 #include "ui/editor/WarningLine.h"
 
+#include <functional>
 #include <map>
 
 using namespace vyra;
@@ -201,6 +202,47 @@ TEST_F (EditorTest, HeardMarksFollowWhatIsHeardWhileAudioIsLive)
     e.timerCallback();
     EXPECT_NEAR ((double) knob.getProperties()["heard"], 0.51, 1.0e-4);
     EXPECT_NEAR (plain (pidx::cutoff), setCutoff, 1.0e-3f); // the timer changes no parameter
+}
+
+TEST_F (EditorTest, AKnobsHeardMarkIsWorkedOutAgainWhenAnyOfItsInputsMoves)
+{
+    // The tick leaves a knob alone while what its mark came from stands; each step moves one
+    // input (or the knob's showing) and nothing else.
+    auto& knob = make<juce::Slider>();
+    auto& later = make<juce::Slider>();
+    auto& e = open();
+    e.attachSlider (knob, pidx::cutoff, "CUTOFF", "", "text");
+    e.attachSlider (later, pidx::resonance, "RES", "", "text");
+    knob.setBounds (100, 100, 40, 40);
+    later.setBounds (200, 100, 40, 40);
+    later.setVisible (false);
+
+    auto* cutoff = processor.parameters[pidx::cutoff];
+    auto* resonance = processor.parameters[pidx::resonance];
+    processor.heardValues[pidx::cutoff].store (cutoff->convertFrom0to1 (0.9f));
+    processor.heardValues[pidx::resonance].store (resonance->convertFrom0to1 (0.95f));
+    audioPlayed();
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> step;
+        bool knobMarked, laterMarked;
+    } steps[] = {
+        { "heard away from both knobs", [] {}, true, false },
+        { "the same inputs again", [] {}, true, false },
+        { "the hidden knob shown, nothing else moved", [&] { later.setVisible (true); }, true, true },
+        { "CUTOFF's knob turned to what is heard", [&] { cutoff->setValueNotifyingHost (0.9f); }, false, true },
+        { "CUTOFF's knob turned away again", [&] { cutoff->setValueNotifyingHost (0.2f); }, true, true },
+        { "the audio gone quiet for 400 ms", [&] { audioPlayed (400); }, false, false },
+    };
+    for (const auto& s : steps)
+    {
+        s.step();
+        e.timerCallback();
+        EXPECT_EQ (knob.getProperties().contains ("heard"), s.knobMarked) << s.what;
+        EXPECT_EQ (later.getProperties().contains ("heard"), s.laterMarked) << s.what;
+    }
 }
 
 TEST_F (EditorTest, TheStatusLineLivesFiveSecondsUnlessLearnIsArmed)

@@ -257,6 +257,52 @@ TEST (TraceCanvas, ALevelLineInPiecesAddsWhatItAddsWholeUnlessAJointLiesOnAColum
         }
 }
 
+TEST (TraceCanvas, ALevelLineLightsItsTwoRowsInEveryColumnItCrossesAndTheNextFrameClearsThem)
+{
+    // A level line takes a way of its own through the canvas: each column it crosses gets the
+    // row under it (1 - f) and the next row f of the colour, rows outside the canvas nothing;
+    // the rows it touched are noted, and the next frame clears every tile it lit.
+    const struct
+    {
+        const char* what;
+        float y;
+        int firstRow, lastRow; // touched, -1 for none
+    } cases[] = {
+        { "on a row", 20.0f, 20, 21 },
+        { "between rows", 20.37f, 20, 21 },
+        { "half above the canvas", -0.5f, 0, 0 },
+        { "on the row above the canvas", -1.0f, 0, 0 },
+        { "in the last row", 39.25f, 39, 39 },
+        { "below the canvas", 40.0f, -1, -1 },
+    };
+    const float colour[4] = { 0.2f, 0.3f, 0.1f, 0.4f };
+    for (const auto& c : cases)
+    {
+        TraceCanvas canvas;
+        beginAt (canvas, { 0.0f, 0.0f, 50.0f, 40.0f });
+        canvas.line (41.9f, c.y, 3.3f, c.y, colour[0], colour[1], colour[2], colour[3]); // drawn right to left
+        EXPECT_EQ (canvas.firstTouchedRow(), c.firstRow < 0 ? 40 : c.firstRow) << c.what;
+        EXPECT_EQ (canvas.lastTouchedRow(), c.lastRow) << c.what;
+
+        const float row = std::floor (c.y), f = c.y - row;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x)
+                for (int channel = 0; channel < 4; ++channel)
+                {
+                    const bool crossed = x >= 4 && x <= 41;
+                    const float weight = ! crossed ? 0.0f : (float) y == row      ? 1.0f - f
+                                                        : (float) y == row + 1.0f ? f
+                                                                                  : 0.0f;
+                    ASSERT_EQ (canvas.accumulated (x, y, channel), weight * colour[channel]) << c.what << ", " << x << ", " << y;
+                }
+
+        beginAt (canvas, { 0.0f, 0.0f, 50.0f, 40.0f });
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x)
+                ASSERT_EQ (canvas.accumulated (x, y, 3), 0.0f) << c.what << ", cleared " << x << ", " << y;
+    }
+}
+
 TEST (TraceCanvas, AFrameMadeAheadNamesThePixelsItChanged)
 {
     // Frames made outside a paint at 0.85: each convert names, by row of tiles, where the image

@@ -12,11 +12,26 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <bit>
 #include <memory>
 #include <vector>
 
 namespace vyra::corvessa::editor
 {
+
+/** What a heard mark was last worked out from: the value heard and the parameter's own (both
+    plain) and whether audio was live. Compared bit for bit; never equal before the first. */
+struct HeardInputs
+{
+    float heard = 0.0f, value = 0.0f;
+    bool live = false, known = false;
+
+    bool operator== (const HeardInputs& other) const noexcept
+    {
+        return known && other.known && live == other.live && std::bit_cast<juce::uint32> (heard) == std::bit_cast<juce::uint32> (other.heard)
+               && std::bit_cast<juce::uint32> (value) == std::bit_cast<juce::uint32> (other.value);
+    }
+};
 
 /** A bound control and its parameter index, for the timer's heard marks. */
 template <typename Control>

@@ -169,16 +169,22 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
         return p.heardValues[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].load (std::memory_order_relaxed);
     };
 
-    for (const auto& [knob, index] : bindings.heardKnobs)
+    // Only this tick sets or removes a knob's mark, and from these inputs alone: when they are
+    // what the mark was last worked out from, it stands as it is (most ticks, for most knobs).
+    knobMarksFrom.resize (bindings.heardKnobs.size());
+    for (size_t n = 0; n < bindings.heardKnobs.size(); ++n)
     {
-        if (! showsInEditor (knob))
-            continue;
+        const auto& [knob, index] = bindings.heardKnobs[n];
         auto* parameter = parameterOf (index);
+        const vyra::corvessa::editor::HeardInputs inputs { heardOf (index), rawValue (p, index), live, true };
+        if (inputs == knobMarksFrom[n] || ! showsInEditor (knob))
+            continue;
+        knobMarksFrom[n] = inputs;
         bool wanted = false;
         float mark = 0.0f;
         if (live)
         {
-            const float heard = parameter->convertTo0to1 (heardOf (index));
+            const float heard = parameter->convertTo0to1 (inputs.heard);
             if (std::abs (heard - parameter->getValue()) > 0.004f)
             {
                 wanted = true;

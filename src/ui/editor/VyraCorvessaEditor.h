@@ -240,7 +240,8 @@ public:
     };
     ReachDrag reachDrag;
     vyra::WindsDisplay windsDisplay;
-    vyra::corvessa::ui::ShownInputs<16> tabInputs; // what the page tabs showed at the last tick
+    vyra::corvessa::ui::ShownInputs<16> tabInputs;                  // what the page tabs showed at the last tick
+    std::vector<vyra::corvessa::editor::HeardInputs> knobMarksFrom; // by bindings.heardKnobs: what each mark was worked out from
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
     vyra::corvessa::editor::TalvenPage talvenPage;

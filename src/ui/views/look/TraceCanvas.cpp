@@ -171,6 +171,48 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
             return;
         }
 
+        // A level line (each of THE MELT's silent traces is one) lies on the same two rows with
+        // the same weights in every column: y is y0 exactly, so they are worked out once and each
+        // column gets the sums the loop below would give it.
+        if (m == 0.0f)
+        {
+            const float floorY = std::floor (y0);
+            if (first > last || floorY < -1.0f || floorY >= (float) height)
+                return;
+            const int row = (int) floorY;
+            const float f = y0 - floorY;
+            const float upper = (1.0f - f) * k, lower = f * k;
+            if (row >= 0)
+            {
+                auto* p = buffer.data() + ((size_t) row * (size_t) width + (size_t) first) * 4;
+                for (int c = first; c <= last; ++c, p += 4)
+                {
+                    p[0] += upper * r;
+                    p[1] += upper * g;
+                    p[2] += upper * b;
+                    p[3] += upper * a;
+                }
+                std::fill (touchedTiles.begin() + (std::ptrdiff_t) ((row >> tileShift) * tilesX + (first >> tileShift)),
+                           touchedTiles.begin() + (std::ptrdiff_t) ((row >> tileShift) * tilesX + (last >> tileShift) + 1), (juce::uint8) 1);
+            }
+            if (row + 1 < height)
+            {
+                auto* q = buffer.data() + ((size_t) (row + 1) * (size_t) width + (size_t) first) * 4;
+                for (int c = first; c <= last; ++c, q += 4)
+                {
+                    q[0] += lower * r;
+                    q[1] += lower * g;
+                    q[2] += lower * b;
+                    q[3] += lower * a;
+                }
+                std::fill (touchedTiles.begin() + (std::ptrdiff_t) (((row + 1) >> tileShift) * tilesX + (first >> tileShift)),
+                           touchedTiles.begin() + (std::ptrdiff_t) (((row + 1) >> tileShift) * tilesX + (last >> tileShift) + 1), (juce::uint8) 1);
+            }
+            touchedFirst = std::min (touchedFirst, row >= 0 ? row : row + 1);
+            touchedLast = std::max (touchedLast, row + 1 < height ? row + 1 : row);
+            return;
+        }
+
         // The columns lie inside the canvas: only the two rows are checked, and the touched rows
         // and tiles are noted once per column (the sums are add's, in its order).
         for (int c = first; c <= last; ++c)
