@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,6 +40,12 @@ struct PrivateHome
 
 int main (int argc, char** argv)
 {
+    // JUCE's message queue on Linux wakes its loop by writing to a socket pair and, shutting
+    // down, closes the reading end first: a message posted from another thread (a timer, an
+    // async update) in that moment writes to a closed socket. That write must fail quietly, as
+    // it does in hosts, instead of ending the test program with SIGPIPE.
+    std::signal (SIGPIPE, SIG_IGN);
+
     PrivateHome home;
     int result = 0;
     {

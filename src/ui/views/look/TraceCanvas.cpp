@@ -181,33 +181,22 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
                 return;
             const int row = (int) floorY;
             const float f = y0 - floorY;
-            const float upper = (1.0f - f) * k, lower = f * k;
-            if (row >= 0)
-            {
-                auto* p = buffer.data() + ((size_t) row * (size_t) width + (size_t) first) * 4;
+            const auto addRow = [&] (int y, float weight) {
+                auto* p = buffer.data() + ((size_t) y * (size_t) width + (size_t) first) * 4;
                 for (int c = first; c <= last; ++c, p += 4)
                 {
-                    p[0] += upper * r;
-                    p[1] += upper * g;
-                    p[2] += upper * b;
-                    p[3] += upper * a;
+                    p[0] += weight * r;
+                    p[1] += weight * g;
+                    p[2] += weight * b;
+                    p[3] += weight * a;
                 }
-                std::fill (touchedTiles.begin() + (std::ptrdiff_t) ((row >> tileShift) * tilesX + (first >> tileShift)),
-                           touchedTiles.begin() + (std::ptrdiff_t) ((row >> tileShift) * tilesX + (last >> tileShift) + 1), (juce::uint8) 1);
-            }
+                const auto tiles = touchedTiles.begin() + (std::ptrdiff_t) ((y >> tileShift) * tilesX);
+                std::fill (tiles + (first >> tileShift), tiles + (last >> tileShift) + 1, (juce::uint8) 1);
+            };
+            if (row >= 0)
+                addRow (row, (1.0f - f) * k);
             if (row + 1 < height)
-            {
-                auto* q = buffer.data() + ((size_t) (row + 1) * (size_t) width + (size_t) first) * 4;
-                for (int c = first; c <= last; ++c, q += 4)
-                {
-                    q[0] += lower * r;
-                    q[1] += lower * g;
-                    q[2] += lower * b;
-                    q[3] += lower * a;
-                }
-                std::fill (touchedTiles.begin() + (std::ptrdiff_t) (((row + 1) >> tileShift) * tilesX + (first >> tileShift)),
-                           touchedTiles.begin() + (std::ptrdiff_t) (((row + 1) >> tileShift) * tilesX + (last >> tileShift) + 1), (juce::uint8) 1);
-            }
+                addRow (row + 1, f * k);
             touchedFirst = std::min (touchedFirst, row >= 0 ? row : row + 1);
             touchedLast = std::max (touchedLast, row + 1 < height ? row + 1 : row);
             return;
