@@ -70,28 +70,26 @@ bool expectTheKernelsSamples (ModulePatchRig& rig, int32_t id, const std::string
     for (int i = 0; i < 16; ++i)
         keyPitch[(size_t) i] = 0.25f + 0.01f * (float) i;
 
-    const auto runWhole = [&] (ModuleState& state) {
-        context.count = 16;
+    // The step's context for a run of `count` samples from sample 0, reading its ports `through`.
+    const auto begin = [&] (int count, const ModuleContext::ResolvedPort* through) {
+        context.count = count;
         context.firstSample = 0;
         context.keyPitch = keyPitch.data();
         context.position = k;
         context.step = &step;
         context.knobs = voice.liveValues[(size_t) k].data();
-        context.resolved = ModuleContext::unresolved.data();
+        context.resolved = through;
         context.outputs = context.row (k, 0);
+    };
+
+    const auto runWhole = [&] (ModuleState& state) {
+        begin (16, ModuleContext::unresolved.data());
         step.kernel (context, state);
         return std::vector<float> (context.outputs, context.outputs + 16);
     };
 
     const auto run = [&] (ModuleState& state, bool loop) {
-        context.count = 1;
-        context.firstSample = 0;
-        context.keyPitch = keyPitch.data();
-        context.position = k;
-        context.step = &step;
-        context.knobs = voice.liveValues[(size_t) k].data();
-        context.resolved = ports.data();
-        context.outputs = context.row (k, 0);
+        begin (1, ports.data());
         LoopRun loopRun;
 
         if (loop)
