@@ -294,7 +294,8 @@ TEST (PadPanelKeys, MenuKeysOpenTheirPopUpsAtThemselves)
     {
         SCOPED_TRACE (key->getButtonText());
         key->triggerClick();
-        pumpMessages (30);
+        // A pop-up menu is modal while it is up.
+        EXPECT_TRUE (pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }, 5000));
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
         pumpMessages (30);
     }

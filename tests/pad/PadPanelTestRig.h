@@ -32,6 +32,18 @@ inline void pumpMessages (int ms)
             juce::Thread::sleep (1);
 }
 
+/** Runs the message loop until `done` holds, for at most `ms` milliseconds (a loaded machine
+    can take a while to put a window up). Returns whether it holds. */
+template <typename Done>
+inline bool pumpMessagesUntil (Done&& done, int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    return done();
+}
+
 /** For tests that open windows (pop-up menus, the name prompt). A display without a window
     manager has no WM_STATE atom, which JUCE 7 asks about for every new window; outside a
     standalone application JUCE leaves Xlib's default error handler in place, and that one ends
