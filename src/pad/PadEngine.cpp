@@ -221,11 +221,16 @@ void Engine::applyPadTemplate (const PadTemplate& t, bool withUndo)
     ++changeCount;
 }
 
-void Engine::applyDefaultPadTemplate()
+bool Engine::needsDefaultTemplate() const
 {
     const auto pad = padTree (apvts);
-    if (! pad.hasProperty (axisTargetKey (0)) && ! pad.hasProperty (cornerTargetKey (0))
-        && ! setup.builtInTemplates.empty())
+    return ! pad.hasProperty (axisTargetKey (0)) && ! pad.hasProperty (cornerTargetKey (0))
+           && ! setup.builtInTemplates.empty();
+}
+
+void Engine::applyDefaultPadTemplate()
+{
+    if (needsDefaultTemplate())
         applyPadTemplate (setup.builtInTemplates.front(), false);
 }
 
@@ -341,12 +346,9 @@ bool Engine::flagsRaised() const
     return stateReplaced.load() || std::any_of (axisMoved.begin(), axisMoved.end(), [] (const auto& f) { return f.load(); });
 }
 
-bool Engine::hasWork()
+bool Engine::hasWork() const
 {
-    const auto pad = padTree (apvts);
-    const bool needsTemplate = ! pad.hasProperty (axisTargetKey (0)) && ! pad.hasProperty (cornerTargetKey (0))
-                               && ! setup.builtInTemplates.empty();
-    return gestureActive || dragging || flagsRaised() || needsTemplate || (readPadDrive (apvts) && readPadOn (apvts));
+    return gestureActive || dragging || flagsRaised() || needsDefaultTemplate() || (readPadDrive (apvts) && readPadOn (apvts));
 }
 
 void Engine::wake()

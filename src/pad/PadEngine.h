@@ -143,7 +143,9 @@ private:
     bool flagsRaised() const;
     /** Whether the caller runs on the thread the tick last ran on (the message thread). */
     bool onTickThread() const noexcept;
-    bool hasWork();
+    bool hasWork() const;
+    /** The pad has no targets and a built-in template to give it. */
+    bool needsDefaultTemplate() const;
     int findTarget (const juce::var& id) const;
     void blendCorners();
     void runDrive (double dt);
