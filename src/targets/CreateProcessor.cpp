@@ -3,6 +3,8 @@
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/editor/VyraCorvessaEditor.h"
 
+#include <csignal>
+
 namespace
 {
 juce::AudioProcessorEditor* makeEditor (VyraCorvessaProcessor& processor)
@@ -13,6 +15,13 @@ juce::AudioProcessorEditor* makeEditor (VyraCorvessaProcessor& processor)
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    // JUCE's Linux message loop wakes itself by writing to a socket pair and, shutting down,
+    // closes the reading end first: a message posted from another thread in that moment would
+    // end the standalone with SIGPIPE as it quits. Hosts ignore the signal; the standalone is
+    // its own host. A plug-in leaves its host's signals alone.
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
+        std::signal (SIGPIPE, SIG_IGN);
+
     VyraCorvessaProcessor::editorFactory.store (&makeEditor);
     return new VyraCorvessaProcessor();
 }

@@ -7,6 +7,7 @@
 #include "ui/editor/EditorLayout.h"
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 using namespace vyra;
@@ -129,6 +130,31 @@ TEST_F (EditorTest, TheDeliverablesEntryMakesTheDesignedEditor)
     std::unique_ptr<juce::AudioProcessor> made (createPluginFilter());
     std::unique_ptr<juce::AudioProcessorEditor> e (made->createEditor());
     EXPECT_NE (dynamic_cast<VyraCorvessaEditor*> (e.get()), nullptr);
+}
+
+TEST_F (EditorTest, OnlyTheStandaloneIgnoresBrokenPipes)
+{
+    const auto loadedAs = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+    const auto disposition = [] {
+        struct sigaction now
+        {
+        };
+        sigaction (SIGPIPE, nullptr, &now);
+        return now.sa_handler;
+    };
+
+    for (const auto& [wrapper, ignored] : { std::pair { juce::AudioProcessor::wrapperType_VST3, false },
+                                            std::pair { juce::AudioProcessor::wrapperType_Undefined, false },
+                                            std::pair { juce::AudioProcessor::wrapperType_Standalone, true } })
+    {
+        std::signal (SIGPIPE, SIG_DFL);
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
+        std::unique_ptr<juce::AudioProcessor> made (createPluginFilter());
+        EXPECT_EQ (disposition() == SIG_IGN, ignored) << (int) wrapper;
+    }
+
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = loadedAs;
+    std::signal (SIGPIPE, SIG_IGN); // as the test programs run
 }
 
 TEST_F (EditorTest, OpeningAndClosingManyTimesWhileThePlayerPlaysLeavesNothingBehind)
