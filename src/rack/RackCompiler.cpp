@@ -222,6 +222,7 @@ void compileLayer (const Patch& patch, const std::vector<MorphLink>& morphLinks,
         if (module.type == ModuleType::comb || module.type == ModuleType::delay)
         {
             step.delaySlot = delaySteps < 2 ? delaySteps : -1;
+            layer.writesDelayLines = true;
             ++delaySteps;
         }
 

@@ -112,6 +112,7 @@ struct LayerProgram
     std::vector<InputLink> links;                        // grouped by step, then port, then cable order
     std::vector<MorphBinding> morphBindings;             // in the rack's morph-link order
     bool hasEnvelope = false;                            // an ENV or AD step exists
+    bool writesDelayLines = false;                       // a step has a delay line (delaySlot 0 or 1)
     int32_t outStep = -1;                                // play position of the first OUT step
     uint32_t lateSources = 0;                            // bit k: a link reads step k's previous sample (from k or an earlier step)
     uint32_t idleSteps = 0;                              // bit k: step k has no kernel (a type outside the catalogue)

@@ -282,7 +282,12 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
     }
 
     count = std::min (count, WindsEngine::maxStepLength);
-    voice.delayReach = std::min (voice.delayReach + count, (int32_t) WindsEngine::delayLineLength);
+
+    // Only a program with a line writes to it: the reach a new note must clear grows only then
+    // (clearing both whole lines at every note of a voice costs 32 KB of writes).
+    if (program.writesDelayLines)
+        voice.delayReach = std::min (voice.delayReach + count, (int32_t) WindsEngine::delayLineLength);
+
     const int stepCount = std::clamp ((int) program.stepCount, 0, maxModulesPerPatch);
 
     // A voice that starts from rest gives its OSC steps random SUPER phases.

@@ -464,5 +464,42 @@ TEST (WindsVoices, AFreshStartSilencesTheStepsAndDelayLinesTheFormerNoteWrote)
     }
 }
 
+TEST (WindsVoices, OnlyAProgramWithALineLeavesTheNextNoteLinesToClear)
+{
+    // Clearing both whole lines at every note would cost each start 32 KB of writes: a voice
+    // whose program has no line leaves nothing to clear.
+    Patch plain;
+    const auto constant = addModule (plain, ModuleType::constant, { { 0, 0.5f } });
+    connect (plain, constant, 0, addModule (plain, ModuleType::out), 0);
+
+    Patch lined;
+    const auto source = addModule (lined, ModuleType::constant, { { 0, 0.5f } });
+    const auto delay = addModule (lined, ModuleType::delay, { { 1, 0.5f } });
+    connect (lined, source, 0, delay, 0);
+    connect (lined, delay, 0, addModule (lined, ModuleType::out), 0);
+
+    Rig rig;
+    rig.publish (rackWith (plain));
+    rig.startNote (norte, 60);
+    rig.render (1000);
+    auto& voice = rig.engine->voices[(size_t) voicesOf (*rig.engine, norte).at (0)];
+    EXPECT_EQ (voice.delayReach, 0);
+
+    // A line written, then a program without one adopted under the sounding note: what the line
+    // holds must still be cleared by the next fresh start.
+    rig.publish (rackWith (lined));
+    rig.render (1000);
+    ASSERT_GE (voice.delayReach, 900);
+    ASSERT_NE (voice.delayLines[0][100], 0.0f);
+    rig.publish (rackWith (plain));
+    rig.render (1000);
+    ASSERT_TRUE (voice.active);
+
+    voice.killed = true;
+    rig.engine->startVoice (voice, norte, 64, 0.8f, 0, 1);
+    EXPECT_TRUE (std::all_of (voice.delayLines[0], voice.delayLines[0] + WindsEngine::delayLineLength, [] (float x) { return x == 0.0f; }));
+    EXPECT_EQ (voice.delayReach, 0);
+}
+
 } // namespace
 } // namespace windstest
