@@ -6,8 +6,9 @@
 // Prints the real-time factor at 48 kHz in 512-sample blocks (audio seconds per CPU second on
 // one core; the goal is 6x or better) and the worst block at 48 kHz in 64-sample blocks against
 // the block's duration (the goal is under a quarter of it), and the first of those blocks, where
-// every note, the partner and the wind voices start; then, for comparison, the same load with
-// VAIVÉN off, so without the partner.
+// every note, the partner and the wind voices start, and the block where the chord, let go,
+// is struck again after silence on voices that have played; then, for comparison, the same load
+// with VAIVÉN off, so without the partner.
 //
 //   bench_fullload [seconds] [repeats]   (default 10 seconds of audio, best of 3 runs)
 //
@@ -38,6 +39,7 @@ struct Result
     double worstBlockMs = 0.0;
     double slowBlockMs = 0.0;  // 99.9 % of the blocks took no longer
     double firstBlockMs = 0.0; // the block where every note starts
+    double againBlockMs = 0.0; // the block where the chord is struck again after silence
     bool partnerPlayed = false;
     int windVoices = 0;
 };
@@ -48,7 +50,7 @@ void setPlain (VyraCorvessaProcessor& p, int index, float plain)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
 }
 
-Result run (double rate, int hostBlock, double seconds, bool crossing)
+Result run (double rate, int hostBlock, double seconds, bool crossing, bool strikeAgain)
 {
     auto processor = std::make_unique<VyraCorvessaProcessor>();
     auto& p = *processor;
@@ -102,6 +104,15 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
+    // Struck again: the chord is let go after 0.2 s and struck again once everything has died
+    // away (at 4 s), as a player does; a note's start can cost more on voices that have played
+    // than on fresh ones, which the first block alone would not show.
+    const bool again = strikeAgain;
+    const int releaseBlock = (int) (0.2 * rate / hostBlock), againBlock = (int) (4.0 * rate / hostBlock);
+    juce::MidiBuffer noteOffs;
+    for (int n = 0; n < 32; ++n)
+        noteOffs.addEvent (juce::MidiMessage::noteOff (1, 36 + 2 * n), 0);
+
     Result result;
     const int blocks = (int) (seconds * rate / hostBlock);
     double busy = 0.0;
@@ -111,8 +122,10 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
     for (int b = 0; b < blocks; ++b)
     {
         midi.clear();
-        if (b == 0)
+        if (b == 0 || (again && b == againBlock))
             midi.addEvents (notes, 0, -1, 0);
+        else if (again && b == releaseBlock)
+            midi.addEvents (noteOffs, 0, -1, 0);
 
         const double start = threadSeconds();
         p.processBlock (host, midi);
@@ -121,6 +134,8 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
         busy += elapsed;
         result.worstBlockMs = std::max (result.worstBlockMs, elapsed * 1000.0);
         blockMs.push_back (elapsed * 1000.0);
+        if (again && b == againBlock)
+            result.againBlockMs = elapsed * 1000.0;
         result.partnerPlayed = result.partnerPlayed || p.vaiven.partnerRuns();
     }
 
@@ -134,16 +149,17 @@ Result run (double rate, int hostBlock, double seconds, bool crossing)
     return result;
 }
 
-Result best (double rate, int hostBlock, double seconds, int repeats, bool crossing = true)
+Result best (double rate, int hostBlock, double seconds, int repeats, bool crossing = true, bool strikeAgain = false)
 {
-    Result r = run (rate, hostBlock, seconds, crossing);
+    Result r = run (rate, hostBlock, seconds, crossing, strikeAgain);
     for (int again = 1; again < repeats; ++again)
     {
-        const auto next = run (rate, hostBlock, seconds, crossing);
+        const auto next = run (rate, hostBlock, seconds, crossing, strikeAgain);
         r.realTimeFactor = std::max (r.realTimeFactor, next.realTimeFactor);
         r.worstBlockMs = std::min (r.worstBlockMs, next.worstBlockMs);
         r.slowBlockMs = std::min (r.slowBlockMs, next.slowBlockMs);
         r.firstBlockMs = std::min (r.firstBlockMs, next.firstBlockMs);
+        r.againBlockMs = std::min (r.againBlockMs, next.againBlockMs);
     }
     return r;
 }
@@ -172,6 +188,9 @@ int main (int argc, char** argv)
                  small.slowBlockMs / smallBlockMs * 100.0, small.realTimeFactor);
     std::printf ("48 kHz / 64: the first block, where all the notes start, %.3f ms (%.0f %%)\n", small.firstBlockMs,
                  small.firstBlockMs / smallBlockMs * 100.0);
+    const auto struck = best (48000.0, 64, 4.1, repeats, true, true);
+    std::printf ("48 kHz / 64: the chord let go and struck again after silence: that block %.3f ms (%.0f %%)\n",
+                 struck.againBlockMs, struck.againBlockMs / smallBlockMs * 100.0);
     std::printf ("wind voices sounding: %d\n", throughput.windVoices);
 
     const auto single = best (48000.0, 512, seconds, repeats, false);
