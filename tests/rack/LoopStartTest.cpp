@@ -295,8 +295,9 @@ TEST (LoopStart, AnalogWholeCallsAreTheOneSampleLoopsSamples)
                         onUpperEdge = std::nextafter (onUpperEdge, onUpperEdge + inc < upperEdge ? 1.0 : 0.0);
 
                     // Starts where the first sample lands on dt or 1 - dt, where the call crosses
-                    // the wrap, a pulse's drop (at SHAPE, at 0.5) and none of them.
-                    for (const double start : { 0.0, onUpperEdge, 1.0 - 1.5 * inc, shape - 1.5 * inc, 0.5 - 1.5 * inc, 0.37 })
+                    // the wrap, a pulse's drop (at SHAPE, at 0.5) and none of them, and phases
+                    // outside 0..1 (SAMPLE keeps its play position there).
+                    for (const double start : { 0.0, onUpperEdge, 1.0 - 1.5 * inc, shape - 1.5 * inc, 0.5 - 1.5 * inc, 0.37, -0.3, 3.7 })
                     {
                         for (int count = 1; count <= 16; ++count)
                         {
