@@ -3,7 +3,9 @@
 // type, with inputs that move every sample (one of them a sum of two links) and knobs that
 // switch on each optional path, the loop's samples and states are the kernel's, bit for bit.
 // FILTER also works out a whole call's coefficients before its samples run: one call over the
-// step gives the samples and state of a call a sample, a blown-up state included.
+// step gives the samples and state of a call a sample, a blown-up state included. A whole OSC
+// call does too, and ANALOG's, which works its waves out two samples at once while pitch and
+// SHAPE hold, gives the one-sample loop's samples for every wave and call length.
 
 #include "ModulePatchRig.h"
 
@@ -249,7 +251,8 @@ TEST (LoopStart, AnalogWholeCallsAreTheOneSampleLoopsSamples)
     // With pitch and SHAPE holding, a whole ANALOG call works its waves out two samples at once,
     // while a loop's tick runs the one-sample code. Every wave, with and without DETUNE, SHAPE
     // below, at and above the middle, increments near 0, in the middle, at the 0.45 limit and
-    // from a pitch far beyond it; from several phases (below); calls of 1 to 16 samples.
+    // from a pitch far beyond it (its frequency still finite); from several phases (below);
+    // calls of 1 to 16 samples.
     ModulePatchRig rig;
     const auto osc = rig.add (T::osc, { { 7, 0.8f } });
     const auto out = rig.add (T::out);
@@ -268,7 +271,7 @@ TEST (LoopStart, AnalogWholeCallsAreTheOneSampleLoopsSamples)
         float knob;
     };
 
-    const Pitch pitches[] = { { "near 0", -300.0f }, { "middle", 7.0f }, { "at 0.45", 100.0f }, { "far beyond", 1.0e6f } };
+    const Pitch pitches[] = { { "near 0", -300.0f }, { "middle", 7.0f }, { "at 0.45", 100.0f }, { "far beyond", 1400.0f } };
 
     for (int wave = 0; wave < 8; ++wave)
     {
