@@ -11,6 +11,13 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define VYRA_ANALOG_LANES 1
+#else
+ #define VYRA_ANALOG_LANES 0
+#endif
+
 namespace vyra::tessarin
 {
 namespace
@@ -138,6 +145,170 @@ inline float analogWave (double t, double dt, float shape, ModuleState& state) n
     }
 }
 
+#if VYRA_ANALOG_LANES
+/** Two doubles: ANALOG's waves of two samples at once. Each lane takes the one-sample code's
+    operations in the same order (this file is built for the x86-64 baseline, which has no fused
+    multiply-add to contract them into), and its branches become selects of both sides, so a
+    lane's sample is analogWave's bit for bit. */
+struct Lanes
+{
+    __m128d v;
+
+    static Lanes set (double x) noexcept { return { _mm_set1_pd (x) }; }
+};
+
+inline Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
+inline Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
+inline Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
+inline Lanes operator/ (Lanes a, Lanes b) noexcept { return { _mm_div_pd (a.v, b.v) }; }
+inline Lanes operator<(Lanes a, Lanes b) noexcept { return { _mm_cmplt_pd (a.v, b.v) }; }
+inline Lanes operator> (Lanes a, Lanes b) noexcept { return { _mm_cmpgt_pd (a.v, b.v) }; }
+inline Lanes operator>= (Lanes a, Lanes b) noexcept { return { _mm_cmpge_pd (a.v, b.v) }; }
+inline Lanes operator& (Lanes a, Lanes b) noexcept { return { _mm_and_pd (a.v, b.v) }; }
+inline Lanes operator| (Lanes a, Lanes b) noexcept { return { _mm_or_pd (a.v, b.v) }; }
+
+/** mask ? a : b, lane by lane. */
+inline Lanes select (Lanes mask, Lanes a, Lanes b) noexcept
+{
+    return { _mm_or_pd (_mm_and_pd (mask.v, a.v), _mm_andnot_pd (mask.v, b.v)) };
+}
+
+inline bool any (Lanes mask) noexcept { return _mm_movemask_pd (mask.v) != 0; }
+inline Lanes abs (Lanes a) noexcept { return { _mm_andnot_pd (_mm_set1_pd (-0.0), a.v) }; }
+
+/** What a call's waves share: the increment and SHAPE's values, each as analogWave works it out. */
+struct WaveLanes
+{
+    explicit WaveLanes (double dtIn, float shapeIn) noexcept
+        : shape (shapeIn), dt (Lanes::set (dtIn)), upperEdge (Lanes::set (1.0 - dtIn)) {}
+
+    float shape;
+    Lanes dt, upperEdge; // the correction works within dt of either side of the wrap
+};
+
+/** dsp::polyBlep of two phases (the division form): 0 outside one increment of the wrap, and the
+    division only where a lane lies within it. */
+inline Lanes polyBlepLanes (Lanes t, const WaveLanes& k) noexcept
+{
+    const auto low = t < k.dt;
+    const auto high = t > k.upperEdge;
+
+    if (! any (low | high))
+        return Lanes::set (0.0);
+
+    const auto one = Lanes::set (1.0), two = Lanes::set (2.0);
+    const auto z = select (low, t, t - one) / k.dt;
+    const auto b = select (low, two * z - z * z - one, z * z + two * z + one);
+    return b & (low | high);
+}
+
+inline Lanes sawLanes (Lanes t, const WaveLanes& k) noexcept
+{
+    return (Lanes::set (2.0) * t - Lanes::set (1.0)) - polyBlepLanes (t, k);
+}
+
+inline Lanes triangleLanes (Lanes t) noexcept
+{
+    return Lanes::set (4.0) * abs (t - Lanes::set (0.5)) - Lanes::set (1.0);
+}
+
+/** dsp::pulseWave of width w. */
+inline Lanes pulseLanes (Lanes t, const WaveLanes& k, double w) noexcept
+{
+    const auto width = Lanes::set (w);
+    auto t2 = t - width;
+    t2 = select (t2 < Lanes::set (0.0), t2 + Lanes::set (1.0), t2);
+    const auto level = select (t < width, Lanes::set (1.0), Lanes::set (-1.0));
+    return polyBlepLanes (t, k) + level - polyBlepLanes (t2, k) - Lanes::set (2.0 * w - 1.0);
+}
+
+/** The waves that keep no phase of their own (SAW, PULSE, TRIANGLE, MORPH) take the lanes. */
+template <int Wave>
+constexpr bool hasWaveLanes = Wave == AnalogWave::saw || Wave == AnalogWave::pulse || Wave == AnalogWave::triangle
+                              || Wave == AnalogWave::morph;
+
+/** analogWave<Wave> at two phases that wrapPhase gave (so each lies in 0..1, or is not a number). */
+template <int Wave>
+inline Lanes waveLanes (Lanes t, const WaveLanes& k) noexcept
+{
+    const auto one = Lanes::set (1.0);
+
+    if constexpr (Wave == AnalogWave::pulse)
+    {
+        return pulseLanes (t, k, std::clamp ((double) k.shape, 0.04, 0.96));
+    }
+    else if constexpr (Wave == AnalogWave::triangle)
+    {
+        const double b = 0.02 + 0.96 * k.shape;
+        const auto rising = t < Lanes::set (b);
+        const auto two = Lanes::set (2.0);
+        const auto q = select (rising, two * t, two * (t - Lanes::set (b))) / select (rising, Lanes::set (b), Lanes::set (1.0 - b));
+        return select (rising, q - one, one - q);
+    }
+    else if constexpr (Wave == AnalogWave::morph)
+    {
+        const double q = 3.0 * k.shape;
+
+        if (q < 1.0)
+        {
+            const auto a = sawLanes (t, k);
+            return a + Lanes::set (q) * (triangleLanes (t) - a);
+        }
+
+        if (q < 2.0)
+        {
+            const auto a = triangleLanes (t);
+            return a + Lanes::set (q - 1.0) * (pulseLanes (t, k, 0.5) - a);
+        }
+
+        const auto sq = pulseLanes (t, k, 0.5);
+        return sq + Lanes::set (std::min (q - 2.0, 1.0)) * (Lanes::set (0.62) * (sawLanes (t, k) + sq) - sq);
+    }
+    else
+    {
+        static_assert (Wave == AnalogWave::saw);
+        const auto s = sawLanes (t, k);
+
+        if (k.shape > 0.5f)
+        {
+            // wrapPhase (t + 0.5): p - floor (p) is p - 1 for p in 1..1.5, and a p that is not a
+            // number stays as it is either way.
+            const double r = 2.0 * (k.shape - 0.5);
+            const auto p = t + Lanes::set (0.5);
+            const auto u = select (p >= one, p - one, p);
+            return s * Lanes::set (1.0 - 0.5 * r) + Lanes::set (0.5 * r) * sawLanes (u, k);
+        }
+
+        if (k.shape < 0.5f)
+        {
+            const double c = 0.7 * (2.0 * (0.5 - k.shape));
+            return s + Lanes::set (c) * (triangleLanes (t) - s);
+        }
+
+        return s;
+    }
+}
+
+/** The phase's next two values (the one-sample loop's steps), or its next value twice where only
+    one sample is left. */
+inline Lanes nextPhases (double& ph, double inc, bool both) noexcept
+{
+    const double first = ph = wrapPhase (ph + inc);
+
+    if (both)
+        ph = wrapPhase (ph + inc);
+
+    return { _mm_setr_pd (first, ph) };
+}
+
+/** analogWave<Wave> at two phases, as floats in the low half. */
+template <int Wave>
+inline __m128 waveFloats (Lanes t, const WaveLanes& k) noexcept
+{
+    return _mm_cvtpd_ps (waveLanes<Wave> (t, k).v);
+}
+#endif
+
 struct OscKnob
 {
     static constexpr int mode = 0, wave = 1, pitch = 2, fine = 3, shape = 4, detune = 5, mod = 6, level = 7;
@@ -220,6 +391,18 @@ inline bool syncEdge (ModuleState& s, const OscRun& r, int i) noexcept
 /** Every one of the count values equals the first (so a NaN never holds still). */
 inline bool holdsStill (const float* x, int count) noexcept
 {
+#if VYRA_ANALOG_LANES
+    if (count == 16)
+    {
+        // A whole step, four at a time. Lane 0 compares the first with itself, which only a NaN
+        // fails, and a NaN first fails the second's comparison anyway.
+        const auto first = _mm_set1_ps (x[0]);
+        const auto a = _mm_and_ps (_mm_cmpeq_ps (_mm_loadu_ps (x), first), _mm_cmpeq_ps (_mm_loadu_ps (x + 4), first));
+        const auto b = _mm_and_ps (_mm_cmpeq_ps (_mm_loadu_ps (x + 8), first), _mm_cmpeq_ps (_mm_loadu_ps (x + 12), first));
+        return _mm_movemask_ps (_mm_and_ps (a, b)) == 15;
+    }
+#endif
+
     bool same = true;
 
     for (int i = 1; i < count; ++i)
@@ -278,6 +461,42 @@ void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r, const AnalogS
         const float shape = shapeAt (r, 0);
         const double inc2 = inc * detuneRatio;
         const double dt2 = std::min (inc2, 0.45);
+
+#if VYRA_ANALOG_LANES
+        if constexpr (! OneSample && hasWaveLanes<Wave>)
+        {
+            // The phases must run one after another, but their waves are independent of each
+            // other: they go two at a time, the same samples as the loop below.
+            const WaveLanes k (dt, shape), k2 (dt2, shape);
+            const auto level = _mm_set1_ps (r.level);
+            const auto detune = _mm_set1_ps (r.detuneKnob);
+            const auto norm = _mm_set1_ps (1.0f + 0.6f * r.detuneKnob);
+
+            for (int i = 0; i < count; i += 2)
+            {
+                const bool both = i + 1 < count;
+                auto y = waveFloats<Wave> (nextPhases (ph0, inc, both), k);
+
+                if (detuned)
+                {
+                    const auto y2 = waveFloats<wave2> (nextPhases (ph1, inc2, both), k2);
+                    y = _mm_div_ps (_mm_add_ps (y, _mm_mul_ps (detune, y2)), norm);
+                }
+
+                y = _mm_mul_ps (y, level);
+
+                if (both)
+                    _mm_storel_pi (reinterpret_cast<__m64*> (r.out + i), y);
+                else
+                    _mm_store_ss (r.out + i, y);
+            }
+
+            pitch.store (s);
+            s.phase[0] = ph0;
+            s.phase[1] = ph1;
+            return;
+        }
+#endif
 
         for (int i = 0; i < count; ++i)
         {
