@@ -1,7 +1,8 @@
-// The processor's 33 ms timer: it does on the message thread what the audio thread only
-// asks for: saving and announcing a link made by MIDI learn, carrying out the MIDI actions,
-// writing the lane steps VETA REC captured or follows, freeing the rack programs the winds
-// no longer play, and waking the pad's resting tick for a move made on another thread.
+// The processor's 33 ms timer (or, while an editor shows in a window, the editor's tick): it
+// does on the message thread what the audio thread only asks for: saving and announcing a link
+// made by MIDI learn, carrying out the MIDI actions, writing the lane steps VETA REC captured or
+// follows, freeing the rack programs the winds no longer play, and waking the pad's resting
+// tick for a move made on another thread.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "pad/PadEngine.h"
@@ -21,4 +22,12 @@ void VyraCorvessaProcessor::timerCallback()
     winds.programs.pruneRetired();
 
     padEngine->catchUp();
+}
+
+void VyraCorvessaProcessor::setTickedByEditor (bool byEditor)
+{
+    if (byEditor)
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (timerMs);
 }

@@ -44,7 +44,7 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
     // The winds have a program to play from the first block on.
     compileRack();
 
-    startTimer (33);
+    startTimer (timerMs);
 }
 
 VyraCorvessaProcessor::~VyraCorvessaProcessor()

@@ -78,7 +78,15 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** The 33 ms message-thread work (ProcessorTimer.cpp). The processor's own timer runs it,
+        or, while an editor shows in a window, the editor's tick does (setTickedByEditor). */
     void timerCallback() override;
+    static constexpr int timerMs = 33;
+
+    /** `true`: the editor's tick runs timerCallback from now on and the processor's timer rests,
+        so the two ride on one wake-up of the message thread; `false`: the timer runs it again.
+        Message thread. */
+    void setTickedByEditor (bool byEditor);
 
     /** Makes the editor createEditor returns. The editor sits in a layer above the processor,
         so the entry that creates the processor for a wrapper installs it; without one (a

@@ -1,6 +1,6 @@
-// The editor's 33 ms tick: it mirrors the processor into the editor (preset name, MIDI learn,
-// the RANDOM action, THE TALVEN's snapshot, VAIVÉN's PAD layout, the REC key, the warning line,
-// the heard marks, the winds' display) and lets the status line expire. It changes no
+// The editor's 33 ms tick and what drives it: it mirrors the processor into the editor (preset
+// name, MIDI learn, the RANDOM action, THE TALVEN's snapshot, VAIVÉN's PAD layout, the REC key,
+// the warning line, the heard marks, the winds' display) and lets the status line expire. It changes no
 // parameter and makes no undo step, and repaints only what changed.
 #include "ui/editor/VyraCorvessaEditor.h"
 
@@ -48,6 +48,19 @@ const juce::Identifier& heardProperty()
     return id;
 }
 } // namespace
+
+vyra::corvessa::editor::FrameTick::Callbacks VyraCorvessaEditor::frameTickCallbacks()
+{
+    vyra::corvessa::editor::FrameTick::Callbacks callbacks;
+    callbacks.tick = [this] (bool onRefresh) {
+        // The processor's work first, so this tick already shows what it did.
+        if (onRefresh)
+            processorRef.timerCallback();
+        timerCallback();
+    };
+    callbacks.sourceChanged = [this] (bool onRefresh) { processorRef.setTickedByEditor (onRefresh); };
+    return callbacks;
+}
 
 void VyraCorvessaEditor::timerCallback()
 {

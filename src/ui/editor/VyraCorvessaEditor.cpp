@@ -110,12 +110,11 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
 
     setSize (designWidth, designHeight);
     applyStoredScale();
-
-    startTimer (33);
 }
 
 VyraCorvessaEditor::~VyraCorvessaEditor()
 {
+    processorRef.setTickedByEditor (false);
     processorRef.onStatusText = nullptr;
     processorRef.onShowLane = nullptr;
     processorRef.onRackChanged = nullptr;

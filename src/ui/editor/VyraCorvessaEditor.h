@@ -3,8 +3,9 @@
 // one child, the Content, shown scaled to the window's width. The editor builds the top bar,
 // binds every control to its parameter (ControlBindings), lays everything out from one pure
 // layout record (EditorLayout), paints the content (ContentPainter), mirrors the processor
-// every 33 ms (timerCallback), names every ordinary gesture as one undo step, keeps the status
-// and warning lines, answers the keyboard and offers the view menu of skins and sizes.
+// every 33 ms (timerCallback, driven by `frameTick`), names every ordinary gesture as one undo
+// step, keeps the status and warning lines, answers the keyboard and offers the view menu of
+// skins and sizes.
 //
 // Everything runs on the message thread. The editor reads the audio thread's results only
 // through what the processor publishes (raw and heard values, counters, the engine snapshot,
@@ -40,6 +41,7 @@
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/FrameClock.h"
+#include "ui/editor/FrameTick.h"
 #include "ui/editor/LayerPages.h"
 #include "ui/editor/LfoScopes.h"
 #include "ui/editor/TalvenPage.h"
@@ -64,8 +66,7 @@
 
 class VyraCorvessaProcessor;
 
-class VyraCorvessaEditor : public juce::AudioProcessorEditor,
-                           public juce::Timer
+class VyraCorvessaEditor : public juce::AudioProcessorEditor
 {
 public:
     /** The design area: every control, view and panel is its child, in design pixels. */
@@ -135,7 +136,9 @@ public:
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
-    void timerCallback() override;
+    /** The 33 ms tick (tests call it directly). While the editor shows in a window, its
+        refreshes drive it and it runs the processor's 33 ms work first (see frameTick). */
+    void timerCallback();
 
     //==============================================================================
     // Binding (every page binds its controls through these).
@@ -318,6 +321,13 @@ private:
     void installTools();
     /** A status callback for menus and panels: the text goes to showHint while the editor lives. */
     std::function<void (const juce::String&)> statusTextHandler();
+
+    /** What drives timerCallback: the window's refreshes while it shows in one, else a timer.
+        On the refreshes it carries the processor's 33 ms work too, whose own timer rests
+        meanwhile, so an idle editor wakes the message thread only for the refreshes. Last, so
+        that it goes first and no tick reaches a part-destroyed editor. */
+    vyra::corvessa::editor::FrameTick frameTick { *this, frameTickCallbacks() };
+    vyra::corvessa::editor::FrameTick::Callbacks frameTickCallbacks();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaEditor)
 };

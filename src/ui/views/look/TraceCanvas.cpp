@@ -4,6 +4,10 @@
 #include <cmath>
 #include <optional>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace vyra::corvessa::ui
 {
 
@@ -16,6 +20,29 @@ int toIndex (float v, int limit) noexcept
     if (! (v >= 0.0f))
         return v < 0.0f ? -1 : limit; // NaN counts as beyond the canvas
     return v >= (float) limit ? limit : (int) v;
+}
+
+/** True when all four floats of a pixel's light are zero (either sign), in one comparison. */
+bool holdsNoLight (const float* s) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps (_mm_cmpeq_ps (_mm_loadu_ps (s), _mm_setzero_ps())) == 0xf;
+#else
+    return s[3] == 0.0f && s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f;
+#endif
+}
+
+/** The glow's blur of one cell (four floats, one vector where there is SSE2): `gain` times
+    (2 centre + a + b), over 4, each channel rounded as the plain float arithmetic rounds it. */
+void blurCell (float* out, const float* centre, const float* a, const float* b, float gain) noexcept
+{
+#if defined(__SSE2__)
+    const __m128 sum = _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (2.0f), _mm_loadu_ps (centre)), _mm_loadu_ps (a)), _mm_loadu_ps (b));
+    _mm_storeu_ps (out, _mm_div_ps (_mm_mul_ps (_mm_set1_ps (gain), sum), _mm_set1_ps (4.0f)));
+#else
+    for (int ch = 0; ch < 4; ++ch)
+        out[ch] = gain * (2.0f * centre[ch] + a[ch] + b[ch]) / 4.0f;
+#endif
 }
 
 juce::uint8 toByte (float v) noexcept
@@ -302,7 +329,7 @@ void TraceCanvas::makeGlow()
             const float* p = row + (size_t) x * 4;
             if (p[3] > 0.0f)
             {
-                float* cell = cellRow + (size_t) (x / 4) * 4;
+                float* cell = cellRow + (size_t) (x >> 2) * 4;
                 cell[0] += p[0];
                 cell[1] += p[1];
                 cell[2] += p[2];
@@ -325,12 +352,7 @@ void TraceCanvas::makeGlow()
             const float* in = glowGrid.data() + (size_t) cy * rowFloats;
             float* out = blurGrid.data() + (size_t) cy * rowFloats;
             for (int cx = 0; cx < glowW; ++cx)
-            {
-                const float* left = in + (size_t) std::max (cx - 1, 0) * 4;
-                const float* right = in + (size_t) std::min (cx + 1, lastColumn) * 4;
-                for (int ch = 0; ch < 4; ++ch)
-                    out[cx * 4 + ch] = (2.0f * in[cx * 4 + ch] + left[ch] + right[ch]) / 4.0f;
-            }
+                blurCell (out + cx * 4, in + cx * 4, in + (size_t) std::max (cx - 1, 0) * 4, in + (size_t) std::min (cx + 1, lastColumn) * 4, 1.0f);
         }
         static const float zeros[4] = {};
         for (int cy = glowFirst; cy <= glowLast; ++cy)
@@ -340,12 +362,7 @@ void TraceCanvas::makeGlow()
             const float* down = cy == glowH - 1 ? in : (cy + 1 <= glowLast ? in + rowFloats : nullptr);
             float* out = glowGrid.data() + (size_t) cy * rowFloats;
             for (int cx = 0; cx < glowW; ++cx)
-            {
-                const float* u = up != nullptr ? up + cx * 4 : zeros;
-                const float* d = down != nullptr ? down + cx * 4 : zeros;
-                for (int ch = 0; ch < 4; ++ch)
-                    out[cx * 4 + ch] = 1.6f * (2.0f * in[cx * 4 + ch] + u[ch] + d[ch]) / 4.0f;
-            }
+                blurCell (out + cx * 4, in + cx * 4, up != nullptr ? up + cx * 4 : zeros, down != nullptr ? down + cx * 4 : zeros, 1.6f);
         }
     }
 }
@@ -436,7 +453,7 @@ void TraceCanvas::writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bo
         const auto* glowOnly = glow ? glowPixels.data() + (size_t) (y / 4) * (size_t) glowW : nullptr;
         for (int x = x0; x < x1; ++x, ++out, s += 4)
         {
-            if (s[3] == 0.0f && s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f)
+            if (holdsNoLight (s))
                 put (out, glow ? glowOnly[x / 4] : juce::PixelARGB (0, 0, 0, 0), x, y);
             else
                 put (out, convert (s, glow ? glowRow + (size_t) (x / 4) * 4 : nullptr, ink, monochrome, lightBackground), x, y);
