@@ -18,7 +18,9 @@
 #include "engine/LaneState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vyra
 {
@@ -278,8 +280,17 @@ void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) no
 /** Returns false when a sample was not finite (it left as 0 and its blocker started afresh). */
 bool outStep (OutStage& s, const float* f, float* l, float* r, int count) noexcept
 {
+    // OUT's gain is worked out again only when its setting moved (it rarely does).
     const auto outDb = f[pidx::output];
-    const auto target = outDb <= -100.0f ? 0.0f : std::pow (10.0f, outDb / 20.0f);
+
+    if (! s.targetKnown || std::bit_cast<std::uint32_t> (outDb) != s.targetDbBits)
+    {
+        s.targetDbBits = std::bit_cast<std::uint32_t> (outDb);
+        s.target = outDb <= -100.0f ? 0.0f : std::pow (10.0f, outDb / 20.0f);
+        s.targetKnown = true;
+    }
+
+    const auto target = s.target;
     const auto width = f[pidx::width];
     bool allFinite = true;
 
