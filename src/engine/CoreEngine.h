@@ -221,6 +221,14 @@ private:
     float baseNormalised[numParams] = {};
     std::uint32_t lastBaseBits[numParams] = {}; // the frame values baseNormalised was converted from
     bool baseConverted = false;                 // false until the first process converts every row
+
+    struct Quantised // the last pitch offset put on the scale
+    {
+        std::uint32_t bits = 0; // the offset's bits
+        int scale = 0;
+        float result = 0.0f;
+        bool known = false;
+    } lastQuantised;
     float workFrame[numParams] = {};
     ModulationFrame modulation {};
     float lastNormalised[numParams] = {}, lastPlain[numParams] = {}; // the last conversion of each modulated value

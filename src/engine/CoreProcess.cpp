@@ -164,8 +164,17 @@ void CoreEngine::modulateChunk (const float* frame, std::span<const int> modulat
 
     const auto scale = truncated (frame[pidx::scale]);
 
+    // The four offsets are mostly alike and alike from chunk to chunk (all 0 without lanes on
+    // pitch): the last quantising is kept.
     for (auto& offset : modulation.offsets.pitchOffsets)
-        offset = quantiseToScale (offset, scale);
+    {
+        const auto bits = std::bit_cast<std::uint32_t> (offset);
+
+        if (! lastQuantised.known || bits != lastQuantised.bits || scale != lastQuantised.scale)
+            lastQuantised = { bits, scale, quantiseToScale (offset, scale), true };
+
+        offset = lastQuantised.result;
+    }
 
     applyModulation (modulation, choiceIn (frame[pidx::wheelDest], 0, 61), frame[pidx::wheelAmount], modWheel);
 
