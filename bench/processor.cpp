@@ -1,9 +1,13 @@
 // The processor's own cost: plays THE TALVEN's 32-voice, everything-on scenario through the
 // bare engine (64-sample sub-blocks, as the processor drives it) and through the processor's
 // processBlock (parameter reads, MIDI filter and learn, play head, slicing, publishing), and
-// prints both real-time factors and the processor's overhead over the engine.
+// prints both real-time factors and the processor's overhead over the engine. Then the idle
+// processor (nothing sounding) one 48k/512 block at a time with a memory sweep between blocks
+// that empties the caches, as the message thread's painting does in a running instrument:
+// what an idle block costs there, in microseconds and in shares of a core.
 //
-//   bench_processor [seconds] [repeats]   (default 10 seconds of audio, best of 3 runs)
+//   bench_processor [seconds] [repeats] [idle]   (default 10 seconds of audio, best of 3 runs;
+//                                                 `idle` runs the idle blocks alone)
 //
 // Other programs share this machine, so each measurement is repeated and the best (least
 // disturbed) run is kept.
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace vyra;
@@ -92,6 +97,34 @@ double runProcessor (double rate, int hostBlock, double seconds)
     }
     return blocks * hostBlock / rate / busy;
 }
+
+/** Microseconds per idle block of `hostBlock` samples, each played with cold caches: before
+    every block a sweep writes to each cache line of a buffer several times the size of the
+    core's own caches, and only the blocks are timed. */
+double runIdleCold (double rate, int hostBlock, double seconds)
+{
+    auto processor = std::make_unique<VyraCorvessaProcessor>();
+    processor->prepareToPlay (rate, hostBlock);
+
+    juce::AudioBuffer<float> host (2, hostBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    std::vector<unsigned char> sweep ((size_t) 16 << 20);
+
+    const int blocks = (int) (seconds * rate / hostBlock);
+    double busy = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (size_t i = 0; i < sweep.size(); i += 64)
+            sweep[i] = (unsigned char) (sweep[i] + 1);
+        host.clear();
+        midi.clear();
+        const double start = threadSeconds();
+        processor->processBlock (host, midi);
+        busy += threadSeconds() - start;
+    }
+    return 1.0e6 * busy / blocks;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -99,19 +132,30 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     const double seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
     const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
+    const bool idleOnly = argc > 3 && std::string (argv[3]) == "idle";
 
-    std::printf ("32 voices, everything on: %.0f s of audio, one core, best of %d runs\n", seconds, repeats);
-    std::printf ("%8s %6s %16s %16s %10s\n", "rate", "block", "engine x rt", "processor x rt", "overhead");
-
-    for (const int block : { 512, 64 })
+    if (! idleOnly)
     {
-        double engine = 0.0, processor = 0.0;
-        for (int r = 0; r < repeats; ++r)
+        std::printf ("32 voices, everything on: %.0f s of audio, one core, best of %d runs\n", seconds, repeats);
+        std::printf ("%8s %6s %16s %16s %10s\n", "rate", "block", "engine x rt", "processor x rt", "overhead");
+
+        for (const int block : { 512, 64 })
         {
-            engine = std::max (engine, runEngine (48000.0, block, seconds));
-            processor = std::max (processor, runProcessor (48000.0, block, seconds));
+            double engine = 0.0, processor = 0.0;
+            for (int r = 0; r < repeats; ++r)
+            {
+                engine = std::max (engine, runEngine (48000.0, block, seconds));
+                processor = std::max (processor, runProcessor (48000.0, block, seconds));
+            }
+            std::printf ("%8.0f %6d %16.1f %16.1f %9.1f%%\n", 48000.0, block, engine, processor,
+                         (engine / processor - 1.0) * 100.0);
         }
-        std::printf ("%8.0f %6d %16.1f %16.1f %9.1f%%\n", 48000.0, block, engine, processor, (engine / processor - 1.0) * 100.0);
     }
+
+    double idle = 1.0e9;
+    for (int r = 0; r < repeats; ++r)
+        idle = std::min (idle, runIdleCold (48000.0, 512, seconds));
+    std::printf ("idle, cold caches, 48 kHz / 512: %.1f us per block, %.2f %% of a core\n", idle,
+                 idle * 1.0e-6 * 48000.0 / 512.0 * 100.0);
     return 0;
 }

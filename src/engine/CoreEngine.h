@@ -219,6 +219,16 @@ private:
     // Scratch of one process call: the frame as given (normalised, modulatable rows only),
     // the frame the voices and chain see, and the chunk's modulation.
     float baseNormalised[numParams] = {};
+    std::uint32_t lastBaseBits[numParams] = {}; // the frame values baseNormalised was converted from
+    bool baseConverted = false;                 // false until the first process converts every row
+
+    struct Quantised // the last pitch offset put on the scale
+    {
+        std::uint32_t bits = 0; // the offset's bits
+        int scale = 0;
+        float result = 0.0f;
+        bool known = false;
+    } lastQuantised;
     float workFrame[numParams] = {};
     ModulationFrame modulation {};
     float lastNormalised[numParams] = {}, lastPlain[numParams] = {}; // the last conversion of each modulated value

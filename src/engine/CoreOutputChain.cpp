@@ -18,7 +18,9 @@
 #include "engine/LaneState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vyra
 {
@@ -213,13 +215,20 @@ void talvenLevelStep (TalvenLevelStage& s, const float* f, float* l, float* r, i
     if (s.gain < 0.0f)
         s.gain = target;
 
+    // The state in locals: stores to the samples could otherwise alias it, and each sample
+    // would wait for the last one's store of the gain and the peak.
+    auto gain = s.gain, peak = s.peak;
+
     for (int i = 0; i < count; ++i)
     {
-        s.gain += (target - s.gain) * 0.004f;
-        l[i] *= s.gain;
-        r[i] *= s.gain;
-        s.peak = std::max ({ std::abs (r[i]), std::abs (l[i]), s.peak * 0.9995f });
+        gain += (target - gain) * 0.004f;
+        l[i] *= gain;
+        r[i] *= gain;
+        peak = std::max ({ std::abs (r[i]), std::abs (l[i]), peak * 0.9995f });
     }
+
+    s.gain = gain;
+    s.peak = peak;
 }
 
 /** The winds join THE TALVEN after its level stage, cleaned like the voices' sum. */
@@ -278,21 +287,34 @@ void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) no
 /** Returns false when a sample was not finite (it left as 0 and its blocker started afresh). */
 bool outStep (OutStage& s, const float* f, float* l, float* r, int count) noexcept
 {
+    // OUT's gain is worked out again only when its setting moved (it rarely does).
     const auto outDb = f[pidx::output];
-    const auto target = outDb <= -100.0f ? 0.0f : std::pow (10.0f, outDb / 20.0f);
+
+    if (! s.targetKnown || std::bit_cast<std::uint32_t> (outDb) != s.targetDbBits)
+    {
+        s.targetDbBits = std::bit_cast<std::uint32_t> (outDb);
+        s.target = outDb <= -100.0f ? 0.0f : std::pow (10.0f, outDb / 20.0f);
+        s.targetKnown = true;
+    }
+
+    const auto target = s.target;
     const auto width = f[pidx::width];
     bool allFinite = true;
 
+    // The state in locals, as in the level stage.
+    auto gain = s.gain;
+    dsp::DcBlocker blockers[2] = { s.dcBlock[0], s.dcBlock[1] };
+
     for (int i = 0; i < count; ++i)
     {
-        s.gain += (target - s.gain) * 0.002f;
+        gain += (target - gain) * 0.002f;
         const auto mid = (l[i] + r[i]) / 2.0f;
         const auto side = (l[i] - r[i]) / 2.0f * width;
-        float y[2] = { (mid + side) * s.gain, (mid - side) * s.gain };
+        float y[2] = { (mid + side) * gain, (mid - side) * gain };
 
         for (int c = 0; c < 2; ++c)
         {
-            if (s.dcBlock[c].process (y[c]))
+            if (blockers[c].process (y[c]))
                 y[c] = dsp::softClip (y[c]);
             else
                 allFinite = false;
@@ -302,6 +324,9 @@ bool outStep (OutStage& s, const float* f, float* l, float* r, int count) noexce
         r[i] = y[1];
     }
 
+    s.gain = gain;
+    s.dcBlock[0] = blockers[0];
+    s.dcBlock[1] = blockers[1];
     return allFinite;
 }
 } // namespace

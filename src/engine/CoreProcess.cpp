@@ -11,7 +11,9 @@
 #include "params/ParamTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vyra
 {
@@ -131,8 +133,10 @@ void CoreEngine::handleMidiBytes (const juce::uint8* data, int size) noexcept
 
 void CoreEngine::modulateChunk (const float* frame, std::span<const int> modulatable) noexcept
 {
-    // Lanes (scaling each other's amounts first), scale quantising, then the WHEEL.
-    std::copy (std::begin (baseNormalised), std::end (baseNormalised), modulation.normalised);
+    // Lanes (scaling each other's amounts first), scale quantising, then the WHEEL. Only the
+    // modulatable rows are ever moved or read; the others stay 0.
+    for (const auto i : modulatable)
+        modulation.normalised[i] = baseNormalised[i];
     modulation.offsets = { { 0.0f, 0.0f, 0.0f, 0.0f }, 1.0f, 0.0f };
 
     if (isOn (frame[pidx::seqOn]))
@@ -160,8 +164,17 @@ void CoreEngine::modulateChunk (const float* frame, std::span<const int> modulat
 
     const auto scale = truncated (frame[pidx::scale]);
 
+    // The four offsets are mostly alike and alike from chunk to chunk (all 0 without lanes on
+    // pitch): the last quantising is kept.
     for (auto& offset : modulation.offsets.pitchOffsets)
-        offset = quantiseToScale (offset, scale);
+    {
+        const auto bits = std::bit_cast<std::uint32_t> (offset);
+
+        if (! lastQuantised.known || bits != lastQuantised.bits || scale != lastQuantised.scale)
+            lastQuantised = { bits, scale, quantiseToScale (offset, scale), true };
+
+        offset = lastQuantised.result;
+    }
 
     applyModulation (modulation, choiceIn (frame[pidx::wheelDest], 0, 61), frame[pidx::wheelAmount], modWheel);
 
@@ -346,8 +359,20 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
     const auto tempo = playInfo.bpm > 1.0 ? playInfo.bpm : 120.0;
     const auto modulatable = modulatableIndices();
 
+    // Most values are where they were last sub-block: their conversion is kept (bit for bit,
+    // so a value whose sign of zero changed is converted again).
     for (const auto i : modulatable)
-        baseNormalised[i] = toNormalised (i, frame[i]);
+    {
+        const auto bits = std::bit_cast<std::uint32_t> (frame[i]);
+
+        if (! baseConverted || bits != lastBaseBits[i])
+        {
+            lastBaseBits[i] = bits;
+            baseNormalised[i] = toNormalised (i, frame[i]);
+        }
+    }
+
+    baseConverted = true;
 
     std::copy (frame, frame + numParams, workFrame);
 

@@ -10,6 +10,7 @@
 #include "dsp/SpaceEffect.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace vyra
@@ -86,6 +87,9 @@ struct OutStage
 {
     float gain = 1.0f; // OUT as heard, smoothed
     dsp::DcBlocker dcBlock[2];
+    float target = 1.0f;            // the gain OUT's setting asks for ...
+    std::uint32_t targetDbBits = 0; // ... worked out from this setting (its bits) ...
+    bool targetKnown = false;       // ... once one was
 
     /** Clears the DC blockers. */
     void reset() noexcept;

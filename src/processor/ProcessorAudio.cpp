@@ -1,6 +1,7 @@
 // The processor's audio path: preparing to play, and the audio callback.
 //
-// How a block runs: every parameter is read once into blockValues; the host's MIDI is
+// How a block runs: every parameter is read once into blockValues (from paramMirror, one
+// contiguous array rather than 615 atomics each in its own allocation); the host's MIDI is
 // filtered by channel and program change, controllers go through MIDI learn and program
 // changes are left for the timer; the play head gives the block's tempo and song position.
 // VAIVÉN then crosses the values between the shores (VaivenCrossing). The block is rendered in
@@ -26,7 +27,7 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
 
     for (int i = 0; i < numParams; ++i)
     {
-        if (const auto v = rawValues[(size_t) i]->load(); std::isfinite (v))
+        if (const auto v = paramMirror.load (i); std::isfinite (v))
             knobValues[(size_t) i] = v;
         blockValues[(size_t) i] = knobValues[(size_t) i];
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
@@ -72,7 +73,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // pass it on unchecked); the block then keeps the parameter's last usable value. That is
     // the knob's own, never what VAIVÉN or an LFO made of it, which would run away block by block.
     for (int i = 0; i < numParams; ++i)
-        if (const auto v = rawValues[(size_t) i]->load (std::memory_order_relaxed); std::isfinite (v))
+        if (const auto v = paramMirror.load (i); std::isfinite (v))
             knobValues[(size_t) i] = v;
     blockValues = knobValues;
 

@@ -17,6 +17,7 @@
 #include "processor/MidiActions.h"
 #include "processor/MidiInput.h"
 #include "processor/MidiMap.h"
+#include "processor/ParamMirror.h"
 #include "processor/PresetSteps.h"
 #include "processor/PresetValues.h"
 #include "processor/RackEdits.h"
@@ -165,11 +166,13 @@ public:
 
     //==============================================================================
     // Parameters. The state and the pointers are message-thread objects; the audio thread only
-    // reads the raw values and, for a learned controller, sets a parameter through its object.
+    // reads the values (through paramMirror, the raw values' contiguous copy) and, for a
+    // learned controller, sets a parameter through its object.
     juce::UndoManager undoManager { 30000, 50 };
     juce::AudioProcessorValueTreeState parameterState;
     std::array<juce::RangedAudioParameter*, numParams> parameters {};
     std::array<std::atomic<float>*, numParams> rawValues {};
+    vyra::ParamMirror paramMirror { parameterState };
     std::array<float, numParams> knobValues {};            // each knob's last usable value (audio thread)
     std::array<float, numParams> blockValues {};           // audio thread (and prepareToPlay)
     std::array<std::atomic<float>, numParams> heardValues; // written by the audio thread

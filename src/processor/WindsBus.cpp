@@ -21,6 +21,12 @@ void WindsBus::process (float* left, float* right, int count) noexcept
 {
     float* const sides[2] = { left, right };
 
+    // The state in locals: the samples' and the scope's stores could otherwise alias it, and
+    // each sample would wait for the last one's stores.
+    std::array<dsp::DcBlocker, 2> blockers = dcBlock;
+    auto write = scopeWrite;
+    auto held = peak;
+
     for (int i = 0; i < count; ++i)
     {
         for (int c = 0; c < 2; ++c)
@@ -28,9 +34,9 @@ void WindsBus::process (float* left, float* right, int count) noexcept
             // The state, not just the clipped output, must be finite: the clip turns an infinite
             // y into a finite 1, which would leave the blocker stuck at full scale. The blocker
             // clears itself; the other side starts afresh with it.
-            if (! dcBlock[(size_t) c].process (sides[c][i]))
+            if (! blockers[(size_t) c].process (sides[c][i]))
             {
-                dcBlock[(size_t) (1 - c)].reset();
+                blockers[(size_t) (1 - c)].reset();
                 continue;
             }
 
@@ -38,10 +44,14 @@ void WindsBus::process (float* left, float* right, int count) noexcept
         }
 
         const float l = left[i], r = right[i];
-        scope[(size_t) scopeWrite] = 0.5f * (l + r);
-        scopeWrite = (scopeWrite + 1) % scopeLength;
-        peak = std::max ({ std::abs (l), std::abs (r), peak * 0.9995f });
+        scope[(size_t) write] = 0.5f * (l + r);
+        write = (write + 1) % scopeLength;
+        held = std::max ({ std::abs (l), std::abs (r), held * 0.9995f });
     }
+
+    dcBlock = blockers;
+    scopeWrite = write;
+    peak = held;
 }
 
 } // namespace vyra

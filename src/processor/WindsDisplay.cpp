@@ -28,11 +28,15 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
     constexpr int numWinds = WindsDisplay::numWinds;
     const WindVoice* newest = nullptr;
     std::array<const WindVoice*, numWinds> newestOfWind {};
+    std::array<int, numWinds> activeOfWind {}; // what winds.activeVoices (w) counts, in this one pass
 
     for (const auto& voice : winds.voices)
     {
         if (! voice.active)
             continue;
+
+        if (voice.wind >= 0 && voice.wind < numWinds)
+            ++activeOfWind[(size_t) voice.wind];
 
         if (newest == nullptr || voice.age > newest->age)
             newest = &voice;
@@ -46,7 +50,7 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
     for (int w = 0; w < numWinds; ++w)
     {
         auto& state = winds.winds[(size_t) w];
-        display.voices[(size_t) w] = winds.activeVoices (w);
+        display.voices[(size_t) w] = activeOfWind[(size_t) w];
         display.held[(size_t) w] = state.heldCount + state.arpCount;
         display.level[(size_t) w] = state.peak;
         state.peak *= 0.7f;

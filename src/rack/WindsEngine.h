@@ -115,6 +115,8 @@ struct WindState
     uint64_t arpRandom = 0;
 
     std::array<std::array<float, numModuleParams>, maxModulesPerPatch> live {}; // stored knobs with bound rows over them
+    const RackProgram* liveFor = nullptr;                                       // live was made for this program ...
+    std::array<float, WindRows::perWind> liveRows {};                           // ... and these rows of the wind
     std::array<float, maxFrontIndex + 1> frontScale {};                         // dashed-cable weight by front
     float level = 0.0f;
     float peak = 0.0f;     // raised by the renderer; the display decays it

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vyra::tessarin
 {
@@ -72,7 +73,11 @@ bool WindsEngine::adoptPendingProgram() noexcept
     if (! programs.tryAdopt())
         return false;
 
-    // The new program's modules start from rest; the voices keep their notes and delay lines.
+    // The new program's knobs are worked out afresh (a program may come at the address of one
+    // freed before), and its modules start from rest; the voices keep their notes and delay lines.
+    for (auto& wind : winds)
+        wind.liveFor = nullptr;
+
     for (auto& voice : voices)
     {
         if (voice.active)
@@ -116,6 +121,14 @@ void WindsEngine::prepareWinds() noexcept
         if (program == nullptr)
             continue;
 
+        // The knobs follow from the program and the wind's rows alone: kept while neither moved.
+        const float* rows = params + WindRows::perWind * w;
+
+        if (state.liveFor == program && std::memcmp (rows, state.liveRows.data(), sizeof (state.liveRows)) == 0)
+            continue;
+
+        state.liveFor = program;
+        std::memcpy (state.liveRows.data(), rows, sizeof (state.liveRows));
         const auto& layer = program->layers[(size_t) w];
 
         for (int s = 0; s < layer.stepCount; ++s)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -174,6 +176,40 @@ TEST (HalfBandFir, BlocksGiveExactlyWhatSingleCallsGive)
                 ASSERT_EQ (got[(size_t) n], expected[(size_t) n]) << pairs << " pairs, round " << round << ", output " << n;
 
             ASSERT_EQ (single.decimate (0.5f, -0.25f), block.decimate (0.5f, -0.25f)) << pairs << " pairs, round " << round;
+        }
+    }
+}
+
+TEST (HalfBandFir, SilenceAfterSoundGivesWhatSingleCallsGiveBitForBit)
+{
+    // Sound, then silence long enough to empty the ring (where a block may skip its sums), then
+    // negative zeros and silence again: outputs, signs of zero, the ring and its position all as
+    // single calls leave them.
+    const auto bits = [] (float x) { return std::bit_cast<std::uint32_t> (x); };
+
+    for (int pairs : { 1, 4, 16, 21 })
+    {
+        HalfBandFir single, block;
+        std::vector<float> in (2 * (size_t) pairs), expected ((size_t) pairs), got ((size_t) pairs);
+
+        for (int round = 0; round < 80; ++round)
+        {
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = round < 2 ? (float) ((i * 7 + (size_t) round) % 5) - 2.0f : round == 40 ? -0.0f
+                                                                                                : 0.0f;
+
+            for (int n = 0; n < pairs; ++n)
+                expected[(size_t) n] = single.decimate (in[2 * (size_t) n], in[2 * (size_t) n + 1]);
+
+            block.decimateBlock (in.data(), pairs, got.data());
+
+            for (int n = 0; n < pairs; ++n)
+                ASSERT_EQ (bits (got[(size_t) n]), bits (expected[(size_t) n])) << pairs << " pairs, round " << round << ", output " << n;
+
+            ASSERT_EQ (block.position, single.position) << pairs << " pairs, round " << round;
+
+            for (size_t i = 0; i < single.ring.size(); ++i)
+                ASSERT_EQ (bits (block.ring[i]), bits (single.ring[i])) << pairs << " pairs, round " << round << ", ring " << i;
         }
     }
 }

@@ -2,10 +2,14 @@
 // random directions through counterHash, step acts, MUTATE, scales, and lane modulation.
 #include "EngineTestSupport.h"
 #include "engine/CounterHash.h"
+#include "engine/ModulatableParams.h"
+#include "params/ParamTable.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace vyra::test
@@ -367,6 +371,27 @@ TEST (LaneModulation, PitchLaneIsQuantisedAndWheelIsNot)
     wheel.addEvent (juce::MidiMessage::controllerEvent (1, 1, 32), 0);
     rig.run (wheel);
     EXPECT_FLOAT_EQ (m.offsets.pitchOffsets[1], 12.0f * 32.0f / 127.0f);
+}
+
+TEST (LaneModulation, EveryMovableRowStartsFromThisSubBlocksValue)
+{
+    // The frame's conversions are kept while a value stays: each movable row moved alone, after
+    // steady sub-blocks, must be what the next sub-block's modulation starts from.
+    EngineRig rig;
+    rig.set ({ { pidx::seqOn, 0.0f }, { pidx::wheelDest, 0.0f } });
+    rig.run();
+    rig.run();
+
+    for (const auto i : modulatableIndices())
+    {
+        const auto& row = paramTable()[(size_t) i];
+        const auto moved = rig[i] == row.minimum ? row.maximum : row.minimum;
+        rig[i] = moved;
+        rig.run();
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (rig.engine->chunkModulation().normalised[i]),
+                   std::bit_cast<std::uint32_t> (toNormalised (i, moved)))
+            << row.id;
+    }
 }
 
 TEST (LaneModulation, LaneOnItsOwnAmountDoesNothingAndScalesALaterLane)

@@ -1,5 +1,6 @@
 // The winds engine's voices: allocation and stealing, UNISON stacks, MONO and LEGATO, the pedal
-// and HOLD, voice-mode changes, MIDI routing by ON and key range, and the arpeggiator lists.
+// and HOLD, voice-mode changes, MIDI routing by ON and key range, the arpeggiator lists, and
+// the knobs each sub-block plays.
 
 #include "WindsTestRig.h"
 
@@ -502,4 +503,54 @@ TEST (WindsVoices, OnlyAProgramWithALineLeavesTheNextNoteLinesToClear)
 }
 
 } // namespace
+//==============================================================================
+TEST (WindsKnobs, EachSubBlockPlaysTheRowsAndProgramItHas)
+{
+    // Knobs are kept while rows and program stay; after steady sub-blocks, each bound row moved
+    // alone, and then a new program with a stored knob changed, must reach the next sub-block.
+    Rig rig;
+    auto rack = resetWindPatches();
+    rig.publish (rack);
+    rig.render (256);
+
+    const auto knobOf = [&rig] (int w, int step, int knob) {
+        return rig.engine->winds[(size_t) w].live[(size_t) step][(size_t) knob];
+    };
+
+    int checked = 0;
+    for (int w = 0; w < numWinds; ++w)
+    {
+        const auto& layer = rig.engine->liveProgram()->layers[(size_t) w];
+
+        for (int r = 0; r < WindRows::perWind; ++r)
+        {
+            const auto binding = vyra::windKnobBinding (r);
+
+            for (int s = 0; s < layer.stepCount; ++s)
+            {
+                if (! binding.isBound() || layer.steps[(size_t) s].role != binding.role)
+                    continue;
+
+                const float moved = rig.rows[(size_t) (WindRows::perWind * w + r)] + 0.25f;
+                rig.set (w, r, moved);
+                rig.render (64);
+                ASSERT_EQ (knobOf (w, s, binding.param), moved) << "wind " << w << ", row " << r << ", step " << s;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT (checked, 8);
+
+    // A stored knob no row stands for, changed in a new program.
+    const auto& layer = rig.engine->liveProgram()->layers[0];
+    const int step = 0, knob = numModuleParams - 1;
+    auto& module = *std::find_if (rack.patches[0].modules.begin(), rack.patches[0].modules.end(),
+                                  [&] (const RackModule& m) { return m.id == layer.steps[(size_t) step].moduleId; });
+    module.values[(size_t) knob] += 0.5f;
+    const float expected = module.values[(size_t) knob];
+    rig.publish (rack);
+    rig.render (64);
+    EXPECT_EQ (knobOf (0, step, knob), expected);
+}
+
 } // namespace windstest
