@@ -37,6 +37,7 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
 
     // Tables the audio thread reads are built here, never on first use there.
     vyra::paramRanges();
+    vaiven.primeConversions (blockValues.data());
     engine.prepare (sampleRate, block);
     partner.prepare (sampleRate, block);
 

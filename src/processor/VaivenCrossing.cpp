@@ -47,6 +47,25 @@ void VaivenCrossing::handOverShores (const ShoreSlots& shores)
 }
 
 //==============================================================================
+void VaivenCrossing::primeConversions (const float* knobValues) noexcept
+{
+    const auto toNormalised = [this] (int i, float plain) { return conversions.toNormalised (i, plain); };
+    const auto fromNormalised = [this] (int i, float normalised) { return conversions.fromNormalised (i, normalised); };
+
+    for (int i = 0; i < pidx::numParams; ++i)
+        knobMemo (i, knobValues[i], toNormalised);
+
+    // A crossed value equals the knob's wherever the two shores being crossed hold the knob's
+    // value (an absent shore sounds like the knobs), which is most parameters of most sounds.
+    for (int mode : { (int) crossedSmoothly, (int) switched })
+        for (const int i : indicesOfMode[(size_t) mode])
+        {
+            const float n = knobMemo (i, knobValues[i], toNormalised);
+            mainMemo (i, n, fromNormalised);
+            partnerMemo (i, n, fromNormalised);
+        }
+}
+
 void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingBlock& block, CoreEngine& main,
                             CoreEngine& partner) noexcept
 {

@@ -71,6 +71,12 @@ public:
     /** Audio thread, after the last sub-block: the share reached becomes the next block's start. */
     void finishBlock() noexcept;
 
+    /** While audio is stopped (prepareToPlay): works out the conversions of the knobs' values
+        that the first block's crossing would otherwise all make at once (615 knobs to 0..1, and
+        back for both engines where the shores agree with the knobs), so that block costs what
+        the next ones do. The block gets exactly what it would have converted itself. */
+    void primeConversions (const float* knobValues) noexcept;
+
     /** Forgets the partner: the next block that crosses starts it anew (prepareToPlay). */
     void stopPartner() noexcept;
 

@@ -6,7 +6,9 @@
 
 #include "params/ParamTable.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <tuple>
 
@@ -398,4 +400,66 @@ TEST_F (VaivenTest, SetShoresHandsSlotsOneToSevenOverAsNormalisedValues)
     processor->setShores ({});
     EXPECT_EQ (messageSide (exchange).version, before + 14);
     EXPECT_FALSE (messageSide (exchange).present[3]);
+}
+
+TEST_F (VaivenTest, ConversionsPrimedBeforeTheFirstBlockGiveItExactlyWhatItWouldConvert)
+{
+    // Shore 1 moves a switched, a blended and a skewed parameter; shore 2 is absent (the knobs).
+    auto shore = shoreNumber (1);
+    shore.values[cutoff] = 3000.0f;
+    ShoreSlots slots;
+    slots[1] = shore;
+
+    std::vector<float> primedKnobs (processor->knobValues.begin(), processor->knobValues.end());
+    primedKnobs[(size_t) vaivenOn] = 1.0f;
+
+    const struct
+    {
+        bool pad;
+        float position;
+        bool knobsMovedSincePriming;
+    } cases[] = { { false, 0.0f, false }, { false, 0.3f, false }, { false, 1.0f, false }, { true, 0.0f, false }, { true, 0.6f, false }, { false, 0.3f, true }, { true, 0.6f, true } };
+
+    CoreEngine main, partner;
+    bool crossedSomething = false;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "pad " << c.pad << " position " << c.position << " moved "
+                                         << c.knobsMovedSincePriming);
+        auto values = primedKnobs;
+        values[(size_t) vaivenPad] = c.pad ? 1.0f : 0.0f;
+        values[(size_t) vaivenPos] = values[(size_t) vaivenPadX] = values[(size_t) vaivenPadY] = c.position;
+        if (c.knobsMovedSincePriming)
+        {
+            values[(size_t) cutoff] = 1234.5f;
+            values[(size_t) osc1Pitch] = 7.0f;
+            values[(size_t) resonance] = 0.9f;
+        }
+
+        VaivenCrossing primed, plainCrossing;
+        primed.primeConversions (primedKnobs.data());
+        const CrossingBlock block { 64, 2, 48000.0, 120.0, 0.0, false, 2, 64 };
+        std::vector<float> primedOut[2], plainOut[2];
+
+        for (auto* crossing : { &primed, &plainCrossing })
+        {
+            crossing->handOverShores (slots);
+            auto& out = crossing == &primed ? primedOut : plainOut;
+            out[0] = values;
+            out[1].assign (values.size(), 0.0f);
+            crossing->cross (out[0].data(), out[1].data(), block, main, partner);
+        }
+
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < numParams; ++i)
+                ASSERT_EQ (std::bit_cast<uint32_t> (primedOut[side][(size_t) i]),
+                           std::bit_cast<uint32_t> (plainOut[side][(size_t) i]))
+                    << "engine " << side << " parameter " << i;
+
+        crossedSomething = crossedSomething || plainOut[0][(size_t) osc1Pitch] != plainOut[1][(size_t) osc1Pitch];
+        crossedSomething = crossedSomething || plainOut[0][(size_t) cutoff] != values[(size_t) cutoff];
+    }
+
+    EXPECT_TRUE (crossedSomething); // the cases do reach the crossing's conversions
 }
