@@ -74,6 +74,7 @@ void VyraCorvessaEditor::timerCallback()
     docks.timerTick();
 
     midiKey.setToggleState (learnTarget (p) >= 0, juce::dontSendNotification);
+    tooltipWindow.lookAgain();
 
     // THE TALVEN's snapshot and its view's clock; the page's views take them in talvenFrame.
     const float oldGlow = engineSnapshot.heatGlow;

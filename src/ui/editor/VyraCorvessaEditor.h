@@ -44,6 +44,7 @@
 #include "ui/editor/FrameTick.h"
 #include "ui/editor/LayerPages.h"
 #include "ui/editor/LfoScopes.h"
+#include "ui/editor/RestingTooltip.h"
 #include "ui/editor/TalvenPage.h"
 #include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
@@ -258,7 +259,7 @@ public:
     vyra::corvessa::editor::ControlBindings bindings;
 
     std::unique_ptr<juce::Component> historyPanel;
-    juce::TooltipWindow tooltipWindow { nullptr, 650 };
+    vyra::corvessa::editor::RestingTooltip tooltipWindow { *this, 650 };
     vyra::thanks::NameSpot nameSpot;
     vyra::thanks::Page creditsPage;
     std::unique_ptr<juce::PropertiesFile> settings;
