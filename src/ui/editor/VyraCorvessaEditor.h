@@ -246,6 +246,13 @@ public:
     vyra::WindsDisplay windsDisplay;
     vyra::corvessa::ui::ShownInputs<16> tabInputs;                  // what the page tabs showed at the last tick
     std::vector<vyra::corvessa::editor::HeardInputs> knobMarksFrom; // by bindings.heardKnobs: what each mark was worked out from
+    struct ShownChoice
+    {
+        int shown = -1;
+        bool known = false;
+        juce::String text; // the item's name
+    };
+    std::vector<ShownChoice> choiceMarksFrom; // by bindings.heardChoices: the item each box shows; cleared when items are renamed
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
     vyra::corvessa::editor::TalvenPage talvenPage;
