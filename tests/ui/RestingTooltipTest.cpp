@@ -1,9 +1,10 @@
 // The editor's tooltip window: its pointer poll rests once a poll has settled (no tip due, none
 // to hide, no button held) and wakes for the pointer's events inside the editor and for a tip
 // that changes under a still pointer, while tips still come, change and go as before. The
-// pointer moves through a real window, as the display would move it.
+// pointer moves through a real window, as the display would move it; in the editor, its tick
+// wakes the poll.
 
-#include "UiTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "pad/PadPanelTestRig.h"
 #include "ui/editor/RestingTooltip.h"
@@ -111,4 +112,33 @@ TEST (RestingTooltip, PollsOnlyUntilWhatItShowsSettles)
     }
     panel.reset();
     juce::ModifierKeys::currentModifiers = {};
+}
+
+using vyra::test::EditorTest;
+
+TEST_F (EditorTest, TheEditorsTickWakesItsRestingTooltipWhenTheTipUnderTheStillPointerChanges)
+{
+    vyra::padtest::ignoreXErrors();
+    auto& e = open();
+    e.setTopLeftPosition (0, 0);
+    e.addToDesktop (0);
+    e.setVisible (true);
+    vyra::test::pumpMessages (50);
+    e.getPeer()->grabFocus(); // tips show only for the process in front
+    ASSERT_TRUE (juce::Process::isForegroundProcess());
+    auto& tooltip = e.tooltipWindow;
+    const auto key = e.getLocalArea (&e.saveKey, e.saveKey.getLocalBounds()).getCentre().toFloat();
+    e.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, key, {}, juce::MouseInputSource::defaultPressure,
+                                   juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &e.saveKey);
+    for (int polls = 0; polls < 20 && tooltip.polling(); ++polls)
+        tooltip.pollOnce();
+    ASSERT_FALSE (tooltip.polling());
+
+    e.timerCallback();
+    EXPECT_FALSE (tooltip.polling()) << "nothing changed under the pointer";
+    e.saveKey.setTooltip ("SAVE: another tip");
+    e.timerCallback();
+    EXPECT_TRUE (tooltip.polling());
+    e.removeFromDesktop();
 }
