@@ -88,7 +88,9 @@ TEST_F (CorvessaViewPaintTest, TheCornerTextsAndTheCaptions)
 
     EXPECT_EQ (CorvessaView::timeCode (75.5), "01:15:15");
     EXPECT_EQ (CorvessaView::timeCode (0.0), "00:00:00");
-    EXPECT_EQ (CorvessaView::timeCode (3725.5), "62:05:15"); // minutes run past 60
+    EXPECT_EQ (CorvessaView::timeCode (3725.5), "62:05:15");      // minutes run past 60
+    EXPECT_EQ (CorvessaView::timeCode (6001.99), "100:01:29");    // and past 99
+    EXPECT_EQ (CorvessaView::timeCode (1.0e12), "6000000:00:00"); // held at 3.6e8 s
     EXPECT_EQ (CorvessaView::timeCode (std::nan ("")), "00:00:00");
 
     setPlain (pidx::lane3Dest, 0.0f);

@@ -199,6 +199,16 @@ TEST_F (LayerPagesTest, OscModeRelabelsTheWaveItemsAndKnobsWithinOneTick)
     for (int tick = 0; tick < 3; ++tick)
         e.timerCallback();
     EXPECT_EQ (block.wave.getText(), "ASH");
+    // The mode changes while the same WAVE is heard: the box names it in the new mode.
+    setPlain (pidx::windRow (1, row::oscMode), 2.0f);
+    for (int tick = 0; tick < 3; ++tick)
+        e.timerCallback();
+    EXPECT_EQ (block.wave.getText(), block.wave.getItemText (5));
+    EXPECT_NE (block.wave.getText(), "ASH");
+    setPlain (pidx::windRow (1, row::oscMode), 1.0f);
+    for (int tick = 0; tick < 3; ++tick)
+        e.timerCallback();
+    EXPECT_EQ (block.wave.getText(), "ASH");
     processor.lastCallbackMs.store (0);
     e.timerCallback();
     EXPECT_EQ (block.wave.getText(), "NARROW");

@@ -306,8 +306,9 @@ TEST (TraceCanvas, ALevelLineLightsItsTwoRowsInEveryColumnItCrossesAndTheNextFra
 TEST (TraceCanvas, AFrameMadeAheadNamesThePixelsItChanged)
 {
     // Frames made outside a paint at 0.85: each convert names, by row of tiles, where the image
-    // came out different, and nowhere else; the same frame again changes nothing. With the glow
-    // on, a trace that moves changes its glow's rows as well.
+    // came out different, and nowhere else; the same frame again changes nothing, and every
+    // frame's image is what a fresh canvas makes of it (the image is rewritten only where it
+    // differs). With the glow on, a trace that moves changes its glow's rows as well.
     struct Frame
     {
         const char* what;
@@ -338,6 +339,19 @@ TEST (TraceCanvas, AFrameMadeAheadNamesThePixelsItChanged)
             canvas.convert (juce::Colours::white, false, false);
             EXPECT_FALSE (canvas.onDevicePixels());
             const auto image = canvas.getImage().createCopy();
+
+            TraceCanvas fresh;
+            fresh.glowStrength = glow;
+            fresh.begin (0.85f, { 2.0f, 2.0f, 200.0f, 100.0f });
+            if (frame.y >= 0.0f)
+                fresh.line (10.0f * s, frame.y * s, 150.0f * s, frame.y * s, 0.5f * frame.light, 0.5f * frame.light, 0.5f * frame.light,
+                            frame.light);
+            fresh.convert (juce::Colours::white, false, false);
+            int differing = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    differing += image.getPixelAt (x, y) == fresh.getImage().getPixelAt (x, y) ? 0 : 1;
+            EXPECT_EQ (differing, 0) << frame.what << ", glow " << glow;
             int changed = 0, unnamed = 0;
             for (int y = 0; y < image.getHeight(); ++y)
                 for (int x = 0; x < image.getWidth(); ++x)

@@ -74,6 +74,7 @@ void VyraCorvessaEditor::timerCallback()
     docks.timerTick();
 
     midiKey.setToggleState (learnTarget (p) >= 0, juce::dontSendNotification);
+    tooltipWindow.lookAgain();
 
     // THE TALVEN's snapshot and its view's clock; the page's views take them in talvenFrame.
     const float oldGlow = engineSnapshot.heatGlow;
@@ -237,8 +238,10 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
     }
 
     const auto& table = vyra::paramTable();
-    for (const auto& [box, index] : bindings.heardChoices)
+    choiceMarksFrom.resize (bindings.heardChoices.size());
+    for (size_t n = 0; n < bindings.heardChoices.size(); ++n)
     {
+        const auto& [box, index] = bindings.heardChoices[n];
         if (! showsInEditor (box))
             continue;
         const int heardIndex = juce::roundToInt (heardOf (index));
@@ -246,11 +249,20 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
         const bool heard = live && heardIndex != setIndex;
         const int shown = heard ? heardIndex : setIndex;
         // The box's own item: the parameter's choice name, or for a box that names its items
-        // itself (a wind's WAVE, named by its OSC MODE) the name it shows now.
-        const auto& choices = table[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].choices;
-        const auto text = (shown >= 0 && shown < box->getNumItems()) ? box->getItemText (shown)
-                          : (shown >= 0 && shown < choices.size())   ? choices[shown]
-                                                                     : juce::String();
+        // itself (a wind's WAVE, named by its OSC MODE) the name it shows now. Looking an item
+        // up walks the box's menu (and allocates), so the name is kept until the item shown
+        // changes or the box's items are renamed (which forgets every kept name).
+        auto& from = choiceMarksFrom[n];
+        if (! from.known || from.shown != shown)
+        {
+            const auto& choices = table[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].choices;
+            from.text = (shown >= 0 && shown < box->getNumItems()) ? box->getItemText (shown)
+                        : (shown >= 0 && shown < choices.size())   ? choices[shown]
+                                                                   : juce::String();
+            from.shown = shown;
+            from.known = true;
+        }
+        const auto& text = from.text;
 
         juce::Label* label = nullptr;
         for (auto* child : box->getChildren())

@@ -347,6 +347,7 @@ void LayerPages::relabelOscKnobs (int wind)
     const auto names = vyra::tessarin::oscWaveNames (mode);
     for (int i = 1; i <= 8; ++i)
         b.wave.changeItemText (i, i - 1 < names.size() ? names[i - 1] : juce::String());
+    editor.choiceMarksFrom.clear(); // the heard marks look the new names up
     const int index = juce::jlimit (0, 7, (int) std::nearbyint (rawValue (processor, windParam (w, oscWave))));
     b.wave.setSelectedId (index + 1, juce::dontSendNotification);
 

@@ -44,6 +44,7 @@
 #include "ui/editor/FrameTick.h"
 #include "ui/editor/LayerPages.h"
 #include "ui/editor/LfoScopes.h"
+#include "ui/editor/RestingTooltip.h"
 #include "ui/editor/TalvenPage.h"
 #include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
@@ -245,6 +246,13 @@ public:
     vyra::WindsDisplay windsDisplay;
     vyra::corvessa::ui::ShownInputs<16> tabInputs;                  // what the page tabs showed at the last tick
     std::vector<vyra::corvessa::editor::HeardInputs> knobMarksFrom; // by bindings.heardKnobs: what each mark was worked out from
+    struct ShownChoice
+    {
+        int shown = -1;
+        bool known = false;
+        juce::String text; // the item's name
+    };
+    std::vector<ShownChoice> choiceMarksFrom; // by bindings.heardChoices: the item each box shows; cleared when items are renamed
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
     vyra::corvessa::editor::TalvenPage talvenPage;
@@ -258,7 +266,7 @@ public:
     vyra::corvessa::editor::ControlBindings bindings;
 
     std::unique_ptr<juce::Component> historyPanel;
-    juce::TooltipWindow tooltipWindow { nullptr, 650 };
+    vyra::corvessa::editor::RestingTooltip tooltipWindow { *this, 650 };
     vyra::thanks::NameSpot nameSpot;
     vyra::thanks::Page creditsPage;
     std::unique_ptr<juce::PropertiesFile> settings;

@@ -396,7 +396,22 @@ juce::String CorvessaView::timeCode (double seconds)
 {
     seconds = std::isfinite (seconds) ? std::clamp (seconds, 0.0, 3.6e8) : 0.0;
     const auto whole = (juce::int64) seconds;
-    return juce::String::formatted ("%02d:%02d:%02d", (int) (whole / 60), (int) (whole % 60), (int) ((seconds - (double) whole) * 30.0));
+    // As "%02d:%02d:%02d" prints it, without the formatter, which every tick would call.
+    const int parts[] = { (int) (whole / 60), (int) (whole % 60), (int) ((seconds - (double) whole) * 30.0) };
+    char text[40];
+    char* out = text;
+    for (const int part : parts)
+    {
+        char digits[12];
+        int count = 0;
+        for (int v = part; v > 0 || count < 2; v /= 10)
+            digits[count++] = (char) ('0' + v % 10);
+        while (count > 0)
+            *out++ = digits[--count];
+        *out++ = ':';
+    }
+    out[-1] = 0;
+    return juce::String (text);
 }
 
 juce::String CorvessaView::laneCaption (int lane, bool live) const
