@@ -27,6 +27,10 @@ using dsp::choiceIn;
 using dsp::truncated;
 using enginemath::isOn;
 
+static_assert (VoiceChunk::nextFrameDistance
+                   == static_cast<std::ptrdiff_t> (WavetableBank::offset (0, 1, 0) - WavetableBank::offset (0, 0, 0)),
+               "the voices read a frame's neighbour at a fixed distance in the bank");
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
@@ -185,7 +189,6 @@ void CoreEngine::beginVoiceChunk (CoreVoice& voice, VoiceChunk& c, const float* 
         const auto position = std::clamp (f[scanParam[w]] * 7.0f, 0.0f, 7.0f);
         const auto frame = std::min (static_cast<int> (position), 6);
         c.tableFrameA[w] = bank.level (table, frame, c.tableLevel[w]);
-        c.tableFrameB[w] = bank.level (table, frame + 1, c.tableLevel[w]);
         c.tableFrameFraction[w] = position - static_cast<float> (frame);
     }
 
@@ -371,8 +374,9 @@ void CoreEngine::renderVoiceSamples (CoreVoice& voice, const VoiceChunk& c, int 
                     ph[k] -= 1.0;
             }
 
-            w3 = readTable (c.tableFrameA[0], c.tableFrameB[0], c.tableFrameFraction[0], ph[2]);
-            w4 = readTable (c.tableFrameA[1], c.tableFrameB[1], c.tableFrameFraction[1], ph[3]);
+            constexpr auto next = VoiceChunk::nextFrameDistance;
+            w3 = readTable (c.tableFrameA[0], c.tableFrameA[0] + next, c.tableFrameFraction[0], ph[2]);
+            w4 = readTable (c.tableFrameA[1], c.tableFrameA[1] + next, c.tableFrameFraction[1], ph[3]);
         }
 
         if (c.ring > 0.0f)

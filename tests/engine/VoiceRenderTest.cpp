@@ -125,7 +125,7 @@ TEST (VoiceRender, ScanPicksNeighbouringFrames)
     rig[pidx::wave3Scan] = 1.0f;
     auto c = rig.chunkFor (v);
     EXPECT_EQ (c.tableFrameA[0], bank.level (0, 6, c.tableLevel[0]));
-    EXPECT_EQ (c.tableFrameB[0], bank.level (0, 7, c.tableLevel[0]));
+    EXPECT_EQ (c.tableFrameA[0] + VoiceChunk::nextFrameDistance, bank.level (0, 7, c.tableLevel[0]));
     EXPECT_FLOAT_EQ (c.tableFrameFraction[0], 1.0f);
 
     rig[pidx::wave3Scan] = 0.0f;
