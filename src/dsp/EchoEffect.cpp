@@ -120,16 +120,26 @@ void echoProcess (EchoEffect& echo,
     if (echo.smoothedDelay <= 0.0)
         echo.smoothedDelay = target;
 
-    const double smoothing = 1.0 - std::exp (-1.0 / ((isDigital ? 0.01 : 0.12) * rate));
+    auto& kept = echo.coefficients;
+
+    if (kept.smoothingRate != rate || kept.smoothingDigital != isDigital || kept.smoothingRate == 0.0)
+    {
+        kept.smoothingRate = rate;
+        kept.smoothingDigital = isDigital;
+        kept.smoothing = 1.0 - std::exp (-1.0 / ((isDigital ? 0.01 : 0.12) * rate));
+    }
+
+    const double smoothing = kept.smoothing;
 
     float toneHz = clampSetting (settings.tone, 200.0f, 16000.0f);
 
     if (isBucket)
         toneHz = std::min (toneHz, 3000.0f);
 
-    const float a = (float) (1.0 - std::exp (-twoPi * toneHz / rate));
+    const float a = kept.tone.get (toneHz, rate, [&] { return (float) (1.0 - std::exp (-twoPi * toneHz / rate)); });
     const double highPassHz = isDigital ? 30.0 : (isBucket ? 140.0 : 90.0);
-    const float b = (float) (1.0 - std::exp (-twoPi * highPassHz / rate));
+    const float b = kept.highPass.get ((float) highPassHz, rate,
+                                       [&] { return (float) (1.0 - std::exp (-twoPi * highPassHz / rate)); });
 
     const double wobble = clampSetting (settings.wobble, 0.0f, 1.0f);
     const double wobbleDepth = isDigital ? 0.0 : (isBucket ? 0.35 * wobble : wobble);

@@ -4,6 +4,8 @@
 // echoPrepare sizes the lines while audio is stopped; echoProcess and echoReset run on the audio
 // thread, never allocate and are noexcept.
 
+#include "dsp/KeptCoefficient.h"
+
 #include <vector>
 
 namespace vyra
@@ -42,6 +44,15 @@ struct EchoEffect
     double reversePhase = 0.0;
     int lastType = 0;
     bool linesSilent = true; // both lines all zero: not written since they were cleared
+
+    /** The filters' and the delay glide's coefficients, kept with the rate and what they follow. */
+    struct Coefficients
+    {
+        dsp::KeptCoefficient tone, highPass;
+        double smoothing = 0.0;        // the delay glide's ...
+        double smoothingRate = 0.0;    // ... for this rate (0: none yet) ...
+        bool smoothingDigital = false; // ... and this kind
+    } coefficients;
 };
 
 /** Sizes and clears both lines for the rate (44100 when rate <= 0) and clears every state but lastType.

@@ -136,14 +136,15 @@ void spaceProcess (SpaceEffect& s,
     const TypeShape& shape = typeShapes[type];
     const double sr = s.sampleRate;
 
-    const float cSize = (float) (1.0 - std::exp (-twoPi * 2.0 / sr));
+    auto& kept = s.coefficients;
+    const float cSize = kept.size.get (0.0f, sr, [sr] { return (float) (1.0 - std::exp (-twoPi * 2.0 / sr)); });
     const float targetSize = clampSetting (settings.size, 0.0f, 1.0f);
     const float t60 = clampSetting (settings.decaySeconds, 0.2f, shape.maxDecay);
     const float dampAmount = clampSetting (settings.damping, 0.0f, 1.0f) * shape.dampScale;
     const float damp = 1.0f - 0.85f * std::min (dampAmount, 1.0f);
-    const float c4200 = (float) (1.0 - std::exp (-twoPi * 4200.0 / sr));
-    const float c180 = (float) (1.0 - std::exp (-twoPi * 180.0 / sr));
-    const float c300 = (float) (1.0 - std::exp (-twoPi * 300.0 / sr));
+    const float c4200 = kept.spring4200.get (0.0f, sr, [sr] { return (float) (1.0 - std::exp (-twoPi * 4200.0 / sr)); });
+    const float c180 = kept.spring180.get (0.0f, sr, [sr] { return (float) (1.0 - std::exp (-twoPi * 180.0 / sr)); });
+    const float c300 = kept.shimmer300.get (0.0f, sr, [sr] { return (float) (1.0 - std::exp (-twoPi * 300.0 / sr)); });
     const int preDelayLength = (int) s.preDelayLine.size();
     const int preDelay = std::min ((int) std::floor (clampSetting (settings.preDelayMs, 0.0f, 250.0f) * sr / 1000.0),
                                    preDelayLength - 2);

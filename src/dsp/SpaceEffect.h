@@ -5,6 +5,8 @@
 // spacePrepare sizes the lines while audio is stopped; spaceProcess and spaceReset run on the audio
 // thread, never allocate and are noexcept.
 
+#include "dsp/KeptCoefficient.h"
+
 #include <array>
 #include <vector>
 
@@ -61,6 +63,12 @@ struct SpaceEffect
     float shimmerOut = 0.0f;
     int lastType = 0;
     bool linesSilent = true; // every line all zero: not written since they were cleared
+
+    /** The smoothing coefficients, which follow from the rate alone: kept between calls. */
+    struct Coefficients
+    {
+        dsp::KeptCoefficient size, spring4200, spring180, shimmer300;
+    } coefficients;
 };
 
 /** Stores the rate (44100 when rate <= 0), sizes every line for it and clears every line, index and

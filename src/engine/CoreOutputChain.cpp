@@ -75,7 +75,7 @@ void highPassStep (HighPassStage& s, const float* f, float* l, float* r, int cou
         return;
 
     const auto fc = std::min (f[pidx::highPass], 0.45f * static_cast<float> (rate));
-    const auto g = static_cast<float> (std::tan (pi * fc / rate));
+    const auto g = s.g.get (fc, rate, [&] { return static_cast<float> (std::tan (pi * fc / rate)); });
     constexpr float k = 1.41f;
 
     for (int i = 0; i < count; ++i)
@@ -97,7 +97,7 @@ void heatStep (HeatStage& s, const float* f, float* l, float* r, int count, doub
         return;
 
     const auto fc = std::min (f[pidx::heatTone], 0.45f * static_cast<float> (rate));
-    const auto g = static_cast<float> (std::tan (pi * fc / rate));
+    const auto g = s.toneG.get (fc, rate, [&] { return static_cast<float> (std::tan (pi * fc / rate)); });
 
     // The mix settles on a value within a few thousand samples and then stays; what follows from
     // it is worked out again only when it moved.
@@ -140,7 +140,7 @@ void heatStep (HeatStage& s, const float* f, float* l, float* r, int count, doub
 
     const auto hold = 1.0f + 46.0f * escoriaAmount * escoriaAmount;
     const bool rounding = bitsAmount > 0.0f;
-    const auto steps = std::exp2 (15.0f - 12.0f * bitsAmount);
+    const auto steps = s.steps.get (bitsAmount, rate, [&] { return std::exp2 (15.0f - 12.0f * bitsAmount); });
 
     for (int i = 0; i < count; ++i)
     {
@@ -178,7 +178,8 @@ void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, doub
     const float level[3] = { clampSetting (f[pidx::tap1Level], 0.0f, 1.0f), clampSetting (f[pidx::tap2Level], 0.0f, 1.0f),
                              clampSetting (f[pidx::tap3Level], 0.0f, 1.0f) };
     const auto feedback = clampSetting (f[pidx::tapsFeedback], 0.0f, 0.95f);
-    const auto toneCoeff = static_cast<float> (1.0 - std::exp (-2.0 * pi * f[pidx::tapsTone] / rate));
+    const auto toneCoeff = s.toneCoefficient.get (
+        f[pidx::tapsTone], rate, [&] { return static_cast<float> (1.0 - std::exp (-2.0 * pi * f[pidx::tapsTone] / rate)); });
 
     for (int i = 0; i < count; ++i)
     {

@@ -14,8 +14,10 @@
 namespace vyra
 {
 
-/** Numbers of a voice's last chunk set-up that cost an exponential or a tangent, kept with the
-    inputs they came from: a chunk whose inputs are the same takes them as they are. */
+/** Numbers of a voice's last chunk set-up that cost an exponential, a tangent, a root or a
+    division, kept with the inputs they came from: a chunk whose inputs are the same takes them
+    as they are. Most of a voice's inputs hold from chunk to chunk; SLOP's drift moves its
+    pitches, so those are worked out afresh. */
 struct VoiceSetUpMemo
 {
     static constexpr float unset = std::numeric_limits<float>::quiet_NaN(); // equals nothing
@@ -27,6 +29,22 @@ struct VoiceSetUpMemo
     bool fourPole = false;
     float cutoffHz[2] = {};
     float g[2] = {};
+    int combLineLength = -1; ///< the line the comb's delay below was held to
+    double combDelay = 0.0;
+    int combDelayWhole = 0;
+    float combFraction = 0.0f;
+
+    // WAVE 3 and WAVE 4: the table level rises with the frequency, so every frequency between
+    // two that gave the same level gives it too; the span seen so far is kept with its level.
+    float levelLowHz[2] = { unset, unset }, levelHighHz[2] = { unset, unset };
+    int tableLevel[2] = {};
+
+    float drive = unset, resonance = unset; ///< with fourPole: the filter's output gain
+    bool gainFourPole = false;
+    float outputGain = 0.0f;
+
+    float pan = unset; ///< after clamping: the two pan gains
+    float gainLeft = 0.0f, gainRight = 0.0f;
 };
 
 /** A voice: free when not active, held when active and gated, released when active and not gated. */

@@ -27,6 +27,10 @@ using dsp::choiceIn;
 using dsp::truncated;
 using enginemath::isOn;
 
+static_assert (VoiceChunk::nextFrameDistance
+                   == static_cast<std::ptrdiff_t> (WavetableBank::offset (0, 1, 0) - WavetableBank::offset (0, 0, 0)),
+               "the voices read a frame's neighbour at a fixed distance in the bank");
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
@@ -159,12 +163,32 @@ void CoreEngine::beginVoiceChunk (CoreVoice& voice, VoiceChunk& c, const float* 
 
     for (int w = 0; w < 2; ++w)
     {
-        c.tableLevel[w] = wavetableLevelFor (c.hz[2 + w], R);
+        const auto hz = c.hz[2 + w];
+
+        if (hz >= memo.levelLowHz[w] && hz <= memo.levelHighHz[w])
+        {
+            c.tableLevel[w] = memo.tableLevel[w];
+        }
+        else
+        {
+            c.tableLevel[w] = wavetableLevelFor (hz, R);
+
+            if (c.tableLevel[w] == memo.tableLevel[w] && memo.levelLowHz[w] <= memo.levelHighHz[w] && ! std::isnan (hz))
+            {
+                memo.levelLowHz[w] = std::min (memo.levelLowHz[w], hz);
+                memo.levelHighHz[w] = std::max (memo.levelHighHz[w], hz);
+            }
+            else
+            {
+                memo.tableLevel[w] = c.tableLevel[w];
+                memo.levelLowHz[w] = memo.levelHighHz[w] = std::isnan (hz) ? VoiceSetUpMemo::unset : hz;
+            }
+        }
+
         const auto table = choiceIn (f[tableParam[w]], 0, WavetableBank::numTables - 1);
         const auto position = std::clamp (f[scanParam[w]] * 7.0f, 0.0f, 7.0f);
         const auto frame = std::min (static_cast<int> (position), 6);
         c.tableFrameA[w] = bank.level (table, frame, c.tableLevel[w]);
-        c.tableFrameB[w] = bank.level (table, frame + 1, c.tableLevel[w]);
         c.tableFrameFraction[w] = position - static_cast<float> (frame);
     }
 
@@ -253,28 +277,49 @@ void CoreEngine::beginVoiceChunk (CoreVoice& voice, VoiceChunk& c, const float* 
     const auto drive = f[pidx::filterDrive];
     const auto driveTerm = 1.0f + 5.0f * drive * drive;
     c.inputGain = 0.55f * driveTerm;
-    c.outputGain = (c.fourPole ? 1.0f + 0.9f * resonance : 1.0f) / (0.55f + 0.45f * std::sqrt (driveTerm));
+
+    if (drive != memo.drive || resonance != memo.resonance || c.fourPole != memo.gainFourPole)
+    {
+        memo.drive = drive;
+        memo.resonance = resonance;
+        memo.gainFourPole = c.fourPole;
+        memo.outputGain = (c.fourPole ? 1.0f + 0.9f * resonance : 1.0f) / (0.55f + 0.45f * std::sqrt (driveTerm));
+    }
+
+    c.outputGain = memo.outputGain;
 
     // FEEDBACK: a comb tuned to the voice's pitch plus FB TUNE.
     const auto lineLength = static_cast<double> (voice.feedbackLine[0].size());
     const auto combPitch = basePitch + static_cast<float> (truncated (f[pidx::fbTune]));
 
-    if (combPitch != memo.combPitch)
+    if (combPitch != memo.combPitch || static_cast<int> (voice.feedbackLine[0].size()) != memo.combLineLength)
     {
         memo.combPitch = combPitch;
+        memo.combLineLength = static_cast<int> (voice.feedbackLine[0].size());
         memo.combHz = noteToHz (combPitch);
+        const auto combHz = std::clamp (memo.combHz, 16.0f, 0.25f * Rf);
+        memo.combDelay = std::clamp (R / combHz, 2.0, std::max (lineLength - 4.0, 2.0));
+        memo.combDelayWhole = static_cast<int> (std::ceil (memo.combDelay));
+        memo.combFraction = static_cast<float> (memo.combDelayWhole - memo.combDelay);
     }
 
-    const auto combHz = std::clamp (memo.combHz, 16.0f, 0.25f * Rf);
-    c.combDelay = std::clamp (R / combHz, 2.0, std::max (lineLength - 4.0, 2.0));
-    c.combDelayWhole = static_cast<int> (std::ceil (c.combDelay));
-    c.combFraction = static_cast<float> (c.combDelayWhole - c.combDelay);
+    c.combDelay = memo.combDelay;
+    c.combDelayWhole = memo.combDelayWhole;
+    c.combFraction = memo.combFraction;
     c.feedbackGain = 0.97f * f[pidx::fbAmount];
     c.dampCoefficient = 1.0f - 0.92f * f[pidx::fbDamp];
 
     c.pan = std::clamp (panOffset + 0.85f * detune * c.spread, -1.0f, 1.0f);
-    const auto gainLeft = std::sqrt ((1.0f - c.pan) / 2.0f);
-    const auto gainRight = std::sqrt ((1.0f + c.pan) / 2.0f);
+
+    if (c.pan != memo.pan)
+    {
+        memo.pan = c.pan;
+        memo.gainLeft = std::sqrt ((1.0f - c.pan) / 2.0f);
+        memo.gainRight = std::sqrt ((1.0f + c.pan) / 2.0f);
+    }
+
+    const auto gainLeft = memo.gainLeft;
+    const auto gainRight = memo.gainRight;
 
     const auto mode = choiceIn (f[pidx::voiceMode], 0, 7);
     const auto groupForGain = static_cast<float> (std::max (groupSize, 1));
@@ -329,8 +374,9 @@ void CoreEngine::renderVoiceSamples (CoreVoice& voice, const VoiceChunk& c, int 
                     ph[k] -= 1.0;
             }
 
-            w3 = readTable (c.tableFrameA[0], c.tableFrameB[0], c.tableFrameFraction[0], ph[2]);
-            w4 = readTable (c.tableFrameA[1], c.tableFrameB[1], c.tableFrameFraction[1], ph[3]);
+            constexpr auto next = VoiceChunk::nextFrameDistance;
+            w3 = readTable (c.tableFrameA[0], c.tableFrameA[0] + next, c.tableFrameFraction[0], ph[2]);
+            w4 = readTable (c.tableFrameA[1], c.tableFrameA[1] + next, c.tableFrameFraction[1], ph[3]);
         }
 
         if (c.ring > 0.0f)

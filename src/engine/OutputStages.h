@@ -7,6 +7,7 @@
 
 #include "dsp/DcBlocker.h"
 #include "dsp/EchoEffect.h"
+#include "dsp/KeptCoefficient.h"
 #include "dsp/SpaceEffect.h"
 
 #include <array>
@@ -24,6 +25,7 @@ inline constexpr int chainChunkLength = 16;
 struct HighPassStage
 {
     float left[2] {}, right[2] {};
+    dsp::KeptCoefficient g; // the filter's tan (pi fc / rate), kept with fc
 
     /** Clears the filter. */
     void reset() noexcept;
@@ -35,8 +37,10 @@ struct HeatStage
 {
     float mix = 0.0f; // HEAT as heard, smoothed
     float toneLeft[2] {}, toneRight[2] {};
-    float escoriaCount = 0.0f; // a float, so hold lengths may be fractional
-    float escoriaHeld[2] {};   // the held left and right samples
+    float escoriaCount = 0.0f;  // a float, so hold lengths may be fractional
+    float escoriaHeld[2] {};    // the held left and right samples
+    dsp::KeptCoefficient toneG; // HEAT TONE's tan (pi fc / rate), kept with fc
+    dsp::KeptCoefficient steps; // BITS's rounding steps, kept with BITS
 
     /** Clears the tone filter (what an engine reset clears). */
     void reset() noexcept;
@@ -52,6 +56,7 @@ struct TapsStage
     float delay[3] {};                      // smoothed tap delays in samples; 0: not yet set
     float toneState[2] {};                  // the feedback's tone filter on tap 3
     bool linesSilent = true;                // both lines all zero: not written since they were cleared
+    dsp::KeptCoefficient toneCoefficient;   // TAPS TONE's, kept with it
 
     /** Sizes and clears the lines for the rate. Allocates: call only while audio is stopped. */
     void prepare (double rate);

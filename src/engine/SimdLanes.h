@@ -145,11 +145,12 @@ inline __m128 entryPair (const float* frame, int k) noexcept
     return _mm_castsi128_ps (_mm_loadu_si64 (frame + k));
 }
 
-/** Entries k and k + 1 of four lanes' frames: entry k of each lane in now, k + 1 in next. */
-inline void entries (const float* const* frame, const int* k, F4& now, F4& next) noexcept
+/** Entries k and k + 1 of four lanes' frames: entry k of each lane in now, k + 1 in next. With
+    ahead, of the frames that many floats past each lane's (a constant: an offset in each load). */
+inline void entries (const float* const* frame, const int* k, F4& now, F4& next, std::ptrdiff_t ahead = 0) noexcept
 {
-    const auto x01 = _mm_movelh_ps (entryPair (frame[0], k[0]), entryPair (frame[1], k[1]));
-    const auto x23 = _mm_movelh_ps (entryPair (frame[2], k[2]), entryPair (frame[3], k[3]));
+    const auto x01 = _mm_movelh_ps (entryPair (frame[0] + ahead, k[0]), entryPair (frame[1] + ahead, k[1]));
+    const auto x23 = _mm_movelh_ps (entryPair (frame[2] + ahead, k[2]), entryPair (frame[3] + ahead, k[3]));
     now = { _mm_shuffle_ps (x01, x23, _MM_SHUFFLE (2, 0, 2, 0)) };
     next = { _mm_shuffle_ps (x01, x23, _MM_SHUFFLE (3, 1, 3, 1)) };
 }
@@ -238,10 +239,11 @@ inline Pair<F4> tablePositions (Pair<D4> phase, int* k) noexcept
     return { tablePositions (phase.a, k), tablePositions (phase.b, k + 4) };
 }
 
-inline void entries (const float* const* frame, const int* k, Pair<F4>& now, Pair<F4>& next) noexcept
+inline void entries (const float* const* frame, const int* k, Pair<F4>& now, Pair<F4>& next,
+                     std::ptrdiff_t ahead = 0) noexcept
 {
-    entries (frame, k, now.a, next.a);
-    entries (frame + 4, k + 4, now.b, next.b);
+    entries (frame, k, now.a, next.a, ahead);
+    entries (frame + 4, k + 4, now.b, next.b, ahead);
 }
 
 template <typename V>
@@ -447,11 +449,11 @@ inline F8 tablePositions (D8 phase, int* k) noexcept
 }
   #endif
 
-inline void entries (const float* const* frame, const int* k, F8& now, F8& next) noexcept
+inline void entries (const float* const* frame, const int* k, F8& now, F8& next, std::ptrdiff_t ahead = 0) noexcept
 {
     F4 nowLo, nextLo, nowHi, nextHi;
-    entries (frame, k, nowLo, nextLo);
-    entries (frame + 4, k + 4, nowHi, nextHi);
+    entries (frame, k, nowLo, nextLo, ahead);
+    entries (frame + 4, k + 4, nowHi, nextHi, ahead);
     now = { _mm256_set_m128 (nowHi.v, nowLo.v) };
     next = { _mm256_set_m128 (nextHi.v, nextLo.v) };
 }

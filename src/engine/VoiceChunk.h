@@ -6,6 +6,7 @@
 
 #include "engine/VoiceEnvelope.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vyra
@@ -13,6 +14,11 @@ namespace vyra
 
 struct VoiceChunk
 {
+    /** From a level of one wavetable frame to the same level of the next frame, in floats (the
+        bank's eleven levels of 2049 floats per frame): a constant, so the kernel reads both
+        frames through one pointer per voice. */
+    static constexpr std::ptrdiff_t nextFrameDistance = 11 * 2049;
+
     // Switches that the voice frame cannot modulate: the same for every voice of a chunk.
     bool wavesOn;
     bool syncOn;
@@ -26,9 +32,8 @@ struct VoiceChunk
     double inverseIncrement[2]; ///< 1 / increment of OSC 1 and OSC 2 (0 for a still oscillator)
     float wave[2];              ///< OSC 1 and OSC 2 WAVE (shape position 0..3)
     float pulseWidth[2];
-    int tableLevel[2]; ///< band-limited level of WAVE 3 and WAVE 4
-    const float* tableFrameA[2];
-    const float* tableFrameB[2];
+    int tableLevel[2];           ///< band-limited level of WAVE 3 and WAVE 4
+    const float* tableFrameA[2]; ///< the frame SCAN reads from; the next frame lies nextFrameDistance on
     float tableFrameFraction[2];
     float level[4]; ///< LEVEL 1..4 (3 and 4 are 0 with WAVES off)
     float ring;     ///< 0 with WAVES off

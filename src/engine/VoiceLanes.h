@@ -197,17 +197,13 @@ template <typename F, typename D>
 template <typename F, typename D>
 struct TableLanes
 {
-    const float* frameA[F::lanes];
-    const float* frameB[F::lanes];
+    const float* frameA[F::lanes]; // frame B lies VoiceChunk::nextFrameDistance on from each
     F frameFraction;
 
     TableLanes (const VoiceChunk* const* c, int table) noexcept
     {
         for (int l = 0; l < F::lanes; ++l)
-        {
             frameA[l] = c[l]->tableFrameA[table];
-            frameB[l] = c[l]->tableFrameB[table];
-        }
 
         frameFraction = perLane<F> ([&] (int l) { return c[l]->tableFrameFraction[table]; });
     }
@@ -218,7 +214,7 @@ struct TableLanes
         const auto frac = simd::tablePositions (phase, k);
         F a0, a1, b0, b1;
         simd::entries (frameA, k, a0, a1);
-        simd::entries (frameB, k, b0, b1);
+        simd::entries (frameA, k, b0, b1, VoiceChunk::nextFrameDistance);
         const auto a = a0 + (a1 - a0) * frac;
         const auto b = b0 + (b1 - b0) * frac;
         return a + (b - a) * frameFraction;

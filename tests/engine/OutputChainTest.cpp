@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace vyra::test
 {
@@ -61,6 +64,84 @@ float peak (const std::vector<float>& v, size_t from = 0)
     return p;
 }
 } // namespace
+
+TEST (OutputChain, KeptCoefficientsFollowTheirSettingsAndTheRate)
+{
+    // The chain keeps each coefficient it works out with exp or tan (HIGH PASS, HEAT TONE, BITS,
+    // TAPS TONE, ECHO's filters and glide, SPACE's smoothing) with the setting and rate it came
+    // from. Kept, they must give to the bit what a chain gives that works them all out afresh on
+    // every chunk, while the settings move, ECHO and SPACE change type and the rate changes.
+    struct Step
+    {
+        double rate;
+        float highPass, heatTone, bits, tapsTone, echoType, echoTime, spaceType;
+    };
+
+    const Step steps[] = {
+        { 48000.0, 80.0f, 3000.0f, 0.3f, 2000.0f, 0.0f, 0.0f, 3.0f },  // TAPE, SPRING
+        { 48000.0, 200.0f, 3000.0f, 0.3f, 2000.0f, 0.0f, 0.0f, 3.0f }, // HIGH PASS
+        { 48000.0, 200.0f, 900.0f, 0.3f, 2000.0f, 0.0f, 0.0f, 3.0f },  // HEAT TONE
+        { 48000.0, 200.0f, 900.0f, 0.7f, 2000.0f, 0.0f, 0.0f, 3.0f },  // BITS
+        { 48000.0, 200.0f, 900.0f, 0.7f, 500.0f, 0.0f, 0.0f, 3.0f },   // TAPS TONE
+        { 48000.0, 200.0f, 900.0f, 0.7f, 500.0f, 1.0f, 1.0f, 3.0f },   // DIGITAL
+        { 48000.0, 200.0f, 900.0f, 0.7f, 500.0f, 1.0f, 0.0f, 3.0f },   // its delay gliding
+        { 48000.0, 200.0f, 900.0f, 0.7f, 500.0f, 2.0f, 1.0f, 4.0f },   // BUCKET, SHIMMER
+        { 96000.0, 200.0f, 900.0f, 0.7f, 500.0f, 2.0f, 0.0f, 4.0f },   // the rate
+        { 96000.0, 200.0f, 900.0f, 0.7f, 500.0f, 2.0f, 1.0f, 4.0f },   // a delay gliding at it
+        { 44100.0, 120.0f, 5000.0f, 0.1f, 800.0f, 0.0f, 1.0f, 3.0f },  // the rate and everything
+    };
+    constexpr double tempo = 960.0; // the shortest taps and echoes come back within a step
+
+    ChainRig kept, fresh;
+    double rate = 48000.0;
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+
+    for (auto* rig : { &kept, &fresh })
+        rig->set ({ { pidx::heatOn, 1.0f }, { pidx::heat, 0.6f }, { pidx::escoria, 0.2f }, { pidx::tapsOn, 1.0f }, { pidx::tapsFeedback, 0.8f }, { pidx::tap1Time, 0.0f }, { pidx::tap2Time, 1.0f }, { pidx::tap3Time, 2.0f }, { pidx::echoOn, 1.0f }, { pidx::echoFeedback, 0.6f }, { pidx::spaceOn, 1.0f }, { pidx::spaceSize, 0.9f }, { pidx::spaceLevel, 0.5f } });
+
+    for (const auto& step : steps)
+    {
+        for (auto* rig : { &kept, &fresh })
+        {
+            if (step.rate != rate)
+                rig->engine->prepare (step.rate, 64);
+
+            rig->set ({ { pidx::highPass, step.highPass }, { pidx::heatTone, step.heatTone }, { pidx::bits, step.bits }, { pidx::tapsTone, step.tapsTone }, { pidx::echoType, step.echoType }, { pidx::echoTime, step.echoTime }, { pidx::spaceType, step.spaceType } });
+        }
+
+        rate = step.rate;
+        std::vector<float> left (4096), right (4096); // long enough for SPACE's tail to come back
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = noise (random);
+            right[i] = noise (random);
+        }
+
+        auto freshLeft = left, freshRight = right;
+
+        for (size_t start = 0; start < left.size(); start += 16)
+        {
+            auto& e = *fresh.engine;
+            e.highPass.g = {};
+            e.heat.toneG = e.heat.steps = {};
+            e.taps.toneCoefficient = {};
+            e.echo.effect.coefficients = {};
+            e.space.effect.coefficients = {};
+            e.processOutputChain (fresh.frame.data(), freshLeft.data() + start, freshRight.data() + start, 16, tempo);
+            kept.engine->processOutputChain (kept.frame.data(), left.data() + start, right.data() + start, 16, tempo);
+        }
+
+        const auto sameBits = [] (const std::vector<float>& a, const std::vector<float>& b) {
+            return std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+        };
+        EXPECT_TRUE (sameBits (left, freshLeft) && sameBits (right, freshRight))
+            << "at " << step.rate << " Hz, HIGH PASS " << step.highPass << ", HEAT TONE " << step.heatTone << ", BITS "
+            << step.bits << ", TAPS TONE " << step.tapsTone << ", ECHO type " << step.echoType << ", SPACE type "
+            << step.spaceType;
+    }
+}
 
 TEST (OutputChain, HighPassAtItsMinimumIsSkippedAndAboveItRuns)
 {

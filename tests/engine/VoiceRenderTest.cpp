@@ -7,6 +7,8 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace vyra::test
 {
@@ -86,6 +88,21 @@ TEST (VoiceRender, TableLevelIsTheFullestThatDoesNotAlias)
                            Case { 1000.0f, 88200.0, 5 } })
         EXPECT_EQ (CoreEngine::wavetableLevelFor (c.hz, c.rate), c.level) << c.hz << " Hz at " << c.rate;
 
+    // The level never falls as the frequency rises (a voice keeps the span of frequencies its
+    // level held, which only holds for a rising level), at every rate and on either side of
+    // each level's edge.
+    for (const auto rate : { 88200.0, 96000.0, 192000.0 })
+    {
+        int previous = 0;
+
+        for (float hz = 0.0f; hz < 100000.0f; hz = hz < 1.0f ? hz + 0.25f : hz * 1.0003f)
+        {
+            const auto level = CoreEngine::wavetableLevelFor (hz, rate);
+            ASSERT_GE (level, previous) << hz << " Hz at " << rate;
+            previous = level;
+        }
+    }
+
     // Harmonics of the chosen level stay below 0.45 of the rate, one level fuller would not.
     for (float hz = 30.0f; hz < 40000.0f; hz *= 1.07f)
     {
@@ -108,7 +125,7 @@ TEST (VoiceRender, ScanPicksNeighbouringFrames)
     rig[pidx::wave3Scan] = 1.0f;
     auto c = rig.chunkFor (v);
     EXPECT_EQ (c.tableFrameA[0], bank.level (0, 6, c.tableLevel[0]));
-    EXPECT_EQ (c.tableFrameB[0], bank.level (0, 7, c.tableLevel[0]));
+    EXPECT_EQ (c.tableFrameA[0] + VoiceChunk::nextFrameDistance, bank.level (0, 7, c.tableLevel[0]));
     EXPECT_FLOAT_EQ (c.tableFrameFraction[0], 1.0f);
 
     rig[pidx::wave3Scan] = 0.0f;
@@ -168,6 +185,65 @@ TEST (VoiceRender, FilterCoefficientsFollowResonanceAndCutoff)
     rig[pidx::cutoff] = 16000.0f; // path B at 32 kHz is held to 0.24 of the rate in the 2-pole form
     c = rig.chunkFor (v);
     EXPECT_NEAR (c.g[1], std::tan (juce::MathConstants<double>::pi * 0.24), 1.0e-6);
+}
+
+TEST (VoiceRender, AKeptSetUpGivesWhatAFreshOneGives)
+{
+    // A voice keeps the numbers of its last set-up with their inputs; after each change below
+    // (applied on top of the ones before) its chunk must equal that of a copy of the voice with
+    // nothing kept, to the bit. SLOP stays on, so the pitches drift every chunk.
+    ChunkRig rig;
+    rig.set ({ { pidx::slop, 1.0f }, { pidx::fbOn, 1.0f }, { pidx::wavesOn, 1.0f } });
+    auto& v = rig.startedVoice (60, 1, 3);
+    float pan = 0.0f;
+
+    struct Step
+    {
+        const char* what;
+        std::function<void (ChunkRig&, CoreVoice&, float&)> change;
+    };
+
+    const Step steps[] = {
+        { "nothing", [] (ChunkRig&, CoreVoice&, float&) {} },
+        { "FB TUNE", [] (ChunkRig& r, CoreVoice&, float&) { r[pidx::fbTune] = 7.0f; } },
+        { "the comb's line length", [] (ChunkRig&, CoreVoice& voice, float&) {
+             for (auto& line : voice.feedbackLine)
+                 line.resize (60);
+         } },
+        { "DRIVE", [] (ChunkRig& r, CoreVoice&, float&) { r[pidx::filterDrive] = 0.9f; } },
+        { "RESONANCE", [] (ChunkRig& r, CoreVoice&, float&) { r[pidx::resonance] = 0.7f; } },
+        { "POLES", [] (ChunkRig& r, CoreVoice&, float&) { r[pidx::poles] = 0.0f; } },
+        { "the pan offset", [] (ChunkRig&, CoreVoice&, float& p) { p = 0.4f; } },
+        { "DETUNE", [] (ChunkRig& r, CoreVoice&, float&) { r[pidx::detune] = 0.8f; } },
+        { "a higher note", [] (ChunkRig&, CoreVoice& voice, float&) { voice.note = 100; } },
+        { "a note between", [] (ChunkRig&, CoreVoice& voice, float&) { voice.note = 80; } },
+        { "a low note", [] (ChunkRig&, CoreVoice& voice, float&) { voice.note = 20; } },
+        { "WAVE 4 far above", [] (ChunkRig& r, CoreVoice&, float&) { r[pidx::wave4Pitch] = 48.0f; } },
+        { "back to the first note", [] (ChunkRig&, CoreVoice& voice, float&) { voice.note = 60; } },
+    };
+
+    const auto setUp = [&] (CoreVoice& voice) {
+        const float offsets[4] = {};
+        VoiceChunk chunk {}; // padding zero too, for the comparison of bytes
+        rig.engine->beginVoiceChunk (voice, chunk, rig.frame.data(), offsets, 1.0f, pan, 32);
+        return chunk;
+    };
+
+    for (const auto& step : steps)
+    {
+        step.change (rig, v, pan);
+
+        // A few chunks on the change, so the kept numbers are those of this step's inputs.
+        for (int chunk = 0; chunk < 6; ++chunk)
+        {
+            auto fresh = v;
+            fresh.setUpMemo = {};
+            const auto kept = setUp (v);
+            const auto made = setUp (fresh);
+            EXPECT_EQ (std::memcmp (&kept, &made, sizeof (VoiceChunk)), 0) << step.what << ", chunk " << chunk;
+            EXPECT_EQ (v.pitch, fresh.pitch) << step.what;
+        }
+    }
 }
 
 TEST (VoiceRender, ShapesMorphFromSawToBlend)
