@@ -85,11 +85,19 @@ struct FilterMemory
     float m0, m1, m2, m3, m4, m5, m6, m7;
 };
 
+/** Whether a sample saturates its input first: DRIVE asked at the sample, or known for the call. */
+enum class Drive : uint8_t
+{
+    ask,
+    on,
+    off
+};
+
 /** One sample of filter type `Type` (NOTCH for 5) with the coefficients of the sample. */
-template <int Type, bool Driven>
+template <int Type, Drive Driven>
 inline float filterSample (float x, const std::array<float, 4>& coef, FilterMemory& m, const FilterRun& r) noexcept
 {
-    if constexpr (Driven)
+    if (Driven == Drive::on || (Driven == Drive::ask && r.drive > 0.0f))
         x = dsp::saturate (x * r.boost) * r.driveNorm;
 
     const float g = coef[0], k = coef[1];
@@ -171,7 +179,8 @@ void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
 
     int lastBlowUp = -1;
 
-    // DRIVE holds for the call: asked once here, not at every sample of the recursion.
+    // DRIVE holds for the call: a whole call asks once here, not at every sample of the
+    // recursion (a loop's one-sample call asks at its sample, which its code is smaller for).
     const auto samples = [&] (auto driven) noexcept {
         for (int i = 0; i < count; ++i)
         {
@@ -194,10 +203,12 @@ void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
         }
     };
 
-    if (r.drive > 0.0f)
-        samples (std::true_type {});
+    if constexpr (OneSample)
+        samples (std::integral_constant<Drive, Drive::ask> {});
+    else if (r.drive > 0.0f)
+        samples (std::integral_constant<Drive, Drive::on> {});
     else
-        samples (std::false_type {});
+        samples (std::integral_constant<Drive, Drive::off> {});
 
     if (lastBlowUp >= 0)
     {
