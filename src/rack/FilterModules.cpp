@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace vyra::tessarin
 {
@@ -84,11 +85,19 @@ struct FilterMemory
     float m0, m1, m2, m3, m4, m5, m6, m7;
 };
 
+/** Whether a sample saturates its input first: DRIVE asked at the sample, or known for the call. */
+enum class Drive : uint8_t
+{
+    ask,
+    on,
+    off
+};
+
 /** One sample of filter type `Type` (NOTCH for 5) with the coefficients of the sample. */
-template <int Type>
+template <int Type, Drive Driven>
 inline float filterSample (float x, const std::array<float, 4>& coef, FilterMemory& m, const FilterRun& r) noexcept
 {
-    if (r.drive > 0.0f)
+    if (Driven == Drive::on || (Driven == Drive::ask && r.drive > 0.0f))
         x = dsp::saturate (x * r.boost) * r.driveNorm;
 
     const float g = coef[0], k = coef[1];
@@ -170,25 +179,36 @@ void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
 
     int lastBlowUp = -1;
 
-    for (int i = 0; i < count; ++i)
-    {
-        float y = filterSample<Type> (r.in[i], sampleCoef[(size_t) i], m, r);
-
-        if (! std::isfinite (y))
+    // DRIVE holds for the call: a whole call asks once here, not at every sample of the
+    // recursion (a loop's one-sample call asks at its sample, which its code is smaller for).
+    const auto samples = [&] (auto driven) noexcept {
+        for (int i = 0; i < count; ++i)
         {
-            // A blown-up state starts again from rest, with no coefficients until the next
-            // update (the same ones it would have got: they follow from the inputs alone).
-            m = {};
+            float y = filterSample<Type, decltype (driven)::value> (r.in[i], sampleCoef[(size_t) i], m, r);
 
-            for (int j = i + 1; j < count && (updates >> j & 1u) == 0; ++j)
-                sampleCoef[(size_t) j] = {};
+            if (! std::isfinite (y))
+            {
+                // A blown-up state starts again from rest, with no coefficients until the next
+                // update (the same ones it would have got: they follow from the inputs alone).
+                m = {};
 
-            lastBlowUp = i;
-            y = 0.0f;
+                for (int j = i + 1; j < count && (updates >> j & 1u) == 0; ++j)
+                    sampleCoef[(size_t) j] = {};
+
+                lastBlowUp = i;
+                y = 0.0f;
+            }
+
+            r.out[i] = y;
         }
+    };
 
-        r.out[i] = y;
-    }
+    if constexpr (OneSample)
+        samples (std::integral_constant<Drive, Drive::ask> {});
+    else if (r.drive > 0.0f)
+        samples (std::integral_constant<Drive, Drive::on> {});
+    else
+        samples (std::integral_constant<Drive, Drive::off> {});
 
     if (lastBlowUp >= 0)
     {

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace vyra::tessarin
 {
 
@@ -41,7 +45,24 @@ void outModule (ModuleContext& c, ModuleState&) noexcept
     float* outRight = c.out (1);
     float* outPan = c.out (2);
 
-    for (int i = 0; i < c.count; ++i)
+    int i = 0;
+
+#if defined(__SSE2__)
+    // Four at a time. min (1, x) then max (-1, that) is std::clamp's answer for every x, a NaN
+    // and either zero included: each takes its second operand unless the first is beyond it.
+    const __m128 gain = _mm_set1_ps (level), offset = _mm_set1_ps (panKnob);
+    const __m128 low = _mm_set1_ps (-1.0f), high = _mm_set1_ps (1.0f);
+
+    for (; i + 4 <= c.count; i += 4)
+    {
+        _mm_storeu_ps (outLeft + i, _mm_mul_ps (_mm_loadu_ps (left + i), gain));
+        _mm_storeu_ps (outRight + i, _mm_mul_ps (_mm_loadu_ps (right + i), gain));
+        const __m128 p = _mm_add_ps (_mm_loadu_ps (pan + i), offset);
+        _mm_storeu_ps (outPan + i, _mm_max_ps (low, _mm_min_ps (high, p)));
+    }
+#endif
+
+    for (; i < c.count; ++i)
     {
         outLeft[i] = left[i] * level;
         outRight[i] = right[i] * level;

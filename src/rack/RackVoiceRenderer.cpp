@@ -97,6 +97,32 @@ inline float peakOf (const float* x, int count, float a) noexcept
     return peak;
 }
 
+/** Every one of the count values equals the first (one value always holds). */
+inline bool panHolds (const float* pan, int count) noexcept
+{
+#if defined(__SSE2__)
+    if (count == WindsEngine::maxStepLength)
+    {
+        // A whole step four at a time; the first against itself is false only for a NaN, which
+        // the second sample's comparison would have failed as well.
+        const __m128 first = _mm_set1_ps (pan[0]);
+        __m128 same = _mm_cmpeq_ps (_mm_loadu_ps (pan), first);
+
+        for (int i = 4; i < WindsEngine::maxStepLength; i += 4)
+            same = _mm_and_ps (same, _mm_cmpeq_ps (_mm_loadu_ps (pan + i), first));
+
+        return _mm_movemask_ps (same) == 0xf;
+    }
+#endif
+
+    bool holds = true;
+
+    for (int i = 1; i < count; ++i)
+        holds = holds && pan[i] == pan[0];
+
+    return holds;
+}
+
 /** A released voice's end: envelopes still running keep it (until a tenth of a second of
         near silence); without envelopes it fades out. */
 void endReleasedVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram& program) noexcept
@@ -438,10 +464,7 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
         const float a = voice.fade * gain;
         const bool gate = voice.gate;
         int quiet = voice.quietSamples;
-        bool steadyPan = true;
-
-        for (int i = 1; i < samples; ++i)
-            steadyPan = steadyPan && pan[i] == pan[0];
+        const bool steadyPan = panHolds (pan, samples);
 
         if (steadyPan && gate)
         {

@@ -88,6 +88,7 @@ struct WindVoice
     double startBeat = 0.0;
     std::array<ModuleState, maxModulesPerPatch> moduleStates {};
     std::array<std::array<float, numModuleParams>, maxModulesPerPatch> liveValues {}; // knobs after morphs
+    uint64_t liveStamp = 0;                                                           // the wind's liveStamp that liveValues were copied at without morphs (0: none)
     std::array<float, numMorphGroups> morphSources {};
     std::array<float*, 2> delayLines {}; // two lines of delayLineLength floats, owned by the engine
     std::array<int32_t, 2> delayWrite {};
@@ -116,6 +117,7 @@ struct WindState
 
     std::array<std::array<float, numModuleParams>, maxModulesPerPatch> live {}; // stored knobs with bound rows over them
     const RackProgram* liveFor = nullptr;                                       // live was made for this program ...
+    uint64_t liveStamp = 0;                                                     // ... at this making (unique in the engine, never 0) ...
     std::array<float, WindRows::perWind> liveRows {};                           // ... and these rows of the wind
     std::array<float, maxFrontIndex + 1> frontScale {};                         // dashed-cable weight by front
     float level = 0.0f;
@@ -197,6 +199,20 @@ public:
     /** Knob values, morph sources, glide and per-step coefficients of one voice for the coming step. */
     void prepareVoiceStep (WindVoice& voice, const LayerProgram& layer) noexcept;
 
+    /** What the morph sources of every voice read for the coming step: per group its source
+        (0..7, or -1 for none), and the value of a source that is the same for every voice. */
+    struct MorphInputs
+    {
+        std::array<int32_t, numMorphGroups> source {};
+        std::array<float, numMorphGroups> shared {};
+    };
+
+    /** The morph inputs as the engine's values stand now. */
+    MorphInputs morphInputs() const noexcept;
+
+    /** prepareVoiceStep with the step's morph inputs worked out once for all voices. */
+    void prepareVoiceStep (WindVoice& voice, const LayerProgram& layer, const MorphInputs& morph) noexcept;
+
     //==============================================================================
     /** Row r (a pidx::wind field) of wind w of the current block. */
     float row (int wind, int r) const noexcept { return params[WindRows::perWind * wind + r]; }
@@ -252,6 +268,7 @@ private:
     void killWindVoices (int wind) noexcept;
 
     std::array<float, WindRows::count> restingRows {};
+    uint64_t liveStamps = 0;        // the last stamp given to a wind's live knobs
     std::vector<float> delayMemory; // 64 voices x 2 lines x 4096
 };
 

@@ -128,6 +128,7 @@ void WindsEngine::prepareWinds() noexcept
             continue;
 
         state.liveFor = program;
+        state.liveStamp = ++liveStamps;
         std::memcpy (state.liveRows.data(), rows, sizeof (state.liveRows));
         const auto& layer = program->layers[(size_t) w];
 
@@ -283,32 +284,62 @@ void WindsEngine::handleMidi (const uint8_t* data, int numBytes) noexcept
     }
 }
 
+WindsEngine::MorphInputs WindsEngine::morphInputs() const noexcept
+{
+    MorphInputs inputs;
+
+    for (int g = 0; g < numMorphGroups; ++g)
+    {
+        float value = 0.0f;
+        int source = dsp::truncated (entry (WindRows::morphSource1 + g));
+
+        switch (source)
+        {
+            case 0: value = wheel; break;
+            case 2: value = pressure; break;
+            case 3: value = expression; break;
+            case 4: value = entry (WindRows::macro1); break;
+            case 5: value = entry (WindRows::macro2); break;
+            case 7: value = pedalDown ? 1.0f : 0.0f; break;
+            case 1: // the voice's velocity
+            case 6: // the voice's key
+                break;
+            default: source = -1; break;
+        }
+
+        inputs.source[(size_t) g] = source;
+        inputs.shared[(size_t) g] = value;
+    }
+
+    return inputs;
+}
+
 void WindsEngine::prepareVoiceStep (WindVoice& voice, const LayerProgram& layer) noexcept
+{
+    prepareVoiceStep (voice, layer, morphInputs());
+}
+
+void WindsEngine::prepareVoiceStep (WindVoice& voice, const LayerProgram& layer, const MorphInputs& morph) noexcept
 {
     const int w = std::clamp ((int) voice.wind, 0, numWinds - 1);
 
     for (int g = 0; g < numMorphGroups; ++g)
     {
-        float value = 0.0f;
-
-        switch (dsp::truncated (entry (WindRows::morphSource1 + g)))
-        {
-            case 0: value = wheel; break;
-            case 1: value = voice.velocity; break;
-            case 2: value = pressure; break;
-            case 3: value = expression; break;
-            case 4: value = entry (WindRows::macro1); break;
-            case 5: value = entry (WindRows::macro2); break;
-            case 6: value = std::clamp (((float) voice.note - 36.0f) / 60.0f, 0.0f, 1.0f); break;
-            case 7: value = pedalDown ? 1.0f : 0.0f; break;
-            default: break;
-        }
-
-        voice.morphSources[(size_t) g] = value;
+        const int source = morph.source[(size_t) g];
+        voice.morphSources[(size_t) g] = source == 1   ? voice.velocity
+                                         : source == 6 ? std::clamp (((float) voice.note - 36.0f) / 60.0f, 0.0f, 1.0f)
+                                                       : morph.shared[(size_t) g];
     }
 
     const int stepCount = std::clamp ((int) layer.stepCount, 0, maxModulesPerPatch);
-    std::copy (winds[(size_t) w].live.begin(), winds[(size_t) w].live.begin() + stepCount, voice.liveValues.begin());
+    const auto& wind = winds[(size_t) w];
+
+    // Without morphs a voice's knobs are its wind's: copied again only when those were made again.
+    if (! layer.morphBindings.empty() || voice.liveStamp != wind.liveStamp || wind.liveStamp == 0)
+    {
+        std::copy (wind.live.begin(), wind.live.begin() + stepCount, voice.liveValues.begin());
+        voice.liveStamp = layer.morphBindings.empty() ? wind.liveStamp : 0;
+    }
 
     for (const auto& binding : layer.morphBindings)
     {
@@ -325,9 +356,18 @@ void WindsEngine::prepareVoiceStep (WindVoice& voice, const LayerProgram& layer)
     const float glideMs = row (w, pidx::wind::glide);
     voice.glideCoef = glideMs <= 0.5f ? 1.0f : 1.0f - std::exp (-3.0f / (float) (rate * glideMs * 0.001));
 
-    // Time constants that need an exponential, once per step rather than per sample.
+    // Time constants that need an exponential, once per step rather than per sample; most
+    // steps have none, and a bit test passes them by where a jump through the switch would not.
+    constexpr uint64_t preparedTypes = (uint64_t (1) << ModuleType::env) | (uint64_t (1) << ModuleType::ad)
+                                       | (uint64_t (1) << ModuleType::slew) | (uint64_t (1) << ModuleType::follow)
+                                       | (uint64_t (1) << ModuleType::steps) | (uint64_t (1) << ModuleType::drive)
+                                       | (uint64_t (1) << ModuleType::delay);
+
     for (int s = 0; s < stepCount; ++s)
     {
+        if (const auto type = (uint32_t) layer.steps[(size_t) s].type; type >= 64 || (preparedTypes >> type & 1u) == 0)
+            continue;
+
         const auto& knobs = voice.liveValues[(size_t) s];
         auto& coef = voice.moduleStates[(size_t) s].coefficients;
 
@@ -384,18 +424,21 @@ void WindsEngine::renderStep (int count) noexcept
     for (int w = 0; w < numWinds; ++w)
         stepWindArpeggiator (w, count);
 
-    std::fill (busLeft.begin(), busLeft.begin() + count, 0.0f);
-    std::fill (busRight.begin(), busRight.begin() + count, 0.0f);
+    // The whole bus: a fixed length clears in a few stores, where a call of count would not.
+    busLeft.fill (0.0f);
+    busRight.fill (0.0f);
 
     if (const auto* program = liveProgram())
     {
+        const auto morph = morphInputs();
+
         for (auto& voice : voices)
         {
             if (! voice.active)
                 continue;
 
             const auto& layer = program->layers[(size_t) std::clamp ((int) voice.wind, 0, numWinds - 1)];
-            prepareVoiceStep (voice, layer);
+            prepareVoiceStep (voice, layer, morph);
             renderRackVoice (*this, voice, layer, busLeft.data(), busRight.data(), count, stepBeat);
         }
     }

@@ -63,6 +63,71 @@ TEST (RackRenderer, VoiceGainPanAndUnison)
     }
 }
 
+TEST (RackRenderer, OutPanIsHeldToItsRangeAndFollowedSampleBySample)
+{
+    // OUT's PAN (its input plus its knob, held to -1..1) and then the wind's PAN set the gains.
+    struct PanCase
+    {
+        const char* label;
+        float input, knob, windPan, expected; // expected: the voice's pan after both
+    };
+
+    const PanCase cases[] = {
+        { "inside", 0.3f, 0.2f, 0.0f, 0.5f },
+        { "beyond the right", 0.9f, 0.5f, 0.0f, 1.0f },
+        { "beyond the left", -0.9f, -0.5f, 0.0f, -1.0f },
+        { "far beyond, brought back by the wind", 3.0f, 0.0f, -0.5f, 0.5f },
+        { "exactly the right edge", 0.5f, 0.5f, 0.0f, 1.0f },
+        { "negative zero", -0.0f, -0.0f, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        Rig rig (rate);
+        rig.set (0, wind::level, 1.0f);
+        rig.set (0, wind::pan, c.windPan);
+        Patch patch;
+        const auto signal = addModule (patch, ModuleType::constant, { { 0, 0.5f } });
+        const auto pan = addModule (patch, ModuleType::constant, { { 0, c.input } });
+        const auto out = addModule (patch, ModuleType::out, { { 1, c.knob } });
+        connect (patch, signal, 0, out, 0);
+        connect (patch, pan, 0, out, 2);
+        playNote (rig, patch, 32);
+        EXPECT_FLOAT_EQ (rig.left[20], std::sqrt (1.0f - c.expected) * 0.5f * 0.5f);
+        EXPECT_FLOAT_EQ (rig.right[20], std::sqrt (1.0f + c.expected) * 0.5f * 0.5f);
+    }
+
+    // A pan that moves within the step (an LFO past the knob's reach on one side) is taken at
+    // every sample: each sample's gains from the OUT step's pan row of the last step.
+    Rig rig (rate);
+    rig.set (0, wind::level, 1.0f);
+    Patch patch;
+    const auto signal = addModule (patch, ModuleType::constant, { { 0, 0.5f } });
+    const auto lfo = addModule (patch, ModuleType::lfo, { { 1, 3000.0f }, { 3, 1.0f } });
+    const auto out = addModule (patch, ModuleType::out, { { 1, 0.6f } });
+    connect (patch, signal, 0, out, 0);
+    connect (patch, lfo, 0, out, 2);
+    playNote (rig, patch, 64);
+
+    const auto& layer = rig.engine->liveProgram()->layers[0];
+    const float* pans = rig.engine->stepOutputs.data() + OutputRows::indexOf (layer.outStep, 2);
+    int moved = 0, held = 0;
+
+    for (int i = 0; i < OutputRows::samples; ++i)
+    {
+        moved += pans[i] != pans[0] ? 1 : 0;
+        held += pans[i] == 1.0f ? 1 : 0;
+        const float gain = 0.5f * 0.5f;
+        EXPECT_FLOAT_EQ (rig.left[(size_t) (48 + i)], std::sqrt (1.0f - pans[i]) * gain) << "sample " << i;
+        EXPECT_FLOAT_EQ (rig.right[(size_t) (48 + i)], std::sqrt (1.0f + pans[i]) * gain) << "sample " << i;
+    }
+
+    EXPECT_GT (moved, 8);
+    EXPECT_GT (held, 0);
+    EXPECT_LT (held, OutputRows::samples);
+}
+
 TEST (RackRenderer, DashedCablesCarryOnlyForTheirLfoDest)
 {
     for (auto [dest, expected] : { std::pair { 2, 4.0f }, std::pair { 1, 0.0f }, std::pair { 0, 0.0f } })

@@ -553,4 +553,49 @@ TEST (WindsKnobs, EachSubBlockPlaysTheRowsAndProgramItHas)
     EXPECT_EQ (knobOf (0, step, knob), expected);
 }
 
+TEST (WindsKnobs, SoundingVoicesPlayTheirWindsKnobsOfEachSubBlock)
+{
+    // A voice keeps its copy of its wind's knobs while they stay; a bound row moved on one
+    // wind, and then a new program, must reach that wind's sounding voice in the next sub-block
+    // and leave the other wind's voice as it was.
+    Rig rig;
+    rig.set (norte, wind::on, 1.0f);
+    rig.set (sur, wind::on, 1.0f);
+    auto rack = resetWindPatches();
+    rig.publish (rack);
+    rig.render (128, notes ({ { 0, 60, 100 } }));
+
+    const auto& layer = rig.engine->liveProgram()->layers[0];
+    int step = -1;
+    for (int s = 0; s < layer.stepCount; ++s)
+        if (layer.steps[(size_t) s].role == vyra::windKnobBinding (wind::cutoff).role)
+            step = s;
+    ASSERT_GE (step, 0);
+
+    const int knob = vyra::windKnobBinding (wind::cutoff).param;
+    const auto voiceOf = [&rig] (int w) -> const WindVoice& { return rig.engine->voices[(size_t) voicesOf (*rig.engine, w).front()]; };
+    ASSERT_EQ (voicesOf (*rig.engine, norte).size(), 1u);
+    ASSERT_EQ (voicesOf (*rig.engine, sur).size(), 1u);
+    const float surKnob = voiceOf (sur).liveValues[(size_t) step][(size_t) knob];
+
+    for (const float cutoff : { 900.0f, 900.0f, 3100.0f, 250.0f })
+    {
+        rig.set (norte, wind::cutoff, cutoff);
+        rig.render (64);
+        EXPECT_EQ (voiceOf (norte).liveValues[(size_t) step][(size_t) knob], cutoff);
+        EXPECT_EQ (voiceOf (sur).liveValues[(size_t) step][(size_t) knob], surKnob);
+    }
+
+    // A stored knob no row stands for, changed in a new program (the rows unchanged).
+    const int unbound = numModuleParams - 1;
+    for (auto& module : rack.patches[0].modules)
+        module.values[(size_t) unbound] += 0.5f;
+    rig.publish (rack);
+    rig.render (64);
+    const auto& adopted = rig.engine->liveProgram()->layers[0];
+    for (int s = 0; s < adopted.stepCount; ++s)
+        EXPECT_EQ (voiceOf (norte).liveValues[(size_t) s][(size_t) unbound], adopted.steps[(size_t) s].values[(size_t) unbound])
+            << "step " << s;
+}
+
 } // namespace windstest
