@@ -154,19 +154,19 @@ void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float veloci
 {
     const bool glide = row (wind, pidx::wind::glide) > 0.5f;
 
+    // Only the steps of the wind's layer run, and a new program clears every state of a sounding
+    // voice when it is adopted: the states past the layer's steps stay unread.
+    const auto* program = liveProgram();
+    const int used = program != nullptr ? std::clamp ((int) program->layers[(size_t) wind].stepCount, 0, maxModulesPerPatch)
+                                        : maxModulesPerPatch;
+
     if (voice.active && voice.wind == wind && ! voice.killed)
     {
         // Re-used in place: the modules run on and see a new gate.
-        for (auto& state : voice.moduleStates)
-            state.edgeFlags = {};
+        std::for_each (voice.moduleStates.begin(), voice.moduleStates.begin() + used, [] (ModuleState& state) { state.edgeFlags = {}; });
     }
     else
     {
-        // Only the steps of the wind's layer run, and a new program clears every state of a
-        // sounding voice when it is adopted: the states past the layer's steps stay unread.
-        const auto* program = liveProgram();
-        const int used = program != nullptr ? std::clamp ((int) program->layers[(size_t) wind].stepCount, 0, maxModulesPerPatch)
-                                            : maxModulesPerPatch;
         std::fill (voice.moduleStates.begin(), voice.moduleStates.begin() + used, ModuleState {});
 
         // The lines are written from their start on, at most one sample a line per sample the
