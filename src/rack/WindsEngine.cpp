@@ -7,9 +7,12 @@
 #include "rack/RackVoiceRenderer.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace vyra::tessarin
 {
+
+static_assert (WindsEngine::numVoices == VoiceTable::size, "one bit of a voice mask per voice");
 
 std::array<float, WindRows::count> defaultWindRows()
 {
@@ -66,6 +69,8 @@ void WindsEngine::prepare (double hostRate)
         voice.delayReach = 0;
     }
 
+    voicesChanged();
+
     for (auto& wind : winds)
     {
         wind.heldCount = 0;
@@ -94,38 +99,48 @@ int WindsEngine::activeVoices (int wind) const noexcept
 }
 
 //==============================================================================
+VoiceTable& WindsEngine::builtVoiceTable() noexcept
+{
+    if (! voiceTableBuilt)
+    {
+        for (int v = 0; v < numVoices; ++v)
+        {
+            const auto& voice = voices[(size_t) v];
+            voiceTable.set (v, voice.active, voice.gate, voice.killed, voice.wind, voice.note, voice.age);
+        }
+
+        voiceTableBuilt = true;
+    }
+
+    return voiceTable;
+}
+
+void WindsEngine::voiceWritten (int v) noexcept
+{
+    if (voiceTableBuilt && v >= 0 && v < numVoices)
+    {
+        const auto& voice = voices[(size_t) v];
+        voiceTable.set (v, voice.active, voice.gate, voice.killed, voice.wind, voice.note, voice.age);
+    }
+}
+
 WindVoice* WindsEngine::findFreeVoice (int wind) noexcept
 {
+    using Mask = VoiceTable::Mask;
     const int cap = std::clamp (dsp::truncated (row (wind, pidx::wind::voices)) * dsp::truncated (row (wind, pidx::wind::unison)), 1, numVoices);
+    const auto& table = builtVoiceTable();
+    const Mask own = activeOfWind (table, wind);
 
-    if (activeVoices (wind) < cap)
-        for (auto& voice : voices)
-            if (! voice.active)
-                return &voice;
+    if (std::popcount (own) < cap && table.active != ~Mask (0))
+        return &voices[(size_t) std::countr_zero (~table.active)];
 
     // Steal the oldest from the first group that has one: this wind's released voices, this
     // wind's voices, any released voice, any voice.
-    const auto oldestWhere = [this] (auto&& qualifies) -> WindVoice* {
-        WindVoice* oldest = nullptr;
+    const Mask released = table.active & ~table.gate;
 
-        for (auto& voice : voices)
-            if (voice.active && qualifies (voice) && (oldest == nullptr || voice.age < oldest->age))
-                oldest = &voice;
-
-        return oldest;
-    };
-
-    if (auto* v = oldestWhere ([wind] (const WindVoice& x) { return x.wind == wind && ! x.gate; }))
-        return v;
-
-    if (auto* v = oldestWhere ([wind] (const WindVoice& x) { return x.wind == wind; }))
-        return v;
-
-    if (auto* v = oldestWhere ([] (const WindVoice& x) { return ! x.gate; }))
-        return v;
-
-    if (auto* v = oldestWhere ([] (const WindVoice&) { return true; }))
-        return v;
+    for (const Mask group : { own & released, own, released, table.active })
+        if (group != 0)
+            return &voices[(size_t) table.oldest (group)];
 
     return &voices[0];
 }
@@ -139,19 +154,19 @@ void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float veloci
 {
     const bool glide = row (wind, pidx::wind::glide) > 0.5f;
 
+    // Only the steps of the wind's layer run, and a new program clears every state of a sounding
+    // voice when it is adopted: the states past the layer's steps stay unread.
+    const auto* program = liveProgram();
+    const int used = program != nullptr ? std::clamp ((int) program->layers[(size_t) wind].stepCount, 0, maxModulesPerPatch)
+                                        : maxModulesPerPatch;
+
     if (voice.active && voice.wind == wind && ! voice.killed)
     {
         // Re-used in place: the modules run on and see a new gate.
-        for (auto& state : voice.moduleStates)
-            state.edgeFlags = {};
+        std::for_each (voice.moduleStates.begin(), voice.moduleStates.begin() + used, [] (ModuleState& state) { state.edgeFlags = {}; });
     }
     else
     {
-        // Only the steps of the wind's layer run, and a new program clears every state of a
-        // sounding voice when it is adopted: the states past the layer's steps stay unread.
-        const auto* program = liveProgram();
-        const int used = program != nullptr ? std::clamp ((int) program->layers[(size_t) wind].stepCount, 0, maxModulesPerPatch)
-                                            : maxModulesPerPatch;
         std::fill (voice.moduleStates.begin(), voice.moduleStates.begin() + used, ModuleState {});
 
         // The lines are written from their start on, at most one sample a line per sample the
@@ -182,6 +197,8 @@ void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float veloci
     voice.startBeat = stepBeat;
     voice.quietSamples = 0;
 
+    voiceWritten ((int) (&voice - voices.data()));
+
     const float spread = unisonCount < 2 ? 0.0f
                                          : ((float) unisonIndex - 0.5f * (float) (unisonCount - 1)) / (0.5f * (float) (unisonCount - 1));
     const float detune = row (wind, pidx::wind::uniDetune);
@@ -191,14 +208,18 @@ void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float veloci
 
 void WindsEngine::killWindVoices (int wind) noexcept
 {
-    for (auto& voice : voices)
+    auto& table = builtVoiceTable();
+    const auto own = activeOfWind (table, wind);
+
+    for (auto m = own; m != 0; m &= m - 1)
     {
-        if (voice.active && voice.wind == wind)
-        {
-            voice.gate = false;
-            voice.killed = true;
-        }
+        auto& voice = voices[(size_t) std::countr_zero (m)];
+        voice.gate = false;
+        voice.killed = true;
     }
+
+    table.gate &= ~own;
+    table.killed |= own;
 }
 
 void WindsEngine::noteOn (int wind, int note, float velocity) noexcept
@@ -211,9 +232,13 @@ void WindsEngine::noteOn (int wind, int note, float velocity) noexcept
 
     if (mode != VoiceMode::mono && mode != VoiceMode::legato)
     {
-        for (auto& voice : voices)
-            if (voice.active && voice.wind == wind && voice.note == note && voice.gate)
-                voice.gate = false;
+        auto& table = builtVoiceTable();
+        const auto held = activeOfWind (table, wind) & table.gate & table.withNote (note);
+
+        for (auto m = held; m != 0; m &= m - 1)
+            voices[(size_t) std::countr_zero (m)].gate = false;
+
+        table.gate &= ~held;
 
         for (int k = 0; k < stack; ++k)
             startVoice (*findFreeVoice (wind), wind, note, velocity, k, stack);
@@ -251,9 +276,12 @@ void WindsEngine::noteOn (int wind, int note, float velocity) noexcept
     std::array<WindVoice*, 4> current {};
     int count = 0;
 
-    for (auto& voice : voices)
-        if (count < 4 && voice.active && voice.wind == wind && ! voice.killed)
-            current[(size_t) count++] = &voice;
+    {
+        const auto& table = builtVoiceTable();
+
+        for (auto m = activeOfWind (table, wind) & ~table.killed; m != 0 && count < 4; m &= m - 1)
+            current[(size_t) count++] = &voices[(size_t) std::countr_zero (m)];
+    }
 
     if (count == stack)
     {
@@ -262,7 +290,10 @@ void WindsEngine::noteOn (int wind, int note, float velocity) noexcept
             auto& voice = *current[(size_t) i];
 
             if (mode == VoiceMode::legato && ! first && voice.gate)
+            {
                 voice.note = note; // glides there, no new gate
+                voiceWritten ((int) (&voice - voices.data()));
+            }
             else
                 startVoice (voice, wind, note, velocity, voice.unisonIndex, count);
         }
@@ -275,6 +306,7 @@ void WindsEngine::noteOn (int wind, int note, float velocity) noexcept
         {
             auto* voice = findFreeVoice (wind);
             voice->active = false; // starts fresh
+            voiceWritten ((int) (voice - voices.data()));
             startVoice (*voice, wind, note, velocity, k, stack);
         }
     }
@@ -288,12 +320,32 @@ void WindsEngine::releaseNote (int wind, int note) noexcept
     const int mode = dsp::truncated (row (wind, pidx::wind::voiceMode));
     auto& state = winds[(size_t) wind];
 
+    auto& table = builtVoiceTable();
+    const auto own = activeOfWind (table, wind);
+
     if (mode != VoiceMode::mono && mode != VoiceMode::legato)
     {
-        for (auto& voice : voices)
-            if (voice.active && voice.wind == wind && voice.note == note)
-                voice.gate = false;
+        if (note < 0 || note > 127)
+        {
+            // A note no key plays: the table keeps no such notes apart, so the records decide.
+            for (int v = 0; v < numVoices; ++v)
+            {
+                if (auto& voice = voices[(size_t) v]; voice.active && voice.wind == wind && voice.note == note)
+                {
+                    voice.gate = false;
+                    table.gate &= ~VoiceTable::bit (v);
+                }
+            }
 
+            return;
+        }
+
+        const auto playing = own & table.withNote (note);
+
+        for (auto m = playing; m != 0; m &= m - 1)
+            voices[(size_t) std::countr_zero (m)].gate = false;
+
+        table.gate &= ~playing;
         return;
     }
 
@@ -308,19 +360,22 @@ void WindsEngine::releaseNote (int wind, int note) noexcept
 
     if (state.heldCount == 0)
     {
-        for (auto& voice : voices)
-            if (voice.active && voice.wind == wind)
-                voice.gate = false;
+        for (auto m = own; m != 0; m &= m - 1)
+            voices[(size_t) std::countr_zero (m)].gate = false;
 
+        table.gate &= ~own;
         return;
     }
 
     // The newest key still held comes back, reached at the glide rate.
     const int back = state.heldNotes[(size_t) state.heldCount - 1];
 
-    for (auto& voice : voices)
-        if (voice.active && voice.wind == wind && voice.gate)
-            voice.note = back;
+    for (auto m = own & table.gate; m != 0; m &= m - 1)
+    {
+        const int v = std::countr_zero (m);
+        voices[(size_t) v].note = back;
+        table.setNote (v, back);
+    }
 
     state.lastNote = (float) back;
 }

@@ -24,6 +24,7 @@
 #include "rack/ModuleState.h"
 #include "rack/ProgramHandOver.h"
 #include "rack/RackProgram.h"
+#include "rack/VoiceTable.h"
 
 #include "dsp/EchoEffect.h"
 #include "dsp/SpaceEffect.h"
@@ -226,6 +227,11 @@ public:
     /** Voices of wind w that are active. */
     int activeVoices (int wind) const noexcept;
 
+    /** Allocation reads a compact copy of the voices' active, gate, killed, wind, note and age,
+        which the engine keeps as it changes them between renders. A caller that writes those
+        fields of a voice itself calls this before the engine's next note. */
+    void voicesChanged() noexcept { voiceTableBuilt = false; }
+
     //==============================================================================
     double rate = 48000.0;
     std::array<WindVoice, numVoices> voices;
@@ -267,9 +273,24 @@ private:
     void clearVoiceStates (WindVoice& voice) noexcept;
     void killWindVoices (int wind) noexcept;
 
+    /** The voice table, built from the records when it is not current (the renderer ends and
+        kills voices without keeping it: each step's voices make it stale). */
+    VoiceTable& builtVoiceTable() noexcept;
+
+    /** Voice v's table entry from its record, when the table is current. */
+    void voiceWritten (int v) noexcept;
+
+    /** Wind w's voices that are active (none for a wind outside 0..3). */
+    VoiceTable::Mask activeOfWind (const VoiceTable& table, int wind) const noexcept
+    {
+        return wind >= 0 && wind < numWinds ? table.active & table.ofWind[(size_t) wind] : 0;
+    }
+
     std::array<float, WindRows::count> restingRows {};
     uint64_t liveStamps = 0;        // the last stamp given to a wind's live knobs
     std::vector<float> delayMemory; // 64 voices x 2 lines x 4096
+    VoiceTable voiceTable;
+    bool voiceTableBuilt = false;
 };
 
 } // namespace vyra::tessarin

@@ -175,6 +175,9 @@ void WindsEngine::allNotesOff() noexcept
 
     for (auto& voice : voices)
         voice.gate = false;
+
+    if (voiceTableBuilt)
+        voiceTable.gate = 0;
 }
 
 void WindsEngine::handleMidi (const uint8_t* data, int numBytes) noexcept
@@ -427,6 +430,9 @@ void WindsEngine::renderStep (int count) noexcept
     // The whole bus: a fixed length clears in a few stores, where a call of count would not.
     busLeft.fill (0.0f);
     busRight.fill (0.0f);
+
+    // The voices end and fade as they render: the next note builds the table afresh.
+    voicesChanged();
 
     if (const auto* program = liveProgram())
     {

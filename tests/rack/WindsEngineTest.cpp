@@ -13,7 +13,7 @@ namespace windstest
 namespace
 {
 
-constexpr int norte = 0, sur = 1;
+constexpr int norte = 0, sur = 1, oriente = 2;
 
 std::vector<int> voicesOf (const WindsEngine& engine, int w, bool gated = false)
 {
@@ -91,6 +91,17 @@ TEST (WindsVoices, AllocationAndStealing)
           },
           norte, 60, { 8 },
           [] (Rig& r) { EXPECT_TRUE (r.engine->voices[8].fresh); EXPECT_EQ (voicesOf (*r.engine, sur).size(), 63u); } },
+        { "a full pool gives up the oldest voice a MONO wind's last key let go",
+          [] (Rig& r)
+          {
+              r.set (sur, wind::voices, 15); r.set (sur, wind::unison, 4);
+              r.set (oriente, wind::voiceMode, VoiceMode::mono); r.set (oriente, wind::unison, 4);
+              for (int n = 0; n < 15; ++n)
+                  r.engine->noteOn (sur, 40 + n, 0.8f);          // voices 0..59
+              r.engine->noteOn (oriente, 70, 0.8f);              // voices 60..63
+              r.engine->releaseNote (oriente, 70);
+          },
+          norte, 60, { 60 }, nullptr },
         { "a full pool of gated voices gives up its oldest",
           [] (Rig& r)
           {
