@@ -10,6 +10,7 @@
 #include "ui/views/look/LabelPlate.h"
 #include "ui/views/look/TraceCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -372,6 +373,58 @@ TEST (TraceCanvas, AFrameMadeAheadNamesThePixelsItChanged)
             last = image;
         }
     }
+}
+
+TEST (TraceCanvas, EveryPixelShowsItsOwnLightFrameAfterFrame)
+{
+    // Without the glow a pixel on a dark ground is its own light as bytes (its brightest channel
+    // its alpha), whatever way the light came in (a level line, a shallow or a steep slope),
+    // however much of its row holds the same light, and whatever the frames before lit. Each
+    // frame here lights other rows and columns, and leaves some of the last frame's dark.
+    struct Line
+    {
+        float x0, y0, x1, y1;
+    };
+    const std::vector<std::vector<Line>> frames {
+        { { 1.0f, 20.0f, 98.0f, 20.0f }, { 5.0f, 10.0f, 90.0f, 40.0f }, { 33.3f, 2.0f, 35.1f, 57.0f } },
+        { { 1.0f, 20.0f, 98.0f, 20.0f }, { 5.0f, 40.0f, 90.0f, 10.0f } },
+        { { 17.5f, 21.6f, 70.2f, 21.6f }, { 50.0f, 0.5f, 51.0f, 30.0f }, { 0.0f, 45.0f, 99.0f, 45.0f } },
+        {},
+        { { 3.0f, 8.25f, 96.0f, 8.25f }, { 3.0f, 8.25f, 96.0f, 8.25f }, { 60.0f, 1.0f, 64.0f, 58.0f } },
+    };
+    const auto toByte = [] (float v) { return (juce::uint8) std::clamp ((int) (v * 255.0f), 0, 255); };
+    TraceCanvas canvas;
+    for (size_t f = 0; f < frames.size(); ++f)
+    {
+        canvas.begin (1.0f, { 0.0f, 0.0f, 100.0f, 60.0f });
+        for (const auto& l : frames[f])
+            canvas.line (l.x0, l.y0, l.x1, l.y1, 0.3f, 0.45f, 0.2f, 0.5f);
+        canvas.convert (juce::Colours::white, false, false);
+        juce::Image::BitmapData pixels (const_cast<juce::Image&> (canvas.getImage()), juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x)
+            {
+                const float r = std::min (1.0f, canvas.accumulated (x, y, 0)), g = std::min (1.0f, canvas.accumulated (x, y, 1));
+                const float b = std::min (1.0f, canvas.accumulated (x, y, 2)), v = std::max ({ r, g, b });
+                const bool dark = canvas.accumulated (x, y, 3) <= 0.002f || v <= 0.002f;
+                const auto expected = dark ? juce::PixelARGB (0, 0, 0, 0) : juce::PixelARGB (toByte (v), toByte (r), toByte (g), toByte (b));
+                const auto* p = reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+                ASSERT_EQ (p->getNativeARGB(), expected.getNativeARGB()) << "frame " << f << ", " << x << ", " << y;
+            }
+    }
+
+    // With the glow, a pixel of a level line near a brighter trace glows more than one far off,
+    // though both hold the same light; far off, the line's pixels come out alike.
+    canvas.glowStrength = 0.45f;
+    canvas.begin (1.0f, { 0.0f, 0.0f, 100.0f, 60.0f });
+    canvas.line (1.0f, 20.0f, 98.0f, 20.0f, 0.1f, 0.1f, 0.1f, 0.2f);
+    canvas.line (48.0f, 24.0f, 48.5f, 40.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    canvas.convert (juce::Colours::white, false, false);
+    ASSERT_EQ (canvas.accumulated (48, 20, 3), canvas.accumulated (10, 20, 3));
+    const auto& image = canvas.getImage();
+    EXPECT_GT (image.getPixelAt (48, 20).getAlpha(), image.getPixelAt (10, 20).getAlpha());
+    EXPECT_EQ (image.getPixelAt (12, 20), image.getPixelAt (10, 20));
+    EXPECT_EQ (image.getPixelAt (88, 20), image.getPixelAt (10, 20));
 }
 
 TEST (TraceCanvas, LightBecomesPixelsAsTheGroundAndModeAsk)

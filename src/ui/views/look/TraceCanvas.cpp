@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #if defined(__SSE2__)
@@ -38,10 +39,47 @@ void blurCell (float* out, const float* centre, const float* a, const float* b, 
 {
 #if defined(__SSE2__)
     const __m128 sum = _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (2.0f), _mm_loadu_ps (centre)), _mm_loadu_ps (a)), _mm_loadu_ps (b));
-    _mm_storeu_ps (out, _mm_div_ps (_mm_mul_ps (_mm_set1_ps (gain), sum), _mm_set1_ps (4.0f)));
+    // A quarter is exact: the product rounds as the division by four does, bit for bit.
+    _mm_storeu_ps (out, _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (gain), sum), _mm_set1_ps (0.25f)));
 #else
     for (int ch = 0; ch < 4; ++ch)
         out[ch] = gain * (2.0f * centre[ch] + a[ch] + b[ch]) / 4.0f;
+#endif
+}
+
+/** Adds a pixel's four floats of light into its glow cell. */
+void addCell (float* cell, const float* p) noexcept
+{
+#if defined(__SSE2__)
+    _mm_storeu_ps (cell, _mm_add_ps (_mm_loadu_ps (cell), _mm_loadu_ps (p)));
+#else
+    for (int ch = 0; ch < 4; ++ch)
+        cell[ch] += p[ch];
+#endif
+}
+
+/** Whether two runs of four floats hold the same bits (NaN and the signs of zero included). */
+bool sameBits (const float* a, const float* b) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (a)), y = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (b));
+    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (x, y)) == 0xffff;
+#else
+    return std::memcmp (a, b, 4 * sizeof (float)) == 0;
+#endif
+}
+
+/** Whether four pixels in a row all hold `value`. */
+bool holdsFour (const juce::PixelARGB* pixels, juce::PixelARGB value) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels));
+    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (four, _mm_set1_epi32 ((int) value.getNativeARGB()))) == 0xffff;
+#else
+    for (int k = 0; k < 4; ++k)
+        if (pixels[k].getNativeARGB() != value.getNativeARGB())
+            return false;
+    return true;
 #endif
 }
 
@@ -109,19 +147,20 @@ float TraceCanvas::begin (float requestedScale, juce::Rectangle<float> newArea)
 
     if (image.isValid() && image.getWidth() == w && image.getHeight() == h && buffer.size() == (size_t) (w * h * 4))
     {
-        // Only the tiles the last frame added light into hold any.
-        for (int ty = 0; ty < tilesY; ++ty)
+        // Only the rows of tiles the last frame added light into hold any.
+        for (int y = touchedFirst; y <= touchedLast; ++y)
+        {
+            auto* runs = litRuns.data() + (size_t) (y * tilesX);
             for (int tx = 0; tx < tilesX; ++tx)
             {
-                if (touchedTiles[(size_t) (ty * tilesX + tx)] == 0)
+                if (runs[tx] == 0)
                     continue;
+                runs[tx] = 0;
                 const int x0 = tx * tileSize, x1 = std::min (width, x0 + tileSize);
-                for (int y = ty * tileSize; y < std::min (height, (ty + 1) * tileSize); ++y)
-                {
-                    auto* row = buffer.data() + ((size_t) y * (size_t) width + (size_t) x0) * 4;
-                    std::fill (row, row + (size_t) (x1 - x0) * 4, 0.0f);
-                }
+                auto* row = buffer.data() + ((size_t) y * (size_t) width + (size_t) x0) * 4;
+                std::fill (row, row + (size_t) (x1 - x0) * 4, 0.0f);
             }
+        }
     }
     else
     {
@@ -135,6 +174,7 @@ float TraceCanvas::begin (float requestedScale, juce::Rectangle<float> newArea)
         tilesY = (h + tileSize - 1) / tileSize;
         touchedTiles.assign ((size_t) (tilesX * tilesY), 0);
         writtenTiles.assign ((size_t) (tilesX * tilesY), 0);
+        litRuns.assign ((size_t) (tilesX * h), 0);
     }
     std::fill (touchedTiles.begin(), touchedTiles.end(), (juce::uint8) 0);
 
@@ -159,6 +199,7 @@ void TraceCanvas::add (int x, int y, float weight, float r, float g, float b, fl
     touchedFirst = std::min (touchedFirst, y);
     touchedLast = std::max (touchedLast, y);
     touchedTiles[(size_t) ((y >> tileShift) * tilesX + (x >> tileShift))] = 1;
+    litRuns[(size_t) (y * tilesX + (x >> tileShift))] = 1;
 }
 
 void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g, float b, float a) noexcept
@@ -219,6 +260,8 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
                 }
                 const auto tiles = touchedTiles.begin() + (std::ptrdiff_t) ((y >> tileShift) * tilesX);
                 std::fill (tiles + (first >> tileShift), tiles + (last >> tileShift) + 1, (juce::uint8) 1);
+                const auto runs = litRuns.begin() + (std::ptrdiff_t) (y * tilesX);
+                std::fill (runs + (first >> tileShift), runs + (last >> tileShift) + 1, (juce::uint8) 1);
             };
             if (row >= 0)
                 addRow (row, (1.0f - f) * k);
@@ -249,6 +292,7 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
                 p[2] += upper * b;
                 p[3] += upper * a;
                 touchedTiles[(size_t) ((row >> tileShift) * tilesX) + tile] = 1;
+                litRuns[(size_t) (row * tilesX) + tile] = 1;
             }
             if (row + 1 < height)
             {
@@ -258,6 +302,7 @@ void TraceCanvas::line (float x0, float y0, float x1, float y1, float r, float g
                 q[2] += lower * b;
                 q[3] += lower * a;
                 touchedTiles[(size_t) (((row + 1) >> tileShift) * tilesX) + tile] = 1;
+                litRuns[(size_t) ((row + 1) * tilesX) + tile] = 1;
             }
             touchedFirst = std::min (touchedFirst, row >= 0 ? row : row + 1);
             touchedLast = std::max (touchedLast, row + 1 < height ? row + 1 : row);
@@ -318,23 +363,17 @@ void TraceCanvas::makeGlow()
     {
         const float* row = buffer.data() + (size_t) y * (size_t) width * 4;
         float* cellRow = glowGrid.data() + (size_t) (y / 4) * rowFloats;
-        const auto* tiles = touchedTiles.data() + (size_t) ((y >> tileShift) * tilesX);
+        const auto* runs = litRuns.data() + (size_t) (y * tilesX);
         for (int x = 0; x < width; ++x)
         {
-            if (tiles[x >> tileShift] == 0)
+            if (runs[x >> tileShift] == 0)
             {
                 x = ((x >> tileShift) + 1) * tileSize - 1;
                 continue;
             }
             const float* p = row + (size_t) x * 4;
             if (p[3] > 0.0f)
-            {
-                float* cell = cellRow + (size_t) (x >> 2) * 4;
-                cell[0] += p[0];
-                cell[1] += p[1];
-                cell[2] += p[2];
-                cell[3] += p[3];
-            }
+                addCell (cellRow + (size_t) (x >> 2) * 4, p);
         }
     }
     for (auto v = glowGrid.begin() + (std::ptrdiff_t) ((size_t) glowFirst * rowFloats),
@@ -448,15 +487,45 @@ void TraceCanvas::writeTile (juce::Image::BitmapData& pixels, int tx, int ty, bo
             continue;
         }
 
+        const auto* glowOnly = glow ? glowPixels.data() + (size_t) (y / 4) * (size_t) glowW : nullptr;
+        if (litRuns[(size_t) (y * tilesX + tx)] == 0)
+        {
+            // No light in this row of the tile: its glow alone, read from no buffer, each cell's
+            // four pixels checked at once.
+            int x = x0;
+            for (; x + 4 <= x1; x += 4, out += 4)
+            {
+                const auto value = glow ? glowOnly[x / 4] : juce::PixelARGB (0, 0, 0, 0);
+                if (holdsFour (out, value))
+                    continue;
+                for (int k = 0; k < 4; ++k)
+                    put (out + k, value, x + k, y);
+            }
+            for (; x < x1; ++x, ++out)
+                put (out, glow ? glowOnly[x / 4] : juce::PixelARGB (0, 0, 0, 0), x, y);
+            continue;
+        }
+
+        // A level trace lights a row alike across its width, so a pixel often holds the light
+        // and glow cell of the one before it: it takes that pixel's colour without converting.
         const float* s = buffer.data() + ((size_t) y * (size_t) width + (size_t) x0) * 4;
         const float* glowRow = glow ? glowGrid.data() + (size_t) (y / 4) * (size_t) glowW * 4 : nullptr;
-        const auto* glowOnly = glow ? glowPixels.data() + (size_t) (y / 4) * (size_t) glowW : nullptr;
+        const float* lastS = nullptr;
+        const float* lastCell = nullptr;
+        juce::PixelARGB lastValue;
         for (int x = x0; x < x1; ++x, ++out, s += 4)
         {
             if (holdsNoLight (s))
+            {
                 put (out, glow ? glowOnly[x / 4] : juce::PixelARGB (0, 0, 0, 0), x, y);
-            else
-                put (out, convert (s, glow ? glowRow + (size_t) (x / 4) * 4 : nullptr, ink, monochrome, lightBackground), x, y);
+                continue;
+            }
+            const float* cell = glow ? glowRow + (size_t) (x / 4) * 4 : nullptr;
+            if (lastS == nullptr || ! sameBits (s, lastS) || (glow && cell != lastCell && ! sameBits (cell, lastCell)))
+                lastValue = convert (s, cell, ink, monochrome, lightBackground);
+            lastS = s;
+            lastCell = cell;
+            put (out, lastValue, x, y);
         }
     }
     if (changedTop >= 0)
@@ -497,9 +566,15 @@ void TraceCanvas::convert (juce::Colour tint, bool monochrome, bool lightBackgro
         makeGlow();
         static const float dark[4] = {};
         const float ink[3] = { tint.getFloatRed(), tint.getFloatGreen(), tint.getFloatBlue() };
+        // Along a level trace neighbouring cells glow alike: such a cell takes its neighbour's colour.
         for (int cy = first / 4; cy <= last / 4; ++cy)
+        {
+            const float* cells = glowGrid.data() + (size_t) (cy * glowW) * 4;
+            auto* out = glowPixels.data() + (size_t) (cy * glowW);
             for (int cx = 0; cx < glowW; ++cx)
-                glowPixels[(size_t) (cy * glowW + cx)] = convert (dark, glowGrid.data() + (size_t) ((cy * glowW + cx) * 4), ink, monochrome, lightBackground);
+                out[cx] = cx > 0 && sameBits (cells + cx * 4, cells + (cx - 1) * 4) ? out[cx - 1]
+                                                                                    : convert (dark, cells + cx * 4, ink, monochrome, lightBackground);
+        }
     }
 
     // A tile shows something only where light was added or the glow reaches; every other pixel

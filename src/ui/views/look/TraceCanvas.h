@@ -8,11 +8,12 @@
 // into the rectangle.
 //
 // Between paints it keeps its buffers and image, and remembers which rows and 16-pixel tiles it
-// touched and wrote, so a frame clears, converts and draws only those and allocates nothing
-// unless the pixel size changed. A view may also make a frame ahead of its paint, at the pixel
-// scale its last paint had (begin with a scale, then convert): convert tells which pixels of
-// the image came out different, so the view repaints only those, and the paint then places
-// the finished image (place) and draws it (drawConverted). Message thread.
+// touched and wrote (and which pixel rows of a tile hold light), so a frame clears, converts and
+// draws only those and allocates nothing unless the pixel size changed. A view may also make a
+// frame ahead of its paint, at the pixel scale its last paint had (begin with a scale, then
+// convert): convert tells which pixels of the image came out different, so the view repaints
+// only those, and the paint then places the finished image (place) and draws it
+// (drawConverted). Message thread.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -122,6 +123,7 @@ private:
     int tilesX = 0, tilesY = 0;
     std::vector<juce::uint8> touchedTiles;       // light was added into the tile this frame
     std::vector<juce::uint8> writtenTiles;       // the image may hold visible pixels in the tile
+    std::vector<juce::uint8> litRuns;            // per pixel row and tile column: light was added this frame
     juce::Path shownArea;                        // the bands of tile rows that show, in view coordinates
     std::vector<juce::Rectangle<int>> shownRows; // each tile row's showing span, for a canvas on device pixels
     std::vector<juce::Rectangle<int>> changed;   // what the last convert changed, by tile row

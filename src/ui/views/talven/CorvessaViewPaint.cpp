@@ -74,11 +74,12 @@ struct TraceWriter
                      c.getFloatRed() * weight * a, c.getFloatGreen() * weight * a, c.getFloatBlue() * weight * a, a);
     }
 
-    /** Whether a flat segment from (x, y) on would start on a whole canvas column: there the
-        segment before it ends on that column too, and both add to it. */
-    bool startsOnColumn (float x, float y) const noexcept
+    /** Whether a flat segment from x on, in a band shifted by `shift` (shiftAt its y), would
+        start on a whole canvas column: there the segment before it ends on that column too, and
+        both add to it. */
+    bool startsOnColumn (float x, float shift) const noexcept
     {
-        const float column = (x - 2.0f + shiftAt (y)) * scale;
+        const float column = (x - 2.0f + shift) * scale;
         return std::trunc (column) == column;
     }
 };
@@ -94,11 +95,12 @@ struct FlatRun
     float weight = 1.0f;
     bool open = false;
     float x0 = 0.0f, x1 = 0.0f, y = 0.0f;
+    float shift = 0.0f; // the glitch's shift at y, the same for the whole run
 
     /** True when the segment joins the run; otherwise the caller flushes and draws it. */
     bool extend (float from, float fromY, float to, float toY) noexcept
     {
-        if (! open || fromY != y || toY != y || from != x1 || writer.startsOnColumn (from, y))
+        if (! open || fromY != y || toY != y || from != x1 || writer.startsOnColumn (from, shift))
             return false;
         x1 = to;
         return true;
@@ -120,6 +122,7 @@ struct FlatRun
             x0 = from;
             x1 = to;
             y = fromY;
+            shift = writer.shiftAt (y);
             return;
         }
         writer.segment (from, fromY, to, toY, colour, weight);
