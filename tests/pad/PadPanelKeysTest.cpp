@@ -290,6 +290,11 @@ TEST (PadPanelKeys, MenuKeysOpenTheirPopUpsAtThemselves)
     auto& p = *rig.panel;
     p.addToDesktop (0);
     p.setVisible (true);
+    // A pop-up menu closes itself once it finds the application without focus for 10 ms, and
+    // on a display without a window manager the panel's window takes the focus only after the
+    // server has mapped it: the first menu must not race that on a loaded machine.
+    p.toFront (true);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 5000));
     for (auto* key : { &p.shapeKey, &p.rateKey, &p.templatesKey, &p.targetKeys[1] })
     {
         SCOPED_TRACE (key->getButtonText());
