@@ -104,10 +104,7 @@ VoiceTable& WindsEngine::builtVoiceTable() noexcept
     if (! voiceTableBuilt)
     {
         for (int v = 0; v < numVoices; ++v)
-        {
-            const auto& voice = voices[(size_t) v];
-            voiceTable.set (v, voice.active, voice.gate, voice.killed, voice.wind, voice.note, voice.age);
-        }
+            copyToTable (v);
 
         voiceTableBuilt = true;
     }
@@ -115,13 +112,16 @@ VoiceTable& WindsEngine::builtVoiceTable() noexcept
     return voiceTable;
 }
 
-void WindsEngine::voiceWritten (int v) noexcept
+void WindsEngine::copyToTable (int v) noexcept
 {
-    if (voiceTableBuilt && v >= 0 && v < numVoices)
-    {
-        const auto& voice = voices[(size_t) v];
-        voiceTable.set (v, voice.active, voice.gate, voice.killed, voice.wind, voice.note, voice.age);
-    }
+    const auto& voice = voices[(size_t) v];
+    voiceTable.set (v, voice.active, voice.gate, voice.killed, voice.wind, voice.note, voice.age);
+}
+
+void WindsEngine::voiceWritten (const WindVoice& voice) noexcept
+{
+    if (const auto v = &voice - voices.data(); voiceTableBuilt && v >= 0 && v < numVoices)
+        copyToTable ((int) v);
 }
 
 WindVoice* WindsEngine::findFreeVoice (int wind) noexcept
@@ -197,7 +197,7 @@ void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float veloci
     voice.startBeat = stepBeat;
     voice.quietSamples = 0;
 
-    voiceWritten ((int) (&voice - voices.data()));
+    voiceWritten (voice);
 
     const float spread = unisonCount < 2 ? 0.0f
                                          : ((float) unisonIndex - 0.5f * (float) (unisonCount - 1)) / (0.5f * (float) (unisonCount - 1));
@@ -292,7 +292,7 @@ void WindsEngine::noteOn (int wind, int note, float velocity) noexcept
             if (mode == VoiceMode::legato && ! first && voice.gate)
             {
                 voice.note = note; // glides there, no new gate
-                voiceWritten ((int) (&voice - voices.data()));
+                voiceWritten (voice);
             }
             else
                 startVoice (voice, wind, note, velocity, voice.unisonIndex, count);
@@ -306,7 +306,7 @@ void WindsEngine::noteOn (int wind, int note, float velocity) noexcept
         {
             auto* voice = findFreeVoice (wind);
             voice->active = false; // starts fresh
-            voiceWritten ((int) (voice - voices.data()));
+            voiceWritten (*voice);
             startVoice (*voice, wind, note, velocity, k, stack);
         }
     }

@@ -277,8 +277,11 @@ private:
         kills voices without keeping it: each step's voices make it stale). */
     VoiceTable& builtVoiceTable() noexcept;
 
-    /** Voice v's table entry from its record, when the table is current. */
-    void voiceWritten (int v) noexcept;
+    /** A voice's table entry from its record, when the table is current. */
+    void voiceWritten (const WindVoice& voice) noexcept;
+
+    /** Voice v's table entry from its record. */
+    void copyToTable (int v) noexcept;
 
     /** Wind w's voices that are active (none for a wind outside 0..3). */
     VoiceTable::Mask activeOfWind (const VoiceTable& table, int wind) const noexcept
