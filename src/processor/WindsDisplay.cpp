@@ -30,8 +30,13 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
     std::array<const WindVoice*, numWinds> newestOfWind {};
     std::array<int, numWinds> activeOfWind {}; // what winds.activeVoices (w) counts, in this one pass
 
+    const bool voicesToScan = winds.voicesMayBeActive || ! winds.skipIdleWork;
+
     for (const auto& voice : winds.voices)
     {
+        if (! voicesToScan)
+            break;
+
         if (! voice.active)
             continue;
 
@@ -85,8 +90,15 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
     display.noteEvents = winds.noteEvents.load();
 
     // The scope's write position is its oldest sample; the last 1024 before it, oldest first: at
-    // most two straight runs of the ring, either side of its end (this runs every sub-block).
+    // most two straight runs of the ring, either side of its end (this runs every sub-block, and
+    // leaves out copying the zeros of a silent bus over those of a silent display).
     constexpr int ring = WindsBus::scopeLength, shown = WindsDisplay::scopeLength;
+    const bool busSilent = bus.scopeZeroRun >= shown;
+
+    if (busSilent && display.scopeSilent && bus.skipIdleWork)
+        return;
+
+    display.scopeSilent = busSilent;
     const int start = ((bus.scopeWrite - shown) % ring + ring) % ring;
     const int first = std::min (shown, ring - start);
     std::copy_n (bus.scope.begin() + start, first, display.scope.begin());

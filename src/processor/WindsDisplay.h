@@ -30,6 +30,7 @@ struct WindsDisplay
     bool hold = false;
     double bpm = 120.0;
     std::uint64_t noteEvents = 0;
+    bool scopeSilent = false; // the scope holds +0 only: filling it from a silent bus changes nothing
 };
 
 /** Fills `display` from the winds engine and the bus; decays each wind's voice peak by 0.7 as it
