@@ -76,11 +76,20 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
             const auto* voice = newestOfWind[(size_t) w];
             display.stepCounts[(size_t) w] = count;
 
+            // Without a voice the steps show their modules and zeros, which a fill since the wind's
+            // knobs were last made (with the program they were made for) already wrote.
+            const auto stamp = winds.winds[(size_t) w].liveStamp;
+
+            if (voice == nullptr && stamp != 0 && display.silentStepsAt[(size_t) w] == stamp && winds.skipIdleWork)
+                continue;
+
             for (int s = 0; s < count; ++s)
             {
                 display.moduleIds[(size_t) w][(size_t) s] = layer.steps[(size_t) s].moduleId;
                 display.stepOutputs[(size_t) w][(size_t) s] = voice != nullptr ? voice->moduleStates[(size_t) s].outputs[0] : 0.0f;
             }
+
+            display.silentStepsAt[(size_t) w] = voice == nullptr ? stamp : 0;
         }
     }
 
