@@ -92,6 +92,7 @@ void CoreEngine::reset() noexcept
     }
 
     soundingVoices = 0;
+    voicesMayBeActive = false;
     sustainDown = false;
     heldCount = 0;
     std::fill (std::begin (keyDown), std::end (keyDown), false);
@@ -126,6 +127,8 @@ void CoreEngine::reset() noexcept
 
     for (auto& sample : scopeRing)
         sample.store (0.0f, std::memory_order_relaxed);
+
+    scopeZeroRun = scopeLength;
 
     outputPeak = 0.0f;
     heatGlow = 0.0f;

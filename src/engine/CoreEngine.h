@@ -193,12 +193,23 @@ public:
     // fillSnapshot reads the ring behind the write position the display was published with.
     std::atomic<float> scopeRing[scopeLength] {};
     int scopeWrite = 0;
+    int scopeZeroRun = 0; // how many of the ring's newest samples are known to be +0 (at most scopeLength)
     float outputPeak = 0.0f;
     float heatGlow = 0.0f;
     int laneLengthShown[numLanes] = { 16, 16, 16, 16 };
     bool holdShown = false;
     EngineDisplay display; // what fillSnapshot reads
     float modulationOffset[numParams] = {};
+    std::uint32_t windOffsetChanges = 0; // counts every change of a winds' row in modulationOffset
+
+    /** False only while no voice can be active: starting a voice sets it, and a chunk after which
+        none is active clears it. While it is false, the chunks skip their scans of the voices. */
+    bool voicesMayBeActive = false;
+
+    /** Skipping work whose result a silent engine would not change (the voices' scans, a chunk's
+        modulation when none of its inputs moved, HIGH PASS on silence at rest); tests switch it off
+        to hold the skips to the full work. */
+    bool skipIdleWork = true;
 
 private:
     void releaseAll() noexcept;
@@ -221,6 +232,18 @@ private:
     float baseNormalised[numParams] = {};
     std::uint32_t lastBaseBits[numParams] = {}; // the frame values baseNormalised was converted from
     bool baseConverted = false;                 // false until the first process converts every row
+    std::uint32_t baseChanges = 0;              // counts the process calls that converted a row afresh
+
+    /** Everything a chunk's modulation is worked out from besides baseNormalised (whose changes
+        baseChanges counts): the same inputs, bit for bit, give the same modulation. */
+    struct ModulationInputs
+    {
+        std::uint32_t baseChanges = 0;
+        float seqOn = 0.0f, scale = 0.0f, wheelDest = 0.0f, wheelAmount = 0.0f, modWheel = 0.0f;
+        float laneAmounts[numLanes] {}, laneDests[numLanes] {}, laneValues[numLanes] {};
+    } lastModulationInputs;
+    bool modulationKnown = false;    // lastModulationInputs gave the modulation that stands
+    bool workFrameModulated = false; // workFrame holds the modulation's values (process resets it)
 
     struct Quantised // the last pitch offset put on the scale
     {

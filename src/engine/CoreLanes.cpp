@@ -34,7 +34,8 @@ void CoreEngine::restartGatedEnvelopes() noexcept
 void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& playInfo, double tempo) noexcept
 {
     const bool followHost = playInfo.hostKnown && playInfo.playing;
-    const bool anyHeld = std::any_of (std::begin (voices), std::end (voices), [] (const CoreVoice& v) { return v.isHeld(); });
+    const bool anyHeld = (voicesMayBeActive || ! skipIdleWork)
+                         && std::any_of (std::begin (voices), std::end (voices), [] (const CoreVoice& v) { return v.isHeld(); });
 
     lanesRunning = anyHeld || followHost || soundingVoices > 0;
 

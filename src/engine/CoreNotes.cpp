@@ -212,6 +212,8 @@ void CoreEngine::startVoice (CoreVoice& voice, int note, float velocity, int gro
     voice.gate = true;
     voice.age = ++ageCounter;
 
+    voicesMayBeActive = true;
+
     if (! voice.active)
     {
         voice.active = true;

@@ -12,6 +12,7 @@
 
 #include "dsp/PairMath.h"
 #include "dsp/SampleGuard.h"
+#include "dsp/SilenceTests.h"
 #include "dsp/Shapers.h"
 #include "dsp/Truncation.h"
 #include "engine/EngineMath.h"
@@ -25,7 +26,9 @@
 namespace vyra
 {
 
+using dsp::allZero;
 using dsp::choiceIn;
+using dsp::isPositiveZero;
 using enginemath::isOn;
 
 namespace
@@ -69,9 +72,20 @@ void cleanInputStep (float* l, float* r, int count) noexcept
     }
 }
 
-void highPassStep (HighPassStage& s, const float* f, float* l, float* r, int count, double rate) noexcept
+/** The filter at rest (every state +0) on zeros of either sign: every band stays +0, each
+    sample leaves exactly as it came and the states stay +0, so the loop can be left out. */
+bool highPassAtRestOnSilence (const HighPassStage& s, const float* l, const float* r, int count) noexcept
+{
+    return isPositiveZero (s.left[0]) && isPositiveZero (s.left[1]) && isPositiveZero (s.right[0])
+           && isPositiveZero (s.right[1]) && allZero (l, count) && allZero (r, count);
+}
+
+void highPassStep (HighPassStage& s, const float* f, float* l, float* r, int count, double rate, bool skipAtRest) noexcept
 {
     if (f[pidx::highPass] <= 21.0f)
+        return;
+
+    if (skipAtRest && highPassAtRestOnSilence (s, l, r, count))
         return;
 
     const auto fc = std::min (f[pidx::highPass], 0.45f * static_cast<float> (rate));
@@ -209,12 +223,18 @@ void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, doub
     }
 }
 
-void talvenLevelStep (TalvenLevelStage& s, const float* f, float* l, float* r, int count) noexcept
+void talvenLevelStep (TalvenLevelStage& s, const float* f, float* l, float* r, int count, bool skipAtRest) noexcept
 {
     const auto target = isOn (f[pidx::talvenOn]) ? f[pidx::talvenLevel] : 0.0f;
 
     if (s.gain < 0.0f)
         s.gain = target;
+
+    // At rest on silence: a gain that its glide no longer moves, with no sign (a zero times it
+    // keeps its own sign), leaves every sample as it is, and a peak of +0 stays +0.
+    if (skipAtRest && isPositiveZero (s.peak) && s.gain + (target - s.gain) * 0.004f == s.gain && ! std::signbit (s.gain)
+        && std::isfinite (s.gain) && allZero (l, count) && allZero (r, count))
+        return;
 
     // The state in locals: stores to the samples could otherwise alias it, and each sample
     // would wait for the last one's store of the gain and the peak.
@@ -285,8 +305,38 @@ void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) no
     spaceProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
 }
 
+/** OUT at rest on silence: with a gain its glide no longer moves and a finite WIDTH, every
+    sample reaches the blockers as a zero; a blocker whose last output is +0 and last input a zero
+    then puts out +0 (x - x' is a zero, and adding 0.9995 * +0 makes it +0), which the clip
+    passes. So the chunk leaves as +0, the blockers' outputs stay +0 and their inputs take the
+    last sample's zeros, worked out as the loop works them out. Returns false when it does not
+    apply, having changed nothing. */
+bool outAtRestOnSilence (OutStage& s, float target, float width, float* l, float* r, int count) noexcept
+{
+    const auto gain = s.gain;
+
+    if (count <= 0 || ! (gain + (target - gain) * 0.002f == gain) || ! std::isfinite (gain) || ! std::isfinite (width))
+        return false;
+
+    for (const auto& blocker : s.dcBlock)
+        if (! isPositiveZero (blocker.out) || blocker.in != 0.0f)
+            return false;
+
+    if (! allZero (l, count) || ! allZero (r, count))
+        return false;
+
+    const auto last = count - 1;
+    const auto mid = (l[last] + r[last]) / 2.0f;
+    const auto side = (l[last] - r[last]) / 2.0f * width;
+    s.dcBlock[0].in = (mid + side) * gain;
+    s.dcBlock[1].in = (mid - side) * gain;
+    std::fill (l, l + count, 0.0f);
+    std::fill (r, r + count, 0.0f);
+    return true;
+}
+
 /** Returns false when a sample was not finite (it left as 0 and its blocker started afresh). */
-bool outStep (OutStage& s, const float* f, float* l, float* r, int count) noexcept
+bool outStep (OutStage& s, const float* f, float* l, float* r, int count, bool skipAtRest) noexcept
 {
     // OUT's gain is worked out again only when its setting moved (it rarely does).
     const auto outDb = f[pidx::output];
@@ -300,6 +350,10 @@ bool outStep (OutStage& s, const float* f, float* l, float* r, int count) noexce
 
     const auto target = s.target;
     const auto width = f[pidx::width];
+
+    if (skipAtRest && outAtRestOnSilence (s, target, width, l, r, count))
+        return true;
+
     bool allFinite = true;
 
     // The state in locals, as in the level stage.
@@ -336,16 +390,16 @@ bool outStep (OutStage& s, const float* f, float* l, float* r, int count) noexce
 void CoreEngine::processOutputChain (const float* f, float* left, float* right, int count, double tempo) noexcept
 {
     cleanInputStep (left, right, count);
-    highPassStep (highPass, f, left, right, count, sampleRate);
+    highPassStep (highPass, f, left, right, count, sampleRate, skipIdleWork);
     heatStep (heat, f, left, right, count, sampleRate);
     tapsStep (taps, f, left, right, count, sampleRate, tempo);
-    talvenLevelStep (talven, f, left, right, count);
+    talvenLevelStep (talven, f, left, right, count, skipIdleWork);
     addWindsStep (windsLeft != nullptr ? windsLeft + chunkOffset : nullptr,
                   windsRight != nullptr ? windsRight + chunkOffset : nullptr, left, right, count);
     echoStep (echo, f, left, right, count, sampleRate, tempo);
     spaceStep (space, f, left, right, count);
 
-    const bool outFinite = outStep (out, f, left, right, count);
+    const bool outFinite = outStep (out, f, left, right, count, skipIdleWork);
 
     if (! outFinite || ! std::isfinite (out.gain) || ! std::isfinite (talven.gain) || ! std::isfinite (heat.mix))
         clearChainAfterNonFinite();

@@ -4,6 +4,7 @@
 // output chain, scope and meter.
 #include "engine/CoreEngine.h"
 
+#include "dsp/SilenceTests.h"
 #include "dsp/Truncation.h"
 #include "engine/EngineMath.h"
 #include "engine/ModulatableParams.h"
@@ -14,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace vyra
 {
@@ -133,6 +135,39 @@ void CoreEngine::handleMidiBytes (const juce::uint8* data, int size) noexcept
 
 void CoreEngine::modulateChunk (const float* frame, std::span<const int> modulatable) noexcept
 {
+    // Inputs that are the same as the last chunk's, bit for bit, would give the same modulation:
+    // only the work frame, which process starts afresh from the frame, takes its values again.
+    ModulationInputs inputs;
+    inputs.baseChanges = baseChanges;
+    inputs.seqOn = frame[pidx::seqOn];
+    inputs.scale = frame[pidx::scale];
+    inputs.wheelDest = frame[pidx::wheelDest];
+    inputs.wheelAmount = frame[pidx::wheelAmount];
+    inputs.modWheel = modWheel;
+
+    for (int l = 0; l < numLanes; ++l)
+    {
+        inputs.laneAmounts[l] = frame[pidx::laneRow (l + 1, pidx::lane::amount)];
+        inputs.laneDests[l] = frame[pidx::laneRow (l + 1, pidx::lane::dest)];
+        inputs.laneValues[l] = lanes[l].smoothed;
+    }
+
+    static_assert (sizeof (ModulationInputs) == (6 + 3 * numLanes) * 4, "compared as bytes: no padding");
+
+    if (skipIdleWork && modulationKnown && std::memcmp (&inputs, &lastModulationInputs, sizeof (inputs)) == 0)
+    {
+        if (! workFrameModulated)
+            for (const auto i : modulatable)
+                workFrame[i] = lastPlain[i];
+
+        workFrameModulated = true;
+        return;
+    }
+
+    lastModulationInputs = inputs;
+    modulationKnown = true;
+    workFrameModulated = true;
+
     // Lanes (scaling each other's amounts first), scale quantising, then the WHEEL. Only the
     // modulatable rows are ever moved or read; the others stay 0.
     for (const auto i : modulatable)
@@ -190,7 +225,15 @@ void CoreEngine::modulateChunk (const float* frame, std::span<const int> modulat
         workFrame[i] = lastPlain[i];
 
         if (i >= pidx::firstWindRow)
-            modulationOffset[i] = modulation.normalised[i] - baseNormalised[i];
+        {
+            const auto offset = modulation.normalised[i] - baseNormalised[i];
+
+            if (std::bit_cast<std::uint32_t> (offset) != std::bit_cast<std::uint32_t> (modulationOffset[i]))
+            {
+                modulationOffset[i] = offset;
+                ++windOffsetChanges;
+            }
+        }
     }
 }
 
@@ -207,6 +250,9 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
 
     for (auto& voice : voices)
     {
+        if (! voicesMayBeActive && skipIdleWork)
+            break;
+
         if (! voice.active)
             continue;
 
@@ -263,9 +309,15 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
             renderVoiceSamples (*chunkVoices[i], voiceChunks[i], oversampledCount);
     }
 
-    for (int i = 0; i < sounding; ++i)
-        finishVoiceChunk (*chunkVoices[i]);
+    bool anyActive = false;
 
+    for (int i = 0; i < sounding; ++i)
+    {
+        finishVoiceChunk (*chunkVoices[i]);
+        anyActive = anyActive || chunkVoices[i]->active;
+    }
+
+    voicesMayBeActive = anyActive;
     soundingVoices = sounding;
 }
 
@@ -296,9 +348,21 @@ void CoreEngine::outputChunk (float* chunkLeft, float* chunkRight, int chunkStar
         processOutputChain (workFrame, chunkLeft, chunkRight, count, tempo);
     }
 
+    // Silence (+0 out): the ring takes its zeros until it holds nothing else, the meter falls.
+    if (skipIdleWork && dsp::allPositiveZero (chunkLeft, count) && (chunkRight == nullptr || dsp::allPositiveZero (chunkRight, count)))
+    {
+        for (int n = 0; n < count && scopeZeroRun < scopeLength; ++n, ++scopeZeroRun)
+            scopeRing[(scopeWrite + n) & (scopeLength - 1)].store (0.0f, std::memory_order_relaxed);
+
+        scopeWrite = (scopeWrite + count) & (scopeLength - 1);
+        outputPeak = std::max (outputPeak * 0.995f, 0.0f);
+        return;
+    }
+
     // Oscilloscope and meter (the write position in a local: the ring's stores are atomic).
     float peak = 0.0f;
     auto write = scopeWrite;
+    scopeZeroRun = 0; // not counted here: the silent path above writes its zeros again
 
     for (int n = 0; n < count; ++n)
     {
@@ -361,6 +425,8 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
 
     // Most values are where they were last sub-block: their conversion is kept (bit for bit,
     // so a value whose sign of zero changed is converted again).
+    bool baseMoved = false;
+
     for (const auto i : modulatable)
     {
         const auto bits = std::bit_cast<std::uint32_t> (frame[i]);
@@ -369,12 +435,15 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
         {
             lastBaseBits[i] = bits;
             baseNormalised[i] = toNormalised (i, frame[i]);
+            baseMoved = true;
         }
     }
 
     baseConverted = true;
+    baseChanges += baseMoved ? 1 : 0;
 
     std::copy (frame, frame + numParams, workFrame);
+    workFrameModulated = false;
 
     auto* left = output.getWritePointer (0);
     auto* right = numChannels > 1 ? output.getWritePointer (1) : nullptr;

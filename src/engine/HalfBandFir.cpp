@@ -1,5 +1,6 @@
 #include "engine/HalfBandFir.h"
 
+#include "dsp/SilenceTests.h"
 #include "engine/SimdLanes.h"
 
 #include <algorithm>
@@ -13,17 +14,6 @@ namespace vyra
 
 namespace
 {
-/** True when every one of `count` samples is +0 (bit for bit: -0 and denormals are not). */
-bool allPositiveZero (const float* samples, int count) noexcept
-{
-    std::uint32_t bits = 0;
-
-    for (int i = 0; i < count; ++i)
-        bits |= std::bit_cast<std::uint32_t> (samples[i]);
-
-    return bits == 0;
-}
-
 std::array<float, HalfBandFir::numTaps> designHalfBand()
 {
     std::array<float, HalfBandFir::numTaps> taps {};
@@ -77,7 +67,7 @@ void HalfBandFir::decimateBlock (const float* in, int pairs, float* out) noexcep
 
     // Silence held and silence in give silence out: each sum adds products of +0 (+0 or -0)
     // to +0, which stays +0, and the ring only moves on. An idle engine decimates nothing else.
-    if (pairs > 0 && allPositiveZero (in, 2 * pairs) && allPositiveZero (ring.data(), 2 * numTaps))
+    if (pairs > 0 && dsp::allPositiveZero (in, 2 * pairs) && dsp::allPositiveZero (ring.data(), 2 * numTaps))
     {
         std::fill (out, out + pairs, 0.0f);
         position = (position + 2 * pairs) % numTaps;

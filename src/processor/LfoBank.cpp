@@ -78,8 +78,13 @@ void LfoBank::beginBlock (const BlockTransport& transport, const float* crossedV
     if (transport.hostKnown && transport.playing && transport.positionKnown && std::isfinite (transport.ppq))
         lfoClock = transport.ppq;
 
-    std::copy (crossedValues, crossedValues + pidx::numParams, crossed.begin());
-    std::copy (partner, partner + pidx::numParams, crossedPartner.begin());
+    // Only the sub-blocks of a block with an LFO on start again from these: 5 KB not copied at rest.
+    if (anyOn (crossedValues))
+    {
+        std::copy (crossedValues, crossedValues + pidx::numParams, crossed.begin());
+        std::copy (partner, partner + pidx::numParams, crossedPartner.begin());
+    }
+
     movedCount = 0;
 }
 

@@ -48,7 +48,8 @@ public:
     static float waveValue (float waveValue, float p, std::int64_t cycle, int lfo) noexcept;
 
     /** Start of a callback: takes the song position as the clock while a plug-in host plays, and
-        keeps the block's crossed values (main and partner) that every sub-block starts from. */
+        keeps the block's crossed values (main and partner) that every sub-block starts from
+        while an LFO is on (in `crossedValues`; with none on, applySubBlock is not called). */
     void beginBlock (const BlockTransport& transport, const float* crossedValues, const float* crossedPartner) noexcept;
 
     /** One sub-block while an LFO is on: puts back the crossed values the previous sub-block

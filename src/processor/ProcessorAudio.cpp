@@ -107,6 +107,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     fillWindRows (blockValues.data(), blockWindRows);
     windRows = blockWindRows;
+    windRowsOffset = false;
 
     forEachSubBlock (numSamples, [&] (int start, int length) {
         if (lfosRun)

@@ -32,11 +32,23 @@ void VyraCorvessaProcessor::copyWindsDisplay (vyra::WindsDisplay& into)
     windsDisplay.access ([&into] (const vyra::WindsDisplay& shown) { into = shown; });
 }
 
+void VyraCorvessaProcessor::setIdleWorkSkipped (bool skipped) noexcept
+{
+    idleWorkSkipped = skipped;
+    engine.skipIdleWork = partner.skipIdleWork = winds.skipIdleWork = windsBus.skipIdleWork = skipped;
+}
+
 void VyraCorvessaProcessor::renderWinds (int length, double tempo, bool followSong, double ppq) noexcept
 {
     jassert (length > 0 && length <= (int) windsOut.left.size());
 
-    vyra::applyWindLaneOffsets (blockWindRows, windRows, windLaneTargets, engine.modulationOffset);
+    if (! windRowsOffset || engine.windOffsetChanges != windOffsetsApplied || ! idleWorkSkipped)
+    {
+        vyra::applyWindLaneOffsets (blockWindRows, windRows, windLaneTargets, engine.modulationOffset);
+        windOffsetsApplied = engine.windOffsetChanges;
+        windRowsOffset = true;
+    }
+
     winds.params = windRows.data();
     winds.beatsPerSample = tempo / 60.0 / winds.rate;
 

@@ -38,6 +38,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -192,6 +193,11 @@ public:
     vyra::WindsBus windsBus;
     vyra::HandOver<vyra::WindsDisplay> windsDisplay;
     vyra::WindRowBlock windRows {}; // what the winds play in the current sub-block
+
+    /** Whether the audio callback skips work whose result a silent instrument would not change
+        (in both engines, the winds, their bus and their rows); on unless a test switches it off to
+        hold the skips to the full work. Set it while no audio runs. */
+    void setIdleWorkSkipped (bool skipped) noexcept;
     struct
     {
         std::array<float, vyra::subBlockSize> left {}, right {};
@@ -270,6 +276,13 @@ private:
     void renderWinds (int length, double tempo, bool followSong, double ppq) noexcept;
 
     vyra::WindRowBlock blockWindRows {}; // this block's rows before the lane offsets
+
+    // windRows holds blockWindRows with the lane offsets as they stood at the engine's
+    // windOffsetChanges count windOffsetsApplied, while windRowsOffset is true: the offsets are
+    // laid over again only when the block's rows were refilled or an offset moved.
+    bool windRowsOffset = false;
+    std::uint32_t windOffsetsApplied = 0;
+    bool idleWorkSkipped = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaProcessor)
 };

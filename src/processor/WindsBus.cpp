@@ -1,6 +1,7 @@
 #include "processor/WindsBus.h"
 
 #include "dsp/Shapers.h"
+#include "dsp/SilenceTests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,38 @@ void WindsBus::reset() noexcept
         blocker.reset();
 
     scope.fill (0.0f);
+    scopeZeroRun = scopeLength;
     peak = 0.0f;
+}
+
+bool WindsBus::processSilence (float* left, float* right, int count) noexcept
+{
+    // y = x - x' + 0.9995 y' with x and x' zeros of either sign and y' = +0 is +0 whatever the
+    // signs, so every sample leaves as +0, y' stays +0 and x' takes the last input; the clip
+    // passes +0, and a peak of +0 stays +0.
+    if (count <= 0 || ! dsp::isPositiveZero (peak) || ! dsp::isPositiveZero (dcBlock[0].out) || ! dsp::isPositiveZero (dcBlock[1].out)
+        || dcBlock[0].in != 0.0f || dcBlock[1].in != 0.0f || ! dsp::allZero (left, count) || ! dsp::allZero (right, count))
+        return false;
+
+    dcBlock[0].in = left[count - 1];
+    dcBlock[1].in = right[count - 1];
+    std::fill (left, left + count, 0.0f);
+    std::fill (right, right + count, 0.0f);
+
+    // The scope takes its zeros until the whole ring holds them.
+    for (int i = 0; i < count && scopeZeroRun < scopeLength; ++i, ++scopeZeroRun)
+        scope[(size_t) ((scopeWrite + i) % scopeLength)] = 0.0f;
+
+    scopeWrite = (scopeWrite + count) % scopeLength;
+
+    return true;
 }
 
 void WindsBus::process (float* left, float* right, int count) noexcept
 {
+    if (skipIdleWork && processSilence (left, right, count))
+        return;
+
     float* const sides[2] = { left, right };
 
     // The state in locals: the samples' and the scope's stores could otherwise alias it, and
@@ -52,6 +80,7 @@ void WindsBus::process (float* left, float* right, int count) noexcept
     dcBlock = blockers;
     scopeWrite = write;
     peak = held;
+    scopeZeroRun = 0; // not counted here: the silent path writes its zeros again
 }
 
 } // namespace vyra

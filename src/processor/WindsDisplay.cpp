@@ -30,8 +30,13 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
     std::array<const WindVoice*, numWinds> newestOfWind {};
     std::array<int, numWinds> activeOfWind {}; // what winds.activeVoices (w) counts, in this one pass
 
+    const bool voicesToScan = winds.voicesMayBeActive || ! winds.skipIdleWork;
+
     for (const auto& voice : winds.voices)
     {
+        if (! voicesToScan)
+            break;
+
         if (! voice.active)
             continue;
 
@@ -71,11 +76,20 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
             const auto* voice = newestOfWind[(size_t) w];
             display.stepCounts[(size_t) w] = count;
 
+            // Without a voice the steps show their modules and zeros, which a fill since the wind's
+            // knobs were last made (with the program they were made for) already wrote.
+            const auto stamp = winds.winds[(size_t) w].liveStamp;
+
+            if (voice == nullptr && stamp != 0 && display.silentStepsAt[(size_t) w] == stamp && winds.skipIdleWork)
+                continue;
+
             for (int s = 0; s < count; ++s)
             {
                 display.moduleIds[(size_t) w][(size_t) s] = layer.steps[(size_t) s].moduleId;
                 display.stepOutputs[(size_t) w][(size_t) s] = voice != nullptr ? voice->moduleStates[(size_t) s].outputs[0] : 0.0f;
             }
+
+            display.silentStepsAt[(size_t) w] = voice == nullptr ? stamp : 0;
         }
     }
 
@@ -85,8 +99,15 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
     display.noteEvents = winds.noteEvents.load();
 
     // The scope's write position is its oldest sample; the last 1024 before it, oldest first: at
-    // most two straight runs of the ring, either side of its end (this runs every sub-block).
+    // most two straight runs of the ring, either side of its end (this runs every sub-block, and
+    // leaves out copying the zeros of a silent bus over those of a silent display).
     constexpr int ring = WindsBus::scopeLength, shown = WindsDisplay::scopeLength;
+    const bool busSilent = bus.scopeZeroRun >= shown;
+
+    if (busSilent && display.scopeSilent && bus.skipIdleWork)
+        return;
+
+    display.scopeSilent = busSilent;
     const int start = ((bus.scopeWrite - shown) % ring + ring) % ring;
     const int first = std::min (shown, ring - start);
     std::copy_n (bus.scope.begin() + start, first, display.scope.begin());

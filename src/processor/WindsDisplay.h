@@ -30,6 +30,8 @@ struct WindsDisplay
     bool hold = false;
     double bpm = 120.0;
     std::uint64_t noteEvents = 0;
+    bool scopeSilent = false;                             // the scope holds +0 only: filling it from a silent bus changes nothing
+    std::array<std::uint64_t, numWinds> silentStepsAt {}; // per wind: the knobs' stamp its steps were filled without a voice at
 };
 
 /** Fills `display` from the winds engine and the bus; decays each wind's voice peak by 0.7 as it

@@ -69,6 +69,7 @@ void WindsEngine::prepare (double hostRate)
         voice.delayReach = 0;
     }
 
+    voicesMayBeActive = false;
     voicesChanged();
 
     for (auto& wind : winds)
@@ -184,6 +185,7 @@ void WindsEngine::startVoice (WindVoice& voice, int wind, int note, float veloci
         voice.glidePitch = (float) note;
 
     voice.active = true;
+    voicesMayBeActive = true;
     voice.gate = true;
     voice.killed = false;
     voice.fade = 1.0f;

@@ -258,6 +258,15 @@ public:
     std::array<float, maxStepLength> busLeft {};
     std::array<float, maxStepLength> busRight {};
 
+    /** False only while no voice can be active: starting a voice sets it, and a step after which
+        no voice is active clears it. While it is false, the steps (and the display) skip their
+        scans of the 64 voice records, which lie about 6.5 KB apart. */
+    bool voicesMayBeActive = false;
+
+    /** Skipping the work a silent engine's result does not depend on; tests switch it off to hold
+        the skips to the full work. */
+    bool skipIdleWork = true;
+
     /** The voice renderer's working memory: each step's outputs over one step of samples, laid
         out as OutputRows says (RackProgram.h). */
     alignas (16) std::array<float, (size_t) (maxModulesPerPatch* numModuleOutputs* OutputRows::length)> stepOutputs {};

@@ -434,9 +434,12 @@ void WindsEngine::renderStep (int count) noexcept
     // The voices end and fade as they render: the next note builds the table afresh.
     voicesChanged();
 
-    if (const auto* program = liveProgram())
+    const auto* program = liveProgram();
+
+    if (program != nullptr && (voicesMayBeActive || ! skipIdleWork))
     {
         const auto morph = morphInputs();
+        bool anyActive = false;
 
         for (auto& voice : voices)
         {
@@ -446,7 +449,10 @@ void WindsEngine::renderStep (int count) noexcept
             const auto& layer = program->layers[(size_t) std::clamp ((int) voice.wind, 0, numWinds - 1)];
             prepareVoiceStep (voice, layer, morph);
             renderRackVoice (*this, voice, layer, busLeft.data(), busRight.data(), count, stepBeat);
+            anyActive = anyActive || voice.active;
         }
+
+        voicesMayBeActive = anyActive;
     }
 
     songBeat += beatsPerSample * count;

@@ -213,3 +213,24 @@ TEST (HalfBandFir, SilenceAfterSoundGivesWhatSingleCallsGiveBitForBit)
         }
     }
 }
+
+TEST (HalfBandFir, ABlockAfterASingleCallTakesTheSoundItLeftInTheRing)
+{
+    // A ring that silence left empty, then one pair through decimate: the silence that follows in
+    // a block must ring out what that pair left, as single calls do.
+    const auto bits = [] (float x) { return std::bit_cast<std::uint32_t> (x); };
+    HalfBandFir single, mixed;
+    std::vector<float> silence (32, 0.0f), expected (16), got (16);
+
+    mixed.decimateBlock (silence.data(), 16, got.data());
+    single.decimateBlock (silence.data(), 16, expected.data());
+    EXPECT_EQ (bits (single.decimate (1.0f, -0.5f)), bits (mixed.decimate (1.0f, -0.5f)));
+
+    for (int n = 0; n < 16; ++n)
+        expected[(size_t) n] = single.decimate (0.0f, 0.0f);
+
+    mixed.decimateBlock (silence.data(), 16, got.data());
+
+    for (int n = 0; n < 16; ++n)
+        ASSERT_EQ (bits (got[(size_t) n]), bits (expected[(size_t) n])) << "output " << n;
+}

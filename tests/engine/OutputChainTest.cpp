@@ -426,4 +426,72 @@ TEST (OutputChain, EngineRecoversFromANotANumberSetting)
     EXPECT_GT (p, 0.01f);
 }
 
+TEST (OutputChain, AtRestOnSilenceTheShortPathsLeaveWhatTheFullLoopsLeave)
+{
+    // Each case starts both chains from the same state a hair away from rest (or at rest), runs a
+    // silent chunk and then a sounding one: the chain that may skip its stages and the one that
+    // may not must give the same samples and keep the same states, bit for bit.
+    struct Case
+    {
+        const char* name;
+        void (*prepare) (CoreEngine&, std::vector<float>& frame);
+        float silence = 0.0f; // the silent chunk's samples: +0 or -0
+    };
+
+    const Case cases[] = {
+        { "at rest", [] (CoreEngine&, std::vector<float>&) {} },
+        { "at rest, -0 in", [] (CoreEngine&, std::vector<float>&) {}, -0.0f },
+        { "HIGH PASS still ringing", [] (CoreEngine& e, std::vector<float>&) { e.highPass.left[0] = 1.0e-4f; } },
+        { "HIGH PASS state -0", [] (CoreEngine& e, std::vector<float>&) { e.highPass.right[1] = -0.0f; } },
+        { "level's peak still falling", [] (CoreEngine& e, std::vector<float>&) { e.talven.peak = 1.0e-4f; } },
+        { "level still gliding", [] (CoreEngine& e, std::vector<float>&) { e.talven.gain = 0.3f; } },
+        { "level at -0", [] (CoreEngine& e, std::vector<float>& f) { f[(size_t) pidx::talvenLevel] = 0.0f; e.talven.gain = -0.0f; }, -0.0f },
+        { "OUT's blocker still settling", [] (CoreEngine& e, std::vector<float>&) { e.out.dcBlock[0].out = 1.0e-4f; } },
+        { "OUT's blocker output -0", [] (CoreEngine& e, std::vector<float>&) { e.out.dcBlock[1].out = -0.0f; } },
+        { "OUT's blocker input not zero", [] (CoreEngine& e, std::vector<float>&) { e.out.dcBlock[1].in = 1.0e-4f; } },
+        { "OUT still gliding", [] (CoreEngine& e, std::vector<float>&) { e.out.gain = 0.5f; } },
+        { "WIDTH below 0, -0 in", [] (CoreEngine&, std::vector<float>& f) { f[(size_t) pidx::width] = -1.0f; }, -0.0f },
+        { "WIDTH not finite", [] (CoreEngine&, std::vector<float>& f) { f[(size_t) pidx::width] = std::numeric_limits<float>::infinity(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ChainRig skipping, working;
+        working.engine->skipIdleWork = false;
+        std::vector<float> outputs[2][2];
+        float restStates[2] {};
+
+        for (auto* rig : { &skipping, &working })
+        {
+            rig->engine->talven.gain = 1.0f; // as a first chunk leaves it
+            (*rig)[pidx::highPass] = 200.0f;
+            c.prepare (*rig->engine, rig->frame);
+            auto l = std::vector<float> (16, c.silence), r = l;
+            rig->chain (l, r);
+            restStates[rig == &skipping ? 0 : 1] = rig->engine->out.dcBlock[0].in; // what the silence left, before the sound
+            auto sl = sine (16, 300.0f, 0.5f), sr = sine (16, 450.0f, 0.5f);
+            rig->chain (sl, sr);
+            const auto i = rig == &skipping ? 0 : 1;
+            outputs[i][0] = l;
+            outputs[i][0].insert (outputs[i][0].end(), sl.begin(), sl.end());
+            outputs[i][1] = r;
+            outputs[i][1].insert (outputs[i][1].end(), sr.begin(), sr.end());
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (0, std::memcmp (outputs[0][ch].data(), outputs[1][ch].data(), sizeof (float) * outputs[0][ch].size())) << "channel " << ch;
+
+        EXPECT_EQ (0, std::memcmp (&restStates[0], &restStates[1], sizeof (float)));
+        const auto& a = *skipping.engine;
+        const auto& b = *working.engine;
+        EXPECT_EQ (0, std::memcmp (&a.highPass.left, &b.highPass.left, sizeof (a.highPass.left)));
+        EXPECT_EQ (0, std::memcmp (&a.highPass.right, &b.highPass.right, sizeof (a.highPass.right)));
+        EXPECT_EQ (0, std::memcmp (&a.talven.gain, &b.talven.gain, sizeof (float)));
+        EXPECT_EQ (0, std::memcmp (&a.talven.peak, &b.talven.peak, sizeof (float)));
+        EXPECT_EQ (0, std::memcmp (&a.out.dcBlock, &b.out.dcBlock, sizeof (a.out.dcBlock)));
+        EXPECT_EQ (0, std::memcmp (&a.out.gain, &b.out.gain, sizeof (float)));
+    }
+}
+
 } // namespace vyra::test

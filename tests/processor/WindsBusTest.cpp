@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -97,4 +99,77 @@ TEST (WindsBus, TheDisplayTakesTheLast1024SamplesOldestFirstWhereverTheRingStand
             ASSERT_EQ (display.scope[(size_t) i], (float) ((write - vyra::WindsDisplay::scopeLength + i + WindsBus::scopeLength) % WindsBus::scopeLength))
                 << "written up to " << write << ", sample " << i;
     }
+}
+
+TEST (WindsBus, TheSilentPathLeavesWhatTheFullLoopLeaves)
+{
+    // Both buses start from the same state, at rest or a hair away from it, take a silent
+    // sub-block and then a sounding one: the one that may take the silent path and the one that
+    // may not must give the same samples, states and scope, bit for bit.
+    struct Case
+    {
+        const char* name;
+        void (*prepare) (WindsBus&);
+        float silence = 0.0f;
+    };
+
+    const Case cases[] = {
+        { "at rest", [] (WindsBus&) {} },
+        { "at rest, -0 in", [] (WindsBus&) {}, -0.0f },
+        { "last input -0", [] (WindsBus& b) { b.dcBlock[0].in = -0.0f; } },
+        { "last input not zero", [] (WindsBus& b) { b.dcBlock[1].in = 1.0e-4f; } },
+        { "last output not zero", [] (WindsBus& b) { b.dcBlock[0].out = 1.0e-4f; } },
+        { "last output -0", [] (WindsBus& b) { b.dcBlock[1].out = -0.0f; } },
+        { "peak still falling", [] (WindsBus& b) { b.peak = 1.0e-4f; } },
+        { "scope not yet silent", [] (WindsBus& b) { b.scope.fill (0.25f); b.scopeZeroRun = 0; } },
+        { "scope silent but for its oldest", [] (WindsBus& b) { b.scope[(size_t) b.scopeWrite] = 0.25f; b.scopeZeroRun = WindsBus::scopeLength - 1; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WindsBus skipping, working;
+        working.skipIdleWork = false;
+        std::vector<float> heard[2];
+        std::array<vyra::dsp::DcBlocker, 2> restStates[2];
+
+        for (auto* bus : { &skipping, &working })
+        {
+            bus->reset();
+            bus->scopeWrite = 4000; // the ring wraps within the sub-blocks
+            c.prepare (*bus);
+            auto silent = through (*bus, std::vector<float> (64, c.silence), std::vector<float> (64, c.silence));
+            restStates[bus == &skipping ? 0 : 1] = bus->dcBlock; // what the silence left, before the sound
+            auto loud = through (*bus, std::vector<float> (64, 0.5f), std::vector<float> (64, -0.25f));
+            auto& h = heard[bus == &skipping ? 0 : 1];
+            for (auto* part : { &silent.left, &silent.right, &loud.left, &loud.right })
+                h.insert (h.end(), part->begin(), part->end());
+        }
+
+        EXPECT_EQ (0, std::memcmp (heard[0].data(), heard[1].data(), sizeof (float) * heard[0].size()));
+        EXPECT_EQ (0, std::memcmp (&restStates[0], &restStates[1], sizeof (restStates[0])));
+        EXPECT_EQ (0, std::memcmp (&skipping.dcBlock, &working.dcBlock, sizeof (skipping.dcBlock)));
+        EXPECT_EQ (0, std::memcmp (&skipping.peak, &working.peak, sizeof (float)));
+        EXPECT_EQ (0, std::memcmp (skipping.scope.data(), working.scope.data(), sizeof (skipping.scope)));
+        EXPECT_EQ (skipping.scopeWrite, working.scopeWrite);
+    }
+}
+
+TEST (WindsBus, TheDisplayTakesASilentScopeOverAnOlderWindow)
+{
+    // The display skips copying a silent scope only over a window it knows to be silent too.
+    WindsBus bus;
+    bus.reset();
+    vyra::tessarin::WindsEngine winds;
+    vyra::WindsDisplay display;
+    display.scope.fill (0.5f); // a window from before the silence
+
+    vyra::fillWindsDisplay (display, winds, bus, 120.0);
+    for (const float sample : display.scope)
+        ASSERT_EQ (0.0f, sample);
+
+    bus.scope[(size_t) ((bus.scopeWrite + WindsBus::scopeLength - 1) % WindsBus::scopeLength)] = 0.75f; // the full loop's last sample
+    bus.scopeZeroRun = 0;
+    vyra::fillWindsDisplay (display, winds, bus, 120.0);
+    EXPECT_EQ (0.75f, display.scope.back());
 }
