@@ -287,7 +287,7 @@ void echoStep (EchoStage& s, const float* f, float* l, float* r, int count, doub
     echoProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
 }
 
-void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) noexcept
+void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count, bool skipAtRest) noexcept
 {
     if (! isOn (f[pidx::spaceOn]))
         return;
@@ -302,6 +302,7 @@ void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) no
     settings.preDelayMs = 18.0f;
     settings.level = f[pidx::spaceLevel];
     settings.type = dsp::truncated (f[pidx::spaceType]);
+    settings.skipAtRest = skipAtRest;
     spaceProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
 }
 
@@ -397,7 +398,7 @@ void CoreEngine::processOutputChain (const float* f, float* left, float* right, 
     addWindsStep (windsLeft != nullptr ? windsLeft + chunkOffset : nullptr,
                   windsRight != nullptr ? windsRight + chunkOffset : nullptr, left, right, count);
     echoStep (echo, f, left, right, count, sampleRate, tempo);
-    spaceStep (space, f, left, right, count);
+    spaceStep (space, f, left, right, count, skipIdleWork);
 
     const bool outFinite = outStep (out, f, left, right, count, skipIdleWork);
 
