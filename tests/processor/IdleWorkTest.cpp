@@ -53,6 +53,7 @@ struct Scenario
     bool tapsRests = false;                       // TAPS's tail dies away to where its loop is left out
     std::vector<std::pair<int, float>> atRest;    // settings moved once the silence is over, for a second of it more
     double bpmAtRest = 0.0;                       // the host's tempo from then on (0: unchanged)
+    float tapsToneAtRest = 0.0f;                  // put into TAPS's tone filter then (0: left alone)
 };
 
 /** Notes, silence and notes through SPACE of one type, a long tail. */
@@ -136,14 +137,16 @@ std::vector<Scenario> effectScenarios()
     taps.tapsRests = true;
     taps.atRest = { { pidx::tap1Time, 2.0f }, { pidx::tap3Time, 5.0f }, { pidx::tapsFeedback, 0.8f }, { pidx::tapsTone, 900.0f } };
     taps.bpmAtRest = 97.0;
+    taps.tapsToneAtRest = 3.0e-38f; // stalled at TAPS TONE 900 Hz, but fed back at 0.8 it reaches the lines
     result.push_back (taps);
 
     // Without feedback the tone filter stalls a few 1e-38 from zero for good, and TAPS still rests.
     auto unfed = taps;
-    unfed.name = "TAPS without feedback, its tone filter stalled, the feedback moved at rest";
+    unfed.name = "TAPS without feedback, its tone filter stalled, TAPS TONE moved at rest";
     unfed.settings[3].second = 0.0f;
-    unfed.atRest = { { pidx::tapsFeedback, 0.02f } };
+    unfed.atRest = { { pidx::tapsTone, 2000.0f } };
     unfed.bpmAtRest = 0.0;
+    unfed.tapsToneAtRest = 0.25f;
     result.push_back (unfed);
 
     return result;
@@ -275,10 +278,11 @@ void expectEffectsAlike (const CoreEngine& e, const CoreEngine& f, bool withLine
     ASSERT_TRUE (sameLine (e.echo.effect.lineRight, f.echo.effect.lineRight));
 }
 
-/** SPACE's and TAPS's states are where their loops are left out. */
-void expectEffectsAtRest (const Scenario& scenario, const CoreEngine& e, bool spaceToo)
+/** TAPS's state after the silence, SPACE's after the settings moved at rest, are where their
+    loops are left out. */
+void expectEffectsAtRest (const Scenario& scenario, const CoreEngine& e, bool afterMove)
 {
-    if (spaceToo && scenario.spaceRests)
+    if (afterMove && scenario.spaceRests)
     {
         EXPECT_GE (e.space.effect.zeroWriteRun, e.space.effect.longestLine);
 
@@ -286,7 +290,7 @@ void expectEffectsAtRest (const Scenario& scenario, const CoreEngine& e, bool sp
             EXPECT_EQ (0u, std::bit_cast<std::uint32_t> (damp));
     }
 
-    if (scenario.tapsRests)
+    if (! afterMove && scenario.tapsRests)
         EXPECT_GE (e.taps.zeroWriteRun, (int) e.taps.lineLeft.size());
 }
 
