@@ -397,6 +397,11 @@ void playThrough (const Scenario& scenario)
         if (scenario.bpmAtRest > 0.0)
             head.bpm = scenario.bpmAtRest;
 
+        // A tone filter that still moves, or whose feedback reaches the lines, must end the rest.
+        if (scenario.tapsToneAtRest != 0.0f)
+            for (auto* side : { &skipping, &working })
+                side->processor->engine.taps.toneState[0] = scenario.tapsToneAtRest;
+
         run (blocksOf (1.0), {}, "moved at rest");
     }
 
