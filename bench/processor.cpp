@@ -6,8 +6,9 @@
 // that empties the caches, as the message thread's painting does in a running instrument:
 // what an idle block costs there, in microseconds and in shares of a core.
 //
-//   bench_processor [seconds] [repeats] [idle]   (default 10 seconds of audio, best of 3 runs;
-//                                                 `idle` runs the idle blocks alone)
+//   bench_processor [seconds] [repeats] [idle] [effects]   (default 10 seconds of audio, best of 3
+//                                                 runs; `idle` runs the idle blocks alone, `effects`
+//                                                 idles with SPACE, ECHO and TAPS on)
 //
 // Other programs share this machine, so each measurement is repeated and the best (least
 // disturbed) run is kept.
@@ -101,9 +102,14 @@ double runProcessor (double rate, int hostBlock, double seconds)
 /** Microseconds per idle block of `hostBlock` samples, each played with cold caches: before
     every block a sweep writes to each cache line of a buffer several times the size of the
     core's own caches, and only the blocks are timed. */
-double runIdleCold (double rate, int hostBlock, double seconds)
+double runIdleCold (double rate, int hostBlock, double seconds, bool effectsOn)
 {
     auto processor = std::make_unique<VyraCorvessaProcessor>();
+
+    if (effectsOn)
+        for (const int index : { vyra::pidx::spaceOn, vyra::pidx::echoOn, vyra::pidx::tapsOn })
+            processor->parameters[(size_t) index]->setValueNotifyingHost (1.0f);
+
     processor->prepareToPlay (rate, hostBlock);
 
     juce::AudioBuffer<float> host (2, hostBlock);
@@ -133,6 +139,7 @@ int main (int argc, char** argv)
     const double seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 10.0;
     const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
     const bool idleOnly = argc > 3 && std::string (argv[3]) == "idle";
+    const bool effectsOn = argc > 4 && std::string (argv[4]) == "effects";
 
     if (! idleOnly)
     {
@@ -154,8 +161,9 @@ int main (int argc, char** argv)
 
     double idle = 1.0e9;
     for (int r = 0; r < repeats; ++r)
-        idle = std::min (idle, runIdleCold (48000.0, 512, seconds));
-    std::printf ("idle, cold caches, 48 kHz / 512: %.1f us per block, %.2f %% of a core\n", idle,
+        idle = std::min (idle, runIdleCold (48000.0, 512, seconds, effectsOn));
+    std::printf ("idle%s, cold caches, 48 kHz / 512: %.1f us per block, %.2f %% of a core\n",
+                 effectsOn ? " with SPACE, ECHO and TAPS on" : "", idle,
                  idle * 1.0e-6 * 48000.0 / 512.0 * 100.0);
     return 0;
 }

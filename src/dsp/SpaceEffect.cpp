@@ -5,7 +5,9 @@
 #include "dsp/Shapers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace vyra
@@ -34,6 +36,12 @@ constexpr double diffuserMs[SpaceEffect::numDiffusers] = { 4.77, 3.59, 12.73, 9.
 constexpr double tankMs[SpaceEffect::numLines] = { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
 constexpr double maxSizeFactor = 2.2;
 constexpr float hadamardScale = 0.35355338f; // 1 / sqrt 8
+constexpr int zeroWriteRunCap = 1 << 30;     // longer than any line; keeps the count from overflowing
+
+std::uint32_t bitsOf (float x) noexcept
+{
+    return std::bit_cast<std::uint32_t> (x);
+}
 
 void clearState (SpaceEffect& s) noexcept
 {
@@ -51,6 +59,8 @@ void clearState (SpaceEffect& s) noexcept
         std::fill (s.shimmerLine.begin(), s.shimmerLine.end(), 0.0f);
         s.linesSilent = true;
     }
+
+    s.zeroWriteRun = zeroWriteRunCap;
 
     s.preDelayWrite = 0;
 
@@ -84,6 +94,66 @@ double wrapBack (double p, int n) noexcept
 
     return p;
 }
+/** The mono input the loop takes at sample i. */
+float monoInput (const float* dryLeft, const float* dryRight, int i) noexcept
+{
+    const float inL = dryLeft != nullptr ? finiteOrZero (dryLeft[i]) : 0.0f;
+    const float inR = dryRight != nullptr ? finiteOrZero (dryRight[i]) : 0.0f;
+    return (inL + inR) * 0.5f;
+}
+
+/** A tail died away to rest, on an input that stays +0: every line (but SHIMMER's, which the
+    other types neither write nor read) took +0 for its whole length, and every damping state is
+    +0. Then each read is +0, each damping state and tank sum stays +0, each write is +0 (a -0
+    only where +0 is added to it), and the wet signal is +0: the loop would change nothing but
+    its positions, its LFO's phase and SIZE's glide. SPRING's allpasses and SHIMMER's octave
+    have states of their own that stall short of zero after a note, so they always loop. */
+bool atRestOnSilence (const SpaceEffect& s, int type, const float* dryLeft, const float* dryRight, int count) noexcept
+{
+    if (type == SpaceEffect::spring || type == SpaceEffect::shimmer || s.zeroWriteRun < s.longestLine)
+        return false;
+
+    std::uint32_t bits = 0;
+
+    for (const float damp : s.tankDamp)
+        bits |= bitsOf (damp);
+
+    for (int i = 0; i < count; ++i)
+        bits |= bitsOf (monoInput (dryLeft, dryRight, i));
+
+    return bits == 0;
+}
+
+/** What the loop does at rest on silence: positions, the LFO's phase and SIZE's glide move on
+    sample by sample as the loop moves them, and the outputs take the loop's level x +0. */
+void passAtRest (SpaceEffect& s, float* left, float* right, int count, float targetSize, float cSize, double lfoStep, float level) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        s.sizeSmoothed += (targetSize - s.sizeSmoothed) * cSize;
+        s.lfoPhase += lfoStep;
+        s.lfoPhase -= std::floor (s.lfoPhase);
+        left[i] += level * 0.0f;
+        right[i] += level * 0.0f;
+    }
+
+    const auto advance = [count] (int& position, int length) {
+        position += count % length;
+        position -= position >= length ? length : 0;
+    };
+
+    advance (s.preDelayWrite, (int) s.preDelayLine.size());
+
+    for (int d = 0; d < SpaceEffect::numDiffusers; ++d)
+        advance (s.diffuserWrite[(size_t) d], s.diffuserLength[(size_t) d]);
+
+    for (int k = 0; k < SpaceEffect::numLines; ++k)
+        advance (s.tankWrite[(size_t) k], (int) s.tankLines[(size_t) k].size());
+
+    s.lastMid = 0.0f;
+    s.shimmerOut = 0.0f;
+    s.zeroWriteRun = std::min (s.zeroWriteRun + count, zeroWriteRunCap);
+}
 } // namespace
 
 void spacePrepare (SpaceEffect& s, double sampleRate)
@@ -102,6 +172,14 @@ void spacePrepare (SpaceEffect& s, double sampleRate)
 
     s.preDelayLine.assign ((size_t) std::floor (0.26 * sr) + 8, 0.0f);
     s.shimmerLine.assign ((size_t) std::floor (0.1 * sr) + 8, 0.0f);
+    s.longestLine = (int) s.preDelayLine.size();
+
+    for (const auto& line : s.diffuserLines)
+        s.longestLine = std::max (s.longestLine, (int) line.size());
+
+    for (const auto& line : s.tankLines)
+        s.longestLine = std::max (s.longestLine, (int) line.size());
+
     s.linesSilent = true;
     clearState (s);
 }
@@ -152,6 +230,13 @@ void spaceProcess (SpaceEffect& s,
     const double lfoStep = (type == SpaceEffect::cloud ? 0.17 : 0.31) / sr;
     const float g = shape.diffusion;
     const float level = std::isfinite (settings.level) ? settings.level : 0.0f;
+
+    if (settings.skipAtRest && atRestOnSilence (s, type, dryLeft, dryRight, count))
+    {
+        passAtRest (s, left, right, count, targetSize, cSize, lfoStep, level);
+        return;
+    }
+
     // A line of d samples loses 60 dB over t60 seconds: its gain is 10^(-3 d / (t60 sr)), taken as
     // exp (decayRate d). It is recomputed only when d moves: every sample for the modulated lines and
     // while SIZE glides, once a call for the others (with its pair's neighbour, see dsp/PairMath.h).
@@ -182,14 +267,15 @@ void spaceProcess (SpaceEffect& s,
         cloudDepth[k] = (0.6f + 0.08f * (float) k) * shape.modDepth;
     }
 
+    int zeroWriteRun = s.zeroWriteRun;
+
     for (int i = 0; i < count; ++i)
     {
         s.sizeSmoothed += (targetSize - s.sizeSmoothed) * cSize;
         const double factor = std::min (shape.sizeBase + shape.sizeRange * s.sizeSmoothed, maxSizeFactor);
 
-        const float inL = dryLeft != nullptr ? finiteOrZero (dryLeft[i]) : 0.0f;
-        const float inR = dryRight != nullptr ? finiteOrZero (dryRight[i]) : 0.0f;
-        float x = (inL + inR) * 0.5f;
+        float x = monoInput (dryLeft, dryRight, i);
+        std::uint32_t written = 0; // the bits of every value a line takes in this sample, or'ed
 
         if (type == SpaceEffect::spring)
         {
@@ -208,6 +294,7 @@ void spaceProcess (SpaceEffect& s,
             // Two crossfaded read heads moving at twice the write speed: the tail an octave up,
             // fed back into the input.
             s.shimmerLine[(size_t) s.shimmerWrite] = s.lastMid;
+            written |= bitsOf (s.lastMid);
             float sum = 0.0f;
 
             for (double offset : { 0.0, 0.5 })
@@ -234,6 +321,7 @@ void spaceProcess (SpaceEffect& s,
         }
 
         s.preDelayLine[(size_t) s.preDelayWrite] = x;
+        written |= bitsOf (x);
         const int preRead = s.preDelayWrite - preDelay;
         x = s.preDelayLine[(size_t) (preRead < 0 ? preRead + preDelayLength : preRead)];
 
@@ -245,7 +333,9 @@ void spaceProcess (SpaceEffect& s,
             auto& line = s.diffuserLines[(size_t) d];
             int& pos = s.diffuserWrite[(size_t) d];
             const float y = line[(size_t) pos] - g * x;
-            line[(size_t) pos] = x + g * y;
+            const float stored = x + g * y;
+            line[(size_t) pos] = stored;
+            written |= bitsOf (stored);
 
             if (++pos == s.diffuserLength[(size_t) d])
                 pos = 0;
@@ -335,7 +425,9 @@ void spaceProcess (SpaceEffect& s,
 
         for (int k = 0; k < SpaceEffect::numLines; ++k)
         {
-            tankLines[k][tankWrite[k]] = hadamardScale * h[k] + ((k & 1) == 0 ? injected : -injected);
+            const float stored = hadamardScale * h[k] + ((k & 1) == 0 ? injected : -injected);
+            tankLines[k][tankWrite[k]] = stored;
+            written |= bitsOf (stored);
 
             if (++tankWrite[k] == lineLength[k])
                 tankWrite[k] = 0;
@@ -369,7 +461,10 @@ void spaceProcess (SpaceEffect& s,
 
         left[i] += level * wetL;
         right[i] += level * wetR;
+        zeroWriteRun = written == 0 ? std::min (zeroWriteRun + 1, zeroWriteRunCap) : 0;
     }
+
+    s.zeroWriteRun = zeroWriteRun;
 
     for (int k = 0; k < SpaceEffect::numLines; ++k)
     {

@@ -22,6 +22,7 @@ struct SpaceSettings
     float preDelayMs = 18.0f;  // 0..250 ms
     float level = 0.0f;        // wet gain
     int type = 0;              // 0 HALL, 1 ROOM, 2 PLATE, 3 SPRING, 4 SHIMMER, 5 CLOUD
+    bool skipAtRest = false;   // pass +0 input through a tail that has died away to +0 without the loop
 };
 
 struct SpaceEffect
@@ -63,6 +64,9 @@ struct SpaceEffect
     float shimmerOut = 0.0f;
     int lastType = 0;
     bool linesSilent = true; // every line all zero: not written since they were cleared
+    int zeroWriteRun = 0;    // samples in a row in which every line took +0 (capped): a line whose
+                             // whole length took +0 holds nothing else
+    int longestLine = 0;     // the longest of the lines a type other than SHIMMER writes
 
     /** The smoothing coefficients, which follow from the rate alone: kept between calls. */
     struct Coefficients

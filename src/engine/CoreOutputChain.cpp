@@ -172,7 +172,38 @@ void heatStep (HeatStage& s, const float* f, float* l, float* r, int count, doub
     }
 }
 
-void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, double rate, double tempo) noexcept
+constexpr int tapsZeroWriteRunCap = 1 << 30; // longer than any line; keeps the count from overflowing
+
+/** TAPS's tail died away to rest on silence: both lines took +0 for their whole length, so every
+    tap reads +0. The tone filter then stays as it is when its step on +0 rounds to nothing (+0, or
+    a value a few 1e-38 from zero where flushing to zero stalls it: the same step worked out here,
+    in the same floating-point mode, says so), and each line takes a zero plus its feedback, which
+    must come to +0: a feedback of +0, or of -0 on samples that are all +0. Each sample leaves as
+    itself plus the taps' +0 products. So the loop would change nothing but the write position. */
+bool tapsAtRestOnSilence (const TapsStage& s, float toneCoeff, float feedback, const float* l, const float* r, int count) noexcept
+{
+    if (s.zeroWriteRun < static_cast<int> (s.lineLeft.size()) || ! allZero (l, count) || ! allZero (r, count))
+        return false;
+
+    const float* samples[2] = { l, r };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto tone = s.toneState[c];
+
+        if (std::bit_cast<std::uint32_t> (tone + (0.0f - tone) * toneCoeff) != std::bit_cast<std::uint32_t> (tone))
+            return false;
+
+        const auto fed = dsp::saturate (tone) * feedback;
+
+        if (! isPositiveZero (fed) && ! (fed == 0.0f && dsp::allPositiveZero (samples[c], count)))
+            return false;
+    }
+
+    return true;
+}
+
+void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, double rate, double tempo, bool skipAtRest) noexcept
 {
     // While TAPS is off the lines are neither written nor read and keep their content and position.
     if (! isOn (f[pidx::tapsOn]) || s.lineLeft.size() <= 16)
@@ -195,6 +226,23 @@ void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, doub
     const auto toneCoeff = s.toneCoefficient.get (
         f[pidx::tapsTone], rate, [&] { return static_cast<float> (1.0 - std::exp (-2.0 * pi * f[pidx::tapsTone] / rate)); });
 
+    if (skipAtRest && tapsAtRestOnSilence (s, toneCoeff, feedback, l, r, count))
+    {
+        // The loop's sums, with every tap +0: a -0 sample leaves as +0, as it would.
+        for (int i = 0; i < count; ++i)
+        {
+            l[i] = l[i] + 0.95f * level[0] * 0.0f + 0.35f * level[1] * 0.0f + 0.7f * level[2] * 0.0f;
+            r[i] = r[i] + 0.35f * level[0] * 0.0f + 0.95f * level[1] * 0.0f + 0.7f * level[2] * 0.0f;
+        }
+
+        s.write += count % n;
+        s.write -= s.write >= n ? n : 0;
+        s.zeroWriteRun = std::min (s.zeroWriteRun + count, tapsZeroWriteRunCap);
+        return;
+    }
+
+    auto zeroWriteRun = s.zeroWriteRun;
+
     for (int i = 0; i < count; ++i)
     {
         const auto w = s.write;
@@ -214,13 +262,19 @@ void tapsStep (TapsStage& s, const float* f, float* l, float* r, int count, doub
         // Feedback from tap 3 alone, through the tone filter and the saturator.
         s.toneState[0] += (tapL[2] - s.toneState[0]) * toneCoeff;
         s.toneState[1] += (tapR[2] - s.toneState[1]) * toneCoeff;
-        s.lineLeft[(size_t) w] = l[i] + dsp::saturate (s.toneState[0]) * feedback;
-        s.lineRight[(size_t) w] = r[i] + dsp::saturate (s.toneState[1]) * feedback;
+        const auto storedLeft = l[i] + dsp::saturate (s.toneState[0]) * feedback;
+        const auto storedRight = r[i] + dsp::saturate (s.toneState[1]) * feedback;
+        s.lineLeft[(size_t) w] = storedLeft;
+        s.lineRight[(size_t) w] = storedRight;
+        const bool storedZeros = (std::bit_cast<std::uint32_t> (storedLeft) | std::bit_cast<std::uint32_t> (storedRight)) == 0;
+        zeroWriteRun = storedZeros ? std::min (zeroWriteRun + 1, tapsZeroWriteRunCap) : 0;
 
         l[i] = l[i] + 0.95f * level[0] * tapL[0] + 0.35f * level[1] * tapL[1] + 0.7f * level[2] * tapL[2];
         r[i] = r[i] + 0.35f * level[0] * tapR[0] + 0.95f * level[1] * tapR[1] + 0.7f * level[2] * tapR[2];
         s.write = w + 1 < n ? w + 1 : 0;
     }
+
+    s.zeroWriteRun = zeroWriteRun;
 }
 
 void talvenLevelStep (TalvenLevelStage& s, const float* f, float* l, float* r, int count, bool skipAtRest) noexcept
@@ -287,7 +341,7 @@ void echoStep (EchoStage& s, const float* f, float* l, float* r, int count, doub
     echoProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
 }
 
-void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) noexcept
+void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count, bool skipAtRest) noexcept
 {
     if (! isOn (f[pidx::spaceOn]))
         return;
@@ -302,6 +356,7 @@ void spaceStep (SpaceStage& s, const float* f, float* l, float* r, int count) no
     settings.preDelayMs = 18.0f;
     settings.level = f[pidx::spaceLevel];
     settings.type = dsp::truncated (f[pidx::spaceType]);
+    settings.skipAtRest = skipAtRest;
     spaceProcess (s.effect, s.dryLeft.data(), s.dryRight.data(), l, r, count, settings);
 }
 
@@ -392,12 +447,12 @@ void CoreEngine::processOutputChain (const float* f, float* left, float* right, 
     cleanInputStep (left, right, count);
     highPassStep (highPass, f, left, right, count, sampleRate, skipIdleWork);
     heatStep (heat, f, left, right, count, sampleRate);
-    tapsStep (taps, f, left, right, count, sampleRate, tempo);
+    tapsStep (taps, f, left, right, count, sampleRate, tempo, skipIdleWork);
     talvenLevelStep (talven, f, left, right, count, skipIdleWork);
     addWindsStep (windsLeft != nullptr ? windsLeft + chunkOffset : nullptr,
                   windsRight != nullptr ? windsRight + chunkOffset : nullptr, left, right, count);
     echoStep (echo, f, left, right, count, sampleRate, tempo);
-    spaceStep (space, f, left, right, count);
+    spaceStep (space, f, left, right, count, skipIdleWork);
 
     const bool outFinite = outStep (out, f, left, right, count, skipIdleWork);
 
@@ -450,6 +505,7 @@ void TapsStage::prepare (double rate)
     lineLeft.assign (length, 0.0f);
     lineRight.assign (length, 0.0f);
     linesSilent = true;
+    zeroWriteRun = tapsZeroWriteRunCap;
 }
 
 void TapsStage::reset() noexcept
@@ -465,6 +521,7 @@ void TapsStage::reset() noexcept
 
     write = 0;
     toneState[0] = toneState[1] = 0.0f;
+    zeroWriteRun = tapsZeroWriteRunCap;
 }
 
 void TapsStage::recover() noexcept
@@ -472,6 +529,7 @@ void TapsStage::recover() noexcept
     std::fill (lineLeft.begin(), lineLeft.end(), 0.0f);
     std::fill (lineRight.begin(), lineRight.end(), 0.0f);
     toneState[0] = toneState[1] = 0.0f;
+    zeroWriteRun = tapsZeroWriteRunCap;
 
     for (auto& d : delay)
         if (! std::isfinite (d))

@@ -56,6 +56,8 @@ struct TapsStage
     float delay[3] {};                      // smoothed tap delays in samples; 0: not yet set
     float toneState[2] {};                  // the feedback's tone filter on tap 3
     bool linesSilent = true;                // both lines all zero: not written since they were cleared
+    int zeroWriteRun = 0;                   // samples in a row in which both lines took +0 (capped): once
+                                            // a line's length, they hold nothing else
     dsp::KeptCoefficient toneCoefficient;   // TAPS TONE's, kept with it
 
     /** Sizes and clears the lines for the rate. Allocates: call only while audio is stopped. */

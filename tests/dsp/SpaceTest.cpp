@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -395,4 +396,58 @@ TEST (Space, NonFiniteSettingsDoNotStickInTheState)
     const auto after = run (space, Stereo::noise (9600, 4800, 2), settingsFor (SpaceEffect::hall));
     EXPECT_TRUE (after.allFinite());
     EXPECT_GT (after.energy (0, 9600), 1.0);
+}
+
+// The short path at rest must leave output and state exactly as the loop leaves them, and must not
+// start while anything is left to ring: an impulse still in the pre-delay line with every damping
+// state +0, or a damping state that is not +0 over lines that are.
+TEST (Space, LeavingOutTheLoopAtRestChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool impulse;    // one sample of 0.5 in, then silence
+        float dampState; // set on line 3 before the silence, 0: none
+    };
+
+    for (const auto& c : { Case { "an impulse, then silence", true, 0.0f }, Case { "a damping state over +0 lines", false, 0.25f } })
+    {
+        SCOPED_TRACE (c.name);
+        SpaceEffect skipping, looping;
+
+        for (auto* s : { &skipping, &looping })
+        {
+            vyra::spacePrepare (*s, rate);
+            s->tankDamp[3] = c.dampState;
+        }
+
+        SpaceSettings settings;
+        settings.type = SpaceEffect::hall;
+        settings.level = 1.0f;
+        settings.decaySeconds = 0.2f;
+
+        for (int chunk = 0; chunk < 48000 / 16; ++chunk)
+        {
+            float in[16] = {};
+            in[0] = c.impulse && chunk == 0 ? 0.5f : 0.0f;
+            float outs[2][2][16] = {};
+
+            for (int side = 0; side < 2; ++side)
+            {
+                settings.skipAtRest = side == 0;
+                vyra::spaceProcess (side == 0 ? skipping : looping, in, in, outs[side][0], outs[side][1], 16, settings);
+            }
+
+            ASSERT_EQ (0, std::memcmp (outs[0], outs[1], sizeof (outs[0]))) << "chunk " << chunk;
+            ASSERT_EQ (0, std::memcmp (skipping.tankDamp.data(), looping.tankDamp.data(), sizeof (skipping.tankDamp))) << "chunk " << chunk;
+            ASSERT_EQ (skipping.tankWrite, looping.tankWrite);
+            ASSERT_EQ (skipping.lfoPhase, looping.lfoPhase);
+            ASSERT_EQ (skipping.zeroWriteRun, looping.zeroWriteRun);
+        }
+
+        for (size_t k = 0; k < skipping.tankLines.size(); ++k)
+            EXPECT_EQ (0, std::memcmp (skipping.tankLines[k].data(), looping.tankLines[k].data(), sizeof (float) * skipping.tankLines[k].size()));
+
+        EXPECT_EQ (0, std::memcmp (skipping.preDelayLine.data(), looping.preDelayLine.data(), sizeof (float) * skipping.preDelayLine.size()));
+    }
 }

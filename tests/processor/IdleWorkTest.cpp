@@ -49,7 +49,28 @@ struct Scenario
     bool restsInSilence = true;                   // the chain's skipped stages reach rest within the silence
     std::vector<std::pair<int, float>> atSilence; // settings moved as the chord is let go ...
     std::vector<juce::MidiMessage> midiAtSilence; // ... and MIDI sent with the note-offs
+    bool spaceRests = false;                      // SPACE is where its loop is left out once the settings moved at rest
+    bool tapsRests = false;                       // TAPS's tail dies away to where its loop is left out
+    std::vector<std::pair<int, float>> atRest;    // settings moved once the silence is over, for a second of it more
+    double bpmAtRest = 0.0;                       // the host's tempo from then on (0: unchanged)
+    float tapsToneAtRest = 0.0f;                  // put into TAPS's tone filter then (0: left alone)
 };
+
+/** Notes, silence and notes through SPACE of one type, a long tail. */
+Scenario spaceScenario (int type, bool rests = false)
+{
+    static const char* const names[] = { "HALL", "ROOM", "PLATE", "SPRING", "SHIMMER", "CLOUD" };
+    Scenario s { std::string ("SPACE ") + names[type] + ", SIZE and its level moved at rest",
+                 { { pidx::windRow (0, wind::on), 1.0f },
+                   { pidx::spaceOn, 1.0f },
+                   { pidx::spaceType, (float) type },
+                   { pidx::spaceDecay, 4.0f },
+                   { pidx::spaceLevel, 1.0f } } };
+    s.restsInSilence = false;
+    s.spaceRests = rests;
+    s.atRest = { { pidx::spaceSize, 0.9f }, { pidx::spaceLevel, 0.4f } };
+    return s;
+}
 
 std::vector<Scenario> scenarios()
 {
@@ -79,6 +100,56 @@ std::vector<Scenario> scenarios()
           { cc (1, 90) } },
         { "the host playing, THE TALVEN off", { norteOn, { pidx::talvenOn, 0.0f } }, 2, 512, true },
     };
+}
+
+/** SPACE of every type, ECHO, and TAPS with the host playing: the tails die away (or stall short of
+    rest, where the stage must keep looping), then settings move at rest and a note comes. */
+std::vector<Scenario> effectScenarios()
+{
+    std::vector<Scenario> result;
+
+    // After a note SPRING's and SHIMMER's states stall short of zero, as the damping states of the
+    // others can (a few 1e-38 from zero), and ROOM's and CLOUD's tails can leave -0 in their lines:
+    // their loops keep running, and must not be left out.
+    for (int type = 0; type < 6; ++type)
+        result.push_back (spaceScenario (type));
+
+    // A new type starts from +0, where the loop is left out at once.
+    auto moved = spaceScenario (0, true);
+    moved.name = "SPACE HALL moved to ROOM at rest, which starts it from +0";
+    moved.atRest = { { pidx::spaceType, 1.0f } };
+    result.push_back (moved);
+
+    Scenario echo { "ECHO fed back, TAPE, its time moved at rest",
+                    { { pidx::windRow (0, wind::on), 1.0f }, { pidx::echoOn, 1.0f }, { pidx::echoFeedback, 0.9f }, { pidx::echoLevel, 1.0f } } };
+    echo.restsInSilence = false;
+    echo.atRest = { { pidx::echoTime, 3.0f }, { pidx::echoFeedback, 0.3f } };
+    result.push_back (echo);
+
+    // TAPS's 8-second lines take 8 seconds of +0 after the tail has died away; its tone filter
+    // stalls a few 1e-38 from zero.
+    Scenario taps { "TAPS fed back with the host playing, its times, feedback, tone and tempo moved at rest",
+                    { { pidx::windRow (0, wind::on), 1.0f }, { pidx::tapsOn, 1.0f }, { pidx::tap3Time, 0.0f }, { pidx::tapsFeedback, 0.05f }, { pidx::tap3Level, 1.0f } },
+                    2,
+                    512,
+                    true,
+                    20.0 };
+    taps.tapsRests = true;
+    taps.atRest = { { pidx::tap1Time, 2.0f }, { pidx::tap3Time, 5.0f }, { pidx::tapsFeedback, 0.8f }, { pidx::tapsTone, 900.0f } };
+    taps.bpmAtRest = 97.0;
+    taps.tapsToneAtRest = 3.0e-38f; // stalled at TAPS TONE 900 Hz, but fed back at 0.8 it reaches the lines
+    result.push_back (taps);
+
+    // Without feedback the tone filter stalls a few 1e-38 from zero for good, and TAPS still rests.
+    auto unfed = taps;
+    unfed.name = "TAPS without feedback, its tone filter stalled, TAPS TONE moved at rest";
+    unfed.settings[3].second = 0.0f;
+    unfed.atRest = { { pidx::tapsTone, 2000.0f } };
+    unfed.bpmAtRest = 0.0;
+    unfed.tapsToneAtRest = 0.25f;
+    result.push_back (unfed);
+
+    return result;
 }
 
 /** One processor of the pair, with what the editor would read of it. */
@@ -158,6 +229,71 @@ void expectAlike (Side& a, Side& b, const std::string& where)
     ASSERT_EQ (0, std::memcmp (a.processor->windsBus.scope.data(), b.processor->windsBus.scope.data(), sizeof (a.processor->windsBus.scope)));
 }
 
+/** The states of SPACE, ECHO and TAPS that carry on into the next sound; their lines only when
+    asked, as comparing 3 MB a block would take long. */
+void expectEffectsAlike (const CoreEngine& e, const CoreEngine& f, bool withLines)
+{
+    const auto& x = e.space.effect;
+    const auto& y = f.space.effect;
+    ASSERT_EQ (x.preDelayWrite, y.preDelayWrite);
+    ASSERT_EQ (x.diffuserWrite, y.diffuserWrite);
+    ASSERT_EQ (x.tankWrite, y.tankWrite);
+    ASSERT_EQ (0, std::memcmp (x.tankDamp.data(), y.tankDamp.data(), sizeof (x.tankDamp)));
+    ASSERT_EQ (x.lfoPhase, y.lfoPhase);
+    ASSERT_EQ (std::bit_cast<std::uint32_t> (x.sizeSmoothed), std::bit_cast<std::uint32_t> (y.sizeSmoothed));
+    ASSERT_EQ (std::bit_cast<std::uint32_t> (x.lastMid), std::bit_cast<std::uint32_t> (y.lastMid));
+    ASSERT_EQ (std::bit_cast<std::uint32_t> (x.shimmerOut), std::bit_cast<std::uint32_t> (y.shimmerOut));
+    ASSERT_EQ (x.zeroWriteRun, y.zeroWriteRun);
+    ASSERT_EQ (x.lastType, y.lastType);
+
+    const auto& p = e.taps;
+    const auto& q = f.taps;
+    ASSERT_EQ (p.write, q.write);
+    ASSERT_EQ (0, std::memcmp (p.delay, q.delay, sizeof (p.delay)));
+    ASSERT_EQ (0, std::memcmp (p.toneState, q.toneState, sizeof (p.toneState)));
+    ASSERT_EQ (p.zeroWriteRun, q.zeroWriteRun);
+
+    ASSERT_EQ (e.echo.effect.writePosition, f.echo.effect.writePosition);
+    ASSERT_EQ (e.echo.effect.smoothedDelay, f.echo.effect.smoothedDelay);
+
+    if (! withLines)
+        return;
+
+    const auto sameLine = [] (const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && std::memcmp (a.data(), b.data(), sizeof (float) * a.size()) == 0;
+    };
+
+    ASSERT_TRUE (sameLine (x.preDelayLine, y.preDelayLine));
+    ASSERT_TRUE (sameLine (x.shimmerLine, y.shimmerLine));
+
+    for (size_t d = 0; d < x.diffuserLines.size(); ++d)
+        ASSERT_TRUE (sameLine (x.diffuserLines[d], y.diffuserLines[d])) << "diffuser " << d;
+
+    for (size_t k = 0; k < x.tankLines.size(); ++k)
+        ASSERT_TRUE (sameLine (x.tankLines[k], y.tankLines[k])) << "tank line " << k;
+
+    ASSERT_TRUE (sameLine (p.lineLeft, q.lineLeft));
+    ASSERT_TRUE (sameLine (p.lineRight, q.lineRight));
+    ASSERT_TRUE (sameLine (e.echo.effect.lineLeft, f.echo.effect.lineLeft));
+    ASSERT_TRUE (sameLine (e.echo.effect.lineRight, f.echo.effect.lineRight));
+}
+
+/** TAPS's state after the silence, SPACE's after the settings moved at rest, are where their
+    loops are left out. */
+void expectEffectsAtRest (const Scenario& scenario, const CoreEngine& e, bool afterMove)
+{
+    if (afterMove && scenario.spaceRests)
+    {
+        EXPECT_GE (e.space.effect.zeroWriteRun, e.space.effect.longestLine);
+
+        for (const float damp : e.space.effect.tankDamp)
+            EXPECT_EQ (0u, std::bit_cast<std::uint32_t> (damp));
+    }
+
+    if (! afterMove && scenario.tapsRests)
+        EXPECT_GE (e.taps.zeroWriteRun, (int) e.taps.lineLeft.size());
+}
+
 /** The chain stages and the bus that skip work at rest are there: the silence reached them. */
 void expectAtRest (const VyraCorvessaProcessor& p)
 {
@@ -173,6 +309,107 @@ void expectAtRest (const VyraCorvessaProcessor& p)
 }
 } // namespace
 
+namespace
+{
+void playThrough (const Scenario& scenario)
+{
+    Side skipping (true), working (false);
+    TestPlayHead head;
+    head.playing = scenario.hostPlays;
+
+    for (auto* side : { &skipping, &working })
+    {
+        for (const auto& [index, value] : scenario.settings)
+            side->set (index, value);
+
+        side->processor->setPlayHead (&head);
+        side->processor->prepareToPlay (48000.0, scenario.blockSize);
+    }
+
+    const double rate = 48000.0;
+    const auto blocksOf = [&] (double seconds) { return (int) (seconds * rate / scenario.blockSize) + 1; };
+    const int chordBlocks = blocksOf (0.3);
+    const int silentBlocks = blocksOf (scenario.silentSeconds);
+    int block = 0;
+
+    // A chord, let go, the silence, then one note struck and let go: the skips must start only
+    // once everything they leave out is at rest, and must stop in the block the note starts in.
+    const auto run = [&] (int blocks, const std::vector<juce::MidiMessage>& atStart, const char* part) {
+        for (int b = 0; b < blocks; ++b, ++block)
+        {
+            for (auto* side : { &skipping, &working })
+            {
+                juce::MidiBuffer midi;
+
+                if (b == 0)
+                    for (const auto& message : atStart)
+                        midi.addEvent (message, scenario.blockSize / 3);
+
+                side->buffer.setSize (scenario.channels, scenario.blockSize, false, false, true);
+                side->buffer.clear();
+                side->processor->processBlock (side->buffer, midi);
+            }
+
+            head.ppq += scenario.blockSize / rate * head.bpm / 60.0;
+            const auto where = std::string (part) + ", block " + std::to_string (block);
+            expectAlike (skipping, working, where);
+            expectEffectsAlike (skipping.processor->engine, working.processor->engine, b + 1 == blocks);
+
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    };
+    const auto notes = [] (std::initializer_list<int> keys, bool on) {
+        std::vector<juce::MidiMessage> messages;
+        for (const int key : keys)
+            messages.push_back (on ? juce::MidiMessage::noteOn (1, key, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, key));
+        return messages;
+    };
+
+    run (chordBlocks, notes ({ 48, 55, 60, 64 }, true), "chord");
+
+    // The chord sounded, from the winds too: the skips had something to come to rest from.
+    EXPECT_GT (skipping.buffer.getMagnitude (0, scenario.blockSize), 0.0f);
+    EXPECT_GT (skipping.winds.voices[0], 0);
+
+    for (auto* side : { &skipping, &working })
+        for (const auto& [index, value] : scenario.atSilence)
+            side->set (index, value);
+
+    auto letGo = notes ({ 48, 55, 60, 64 }, false);
+    letGo.insert (letGo.end(), scenario.midiAtSilence.begin(), scenario.midiAtSilence.end());
+    run (silentBlocks, letGo, "silence");
+
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    if (scenario.restsInSilence)
+        expectAtRest (*skipping.processor);
+
+    expectEffectsAtRest (scenario, skipping.processor->engine, false);
+
+    if (! scenario.atRest.empty() || scenario.bpmAtRest > 0.0)
+    {
+        for (auto* side : { &skipping, &working })
+            for (const auto& [index, value] : scenario.atRest)
+                side->set (index, value);
+
+        if (scenario.bpmAtRest > 0.0)
+            head.bpm = scenario.bpmAtRest;
+
+        // A tone filter that still moves, or whose feedback reaches the lines, must end the rest.
+        if (scenario.tapsToneAtRest != 0.0f)
+            for (auto* side : { &skipping, &working })
+                side->processor->engine.taps.toneState[0] = scenario.tapsToneAtRest;
+
+        run (blocksOf (1.0), {}, "moved at rest");
+    }
+
+    run (blocksOf (0.2), notes ({ 67 }, true), "struck again");
+    run (blocksOf (0.5), notes ({ 67 }, false), "let go again");
+}
+} // namespace
+
 TEST (IdleWork, SkippingItChangesNothingThroughNotesSilenceAndNotesAgain)
 {
     const ScopedTestHome home;
@@ -180,79 +417,21 @@ TEST (IdleWork, SkippingItChangesNothingThroughNotesSilenceAndNotesAgain)
     for (const auto& scenario : scenarios())
     {
         SCOPED_TRACE (scenario.name);
-        Side skipping (true), working (false);
-        TestPlayHead head;
-        head.playing = scenario.hostPlays;
-
-        for (auto* side : { &skipping, &working })
-        {
-            for (const auto& [index, value] : scenario.settings)
-                side->set (index, value);
-
-            side->processor->setPlayHead (&head);
-            side->processor->prepareToPlay (48000.0, scenario.blockSize);
-        }
-
-        const double rate = 48000.0;
-        const auto blocksOf = [&] (double seconds) { return (int) (seconds * rate / scenario.blockSize) + 1; };
-        const int chordBlocks = blocksOf (0.3);
-        const int silentBlocks = blocksOf (scenario.silentSeconds);
-        int block = 0;
-
-        // A chord, let go, the silence, then one note struck and let go: the skips must start only
-        // once everything they leave out is at rest, and must stop in the block the note starts in.
-        const auto run = [&] (int blocks, const std::vector<juce::MidiMessage>& atStart, const char* part) {
-            for (int b = 0; b < blocks; ++b, ++block)
-            {
-                for (auto* side : { &skipping, &working })
-                {
-                    juce::MidiBuffer midi;
-
-                    if (b == 0)
-                        for (const auto& message : atStart)
-                            midi.addEvent (message, scenario.blockSize / 3);
-
-                    side->buffer.setSize (scenario.channels, scenario.blockSize, false, false, true);
-                    side->buffer.clear();
-                    side->processor->processBlock (side->buffer, midi);
-                }
-
-                head.ppq += scenario.blockSize / rate * head.bpm / 60.0;
-                expectAlike (skipping, working, std::string (part) + ", block " + std::to_string (block));
-
-                if (::testing::Test::HasFatalFailure())
-                    return;
-            }
-        };
-        const auto notes = [] (std::initializer_list<int> keys, bool on) {
-            std::vector<juce::MidiMessage> messages;
-            for (const int key : keys)
-                messages.push_back (on ? juce::MidiMessage::noteOn (1, key, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, key));
-            return messages;
-        };
-
-        run (chordBlocks, notes ({ 48, 55, 60, 64 }, true), "chord");
-
-        // The chord sounded, from the winds too: the skips had something to come to rest from.
-        EXPECT_GT (skipping.buffer.getMagnitude (0, scenario.blockSize), 0.0f);
-        EXPECT_GT (skipping.winds.voices[0], 0);
-
-        for (auto* side : { &skipping, &working })
-            for (const auto& [index, value] : scenario.atSilence)
-                side->set (index, value);
-
-        auto letGo = notes ({ 48, 55, 60, 64 }, false);
-        letGo.insert (letGo.end(), scenario.midiAtSilence.begin(), scenario.midiAtSilence.end());
-        run (silentBlocks, letGo, "silence");
+        playThrough (scenario);
 
         if (::testing::Test::HasFatalFailure())
             return;
+    }
+}
 
-        if (scenario.restsInSilence)
-            expectAtRest (*skipping.processor);
+TEST (IdleWork, SpaceAndTapsLeaveOutTheirLoopsAtRestAndChangeNothing)
+{
+    const ScopedTestHome home;
 
-        run (blocksOf (0.2), notes ({ 67 }, true), "struck again");
-        run (blocksOf (0.5), notes ({ 67 }, false), "let go again");
+    for (const auto& scenario : effectScenarios())
+    {
+        SCOPED_TRACE (scenario.name);
+        playThrough (scenario);
 
         if (::testing::Test::HasFatalFailure())
             return;
