@@ -56,16 +56,25 @@ struct Scenario
     float tapsToneAtRest = 0.0f;                  // put into TAPS's tone filter then (0: left alone)
 };
 
+/** A scenario of the fresh sound with `settings`, the other fields at their defaults. */
+Scenario named (std::string name, std::vector<std::pair<int, float>> settings)
+{
+    Scenario s;
+    s.name = std::move (name);
+    s.settings = std::move (settings);
+    return s;
+}
+
 /** Notes, silence and notes through SPACE of one type, a long tail. */
 Scenario spaceScenario (int type, bool rests = false)
 {
     static const char* const names[] = { "HALL", "ROOM", "PLATE", "SPRING", "SHIMMER", "CLOUD" };
-    Scenario s { std::string ("SPACE ") + names[type] + ", SIZE and its level moved at rest",
-                 { { pidx::windRow (0, wind::on), 1.0f },
-                   { pidx::spaceOn, 1.0f },
-                   { pidx::spaceType, (float) type },
-                   { pidx::spaceDecay, 4.0f },
-                   { pidx::spaceLevel, 1.0f } } };
+    auto s = named (std::string ("SPACE ") + names[type] + ", SIZE and its level moved at rest",
+                    { { pidx::windRow (0, wind::on), 1.0f },
+                      { pidx::spaceOn, 1.0f },
+                      { pidx::spaceType, (float) type },
+                      { pidx::spaceDecay, 4.0f },
+                      { pidx::spaceLevel, 1.0f } });
     s.restsInSilence = false;
     s.spaceRests = rests;
     s.atRest = { { pidx::spaceSize, 0.9f }, { pidx::spaceLevel, 0.4f } };
@@ -77,29 +86,33 @@ std::vector<Scenario> scenarios()
     const std::pair<int, float> norteOn { pidx::windRow (0, wind::on), 1.0f };
     const auto cc = [] (int number, int value) { return juce::MidiMessage::controllerEvent (1, number, value); };
 
-    return {
-        { "the fresh sound with NORTE on", { norteOn } },
-        { "a long SPACE and a fed-back ECHO",
-          { norteOn, { pidx::spaceOn, 1.0f }, { pidx::spaceDecay, 30.0f }, { pidx::spaceLevel, 1.0f }, { pidx::echoOn, 1.0f }, { pidx::echoFeedback, 0.9f }, { pidx::echoLevel, 1.0f } },
-          2,
-          512,
-          false,
-          4.0,
-          false },
-        // HIGH PASS's states stop at a few 1e-37 after a note, where flushing to zero stalls their
-        // decay: THE TALVEN's chain never comes to rest behind it, and its skips must not start.
-        { "HIGH PASS on, one channel, 100-sample blocks", { norteOn, { pidx::highPass, 300.0f } }, 1, 100, false, 6.0, false },
-        { "a lane on a wind, LFOs, WHEEL, and OUT, THE TALVEN's level and CUTOFF moved as the chord ends",
-          { norteOn, { pidx::laneRow (1, pidx::lane::dest), destinationFrom (pidx::firstWindRow) }, { pidx::laneRow (1, pidx::lane::amount), 0.8f }, { pidx::lfoRow (1, pidx::lfo::on), 1.0f }, { pidx::lfoRow (1, pidx::lfo::depth), 0.7f }, { pidx::output, -7.0f }, { pidx::talvenLevel, 0.35f }, { pidx::wheelDest, destinationFrom (pidx::cutoff) }, { pidx::wheelAmount, 0.5f } },
-          2,
-          512,
-          false,
-          6.0,
-          true,
-          { { pidx::output, -1.0f }, { pidx::talvenLevel, 0.9f }, { pidx::cutoff, 5000.0f } },
-          { cc (1, 90) } },
-        { "the host playing, THE TALVEN off", { norteOn, { pidx::talvenOn, 0.0f } }, 2, 512, true },
-    };
+    std::vector<Scenario> list;
+    list.push_back (named ("the fresh sound with NORTE on", { norteOn }));
+
+    auto tails = named ("a long SPACE and a fed-back ECHO",
+                        { norteOn, { pidx::spaceOn, 1.0f }, { pidx::spaceDecay, 30.0f }, { pidx::spaceLevel, 1.0f }, { pidx::echoOn, 1.0f }, { pidx::echoFeedback, 0.9f }, { pidx::echoLevel, 1.0f } });
+    tails.silentSeconds = 4.0;
+    tails.restsInSilence = false;
+    list.push_back (tails);
+
+    // HIGH PASS's states stop at a few 1e-37 after a note, where flushing to zero stalls their
+    // decay: THE TALVEN's chain never comes to rest behind it, and its skips must not start.
+    auto highPass = named ("HIGH PASS on, one channel, 100-sample blocks", { norteOn, { pidx::highPass, 300.0f } });
+    highPass.channels = 1;
+    highPass.blockSize = 100;
+    highPass.restsInSilence = false;
+    list.push_back (highPass);
+
+    auto moved = named ("a lane on a wind, LFOs, WHEEL, and OUT, THE TALVEN's level and CUTOFF moved as the chord ends",
+                        { norteOn, { pidx::laneRow (1, pidx::lane::dest), destinationFrom (pidx::firstWindRow) }, { pidx::laneRow (1, pidx::lane::amount), 0.8f }, { pidx::lfoRow (1, pidx::lfo::on), 1.0f }, { pidx::lfoRow (1, pidx::lfo::depth), 0.7f }, { pidx::output, -7.0f }, { pidx::talvenLevel, 0.35f }, { pidx::wheelDest, destinationFrom (pidx::cutoff) }, { pidx::wheelAmount, 0.5f } });
+    moved.atSilence = { { pidx::output, -1.0f }, { pidx::talvenLevel, 0.9f }, { pidx::cutoff, 5000.0f } };
+    moved.midiAtSilence = { cc (1, 90) };
+    list.push_back (moved);
+
+    auto hostPlays = named ("the host playing, THE TALVEN off", { norteOn, { pidx::talvenOn, 0.0f } });
+    hostPlays.hostPlays = true;
+    list.push_back (hostPlays);
+    return list;
 }
 
 /** SPACE of every type, ECHO, and TAPS with the host playing: the tails die away (or stall short of
@@ -120,20 +133,18 @@ std::vector<Scenario> effectScenarios()
     moved.atRest = { { pidx::spaceType, 1.0f } };
     result.push_back (moved);
 
-    Scenario echo { "ECHO fed back, TAPE, its time moved at rest",
-                    { { pidx::windRow (0, wind::on), 1.0f }, { pidx::echoOn, 1.0f }, { pidx::echoFeedback, 0.9f }, { pidx::echoLevel, 1.0f } } };
+    auto echo = named ("ECHO fed back, TAPE, its time moved at rest",
+                       { { pidx::windRow (0, wind::on), 1.0f }, { pidx::echoOn, 1.0f }, { pidx::echoFeedback, 0.9f }, { pidx::echoLevel, 1.0f } });
     echo.restsInSilence = false;
     echo.atRest = { { pidx::echoTime, 3.0f }, { pidx::echoFeedback, 0.3f } };
     result.push_back (echo);
 
     // TAPS's 8-second lines take 8 seconds of +0 after the tail has died away; its tone filter
     // stalls a few 1e-38 from zero.
-    Scenario taps { "TAPS fed back with the host playing, its times, feedback, tone and tempo moved at rest",
-                    { { pidx::windRow (0, wind::on), 1.0f }, { pidx::tapsOn, 1.0f }, { pidx::tap3Time, 0.0f }, { pidx::tapsFeedback, 0.05f }, { pidx::tap3Level, 1.0f } },
-                    2,
-                    512,
-                    true,
-                    20.0 };
+    auto taps = named ("TAPS fed back with the host playing, its times, feedback, tone and tempo moved at rest",
+                       { { pidx::windRow (0, wind::on), 1.0f }, { pidx::tapsOn, 1.0f }, { pidx::tap3Time, 0.0f }, { pidx::tapsFeedback, 0.05f }, { pidx::tap3Level, 1.0f } });
+    taps.hostPlays = true;
+    taps.silentSeconds = 20.0;
     taps.tapsRests = true;
     taps.atRest = { { pidx::tap1Time, 2.0f }, { pidx::tap3Time, 5.0f }, { pidx::tapsFeedback, 0.8f }, { pidx::tapsTone, 900.0f } };
     taps.bpmAtRest = 97.0;
@@ -291,7 +302,9 @@ void expectEffectsAtRest (const Scenario& scenario, const CoreEngine& e, bool af
     }
 
     if (! afterMove && scenario.tapsRests)
+    {
         EXPECT_GE (e.taps.zeroWriteRun, (int) e.taps.lineLeft.size());
+    }
 }
 
 /** The chain stages and the bus that skip work at rest are there: the silence reached them. */
