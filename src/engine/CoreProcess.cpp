@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace vyra
 {
@@ -248,11 +249,11 @@ void CoreEngine::renderChunkVoices (const float* frame, int oversampledCount) no
     const auto& shared = modulation.offsets;
     int sounding = 0;
 
-    for (auto& voice : voices)
-    {
-        if (! voicesMayBeActive && skipIdleWork)
-            break;
+    // While no voice can be active there is nothing to scan.
+    const auto scanned = voicesMayBeActive || ! skipIdleWork ? std::span<CoreVoice> (voices) : std::span<CoreVoice> {};
 
+    for (auto& voice : scanned)
+    {
         if (! voice.active)
             continue;
 

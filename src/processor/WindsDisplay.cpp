@@ -3,6 +3,7 @@
 #include "dsp/Truncation.h"
 
 #include <algorithm>
+#include <span>
 
 namespace vyra
 {
@@ -30,13 +31,12 @@ void fillWindsDisplay (WindsDisplay& display, tessarin::WindsEngine& winds, cons
     std::array<const WindVoice*, numWinds> newestOfWind {};
     std::array<int, numWinds> activeOfWind {}; // what winds.activeVoices (w) counts, in this one pass
 
-    const bool voicesToScan = winds.voicesMayBeActive || ! winds.skipIdleWork;
+    // While no voice can be active there is nothing to scan.
+    const auto scanned = winds.voicesMayBeActive || ! winds.skipIdleWork ? std::span<const WindVoice> (winds.voices)
+                                                                         : std::span<const WindVoice> {};
 
-    for (const auto& voice : winds.voices)
+    for (const auto& voice : scanned)
     {
-        if (! voicesToScan)
-            break;
-
         if (! voice.active)
             continue;
 
