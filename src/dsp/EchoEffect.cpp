@@ -65,7 +65,8 @@ double behind (int writePosition, double d, int n) noexcept
     while (p < 0.0)
         p += n;
 
-    return p;
+    // A position a hair before the start wraps to n itself in rounding: that is the start.
+    return p < n ? p : p - n;
 }
 } // namespace
 

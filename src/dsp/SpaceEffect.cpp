@@ -92,7 +92,8 @@ double wrapBack (double p, int n) noexcept
     while (p < 0.0)
         p += n;
 
-    return p;
+    // A position a hair before the start wraps to n itself in rounding: that is the start.
+    return p < n ? p : p - n;
 }
 /** The mono input the loop takes at sample i. */
 float monoInput (const float* dryLeft, const float* dryRight, int i) noexcept
@@ -394,6 +395,7 @@ void spaceProcess (SpaceEffect& s,
             // d lies inside the line, so one wrap brings the read position into it.
             auto p = tankWrite[k] - lineDelay[k];
             p = p < 0.0 ? p + lineLength[k] : p;
+            p = p < lineLength[k] ? p : p - lineLength[k]; // a hair before the start rounds to the end
 
             const float r = readLinear (tankLines[k], lineLength[k], p);
             tankDamp[k] += (r - tankDamp[k]) * damp;

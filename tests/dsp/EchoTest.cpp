@@ -410,3 +410,23 @@ TEST (Echo, NonFiniteSettingsDoNotStickInTheState)
     EXPECT_GT (out.peak (0, 48000, false), 0.5f);
     EXPECT_TRUE (out.allFinite());
 }
+
+// A delay a hair longer than the write position puts the read a hair before the line's start,
+// which in rounding wraps to the line's length itself: the read must take the start, not the
+// float past the line's end.
+TEST (Echo, AReadAHairBeforeTheStartOfTheLineTakesTheStart)
+{
+    for (int type : { EchoEffect::tape, EchoEffect::digital })
+    {
+        auto echo = prepared (type);
+        echo.lineLeft[0] = echo.lineRight[0] = 0.75f;
+        echo.writePosition = 1000;
+        auto settings = plain (type, 1000.0 + 1.0e-12);
+        echo.smoothedDelay = settings.delay;
+
+        float silence[1] = {}, left[1] = {}, right[1] = {};
+        vyra::echoProcess (echo, silence, silence, left, right, 1, settings);
+        EXPECT_EQ (left[0], 0.75f) << "type " << type;
+        EXPECT_EQ (right[0], 0.75f) << "type " << type;
+    }
+}
