@@ -2,9 +2,12 @@
 
 #include "dsp/SampleGuard.h"
 #include "dsp/Shapers.h"
+#include "dsp/SilenceTests.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace vyra
@@ -13,11 +16,14 @@ namespace vyra
 namespace
 {
 constexpr double twoPi = 2.0 * std::numbers::pi;
+constexpr int quietRunCap = 1 << 30; // longer than any line; keeps the count from overflowing
 
 /** Zeroes both lines unless nothing was written to them since they were last zeroed: clearing
     4 seconds of line is the largest cost of a reset or a change of type. */
 void clearLines (EchoEffect& echo) noexcept
 {
+    echo.quietWriteRun = quietRunCap;
+
     if (echo.linesSilent)
         return;
 
@@ -57,6 +63,34 @@ void readCatmullRom (const float* lineL, const float* lineR, int n, double p, fl
     right = read (lineR);
 }
 
+/** The effect is at rest on this call's silence: the lines hold nothing above the tail floor
+    (they took values within it for their whole length), every filter state lies within it and
+    both inputs are zeros. States within the floor are then ended at +0. From there each read is
+    +0 (a line holding only +0; within the floor, what is left is below anything audible), so
+    every state, write and wet sample stays +0, whatever the wobble, the glide or the type. */
+bool restsOnSilence (EchoEffect& echo, const float* dryLeft, const float* dryRight, int count) noexcept
+{
+    if (echo.quietWriteRun < (int) echo.lineLeft.size())
+        return false;
+
+    if ((dryLeft != nullptr && ! dsp::allZero (dryLeft, count)) || (dryRight != nullptr && ! dsp::allZero (dryRight, count)))
+        return false;
+
+    std::uint32_t bits = 0;
+
+    for (int c = 0; c < 2; ++c)
+        bits |= std::bit_cast<std::uint32_t> (echo.toneState[c]) | std::bit_cast<std::uint32_t> (echo.highPassState[c])
+                | std::bit_cast<std::uint32_t> (echo.toneState2[c]);
+
+    if (! dsp::withinTailFloor (bits))
+        return false;
+
+    for (int c = 0; c < 2; ++c)
+        echo.toneState[c] = echo.highPassState[c] = echo.toneState2[c] = 0.0f;
+
+    return true;
+}
+
 // Position d samples behind the write position, wrapped into the line.
 double behind (int writePosition, double d, int n) noexcept
 {
@@ -77,6 +111,7 @@ void echoPrepare (EchoEffect& echo, double sampleRate)
     echo.lineLeft.assign (length, 0.0f);
     echo.lineRight.assign (length, 0.0f);
     echo.linesSilent = true;
+    echo.quietWriteRun = quietRunCap;
     clearState (echo);
 }
 
@@ -106,8 +141,6 @@ void echoProcess (EchoEffect& echo,
         clearLines (echo);
         clearState (echo);
     }
-
-    echo.linesSilent = false;
 
     const int n = (int) echo.lineLeft.size();
     const double rate = echo.rate;
@@ -154,8 +187,38 @@ void echoProcess (EchoEffect& echo,
     const bool hardClip = isDigital && feedback <= 1.0f;
     const float level = std::isfinite (settings.level) ? settings.level : 0.0f;
 
+    if (restsOnSilence (echo, dryLeft, dryRight, count))
+    {
+        // What the loop does at rest: the glide, the reverse grains' phase and the wobble move
+        // on sample by sample as there, the outputs take level x +0 and the write position the
+        // call's length.
+        for (int i = 0; i < count; ++i)
+        {
+            echo.smoothedDelay += (target - echo.smoothedDelay) * smoothing;
+
+            if (isReverse)
+            {
+                const double next = echo.reversePhase + 1.0 / std::max (echo.smoothedDelay, 64.0);
+                echo.reversePhase = next - std::floor (next);
+            }
+
+            echo.wobblePhase[0] += slowStep;
+            echo.wobblePhase[0] -= std::floor (echo.wobblePhase[0]);
+            echo.wobblePhase[1] += fastStep;
+            echo.wobblePhase[1] -= std::floor (echo.wobblePhase[1]);
+            left[i] += 0.0f * level;
+            right[i] += 0.0f * level;
+        }
+
+        echo.writePosition += count % n;
+        echo.writePosition -= echo.writePosition >= n ? n : 0;
+        return;
+    }
+
+    echo.linesSilent = false;
     float* lineL = echo.lineLeft.data();
     float* lineR = echo.lineRight.data();
+    int quietWriteRun = echo.quietWriteRun;
 
     for (int i = 0; i < count; ++i)
     {
@@ -225,16 +288,13 @@ void echoProcess (EchoEffect& echo,
         const float inL = dryLeft != nullptr ? finiteOrZero (dryLeft[i]) : 0.0f;
         const float inR = dryRight != nullptr ? finiteOrZero (dryRight[i]) : 0.0f;
 
-        if (settings.monoInput)
-        {
-            lineL[echo.writePosition] = (inL + inR) * 0.5f + fb[1];
-            lineR[echo.writePosition] = fb[0];
-        }
-        else
-        {
-            lineL[echo.writePosition] = inL + fb[0];
-            lineR[echo.writePosition] = inR + fb[1];
-        }
+        const float writeL = settings.monoInput ? (inL + inR) * 0.5f + fb[1] : inL + fb[0];
+        const float writeR = settings.monoInput ? fb[0] : inR + fb[1];
+        lineL[echo.writePosition] = writeL;
+        lineR[echo.writePosition] = writeR;
+        quietWriteRun = dsp::withinTailFloor (std::bit_cast<std::uint32_t> (writeL) | std::bit_cast<std::uint32_t> (writeR))
+                            ? std::min (quietWriteRun + 1, quietRunCap)
+                            : 0;
 
         if (++echo.writePosition == n)
             echo.writePosition = 0;
@@ -244,6 +304,8 @@ void echoProcess (EchoEffect& echo,
         left[i] += wetL * level;
         right[i] += wetR * level;
     }
+
+    echo.quietWriteRun = quietWriteRun;
 }
 
 } // namespace vyra

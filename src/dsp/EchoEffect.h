@@ -44,6 +44,8 @@ struct EchoEffect
     double reversePhase = 0.0;
     int lastType = 0;
     bool linesSilent = true; // both lines all zero: not written since they were cleared
+    int quietWriteRun = 0;   // samples in a row in which both lines took values within the tail
+                             // floor (capped): once as long as the lines, they hold nothing above it
 
     /** The filters' and the delay glide's coefficients, kept with the rate and what they follow. */
     struct Coefficients
@@ -63,7 +65,10 @@ void echoPrepare (EchoEffect& echo, double sampleRate);
 void echoReset (EchoEffect& echo) noexcept;
 
 /** Adds the wet echo of the dry inputs (either may be null: silence) to left and right (in place)
-    for count samples, and advances the effect. Does nothing when never prepared. */
+    for count samples, and advances the effect. Does nothing when never prepared. A tail that has
+    died away within dsp::tailFloor on silent input ends: its states go to +0 and, while the input
+    stays silent, the effect only moves its positions, phases and delay glide on (which is all
+    its loop would change of lines and states at +0). */
 void echoProcess (EchoEffect& echo,
                   const float* dryLeft,
                   const float* dryRight,

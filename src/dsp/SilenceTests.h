@@ -11,6 +11,23 @@
 namespace vyra::dsp
 {
 
+/** How near zero a tail may die away before a stage ends it at +0: -200 dB, far below anything a
+    converter can play. Flushing denormals to zero stalls a decaying recursion a few 1e-38 from
+    zero, so without an end a stage that has played would never come to rest. */
+inline constexpr float tailFloor = 1.0e-10f;
+
+/** The magnitude's bits of x within the floor: |x| <= tailFloor (false for a NaN). Also true of
+    the or'ed bits of several values, each of which is then within it. */
+inline bool withinTailFloor (std::uint32_t bits) noexcept
+{
+    return (bits & 0x7fffffffu) <= std::bit_cast<std::uint32_t> (tailFloor);
+}
+
+inline bool withinTailFloor (float x) noexcept
+{
+    return withinTailFloor (std::bit_cast<std::uint32_t> (x));
+}
+
 /** True for +0 only (not -0, not a denormal). */
 inline bool isPositiveZero (float x) noexcept
 {

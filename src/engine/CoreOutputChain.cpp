@@ -29,6 +29,7 @@ namespace vyra
 using dsp::allZero;
 using dsp::choiceIn;
 using dsp::isPositiveZero;
+using dsp::withinTailFloor;
 using enginemath::isOn;
 
 namespace
@@ -80,10 +81,23 @@ bool highPassAtRestOnSilence (const HighPassStage& s, const float* l, const floa
            && isPositiveZero (s.right[1]) && allZero (l, count) && allZero (r, count);
 }
 
+/** A tail within the floor on silence ends at +0 (flushing denormals stalls these states a few
+    1e-37 from zero after a note, which would keep every stage after this one from resting). */
+void endHighPassTail (HighPassStage& s, const float* l, const float* r, int count) noexcept
+{
+    const auto bits = [] (float x) { return std::bit_cast<std::uint32_t> (x); };
+    const auto states = bits (s.left[0]) | bits (s.left[1]) | bits (s.right[0]) | bits (s.right[1]);
+
+    if (states != 0 && withinTailFloor (states) && allZero (l, count) && allZero (r, count))
+        s.left[0] = s.left[1] = s.right[0] = s.right[1] = 0.0f;
+}
+
 void highPassStep (HighPassStage& s, const float* f, float* l, float* r, int count, double rate, bool skipAtRest) noexcept
 {
     if (f[pidx::highPass] <= 21.0f)
         return;
+
+    endHighPassTail (s, l, r, count);
 
     if (skipAtRest && highPassAtRestOnSilence (s, l, r, count))
         return;

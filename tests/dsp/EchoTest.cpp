@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
+
+#include <xmmintrin.h>
 
 using vyra::EchoEffect;
 using vyra::EchoSettings;
@@ -411,6 +414,102 @@ TEST (Echo, NonFiniteSettingsDoNotStickInTheState)
     EXPECT_TRUE (out.allFinite());
 }
 
+// A silent ECHO rests: on lines that took nothing but +0 its loop would change only positions,
+// phases and the delay glide, which is all the resting path moves, so a fresh ECHO rests bit for
+// bit as it loops (through a glide, the wobble, ping-pong and every type), and a sound after the
+// rest plays as after the loop. A tail that dies away within the floor (-200 dB; flushing
+// denormals stalls its filters short of zero) ends there: the output stays within reach of the
+// loop's, and a sound after it plays as after the loop, within the same reach.
+TEST (Echo, ASilentEchoRestsAndATailWithinTheFloorEnds)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        float wobble;
+        bool mono;
+        double delaySeconds;
+        float feedback;
+        float toneState = 0.0f; // BUCKET's second tone pole set over +0 lines before the first silence
+    };
+
+    const Case cases[] = {
+        { "TAPE, wobbling", EchoEffect::tape, 0.6f, false, 0.2, 0.5f },
+        { "DIGITAL, ping-pong", EchoEffect::digital, 0.0f, true, 0.2, 0.5f },
+        { "BUCKET, wobbling", EchoEffect::bucket, 0.6f, false, 0.2, 0.5f },
+        { "REVERSE", EchoEffect::reverse, 0.0f, false, 0.2, 0.5f },
+        { "DIGITAL, one echo 3.9 s later", EchoEffect::digital, 0.0f, false, 3.9, 0.0f },
+        { "BUCKET, a tone state over +0 lines", EchoEffect::bucket, 0.0f, false, 0.2, 0.5f, 0.5f },
+    };
+
+    // The chain runs with denormals flushed to zero, as every audio callback does.
+    const unsigned csr = _mm_getcsr();
+    _mm_setcsr (csr | 0x8040u); // flush to zero, denormals are zero
+
+    constexpr int chunk = 64;
+    std::minstd_rand rng (11);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto resting = prepared (c.type), looping = prepared (c.type);
+        resting.toneState2[0] = looping.toneState2[0] = c.toneState;
+        auto settings = plain (c.type, c.delaySeconds * rate);
+        settings.feedback = c.feedback;
+        settings.wobble = c.wobble;
+        settings.monoInput = c.mono;
+
+        float largestDifference = 0.0f;
+        bool exact = true; // up to the first tail's end the two must agree bit for bit
+
+        // a tenth of a second of noise (or none), then seconds of silence; the delay moved at the start
+        const auto play = [&] (bool burst, double silentSeconds, double delay) {
+            settings.delay = delay;
+            const int chunks = (int) ((silentSeconds + 0.1) * rate) / chunk;
+
+            for (int k = 0; k < chunks; ++k)
+            {
+                float in[2][chunk] = {};
+                for (int i = 0; i < chunk && burst && k * chunk < (int) (0.1 * rate); ++i)
+                    in[0][i] = noise (rng), in[1][i] = noise (rng);
+
+                float out[2][2][chunk] = {};
+                looping.quietWriteRun = 0; // never rests
+                vyra::echoProcess (resting, in[0], in[1], out[0][0], out[0][1], chunk, settings);
+                vyra::echoProcess (looping, in[0], in[1], out[1][0], out[1][1], chunk, settings);
+
+                const bool statesDiffer = resting.toneState[0] != looping.toneState[0] || resting.highPassState[1] != looping.highPassState[1];
+                exact = exact && ! statesDiffer;
+
+                if (exact)
+                {
+                    ASSERT_EQ (0, std::memcmp (out[0], out[1], sizeof (out[0]))) << "chunk " << k;
+                    ASSERT_EQ (resting.writePosition, looping.writePosition);
+                    ASSERT_EQ (resting.smoothedDelay, looping.smoothedDelay);
+                    ASSERT_EQ (resting.reversePhase, looping.reversePhase);
+                    ASSERT_EQ (resting.wobblePhase[0], looping.wobblePhase[0]);
+                    ASSERT_EQ (resting.wobblePhase[1], looping.wobblePhase[1]);
+                }
+
+                for (int side = 0; side < 2; ++side)
+                    for (int i = 0; i < chunk; ++i)
+                        largestDifference = std::max (largestDifference, std::abs (out[0][side][i] - out[1][side][i]));
+            }
+        };
+
+        play (false, 1.5, (c.delaySeconds + 0.1) * rate); // fresh: rests from the start, the glide running
+        EXPECT_TRUE (exact);
+        play (true, 30.0, c.delaySeconds * rate); // the burst's tail dies away and ends
+        EXPECT_EQ (0.0f, std::abs (resting.toneState[0]) + std::abs (resting.highPassState[1]) + std::abs (resting.toneState2[0]));
+        EXPECT_GE (resting.quietWriteRun, (int) resting.lineLeft.size());
+        play (true, c.delaySeconds + 1.0, c.delaySeconds * rate); // a burst after the end plays as after the loop
+        EXPECT_LE (largestDifference, 1.0e-8f);
+    }
+
+    _mm_setcsr (csr);
+}
+
 // A delay a hair longer than the write position puts the read a hair before the line's start,
 // which in rounding wraps to the line's length itself: the read must take the start, not the
 // float past the line's end.
@@ -420,6 +519,7 @@ TEST (Echo, AReadAHairBeforeTheStartOfTheLineTakesTheStart)
     {
         auto echo = prepared (type);
         echo.lineLeft[0] = echo.lineRight[0] = 0.75f;
+        echo.quietWriteRun = 0; // the lines hold a sound
         echo.writePosition = 1000;
         auto settings = plain (type, 1000.0 + 1.0e-12);
         echo.smoothedDelay = settings.delay;

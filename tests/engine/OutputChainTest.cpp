@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -494,4 +496,48 @@ TEST (OutputChain, AtRestOnSilenceTheShortPathsLeaveWhatTheFullLoopsLeave)
     }
 }
 
+} // namespace vyra::test
+
+namespace vyra::test
+{
+// Flushing denormals stalls HIGH PASS's states a few 1e-37 from zero after a note, which would
+// keep it, and every stage after it, from ever resting. On silence a tail within the floor
+// (1e-10) ends at +0; above it the filter runs on.
+TEST (OutputChain, HighPassEndsATailWithinTheFloorOnSilence)
+{
+    struct Case
+    {
+        const char* name;
+        float state; // every one of the four states
+        float input; // every sample of the chunk
+        bool ends;
+    };
+
+    const Case cases[] = {
+        { "a stalled tail on silence", 3.0e-37f, 0.0f, true },
+        { "at the floor, -0 in", 1.0e-10f, -0.0f, true },
+        { "just above the floor", 2.0e-10f, 0.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ChainRig rig;
+        rig[pidx::highPass] = 200.0f;
+        auto& hp = rig.engine->highPass;
+        hp.left[0] = hp.left[1] = hp.right[0] = hp.right[1] = c.state;
+        auto l = std::vector<float> (16, c.input), r = l;
+        rig.chain (l, r);
+
+        const auto bits = [] (float x) { return std::bit_cast<std::uint32_t> (x); };
+        const auto states = bits (hp.left[0]) | bits (hp.left[1]) | bits (hp.right[0]) | bits (hp.right[1]);
+        EXPECT_EQ (c.ends, states == 0u);
+
+        if (c.ends)
+        {
+            for (int i = 0; i < 16; ++i)
+                ASSERT_EQ (0.0f, std::abs (l[(size_t) i]) + std::abs (r[(size_t) i])) << i;
+        }
+    }
+}
 } // namespace vyra::test
