@@ -3,12 +3,14 @@
 #include "dsp/PairMath.h"
 #include "dsp/SampleGuard.h"
 #include "dsp/Shapers.h"
+#include "dsp/SilenceTests.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <tuple>
 
 namespace vyra
 {
@@ -60,7 +62,7 @@ void clearState (SpaceEffect& s) noexcept
         s.linesSilent = true;
     }
 
-    s.zeroWriteRun = zeroWriteRunCap;
+    s.zeroWriteRun = s.quietWriteRun = zeroWriteRunCap;
 
     s.preDelayWrite = 0;
 
@@ -125,6 +127,53 @@ bool atRestOnSilence (const SpaceEffect& s, int type, const float* dryLeft, cons
     return bits == 0;
 }
 
+/** The tail has died away below the floor on an input that stays +0: every line took values
+    within it for longer than any line (SHIMMER's included) and every state lies within it. Far
+    below anything a converter can play, but flushing denormals keeps such a tail from ever
+    reaching zero by itself. An input that is not +0 (a stage before that never rests) would only
+    fill the lines again. */
+bool tailBelowFloor (const SpaceEffect& s, const float* dryLeft, const float* dryRight, int count) noexcept
+{
+    if (s.linesSilent || s.quietWriteRun < std::max (s.longestLine, (int) s.shimmerLine.size()))
+        return false;
+
+    std::uint32_t input = 0;
+
+    for (int i = 0; i < count; ++i)
+        input |= bitsOf (monoInput (dryLeft, dryRight, i));
+
+    if (input != 0)
+        return false;
+
+    std::uint32_t any = 0; // the or'ed bits of every state
+    const auto take = [&any] (float x) { any |= bitsOf (x); };
+
+    for (const float x : s.tankDamp)
+        take (x);
+
+    for (size_t st = 0; st < s.springPrevIn.size(); ++st)
+    {
+        take (s.springPrevIn[st]);
+        take (s.springPrevOut[st]);
+    }
+
+    for (const float x : { s.springLow, s.springSlow, s.lastMid, s.shimmerLow, s.shimmerOut })
+        take (x);
+
+    // Already +0 throughout (the lines took +0 for their length): nothing is left to end.
+    const bool atRest = any == 0 && s.zeroWriteRun >= std::max (s.longestLine, (int) s.shimmerLine.size());
+    return dsp::withinTailFloor (any) && ! atRest;
+}
+
+/** Ends a tail below the floor: lines and states to +0, as a reset leaves them, while the
+    positions, the LFO, SHIMMER's phase and SIZE's glide run on as if it had played out. */
+void endTail (SpaceEffect& s) noexcept
+{
+    const auto positions = std::tuple (s.preDelayWrite, s.diffuserWrite, s.tankWrite, s.lfoPhase, s.shimmerWrite, s.shimmerPhase);
+    clearState (s);
+    std::tie (s.preDelayWrite, s.diffuserWrite, s.tankWrite, s.lfoPhase, s.shimmerWrite, s.shimmerPhase) = positions;
+}
+
 /** What the loop does at rest on silence: positions, the LFO's phase and SIZE's glide move on
     sample by sample as the loop moves them, and the outputs take the loop's level x +0. */
 void passAtRest (SpaceEffect& s, float* left, float* right, int count, float targetSize, float cSize, double lfoStep, float level) noexcept
@@ -154,6 +203,7 @@ void passAtRest (SpaceEffect& s, float* left, float* right, int count, float tar
     s.lastMid = 0.0f;
     s.shimmerOut = 0.0f;
     s.zeroWriteRun = std::min (s.zeroWriteRun + count, zeroWriteRunCap);
+    s.quietWriteRun = std::min (s.quietWriteRun + count, zeroWriteRunCap);
 }
 } // namespace
 
@@ -209,6 +259,9 @@ void spaceProcess (SpaceEffect& s,
         s.lastType = type;
         clearState (s);
     }
+
+    if (tailBelowFloor (s, dryLeft, dryRight, count))
+        endTail (s);
 
     s.linesSilent = false;
 
@@ -269,6 +322,7 @@ void spaceProcess (SpaceEffect& s,
     }
 
     int zeroWriteRun = s.zeroWriteRun;
+    int quietWriteRun = s.quietWriteRun;
 
     for (int i = 0; i < count; ++i)
     {
@@ -464,9 +518,13 @@ void spaceProcess (SpaceEffect& s,
         left[i] += level * wetL;
         right[i] += level * wetR;
         zeroWriteRun = written == 0 ? std::min (zeroWriteRun + 1, zeroWriteRunCap) : 0;
+        // The or'ed bits of the writes, within the floor, hold each write within it (a tail gets
+        // there a little later than its largest value does, at no cost per write).
+        quietWriteRun = dsp::withinTailFloor (written) ? std::min (quietWriteRun + 1, zeroWriteRunCap) : 0;
     }
 
     s.zeroWriteRun = zeroWriteRun;
+    s.quietWriteRun = quietWriteRun;
 
     for (int k = 0; k < SpaceEffect::numLines; ++k)
     {

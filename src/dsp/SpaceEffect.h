@@ -67,6 +67,8 @@ struct SpaceEffect
     int zeroWriteRun = 0;    // samples in a row in which every line took +0 (capped): a line whose
                              // whole length took +0 holds nothing else
     int longestLine = 0;     // the longest of the lines a type other than SHIMMER writes
+    int quietWriteRun = 0;   // samples in a row in which every line took a value within the tail
+                             // floor (capped): then a line that long holds nothing above it
 
     /** The smoothing coefficients, which follow from the rate alone: kept between calls. */
     struct Coefficients
@@ -84,7 +86,8 @@ void spacePrepare (SpaceEffect& space, double sampleRate);
 void spaceReset (SpaceEffect& space) noexcept;
 
 /** Adds level x wet of the mono sum of the dry inputs (either may be null: silence) to left and right
-    (in place) for count samples. Does nothing when never prepared. */
+    (in place) for count samples. Does nothing when never prepared. A tail that has died away within
+    dsp::tailFloor on silent input ends: lines and states go to +0, positions and phases run on. */
 void spaceProcess (SpaceEffect& space,
                    const float* dryLeft,
                    const float* dryRight,

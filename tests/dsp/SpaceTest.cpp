@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -449,5 +452,98 @@ TEST (Space, LeavingOutTheLoopAtRestChangesNothing)
             EXPECT_EQ (0, std::memcmp (skipping.tankLines[k].data(), looping.tankLines[k].data(), sizeof (float) * skipping.tankLines[k].size()));
 
         EXPECT_EQ (0, std::memcmp (skipping.preDelayLine.data(), looping.preDelayLine.data(), sizeof (float) * skipping.preDelayLine.size()));
+    }
+}
+
+// Flushing denormals keeps a tail from decaying to zero by itself, so a SPACE that has played
+// would loop on silence for ever. Once every line value and state lies within the floor the
+// tail is cleared to +0: up to then the output is the loop's bit for bit, after it within the
+// floor's reach of it, and the loop is left out from there (but for SPRING and SHIMMER, whose
+// own states keep them looping). A state above the floor, or a line still holding a sound,
+// keeps the tail going.
+TEST (Space, ATailBelowTheFloorEndsAtPlusZero)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        float burst;     // a tenth of a second of noise at this peak, then silence (0: none)
+        float dampState; // set on line 3 before the silence (0: none)
+        float bandState; // SPRING's slow band state, which no line takes (0: none)
+        bool ends;       // the tail ends within the run
+    };
+
+    const Case cases[] = {
+        { "HALL", SpaceEffect::hall, 0.5f, 0.0f, 0.0f, true },
+        { "ROOM", SpaceEffect::room, 0.5f, 0.0f, 0.0f, true },
+        { "PLATE", SpaceEffect::plate, 0.5f, 0.0f, 0.0f, true },
+        { "SPRING", SpaceEffect::spring, 0.5f, 0.0f, 0.0f, true },
+        { "SHIMMER", SpaceEffect::shimmer, 0.5f, 0.0f, 0.0f, true },
+        { "CLOUD", SpaceEffect::cloud, 0.5f, 0.0f, 0.0f, true },
+        { "a damping state over +0 lines", SpaceEffect::hall, 0.0f, 0.25f, 0.0f, true },
+        { "SPRING's band state over +0 lines", SpaceEffect::spring, 0.0f, 0.0f, 0.25f, true },
+        { "a quiet burst through a long decay", SpaceEffect::hall, 1.0e-6f, 0.0f, 0.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto settings = settingsFor (c.type, c.ends ? 0.4f : 20.0f);
+        settings.preDelayMs = 250.0f; // the longest line: it must be passed before the tail can end
+        settings.skipAtRest = true;
+        auto ending = prepared (c.type), looping = prepared (c.type);
+        ending.tankDamp[3] = looping.tankDamp[3] = c.dampState;
+        ending.springSlow = looping.springSlow = c.bandState;
+
+        std::minstd_rand noise (7);
+        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+        int endedAt = -1;
+        float largestDifference = 0.0f;
+        constexpr int chunk = 64;
+        const int chunks = (int) (12.0 * rate) / chunk;
+
+        for (int n = 0; n < chunks; ++n)
+        {
+            float in[chunk] = {};
+            for (int i = 0; i < chunk && c.burst > 0.0f && n * chunk < (int) (0.1 * rate); ++i)
+                in[i] = c.burst * value (noise);
+
+            float outs[2][2][chunk] = {};
+            looping.quietWriteRun = 0; // this one never ends its tail
+            vyra::spaceProcess (ending, in, in, outs[0][0], outs[0][1], chunk, settings);
+            vyra::spaceProcess (looping, in, in, outs[1][0], outs[1][1], chunk, settings);
+
+            if (endedAt < 0)
+            {
+                if (n > 0 && ending.quietWriteRun >= ending.longestLine && ending.tankDamp == std::array<float, SpaceEffect::numLines> {}
+                    && std::all_of (ending.tankLines.begin(), ending.tankLines.end(), [] (const auto& line) {
+                           return std::all_of (line.begin(), line.end(), [] (float x) { return std::bit_cast<std::uint32_t> (x) == 0u; });
+                       }))
+                {
+                    endedAt = n;
+                }
+                else
+                {
+                    ASSERT_EQ (0, std::memcmp (outs[0], outs[1], sizeof (outs[0]))) << "chunk " << n;
+                }
+            }
+
+            for (int side = 0; side < 2; ++side)
+                for (int i = 0; i < chunk; ++i)
+                    largestDifference = std::max (largestDifference, std::abs (outs[0][side][i] - outs[1][side][i]));
+        }
+
+        EXPECT_EQ (c.ends, endedAt >= 0) << "ended at chunk " << endedAt;
+        EXPECT_LE (largestDifference, 1.0e-8f);
+
+        if (c.ends && c.type != SpaceEffect::spring && c.type != SpaceEffect::shimmer)
+        {
+            EXPECT_GE (ending.zeroWriteRun, ending.longestLine) << "the loop is left out once the tail has ended";
+        }
+
+        if (c.ends && c.burst > 0.0f)
+        {
+            EXPECT_GT (endedAt * chunk, (int) (0.35 * rate)) << "a tail cannot end before its longest line has passed";
+        }
     }
 }
