@@ -6,9 +6,9 @@
 // that empties the caches, as the message thread's painting does in a running instrument:
 // what an idle block costs there, in microseconds and in shares of a core.
 //
-//   bench_processor [seconds] [repeats] [idle] [effects]   (default 10 seconds of audio, best of 3
-//                                                 runs; `idle` runs the idle blocks alone, `effects`
-//                                                 idles with SPACE, ECHO and TAPS on)
+//   bench_processor [seconds] [repeats] [idle] [effects|played]   (default 10 seconds of audio,
+//       best of 3 runs; `idle` runs the idle blocks alone; `effects` idles with SPACE, ECHO and
+//       TAPS on; `played` too, with HIGH PASS at 100 Hz, after a chord and 200 s of silence)
 //
 // Other programs share this machine, so each measurement is repeated and the best (least
 // disturbed) run is kept.
@@ -102,19 +102,42 @@ double runProcessor (double rate, int hostBlock, double seconds)
 /** Microseconds per idle block of `hostBlock` samples, each played with cold caches: before
     every block a sweep writes to each cache line of a buffer several times the size of the
     core's own caches, and only the blocks are timed. */
-double runIdleCold (double rate, int hostBlock, double seconds, bool effectsOn)
+double runIdleCold (double rate, int hostBlock, double seconds, bool effectsOn, bool played)
 {
     auto processor = std::make_unique<VyraCorvessaProcessor>();
 
-    if (effectsOn)
+    if (effectsOn || played)
         for (const int index : { vyra::pidx::spaceOn, vyra::pidx::echoOn, vyra::pidx::tapsOn })
             processor->parameters[(size_t) index]->setValueNotifyingHost (1.0f);
+
+    if (played)
+    {
+        auto* highPass = processor->parameters[(size_t) vyra::pidx::highPass];
+        highPass->setValueNotifyingHost (highPass->convertTo0to1 (100.0f));
+    }
 
     processor->prepareToPlay (rate, hostBlock);
 
     juce::AudioBuffer<float> host (2, hostBlock);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
+
+    if (played)
+    {
+        // A chord for half a second, then silence until the tails have died away (untimed).
+        const int releaseBlock = (int) (0.5 * rate / hostBlock);
+        for (int b = 0; b < (int) (200.0 * rate / hostBlock); ++b)
+        {
+            host.clear();
+            midi.clear();
+            for (int n = 0; n < 8 && (b == 0 || b == releaseBlock); ++n)
+                midi.addEvent (b == 0 ? juce::MidiMessage::noteOn (1, 48 + 3 * n, (juce::uint8) 100)
+                                      : juce::MidiMessage::noteOff (1, 48 + 3 * n),
+                               0);
+            processor->processBlock (host, midi);
+        }
+        midi.clear();
+    }
     std::vector<unsigned char> sweep ((size_t) 16 << 20);
 
     const int blocks = (int) (seconds * rate / hostBlock);
@@ -140,6 +163,7 @@ int main (int argc, char** argv)
     const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
     const bool idleOnly = argc > 3 && std::string (argv[3]) == "idle";
     const bool effectsOn = argc > 4 && std::string (argv[4]) == "effects";
+    const bool played = argc > 4 && std::string (argv[4]) == "played";
 
     if (! idleOnly)
     {
@@ -161,9 +185,12 @@ int main (int argc, char** argv)
 
     double idle = 1.0e9;
     for (int r = 0; r < repeats; ++r)
-        idle = std::min (idle, runIdleCold (48000.0, 512, seconds, effectsOn));
+        idle = std::min (idle, runIdleCold (48000.0, 512, seconds, effectsOn, played));
     std::printf ("idle%s, cold caches, 48 kHz / 512: %.1f us per block, %.2f %% of a core\n",
-                 effectsOn ? " with SPACE, ECHO and TAPS on" : "", idle,
+                 effectsOn ? " with SPACE, ECHO and TAPS on"
+                 : played  ? " with HIGH PASS, SPACE, ECHO and TAPS on, 200 s after a chord"
+                           : "",
+                 idle,
                  idle * 1.0e-6 * 48000.0 / 512.0 * 100.0);
     return 0;
 }
