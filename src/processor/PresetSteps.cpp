@@ -126,7 +126,35 @@ std::array<float, pidx::numParams> PresetSteps::currentValues() const
     return values;
 }
 
-void PresetSteps::applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& name)
+namespace
+{
+bool differs (float wanted, float current)
+{
+    return std::abs (wanted - current) > 0.000001f;
+}
+} // namespace
+
+bool PresetSteps::differsFromValues (const std::array<float, pidx::numParams>& values) const
+{
+    const auto current = currentValues();
+
+    for (size_t i = 0; i < values.size(); ++i)
+        if (differs (values[i], current[i]))
+            return true;
+
+    return false;
+}
+
+bool PresetSteps::applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& name)
+{
+    if (! differsFromValues (values))
+        return false;
+
+    beginValuesStep (values, name);
+    return true;
+}
+
+void PresetSteps::beginValuesStep (const std::array<float, pidx::numParams>& values, const juce::String& name)
 {
     flushParameterChanges(); // what came before stays in its own step
     processor.undoManager.beginNewTransaction (name);
@@ -134,7 +162,7 @@ void PresetSteps::applyValuesAsStep (const std::array<float, pidx::numParams>& v
     const auto current = currentValues();
 
     for (size_t i = 0; i < values.size(); ++i)
-        if (std::abs (values[i] - current[i]) > 0.000001f)
+        if (differs (values[i], current[i]))
             setWithinGesture (*processor.parameters[i], values[i]);
 
     flushParameterChanges(); // the changes join this step now, not whichever is open later
@@ -187,7 +215,7 @@ void PresetSteps::loadFactoryPreset (int index)
     const auto oldSlots = variations;
     const int oldIndex = currentVariation;
 
-    applyValuesAsStep (values, makeHistoryStepName ("PRESET  " + preset.name));
+    beginValuesStep (values, makeHistoryStepName ("PRESET  " + preset.name));
 
     processor.setRack (preset.rack);
     addRackStep (oldRack, processor.rack);
@@ -215,7 +243,7 @@ bool PresetSteps::loadPresetFile (const juce::File& file)
     const auto oldHeld = processor.held;
     const auto oldRack = processor.rack;
 
-    applyValuesAsStep (values, makeHistoryStepName ("PRESET  " + name));
+    beginValuesStep (values, makeHistoryStepName ("PRESET  " + name));
 
     processor.setRack (contents->rack.isValid() ? tessarin::readRackTree (contents->rack) : tessarin::resetWindPatches());
     addRackStep (oldRack, processor.rack);
@@ -256,7 +284,7 @@ void PresetSteps::selectVariation (int index)
         newValues[(size_t) i] = target.values[(size_t) i];
 
     const auto oldRack = processor.rack;
-    applyValuesAsStep (newValues, makeHistoryStepName ("VARIATION " + juce::String (index + 1)));
+    beginValuesStep (newValues, makeHistoryStepName ("VARIATION " + juce::String (index + 1)));
 
     processor.setRack (target.rack);
     addRackStep (oldRack, processor.rack);

@@ -44,9 +44,19 @@ class PresetSteps
 public:
     explicit PresetSteps (VyraCorvessaProcessor& owner) noexcept : processor (owner) {}
 
-    /** Opens a transaction named `name` and sets every parameter whose value differs from
-        `values` by more than 0.000001. */
-    void applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& name);
+    /** Sets every parameter whose value differs from `values` by more than 0.000001, as one
+        step named `name`. When none differs nothing happens at all: no transaction is begun, so
+        no name is left pending for a later change that opens none of its own. True when a step
+        was made. */
+    bool applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& name);
+
+    /** Opens a transaction named `name` whether or not a value differs, then sets the values
+        that do: for an operation that records more (a rack, the variations, the held name) into
+        the same step. Call it only when the operation changes something. */
+    void beginValuesStep (const std::array<float, pidx::numParams>& values, const juce::String& name);
+
+    /** Whether any parameter's value differs from `values` by more than 0.000001. */
+    bool differsFromValues (const std::array<float, pidx::numParams>& values) const;
 
     /** Overwrites the entries a preset load keeps: HOLD, TEMPO and MIX LOCK; SPREAD, WIDTH and
         OUT while MIX LOCK is on; the ten VAIVÉN settings. */

@@ -126,7 +126,8 @@ juce::StringArray ShoreSteps::applyReset (const juce::StringArray& groups, int p
         return names;
 
     const auto oldRack = rack;
-    processor.applyValuesAsStep (newValues, makeHistoryStepName ("RESET  " + names.joinIntoString (" ")));
+    // The step is named even when only the rack or the shores change.
+    processor.presetSteps.beginValuesStep (newValues, makeHistoryStepName ("RESET  " + names.joinIntoString (" ")));
     processor.setRack (newRack);
     processor.presetSteps.addRackStep (oldRack, processor.rack);
 

@@ -124,10 +124,11 @@ public:
     void selectVariation (int index) { presetSteps.selectVariation (index); }
     /** Switches HOLD as one undo step. */
     void toggleHold() { presetSteps.toggleHold(); }
-    /** Sets every parameter that differs from `values` as one undo step named `name`. */
-    void applyValuesAsStep (const std::array<float, numParams>& values, const juce::String& name)
+    /** Sets every parameter that differs from `values` as one undo step named `name`; when none
+        differs, no step and no transaction at all. True when a step was made. */
+    bool applyValuesAsStep (const std::array<float, numParams>& values, const juce::String& name)
     {
-        presetSteps.applyValuesAsStep (values, name);
+        return presetSteps.applyValuesAsStep (values, name);
     }
     /** Puts into `values` the current settings a preset load keeps. */
     void keepGlobalsOnPresetLoad (std::array<float, numParams>& values) const

@@ -1,6 +1,6 @@
 // The pad panel's keys: what each writes into "PAD", which close the targets' gesture, which
 // keep or clear the template's name, RESET and RANDOM with their status texts, DRIVE, and the
-// shape and rate pop-ups with the size slider.
+// shape and rate pop-ups with the size slider; a right click presses none of them.
 #include "PadPanelTestRig.h"
 
 using namespace vyra;
@@ -54,6 +54,62 @@ TEST (PadPanelKeys, EachKeyFlipsItsPropertyClosesOrKeepsTheGestureAndTheTemplate
         // Twice flips it back; the keys show it at once.
         c.press (*rig.panel);
         EXPECT_EQ ((bool) rig.property (c.property), before);
+    }
+}
+
+TEST (PadPanelKeys, ARightClickOnAKeyChangesNothingWhereALeftClickActs)
+{
+    PanelRig rig;
+    rig.store ("corners", true); // the corner keys show
+    rig.panel->refreshPadPanel();
+    int closes = 0;
+    rig.panel->onClose = [&closes] { ++closes; };
+    for (int k = 0; k < 4; ++k)
+        rig.setAxis (k, 0.9f);
+    rig.tick();
+
+    // Everything the panel's keys can change, in one line.
+    const auto state = [&] {
+        juce::String s;
+        for (int k = 0; k < 4; ++k)
+            s << rig.axisValue (k) << " ";
+        return s + rig.pad().toXmlString() + " undo " + juce::String (rig.undo.getNumActionsInCurrentTransaction()) + "/"
+               + rig.undo.getUndoDescriptions().joinIntoString ("/") + " statuses " + rig.statuses.joinIntoString ("/")
+               + " closes " + juce::String (closes);
+    };
+
+    auto& p = *rig.panel;
+    const struct
+    {
+        const char* what;
+        juce::Button& key;
+    } keys[] = {
+        { "corner 3", p.directionKeys[2] }, // before AXES / CORNERS, whose left click hides it
+        { "ON", p.onKey },
+        { "AXES / CORNERS", p.modeKey },
+        { "HOLD", p.holdKey },
+        { "RESET", p.resetKey },
+        { "RANDOM", p.randomKey },
+        { "DRIVE", p.driveKey },
+        { "CLOSE", p.closeKey },
+    };
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE (k.what);
+        ASSERT_TRUE (k.key.isVisible());
+        const auto before = state();
+        const bool lit = k.key.getToggleState();
+        const auto centre = k.key.getLocalBounds().getCentre().toFloat();
+        juce::Component& key = k.key;
+        key.mouseDown (test::mouseAt (key, centre, centre, right));
+        key.mouseUp (test::mouseAt (key, centre, centre, right));
+        EXPECT_EQ (state(), before);
+        EXPECT_EQ (k.key.getToggleState(), lit);
+
+        key.mouseDown (test::mouseAt (key, centre, centre));
+        key.mouseUp (test::mouseAt (key, centre, centre));
+        EXPECT_NE (state(), before);
     }
 }
 

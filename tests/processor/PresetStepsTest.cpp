@@ -233,6 +233,15 @@ TEST_F (PresetStepsTest, ValuesAsAStepSetOnlyWhatDiffers)
     EXPECT_EQ (processor->undoManager.getNumActionsInCurrentTransaction(), 2);
     processor->undoManager.undo();
     expectSameValues (values(), start, "undone");
+
+    // Nothing to set leaves no name pending either: a change that opens no transaction of its
+    // own (a host's, say) lands in the one that was pending before.
+    processor->parameterState.copyState();
+    processor->undoManager.beginNewTransaction (makeHistoryStepName ("BEFORE"));
+    EXPECT_FALSE (processor->applyValuesAsStep (almost, makeHistoryStepName ("SAME")));
+    setPlain (P::cutoff, 900.0f);
+    processor->parameterState.copyState();
+    EXPECT_EQ (lastStep(), "BEFORE");
 }
 
 TEST_F (PresetStepsTest, SwitchingToAnEmptyVariationCopiesTheSound)

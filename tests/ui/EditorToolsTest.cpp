@@ -1,6 +1,7 @@
 // The tools as the editor reaches them: the top bar's preset, arrow and MIDI keys, a control's
-// right click, and the HISTORY key with its panel's place, lit key, jumps on the status line and
-// its close a message-loop turn later.
+// right click, a right click on a key without a menu of its own (nothing happens), and the
+// HISTORY key with its panel's place, lit key, jumps on the status line and its close a
+// message-loop turn later.
 
 #include "EditorTestSupport.h"
 #include "ToolTestSupport.h"
@@ -62,6 +63,68 @@ TEST_F (EditorTest, ARightClickOpensTheControlsMidiMenu)
     menus.shown[0].answer (12);
     EXPECT_EQ (e.selectedLane, 2);
     EXPECT_TRUE (e.statusText.startsWith ("LANE 3  >  RESONANCE"));
+}
+
+TEST_F (EditorTest, ARightClickOnAKeyWithoutAMenuChangesNothingWhereALeftClickActs)
+{
+    auto& e = open();
+    e.selectPage (-1); // REC and KEEP show on THE TALVEN's page
+    int presetMenus = 0, saves = 0, midiLinks = 0;
+    e.tools.showPresetMenu = [&] { ++presetMenus; };
+    e.tools.savePreset = [&] { ++saves; };
+    e.tools.showMidiLinks = [&] { ++midiLinks; };
+    e.onHistoryKey();
+    auto* history = dynamic_cast<corvessa::ui::HistoryPanel*> (e.historyPanel.get());
+    ASSERT_NE (history, nullptr);
+
+    // Everything these keys can change, in one line (a panel closes a message-loop turn later).
+    const auto state = [&] {
+        pumpMessages (20);
+        processor.parameterState.copyState();
+        juce::String s;
+        s << "menus " << presetMenus << " saves " << saves << " links " << midiLinks << " pad " << (int) e.padKey.getToggleState()
+          << " history " << (int) (e.historyPanel != nullptr) << " rec " << processor.vetaRec.recLane << " status "
+          << e.statusText << " steps " << processor.undoManager.getUndoDescriptions().joinIntoString ("/");
+        return s;
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::Button& key;
+    } keys[] = {
+        { "PRESETS", e.presetKey },
+        { "SAVE", e.saveKey },
+        { "MIDI", e.midiKey },
+        { "REC", e.recKey },
+        { "KEEP", e.talvenPage.keepKey },
+        { "pad", e.padKey },
+        { "HISTORY's CLOSE", history->closeButton }, // last: its left click closes the panel
+    };
+
+    // A press and release as the framework delivers them: the key's own handler, then the
+    // editor's listener.
+    const auto click = [&] (juce::Component& key, juce::ModifierKeys mods) {
+        const auto at = key.getLocalBounds().getCentre().toFloat();
+        key.mouseDown (mouseAt (key, at, at, mods));
+        e.mouseDown (mouseAt (key, at, at, mods));
+        key.mouseUp (mouseAt (key, at, at, mods));
+        e.mouseUp (mouseAt (key, at, at, mods));
+    };
+
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE (k.what);
+        ASSERT_TRUE (k.key.isVisible());
+        e.showHint ({});
+        const auto before = state();
+
+        click (k.key, juce::ModifierKeys::rightButtonModifier);
+        EXPECT_EQ (state(), before);
+
+        click (k.key, juce::ModifierKeys::leftButtonModifier);
+        EXPECT_NE (state(), before);
+    }
 }
 
 TEST_F (EditorTest, TheHistoryKeyOpensThePanelWhichClosesALittleLater)

@@ -320,6 +320,35 @@ TEST_F (FloorModules, ResetKnobs)
     EXPECT_TRUE (statuses.isEmpty());
 }
 
+TEST_F (FloorModules, AResetWithNothingToResetLeavesTheNextStepsNameAlone)
+{
+    // A DELAY without a role resets its stored values, the OSC the host rows that play its knobs.
+    auto r = rack();
+    r.patches[0].modules.push_back (tessarin::newModule (r.patches[0], ModuleType::delay, 7.0f, 3.0f, -1));
+    processor->setRack (r);
+    const int delay = patch().modules.back().id;
+
+    for (const int id : { (int) osc, delay })
+    {
+        SCOPED_TRACE (id);
+        rightClick (titlePoint (id));
+        choose (2); // now everything is at the start
+
+        processor->parameterState.copyState();
+        processor->undoManager.beginNewTransaction (makeHistoryStepName ("BEFORE"));
+        const int stepsBefore = steps();
+        rightClick (titlePoint (id));
+        choose (2);
+        EXPECT_EQ (steps(), stepsBefore);
+
+        // A change that opens no transaction of its own (a host's, say) lands in the one pending.
+        auto* p = processor->parameters[(size_t) pidx::cutoff];
+        p->setValueNotifyingHost (p->getValue() < 0.5f ? 0.7f : 0.3f);
+        processor->parameterState.copyState();
+        EXPECT_EQ (lastStep(), "BEFORE");
+    }
+}
+
 TEST_F (FloorModules, RemoveTakesCablesAndLinksAndUndoBringsThemBack)
 {
     processor->setMorphLink (0, filter, 1, 3, 0.4f);

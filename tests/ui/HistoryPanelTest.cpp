@@ -1,7 +1,7 @@
 // The HISTORY panel: its rows for every shape of history (redo steps, NOW, older steps, OPENED),
-// the labels and times it shows, jumps with their status texts, following changes made on the
-// processor at its next tick with the NOW row kept in view, closing, layout, and the colours
-// and contrasts of its painting in every skin.
+// the labels and times it shows, jumps with their status texts (never on a right click),
+// following changes made on the processor at its next tick with the NOW row kept in view,
+// closing, layout, and the colours and contrasts of its painting in every skin.
 
 #include "ToolTestSupport.h"
 
@@ -116,6 +116,37 @@ TEST (HistoryPanel, RowsJumpsAndTheirStatuses)
     panel.listBoxItemClicked (7, click);
     EXPECT_FALSE (history.undo.canUndo());
     EXPECT_EQ (statuses[statuses.size() - 1], "UNDO  |  BACK 7 STEPS");
+}
+
+TEST (HistoryPanel, ARightClickOnARowJumpsNowhere)
+{
+    vyra::test::LookScope look (2);
+    History history;
+    for (const char* name : { "ONE", "TWO", "THREE" })
+        history.add (vyra::makeHistoryStepName (name));
+    HistoryPanel panel (history.undo);
+    juce::StringArray statuses;
+    panel.onStatus = [&statuses] (const juce::String& text) { statuses.add (text); };
+    panel.setSize (320, 400);
+    panel.refreshHistory();
+
+    // The row "ONE", two steps back, pressed and released on the list's component for it.
+    panel.setVisible (true);
+    auto* row = panel.list.getComponentAt (panel.list.getRowPosition (2, true).getCentre());
+    ASSERT_TRUE (row != nullptr && panel.list.isParentOf (row));
+    const auto click = [row] (juce::ModifierKeys mods) {
+        const auto at = row->getLocalBounds().getCentre().toFloat();
+        row->mouseDown (vyra::test::mouseAt (*row, at, at, mods));
+        row->mouseUp (vyra::test::mouseAt (*row, at, at, mods));
+    };
+
+    click (juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (history.undo.getUndoDescriptions().size(), 3);
+    EXPECT_TRUE (statuses.isEmpty());
+
+    click (juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (history.undo.getUndoDescriptions().size(), 1);
+    EXPECT_EQ (statuses, juce::StringArray ({ "UNDO  |  BACK 2 STEPS" }));
 }
 
 TEST (HistoryPanel, LabelsAndTimes)

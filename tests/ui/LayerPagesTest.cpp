@@ -1,7 +1,8 @@
 // The winds' pages in the editor: one control for every wind, macro and MORPH parameter, what
 // each page and face shows, OSC MODE's relabelling within a tick, controls following the
 // patch's modules, the MORPH section (group keys, EDIT, reach marks, CLEAR), VARIATION keys and
-// their menu, a wind's sample (LOAD with fixture files, SNOW), and the layer page's painting.
+// their menu, a wind's sample (LOAD with fixture files, SNOW), the layer page's painting, and
+// right clicks on its keys without a menu of their own (nothing happens).
 
 #include "EditorTestSupport.h"
 
@@ -678,4 +679,83 @@ TEST_F (LayerPagesTest, WithEditOnAPressOnAWindKnobIsAReachDragOfOneNamedRackSte
     // EDIT off: the knob takes its own presses again.
     layers.morphEditKey.setToggleState (false, juce::sendNotification);
     EXPECT_EQ (e.content.getComponentAt (centre), &cutoff);
+}
+
+TEST_F (LayerPagesTest, ARightClickOnAKeyWithoutAMenuChangesNothingWhereALeftClickActs)
+{
+    auto& e = open();
+    auto& layers = pages();
+    constexpr int wind = 2;
+    setPlain (pidx::windRow (wind, row::oscMode), 2.0f); // SAMPLE: LOAD and SNOW show
+
+    auto rack = processor.rack;
+    rack.patches[(size_t) wind].sample = "/nowhere/breath.wav";
+    const auto* osc = rack.patches[(size_t) wind].findModuleWithRole (tessarin::ModuleRole::osc);
+    tessarin::setMorphLink (rack, wind, osc->id, 1, 1, 0.4f); // MORPH 2, the group CLEAR clears
+    const auto startRack = rack;
+
+    int launched = 0;
+    layers.launchChooser = [&] (juce::FileChooser&, int, std::function<void (const juce::FileChooser&)>) { ++launched; };
+
+    // Everything a layer page's keys can change, in one line.
+    const auto state = [&] {
+        juce::String s;
+        s << "page " << e.currentPage << (e.floorShown ? " floor" : " front") << " group " << e.morphGroup
+          << (e.morphEditOn ? " edit" : "") << (layers.morphEditKey.getToggleState() ? " lit" : "") << " links "
+          << (int) processor.rack.morphLinks.size() << " sample " << processor.rack.patches[(size_t) wind].sample
+          << " choosers " << launched;
+        return s;
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::Button& key;
+        bool floor; // the page starts on the floor
+    } keys[] = {
+        { "THE TALVEN tab", layers.pageTabs[0].tab, false },
+        { "NORTE tab", layers.pageTabs[1].tab, false },
+        { "FRONT", layers.frontKey, true },
+        { "EL HIELO", layers.floorKey, false },
+        { "MORPH 4", layers.morphKeys[3], false },
+        { "EDIT", layers.morphEditKey, false },
+        { "CLEAR", layers.morphClearKey, false },
+        { "LOAD", layers.windControls[wind].load, false },
+        { "SNOW", layers.windControls[wind].snow, false },
+    };
+
+    // A press and release as the framework delivers them: the key's own handler, then the
+    // editor's listener.
+    const auto click = [&] (juce::Component& key, juce::ModifierKeys mods) {
+        const auto at = key.getLocalBounds().getCentre().toFloat();
+        key.mouseDown (mouseAt (key, at, at, mods));
+        e.mouseDown (mouseAt (key, at, at, mods));
+        key.mouseUp (mouseAt (key, at, at, mods));
+        e.mouseUp (mouseAt (key, at, at, mods));
+    };
+
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE (k.what);
+        processor.setRack (startRack);
+        e.morphGroup = 1;
+        e.morphEditOn = false;
+        layers.morphEditKey.setToggleState (false, juce::dontSendNotification);
+        e.floorShown = k.floor;
+        e.selectPage (wind);
+        e.timerCallback();
+        for (const juce::Component* c = &k.key; c != &e; c = c->getParentComponent())
+            ASSERT_TRUE (c != nullptr && c->isVisible()); // shown, so a player could click it
+        const auto before = state();
+        const auto history = steps();
+        const bool lit = k.key.getToggleState();
+
+        click (k.key, rightButton);
+        EXPECT_EQ (state(), before);
+        EXPECT_EQ (steps(), history);
+        EXPECT_EQ (k.key.getToggleState(), lit);
+
+        click (k.key, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        EXPECT_NE (state(), before);
+    }
 }

@@ -1,7 +1,7 @@
 // The dock component behind RANDOM and RESET: its settings line read back and round-tripped,
 // the amount's words, the layout at the editor's width and at the label's threshold, the quick
-// picks' tooltips, the keys, the action and its enabling, the ORIGINAL key's states, and the
-// colours of its bottom line in every skin.
+// picks' tooltips, the keys, the action and its enabling, right clicks that press no key, the
+// ORIGINAL key's states, and the colours of its bottom line in every skin.
 
 #include "UiTestSupport.h"
 
@@ -243,6 +243,51 @@ TEST (RandomDock, KeysAndTheActionRunWithWhatIsTicked)
     d.dock->applyQuick ({ "VETAS" });
     EXPECT_TRUE (d.press (juce::KeyPress::escapeKey));
     EXPECT_TRUE (d.press (juce::KeyPress::returnKey));
+}
+
+TEST (RandomDock, ARightClickOnAKeyChangesNothingWhereALeftClickActs)
+{
+    Dock d;
+    d.dock->applyQuick ({ "VETAS" });
+    d.dock->setRollState (true, false);
+    const auto state = [&d] {
+        return d.ticked().joinIntoString (" ") + " | actions " + juce::String ((int) d.actions.size()) + " closes "
+               + juce::String (d.closes) + " originals " + juce::String (d.originals);
+    };
+    const auto pick = [&d] (const char* label) -> juce::Button& {
+        for (const auto& quick : d.dock->quicks)
+            if (quick.key->getButtonText() == label)
+                return *quick.key;
+        return d.dock->closeKey;
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::Button& key;
+    } keys[] = {
+        { "a chip", *d.dock->chips[1] },
+        { "a quick pick", pick ("THE WINDS") },
+        { "ROLL", d.dock->actionKey },
+        { "CLOSE", d.dock->closeKey },
+        { "ORIGINAL", d.dock->originalKey },
+    };
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE (k.what);
+        const auto before = state();
+        const bool lit = k.key.getToggleState();
+        const auto centre = k.key.getLocalBounds().getCentre().toFloat();
+        juce::Component& key = k.key;
+        key.mouseDown (mouseAt (key, centre, centre, right));
+        key.mouseUp (mouseAt (key, centre, centre, right));
+        EXPECT_EQ (state(), before);
+        EXPECT_EQ (k.key.getToggleState(), lit);
+
+        d.click (k.key);
+        EXPECT_NE (state(), before);
+    }
 }
 
 TEST (RandomDock, TheOriginalKeyFollowsTheRollState)

@@ -160,6 +160,22 @@ TEST_F (RollSteps, ARollThatChangesNothingLeavesNoStepButIsStillARoll)
     EXPECT_TRUE (outcome.hasRoll);
     EXPECT_EQ (outcome.note, "RANDOM  WINDS RACK" + fixedTail);
     EXPECT_TRUE (processor->roll.keptValues.has_value());
+
+    // Nor does it leave its name pending for a change that opens no transaction of its own.
+    processor->undoManager.beginNewTransaction (vyra::makeHistoryStepName ("BEFORE"));
+    tools::rollRandom (*processor, { "WINDS", "RACK" }, 1.0f, -1);
+    setPlain (pidx::cutoff, 900.0f);
+    EXPECT_EQ (lastStepLabel(), "BEFORE");
+}
+
+TEST_F (RollSteps, ARollOfTheFloorAloneIsStillANamedStep)
+{
+    addFloorModule();
+    const auto before = values();
+    tools::rollRandom (*processor, { "RACK" }, 1.0f, 0);
+    EXPECT_TRUE (sameSound (values(), before)); // only the rack moved
+    EXPECT_EQ (steps(), 1);
+    EXPECT_EQ (lastStepLabel(), "RANDOM  RACK");
 }
 
 TEST_F (RollSteps, OriginalAndBackToRandomSwapWholeSounds)
@@ -302,6 +318,7 @@ TEST_F (RollSteps, TheResetDockSaysWhatWasResetAndNothingWhenNothingWas)
         { { "SHORES" }, [] {}, "NOTHING TO RESET", {} },
         { { "OSC" }, [] {}, "NOTHING TO RESET", {} }, // already at the start: no step, no claim
         { { "SHORES", "OSC" }, [this] { setPlain (pidx::osc1Level, 0.2f); }, "RESET  OSC  (UNDO takes it back)", "RESET  OSC" },
+        { { "RACK" }, [this] { addFloorModule(); }, "RESET  RACK  (UNDO takes it back)", "RESET  RACK" }, // the rack alone
         // clang-format off
         { { "FILTER", "LFO" }, [this] { setPlain (pidx::cutoff, 500.0f); setPlain (pidx::lfo2Depth, -0.5f); },
           "RESET  FILTER LFO  (UNDO takes it back)", "RESET  FILTER LFO" },

@@ -1,10 +1,11 @@
-// The small controls: right clicks that never act on learnable controls, the icon keys' plate
-// and ink, and the skin key.
+// The small controls: right clicks that never act on learnable controls nor on plain keys (whose
+// other buttons and Return still click them), the icon keys' plate and ink, and the skin key.
 
-#include "UiTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "ui/views/look/IconKey.h"
 #include "ui/views/look/Learnable.h"
+#include "ui/views/look/NoRightClick.h"
 #include "ui/views/look/SkinButton.h"
 
 using namespace vyra::corvessa;
@@ -93,6 +94,43 @@ TEST (Learnable, RightClickNeverPressesAKey)
     Learnable<IconKey> icon ("RANDOM", 0);
     check (text);
     check (icon);
+}
+
+TEST (NoRightClick, OnlyTheRightButtonIsKeptFromAKey)
+{
+    auto check = [] (auto& key) {
+        SCOPED_TRACE (key.getName());
+        key.setClickingTogglesState (true);
+        key.setBounds (0, 0, 40, 20);
+        key.setVisible (true);
+        int clicks = 0;
+        key.onClick = [&] { ++clicks; };
+
+        // Pressed, dragged and released with the right button: not even shown down.
+        const juce::Point<float> p (5.0f, 5.0f);
+        key.mouseDown (mouseAt (key, p, p, rightButton));
+        key.mouseDrag (mouseAt (key, p, p, rightButton));
+        EXPECT_FALSE (key.isDown());
+        key.mouseUp (mouseAt (key, p, p, rightButton));
+        EXPECT_FALSE (key.getToggleState());
+        EXPECT_EQ (clicks, 0);
+
+        click (key, leftButton);
+        EXPECT_TRUE (key.getToggleState());
+        click (key, juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier));
+        EXPECT_EQ (clicks, 2);
+
+        // Return clicks it a message-loop turn later.
+        EXPECT_TRUE (static_cast<juce::Component&> (key).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        pumpMessages (20);
+        EXPECT_EQ (clicks, 3);
+    };
+    PlainKey text ("LOAD");
+    NoRightClick<IconKey> icon ("MIDI", 5);
+    NoRightClick<SkinButton> skin;
+    check (text);
+    check (icon);
+    check (skin);
 }
 
 TEST (IconKey, PlateAndInkFollowTheKeysState)

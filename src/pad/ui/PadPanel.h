@@ -14,6 +14,7 @@
 #include "pad/PadTemplate.h"
 #include "pad/ui/PadPanelStyle.h"
 #include "ui/views/look/Learnable.h"
+#include "ui/views/look/NoRightClick.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -132,9 +133,9 @@ public:
     const MidiMenu midiMenu;
     const Status status;
 
-    std::array<juce::TextButton, 4> targetKeys;
-    std::array<juce::TextButton, 4> directionKeys;
-    juce::TextButton onKey, modeKey, holdKey, resetKey, templatesKey, randomKey, closeKey, driveKey, shapeKey, rateKey;
+    std::array<vyra::corvessa::ui::PlainKey, 4> targetKeys;
+    std::array<vyra::corvessa::ui::PlainKey, 4> directionKeys;
+    vyra::corvessa::ui::PlainKey onKey, modeKey, holdKey, resetKey, templatesKey, randomKey, closeKey, driveKey, shapeKey, rateKey;
     vyra::corvessa::ui::Learnable<juce::Slider> sizeSlider; // jumps to the click: opens the press's step first
 
     juce::Rectangle<int> padArea;

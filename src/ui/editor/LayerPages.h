@@ -15,6 +15,7 @@
 #include "ui/views/front/TessarinView.h"
 #include "ui/views/vaiven/KeysStrip.h"
 #include "ui/views/look/Learnable.h"
+#include "ui/views/look/NoRightClick.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,11 +32,12 @@ namespace vyra::corvessa::editor
 
 using LearnableKnob = vyra::corvessa::ui::Learnable<juce::Slider>;
 using LearnableKey = vyra::corvessa::ui::Learnable<juce::TextButton>;
+using PlainKey = vyra::corvessa::ui::PlainKey;
 
 /** One page tab: the tab key, its ON switch and its LEVEL fader. */
 struct PageTab
 {
-    juce::TextButton tab;
+    PlainKey tab;
     LearnableKey onSwitch { "ON" };
     LearnableKnob level;
 };
@@ -55,7 +57,7 @@ struct WindControls
         voices, unison, spread, glide, bend, filterA, filterD, filterS, filterR,
         ampA, ampD, ampS, ampR, ampVel, rate, amount, octaves, gate;
     LearnableKey arp { "ARP" };
-    juce::TextButton load { "LOAD" }, snow { "SNOW" };
+    PlainKey load { "LOAD" }, snow { "SNOW" };
     int lastOscMode = -1;
     std::vector<juce::Component*> controls; // the 44 controls in their fixed order
 
@@ -114,14 +116,14 @@ public:
     VyraCorvessaProcessor& processor;
 
     std::array<PageTab, 5> pageTabs;
-    juce::TextButton frontKey { "FRONT" }, floorKey { "EL HIELO" };
+    PlainKey frontKey { "FRONT" }, floorKey { "EL HIELO" };
     vyra::corvessa::ui::TessarinView tessarinView;
     vyra::corvessa::ui::KeysStrip keysStrip;
     std::array<WindPlaceKnobs, 4> windPlaceKnobs;
     std::array<WindControls, 4> windControls;
-    std::array<juce::TextButton, 8> morphKeys;
+    std::array<PlainKey, 8> morphKeys;
     std::array<juce::ComboBox, 8> morphSourceBoxes;
-    juce::TextButton morphEditKey { "EDIT" }, morphClearKey { "CLEAR" };
+    PlainKey morphEditKey { "EDIT" }, morphClearKey { "CLEAR" };
     std::array<LearnableKnob, 2> macroKnobs;
     std::array<VariationKey, 8> variationKeys;
 

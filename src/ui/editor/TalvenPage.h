@@ -12,6 +12,7 @@
 
 #include "ui/editor/ModuleMenus.h"
 #include "ui/views/look/Learnable.h"
+#include "ui/views/look/NoRightClick.h"
 #include "ui/views/talven/CorvessaView.h"
 #include "ui/views/talven/StepKeys.h"
 
@@ -111,7 +112,7 @@ public:
     Switch vaiven, tide { "TIDE" }, pad { "PAD" };
     Box route, crossing, tideRate, tideShape;
     Knob padX, padY, position;
-    juce::TextButton keepKey { "KEEP" };
+    vyra::corvessa::ui::PlainKey keepKey { "KEEP" };
 
     // The four LFOs.
     struct LfoSet

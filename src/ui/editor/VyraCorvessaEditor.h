@@ -53,6 +53,7 @@
 #include "ui/views/look/Learnable.h"
 #include "ui/views/look/ShownInputs.h"
 #include "ui/views/look/LookAndFeel.h"
+#include "ui/views/look/NoRightClick.h"
 #include "ui/views/look/SkinButton.h"
 #include "ui/views/thanks/NameSpot.h"
 #include "ui/views/thanks/Page.h"
@@ -205,11 +206,11 @@ public:
 
     // The top bar.
     vyra::corvessa::ui::Learnable<juce::TextButton> previousKey { "<" }, nextKey { ">" };
-    juce::TextButton presetKey, saveKey { "SAVE" };
-    vyra::corvessa::ui::IconKey midiKey { "MIDI", 5 };
-    vyra::corvessa::ui::SkinButton viewKey;
+    vyra::corvessa::ui::PlainKey presetKey, saveKey { "SAVE" };
+    vyra::corvessa::ui::NoRightClick<vyra::corvessa::ui::IconKey> midiKey { "MIDI", 5 };
+    vyra::corvessa::ui::NoRightClick<vyra::corvessa::ui::SkinButton> viewKey;
     vyra::corvessa::ui::Learnable<vyra::corvessa::ui::IconKey> randomKey, undoKey, redoKey, historyKey, resetKey;
-    vyra::corvessa::ui::IconKey padKey;
+    vyra::corvessa::ui::NoRightClick<vyra::corvessa::ui::IconKey> padKey;
     // The pad panel while it is open, over the processor's pad engine (gone before the Content).
     std::unique_ptr<vyra::pad::PanelOpener> padOpener { makePadOpener() };
 
@@ -217,7 +218,7 @@ public:
     // the PAD layout flag); the page's controls and views go in the place marked below.
     int selectedLane = 0;
     std::array<std::vector<juce::Component*>, 4> laneControls;
-    juce::TextButton recKey { "REC" };
+    vyra::corvessa::ui::PlainKey recKey { "REC" };
     bool padLaidOut = false;
     vyra::corvessa::ui::VaivenStrip vaivenStrip;
 

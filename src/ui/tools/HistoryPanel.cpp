@@ -106,8 +106,13 @@ int HistoryPanel::getNumRows()
     return redoNames.size() + undoNames.size() + 1;
 }
 
-void HistoryPanel::listBoxItemClicked (int row, const juce::MouseEvent&)
+void HistoryPanel::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
+    // The list reports a right click as a click too; a row has no menu, and a player looking for
+    // one must not be sent back through the history.
+    if (e.mods.isRightButtonDown())
+        return;
+
     if (flushPendingChanges != nullptr)
         flushPendingChanges();
 

@@ -7,6 +7,8 @@
 //
 // Message thread only: the undo history is written there too, by the editor and the processor.
 
+#include "ui/views/look/NoRightClick.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -67,7 +69,7 @@ public:
 
     juce::UndoManager& undoManager;
     juce::ListBox list;
-    juce::TextButton closeButton;
+    PlainKey closeButton;
     juce::StringArray undoNames; // most recent first
     juce::StringArray redoNames; // nearest first
 

@@ -67,7 +67,7 @@ RandomDock::RandomDock (std::vector<Chip> chipList, std::vector<Quick> quickList
 
     for (const auto& quick : quickList)
     {
-        auto key = std::make_unique<juce::TextButton> (quick.label);
+        auto key = std::make_unique<PlainKey> (quick.label);
         makePill (*key);
         // The count alone decides "everything": a pick as long as the chip list ticks it all.
         key->setTooltip ("Tick " + (quick.names.size() == (int) chips.size() ? juce::String ("everything") : quick.names.joinIntoString (", ")));

@@ -11,6 +11,8 @@
 //
 // Message thread only; the callbacks run inside the click, key or call that fires them.
 
+#include "ui/views/look/NoRightClick.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -88,9 +90,9 @@ public:
     void resized() override;
 
     //==============================================================================
-    struct ChipKey : public juce::TextButton
+    struct ChipKey : public PlainKey
     {
-        explicit ChipKey (const juce::String& chipName) : juce::TextButton (chipName), name (chipName) {}
+        explicit ChipKey (const juce::String& chipName) : PlainKey (chipName), name (chipName) {}
         juce::String name; // what ticks are matched against
     };
 
@@ -106,9 +108,9 @@ public:
 
     std::vector<std::unique_ptr<ChipKey>> chips;
     std::vector<QuickKey> quicks;
-    juce::TextButton actionKey { "ROLL" };
-    juce::TextButton closeKey { "CLOSE" };
-    juce::TextButton originalKey { "ORIGINAL" };
+    PlainKey actionKey { "ROLL" };
+    PlainKey closeKey { "CLOSE" };
+    PlainKey originalKey { "ORIGINAL" };
     juce::Slider amount;
     juce::String note;
     Words words;

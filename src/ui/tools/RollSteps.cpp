@@ -62,10 +62,15 @@ RollOutcome rollRandom (VyraCorvessaProcessor& processor, const juce::StringArra
             values[(size_t) (pidx::firstWindRow + row)] = rows[(size_t) row];
     }
 
-    const auto oldRack = processor.rack;
-    processor.applyValuesAsStep (values, makeHistoryStepName ("RANDOM  " + names.joinIntoString (" ")));
-    processor.setRackIfChanged (newRack);
-    processor.presetSteps.addRackStep (oldRack, processor.rack);
+    // A roll that changes only the rack is still a named step; one that changes nothing opens
+    // none, so no later change is filed under its name.
+    if (processor.presetSteps.differsFromValues (values) || newRack != processor.rack)
+    {
+        const auto oldRack = processor.rack;
+        processor.presetSteps.beginValuesStep (values, makeHistoryStepName ("RANDOM  " + names.joinIntoString (" ")));
+        processor.setRackIfChanged (newRack);
+        processor.presetSteps.addRackStep (oldRack, processor.rack);
+    }
 
     memory.rolledValues = values;
     memory.rolledHeld = processor.held;
@@ -91,7 +96,7 @@ RollOutcome toggleOriginal (VyraCorvessaProcessor& processor)
 
         if (memory.keptShowing)
         {
-            processor.applyValuesAsStep (memory.rolledValues, makeHistoryStepName ("BACK TO RANDOM"));
+            processor.presetSteps.beginValuesStep (memory.rolledValues, makeHistoryStepName ("BACK TO RANDOM"));
             processor.presetSteps.setHeld (memory.rolledHeld);
             processor.setRackIfChanged (memory.rolledRack);
         }
@@ -103,7 +108,7 @@ RollOutcome toggleOriginal (VyraCorvessaProcessor& processor)
             memory.rolledHeld = processor.held;
             memory.rolledRack = processor.rack;
 
-            processor.applyValuesAsStep (*memory.keptValues, makeHistoryStepName ("ORIGINAL"));
+            processor.presetSteps.beginValuesStep (*memory.keptValues, makeHistoryStepName ("ORIGINAL"));
             processor.presetSteps.setHeld (memory.keptHeld);
             processor.setRackIfChanged (memory.keptRack);
         }

@@ -65,7 +65,8 @@ public:
     void nameCurrentStep (const juce::String& label);
     /** The current plain values. */
     std::array<float, pidx::numParams> currentValues() const;
-    /** Sets every parameter that differs from `values` as one step named after `label`. */
+    /** Sets every parameter that differs from `values` as one step named after `label`; nothing
+        at all (no transaction begun) when none differs. */
     void applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& label);
 
 private:

@@ -3,6 +3,8 @@
 // learn and module menus, through the mouse listener it puts on all its children) is then the
 // only effect of a right click. Message thread.
 
+#include "ui/views/look/NoRightClick.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -13,10 +15,10 @@ namespace vyra::corvessa::ui
 /** Wraps a slider, a text button or an icon key; right-button presses, drags and releases are
     dropped, everything else reaches the base control unchanged. */
 template <typename Base>
-class Learnable : public Base
+class Learnable : public NoRightClick<Base>
 {
 public:
-    using Base::Base;
+    using NoRightClick<Base>::NoRightClick;
 
     /** Called on a left press before the base control acts on it. A slider that jumps to the
         click moves in its own mouseDown, before the editor's listener hears of the press: this is
@@ -29,19 +31,7 @@ public:
             return;
         if (onPressStarts)
             onPressStarts();
-        Base::mouseDown (e);
-    }
-
-    void mouseDrag (const juce::MouseEvent& e) override
-    {
-        if (! e.mods.isRightButtonDown())
-            Base::mouseDrag (e);
-    }
-
-    void mouseUp (const juce::MouseEvent& e) override
-    {
-        if (! e.mods.isRightButtonDown())
-            Base::mouseUp (e);
+        NoRightClick<Base>::mouseDown (e);
     }
 };
 
