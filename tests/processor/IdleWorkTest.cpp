@@ -96,11 +96,10 @@ std::vector<Scenario> scenarios()
     list.push_back (tails);
 
     // HIGH PASS's states stop at a few 1e-37 after a note, where flushing to zero stalls their
-    // decay: THE TALVEN's chain never comes to rest behind it, and its skips must not start.
+    // decay; its tail ends at +0 on silence, and the chain behind it comes to rest.
     auto highPass = named ("HIGH PASS on, one channel, 100-sample blocks", { norteOn, { pidx::highPass, 300.0f } });
     highPass.channels = 1;
     highPass.blockSize = 100;
-    highPass.restsInSilence = false;
     list.push_back (highPass);
 
     auto moved = named ("a lane on a wind, LFOs, WHEEL, and OUT, THE TALVEN's level and CUTOFF moved as the chord ends",
