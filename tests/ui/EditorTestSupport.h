@@ -97,4 +97,15 @@ protected:
     std::unique_ptr<VyraCorvessaEditor> editor;
 };
 
+/** A press and release of `key` with `mods` as the framework delivers them in the editor: the
+    key's own handler, then the editor's listener. */
+inline void clickInEditor (VyraCorvessaEditor& editor, juce::Component& key, juce::ModifierKeys mods)
+{
+    const auto at = key.getLocalBounds().getCentre().toFloat();
+    key.mouseDown (mouseAt (key, at, at, mods));
+    editor.mouseDown (mouseAt (key, at, at, mods));
+    key.mouseUp (mouseAt (key, at, at, mods));
+    editor.mouseUp (mouseAt (key, at, at, mods));
+}
+
 } // namespace vyra::test

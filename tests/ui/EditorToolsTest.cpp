@@ -102,15 +102,7 @@ TEST_F (EditorTest, ARightClickOnAKeyWithoutAMenuChangesNothingWhereALeftClickAc
         { "HISTORY's CLOSE", history->closeButton }, // last: its left click closes the panel
     };
 
-    // A press and release as the framework delivers them: the key's own handler, then the
-    // editor's listener.
-    const auto click = [&] (juce::Component& key, juce::ModifierKeys mods) {
-        const auto at = key.getLocalBounds().getCentre().toFloat();
-        key.mouseDown (mouseAt (key, at, at, mods));
-        e.mouseDown (mouseAt (key, at, at, mods));
-        key.mouseUp (mouseAt (key, at, at, mods));
-        e.mouseUp (mouseAt (key, at, at, mods));
-    };
+    const auto click = [&e] (juce::Component& key, juce::ModifierKeys mods) { clickInEditor (e, key, mods); };
 
     for (const auto& k : keys)
     {
