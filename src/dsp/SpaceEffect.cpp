@@ -105,21 +105,24 @@ float monoInput (const float* dryLeft, const float* dryRight, int i) noexcept
     return (inL + inR) * 0.5f;
 }
 
-/** A tail died away to rest, on an input that stays +0: every line (but SHIMMER's, which the
-    other types neither write nor read) took +0 for its whole length, and every damping state is
-    +0. Then each read is +0, each damping state and tank sum stays +0, each write is +0 (a -0
-    only where +0 is added to it), and the wet signal is +0: the loop would change nothing but
-    its positions, its LFO's phase and SIZE's glide. SPRING's allpasses and SHIMMER's octave
-    have states of their own that stall short of zero after a note, so they always loop. */
-bool atRestOnSilence (const SpaceEffect& s, int type, const float* dryLeft, const float* dryRight, int count) noexcept
+/** A tail died away to rest, on an input that stays +0: every line took +0 for its whole length
+    (SHIMMER's too: a type that does not use it leaves it as cleared), and every damping, SPRING
+    and SHIMMER state is +0. Then each read is +0, each state and tank sum stays +0, each write
+    is +0 (a -0 only where +0 is added to it), and the wet signal is +0: the loop would change
+    nothing but its positions, its LFO's and SHIMMER's phases and SIZE's glide. */
+bool atRestOnSilence (const SpaceEffect& s, const float* dryLeft, const float* dryRight, int count) noexcept
 {
-    if (type == SpaceEffect::spring || type == SpaceEffect::shimmer || s.zeroWriteRun < s.longestLine)
+    if (s.zeroWriteRun < std::max (s.longestLine, (int) s.shimmerLine.size()))
         return false;
 
-    std::uint32_t bits = 0;
+    std::uint32_t bits = bitsOf (s.springLow) | bitsOf (s.springSlow) | bitsOf (s.shimmerLow) | bitsOf (s.shimmerOut)
+                         | bitsOf (s.lastMid);
 
     for (const float damp : s.tankDamp)
         bits |= bitsOf (damp);
+
+    for (size_t st = 0; st < s.springPrevIn.size(); ++st)
+        bits |= bitsOf (s.springPrevIn[st]) | bitsOf (s.springPrevOut[st]);
 
     for (int i = 0; i < count; ++i)
         bits |= bitsOf (monoInput (dryLeft, dryRight, i));
@@ -174,13 +177,22 @@ void endTail (SpaceEffect& s) noexcept
     std::tie (s.preDelayWrite, s.diffuserWrite, s.tankWrite, s.lfoPhase, s.shimmerWrite, s.shimmerPhase) = positions;
 }
 
-/** What the loop does at rest on silence: positions, the LFO's phase and SIZE's glide move on
-    sample by sample as the loop moves them, and the outputs take the loop's level x +0. */
-void passAtRest (SpaceEffect& s, float* left, float* right, int count, float targetSize, float cSize, double lfoStep, float level) noexcept
+/** What the loop does at rest on silence: positions, the LFO's and SHIMMER's phases and SIZE's
+    glide move on sample by sample as the loop moves them, and the outputs take the loop's level
+    x +0. */
+void passAtRest (SpaceEffect& s, float* left, float* right, int count, float targetSize, float cSize, double lfoStep, float level,
+                 bool shimmer, double shimmerWindow) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
         s.sizeSmoothed += (targetSize - s.sizeSmoothed) * cSize;
+
+        if (shimmer)
+        {
+            s.shimmerPhase += 1.0 / shimmerWindow;
+            s.shimmerPhase -= std::floor (s.shimmerPhase);
+        }
+
         s.lfoPhase += lfoStep;
         s.lfoPhase -= std::floor (s.lfoPhase);
         left[i] += level * 0.0f;
@@ -193,6 +205,9 @@ void passAtRest (SpaceEffect& s, float* left, float* right, int count, float tar
     };
 
     advance (s.preDelayWrite, (int) s.preDelayLine.size());
+
+    if (shimmer)
+        advance (s.shimmerWrite, (int) s.shimmerLine.size());
 
     for (int d = 0; d < SpaceEffect::numDiffusers; ++d)
         advance (s.diffuserWrite[(size_t) d], s.diffuserLength[(size_t) d]);
@@ -285,9 +300,9 @@ void spaceProcess (SpaceEffect& s,
     const float g = shape.diffusion;
     const float level = std::isfinite (settings.level) ? settings.level : 0.0f;
 
-    if (settings.skipAtRest && atRestOnSilence (s, type, dryLeft, dryRight, count))
+    if (settings.skipAtRest && atRestOnSilence (s, dryLeft, dryRight, count))
     {
-        passAtRest (s, left, right, count, targetSize, cSize, lfoStep, level);
+        passAtRest (s, left, right, count, targetSize, cSize, lfoStep, level, type == SpaceEffect::shimmer, shimmerWindow);
         return;
     }
 

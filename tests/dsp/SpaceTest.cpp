@@ -409,27 +409,41 @@ TEST (Space, LeavingOutTheLoopAtRestChangesNothing)
     struct Case
     {
         const char* name;
-        bool impulse;    // one sample of 0.5 in, then silence
-        float dampState; // set on line 3 before the silence, 0: none
+        int type;
+        bool impulse;           // one sample of 0.5 in, then silence
+        float dampState;        // set on line 3 before the silence, 0: none
+        float bandState = 0.0f; // SPRING's slow band state, which no line takes
     };
 
-    for (const auto& c : { Case { "an impulse, then silence", true, 0.0f }, Case { "a damping state over +0 lines", false, 0.25f } })
+    // SPRING and SHIMMER come to rest only once their tails have ended within the floor (their
+    // own states stall short of zero), which three seconds of a short decay reach.
+    const Case cases[] = {
+        { "an impulse, then silence", SpaceEffect::hall, true, 0.0f },
+        { "a damping state over +0 lines", SpaceEffect::hall, false, 0.25f },
+        { "SPRING, an impulse, then silence", SpaceEffect::spring, true, 0.0f },
+        { "SHIMMER, an impulse, then silence", SpaceEffect::shimmer, true, 0.0f },
+        { "SPRING's band state over +0 lines", SpaceEffect::spring, false, 0.0f, 0.25f },
+    };
+
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         SpaceEffect skipping, looping;
 
         for (auto* s : { &skipping, &looping })
         {
+            s->lastType = c.type;
             vyra::spacePrepare (*s, rate);
             s->tankDamp[3] = c.dampState;
+            s->springSlow = c.bandState;
         }
 
         SpaceSettings settings;
-        settings.type = SpaceEffect::hall;
+        settings.type = c.type;
         settings.level = 1.0f;
         settings.decaySeconds = 0.2f;
 
-        for (int chunk = 0; chunk < 48000 / 16; ++chunk)
+        for (int chunk = 0; chunk < 3 * 48000 / 16; ++chunk)
         {
             float in[16] = {};
             in[0] = c.impulse && chunk == 0 ? 0.5f : 0.0f;
@@ -446,7 +460,11 @@ TEST (Space, LeavingOutTheLoopAtRestChangesNothing)
             ASSERT_EQ (skipping.tankWrite, looping.tankWrite);
             ASSERT_EQ (skipping.lfoPhase, looping.lfoPhase);
             ASSERT_EQ (skipping.zeroWriteRun, looping.zeroWriteRun);
+            ASSERT_EQ (skipping.shimmerWrite, looping.shimmerWrite);
+            ASSERT_EQ (skipping.shimmerPhase, looping.shimmerPhase);
         }
+
+        EXPECT_GE (skipping.zeroWriteRun, skipping.longestLine) << "the short path was reached";
 
         for (size_t k = 0; k < skipping.tankLines.size(); ++k)
             EXPECT_EQ (0, std::memcmp (skipping.tankLines[k].data(), looping.tankLines[k].data(), sizeof (float) * skipping.tankLines[k].size()));
@@ -536,7 +554,7 @@ TEST (Space, ATailBelowTheFloorEndsAtPlusZero)
         EXPECT_EQ (c.ends, endedAt >= 0) << "ended at chunk " << endedAt;
         EXPECT_LE (largestDifference, 1.0e-8f);
 
-        if (c.ends && c.type != SpaceEffect::spring && c.type != SpaceEffect::shimmer)
+        if (c.ends)
         {
             EXPECT_GE (ending.zeroWriteRun, ending.longestLine) << "the loop is left out once the tail has ended";
         }

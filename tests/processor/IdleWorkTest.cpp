@@ -122,7 +122,8 @@ std::vector<Scenario> effectScenarios()
 
     // After a note SPRING's and SHIMMER's states stall short of zero, as the damping states of the
     // others can (a few 1e-38 from zero), and ROOM's and CLOUD's tails can leave -0 in their lines:
-    // their loops keep running, and must not be left out.
+    // their loops keep running until the tail ends within the floor, which this silence does not
+    // reach, and must not be left out.
     for (int type = 0; type < 6; ++type)
         result.push_back (spaceScenario (type));
 
