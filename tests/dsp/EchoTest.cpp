@@ -443,8 +443,12 @@ TEST (Echo, ASilentEchoRestsAndATailWithinTheFloorEnds)
     };
 
     // The chain runs with denormals flushed to zero, as every audio callback does.
-    const unsigned csr = _mm_getcsr();
-    _mm_setcsr (csr | 0x8040u); // flush to zero, denormals are zero
+    struct FlushDenormals
+    {
+        const unsigned saved = _mm_getcsr();
+        FlushDenormals() { _mm_setcsr (saved | 0x8040u); } // flush to zero, denormals are zero
+        ~FlushDenormals() { _mm_setcsr (saved); }
+    } flushDenormals;
 
     constexpr int chunk = 64;
     std::minstd_rand rng (11);
@@ -506,8 +510,6 @@ TEST (Echo, ASilentEchoRestsAndATailWithinTheFloorEnds)
         play (true, c.delaySeconds + 1.0, c.delaySeconds * rate); // a burst after the end plays as after the loop
         EXPECT_LE (largestDifference, 1.0e-8f);
     }
-
-    _mm_setcsr (csr);
 }
 
 // A delay a hair longer than the write position puts the read a hair before the line's start,
