@@ -105,16 +105,16 @@ float monoInput (const float* dryLeft, const float* dryRight, int i) noexcept
     return (inL + inR) * 0.5f;
 }
 
-/** A tail died away to rest, on an input that stays +0: every line took +0 for its whole length
-    (SHIMMER's too: a type that does not use it leaves it as cleared), and every damping, SPRING
-    and SHIMMER state is +0. Then each read is +0, each state and tank sum stays +0, each write
-    is +0 (a -0 only where +0 is added to it), and the wet signal is +0: the loop would change
-    nothing but its positions, its LFO's and SHIMMER's phases and SIZE's glide. */
-bool atRestOnSilence (const SpaceEffect& s, const float* dryLeft, const float* dryRight, int count) noexcept
+/** How long a run of writes must be to have passed through every line, SHIMMER's included. */
+int everyLine (const SpaceEffect& s) noexcept
 {
-    if (s.zeroWriteRun < std::max (s.longestLine, (int) s.shimmerLine.size()))
-        return false;
+    return std::max (s.longestLine, (int) s.shimmerLine.size());
+}
 
+/** The or'ed bits of every state the loop carries from one sample to the next: damping, SPRING's
+    allpasses and band filters, SHIMMER's filter and the mid it feeds back. */
+std::uint32_t stateBits (const SpaceEffect& s) noexcept
+{
     std::uint32_t bits = bitsOf (s.springLow) | bitsOf (s.springSlow) | bitsOf (s.shimmerLow) | bitsOf (s.shimmerOut)
                          | bitsOf (s.lastMid);
 
@@ -124,10 +124,28 @@ bool atRestOnSilence (const SpaceEffect& s, const float* dryLeft, const float* d
     for (size_t st = 0; st < s.springPrevIn.size(); ++st)
         bits |= bitsOf (s.springPrevIn[st]) | bitsOf (s.springPrevOut[st]);
 
+    return bits;
+}
+
+/** The or'ed bits of the mono input the loop would take over the call: 0 only for +0 throughout. */
+std::uint32_t inputBits (const float* dryLeft, const float* dryRight, int count) noexcept
+{
+    std::uint32_t bits = 0;
+
     for (int i = 0; i < count; ++i)
         bits |= bitsOf (monoInput (dryLeft, dryRight, i));
 
-    return bits == 0;
+    return bits;
+}
+
+/** A tail died away to rest, on an input that stays +0: every line took +0 for its whole length
+    (SHIMMER's too: a type that does not use it leaves it as cleared), and every damping, SPRING
+    and SHIMMER state is +0. Then each read is +0, each state and tank sum stays +0, each write
+    is +0 (a -0 only where +0 is added to it), and the wet signal is +0: the loop would change
+    nothing but its positions, its LFO's and SHIMMER's phases and SIZE's glide. */
+bool atRestOnSilence (const SpaceEffect& s, const float* dryLeft, const float* dryRight, int count) noexcept
+{
+    return s.zeroWriteRun >= everyLine (s) && (stateBits (s) | inputBits (dryLeft, dryRight, count)) == 0;
 }
 
 /** The tail has died away below the floor on an input that stays +0: every line took values
@@ -137,35 +155,13 @@ bool atRestOnSilence (const SpaceEffect& s, const float* dryLeft, const float* d
     fill the lines again. */
 bool tailBelowFloor (const SpaceEffect& s, const float* dryLeft, const float* dryRight, int count) noexcept
 {
-    if (s.linesSilent || s.quietWriteRun < std::max (s.longestLine, (int) s.shimmerLine.size()))
+    if (s.linesSilent || s.quietWriteRun < everyLine (s) || inputBits (dryLeft, dryRight, count) != 0)
         return false;
-
-    std::uint32_t input = 0;
-
-    for (int i = 0; i < count; ++i)
-        input |= bitsOf (monoInput (dryLeft, dryRight, i));
-
-    if (input != 0)
-        return false;
-
-    std::uint32_t any = 0; // the or'ed bits of every state
-    const auto take = [&any] (float x) { any |= bitsOf (x); };
-
-    for (const float x : s.tankDamp)
-        take (x);
-
-    for (size_t st = 0; st < s.springPrevIn.size(); ++st)
-    {
-        take (s.springPrevIn[st]);
-        take (s.springPrevOut[st]);
-    }
-
-    for (const float x : { s.springLow, s.springSlow, s.lastMid, s.shimmerLow, s.shimmerOut })
-        take (x);
 
     // Already +0 throughout (the lines took +0 for their length): nothing is left to end.
-    const bool atRest = any == 0 && s.zeroWriteRun >= std::max (s.longestLine, (int) s.shimmerLine.size());
-    return dsp::withinTailFloor (any) && ! atRest;
+    const auto states = stateBits (s);
+    const bool atRest = states == 0 && s.zeroWriteRun >= everyLine (s);
+    return dsp::withinTailFloor (states) && ! atRest;
 }
 
 /** Ends a tail below the floor: lines and states to +0, as a reset leaves them, while the
