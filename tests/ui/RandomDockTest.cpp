@@ -1,7 +1,8 @@
 // The dock component behind RANDOM and RESET: its settings line read back and round-tripped,
 // the amount's words, the layout at the editor's width and at the label's threshold, the quick
-// picks' tooltips, the keys, the action and its enabling, right clicks that press no key, the
-// ORIGINAL key's states, and the colours of its bottom line in every skin.
+// picks' tooltips, the keys, the action and its enabling, right clicks that press no key and a
+// right drag that moves no amount, the ORIGINAL key's states, and the colours of its bottom line
+// in every skin.
 
 #include "UiTestSupport.h"
 
@@ -288,6 +289,26 @@ TEST (RandomDock, ARightClickOnAKeyChangesNothingWhereALeftClickActs)
         d.click (k.key);
         EXPECT_NE (state(), before);
     }
+}
+
+TEST (RandomDock, ARightDragLeavesTheAmountWhereALeftDragMovesIt)
+{
+    Dock d;
+    auto& slider = d.dock->amount;
+    const auto before = slider.getValue();
+    const auto from = slider.getLocalBounds().getCentre().toFloat();
+    const auto to = from.translated ((float) slider.getWidth() * 0.4f, 0.0f);
+    const auto drag = [&] (juce::ModifierKeys mods) {
+        slider.mouseDown (mouseAt (slider, from, from, mods));
+        slider.mouseDrag (mouseAt (slider, to, from, mods));
+        slider.mouseUp (mouseAt (slider, to, from, mods));
+    };
+
+    drag (juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (slider.getValue(), before);
+
+    drag (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    EXPECT_GT (slider.getValue(), before);
 }
 
 TEST (RandomDock, TheOriginalKeyFollowsTheRollState)

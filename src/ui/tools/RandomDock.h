@@ -111,7 +111,7 @@ public:
     PlainKey actionKey { "ROLL" };
     PlainKey closeKey { "CLOSE" };
     PlainKey originalKey { "ORIGINAL" };
-    juce::Slider amount;
+    NoRightClick<juce::Slider> amount; // a dock setting: a right drag looking for a menu leaves it
     juce::String note;
     Words words;
     bool amountLabelRoom = true;
