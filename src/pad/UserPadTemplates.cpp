@@ -55,8 +55,10 @@ UserPadTemplateFile readUserPadTemplateFile (const juce::File& file)
         return result;
     }
 
+    // Elements only: text between them (a note, a CDATA section) names no template.
     for (const auto* child : xml->getChildIterator())
-        result.templates.push_back (templateFrom (*child));
+        if (! child->isTextElement())
+            result.templates.push_back (templateFrom (*child));
 
     return result;
 }

@@ -92,6 +92,20 @@ TEST (UserPadTemplates, HandWrittenFilesAreReadLeniently)
     EXPECT_EQ (read.templates[2], PadTemplate {});
 }
 
+TEST (UserPadTemplates, TextBetweenTheElementsIsNoTemplate)
+{
+    // A note typed into the file by hand, or a CDATA section, is text, not a template: it must
+    // not turn into a nameless template in the menu, nor into one in the file on the next save.
+    TemplateFolder where;
+    where.file().replaceWithText ("<PADTEMPLATES>my notes<TEMPLATE name=\"A\"/><![CDATA[more]]>"
+                                  "<TEMPLATE name=\"B\"/>trailing</PADTEMPLATES>");
+    const auto read = readUserPadTemplateFile (where.file());
+    EXPECT_TRUE (read.readable);
+    ASSERT_EQ (read.templates.size(), 2u);
+    EXPECT_EQ (read.templates[0].name, "A");
+    EXPECT_EQ (read.templates[1].name, "B");
+}
+
 TEST (UserPadTemplates, AFileThatCannotBeReadIsNeverWrittenOver)
 {
     juce::String deep;
