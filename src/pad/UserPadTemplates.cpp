@@ -3,6 +3,8 @@
 #include "pad/PadEngine.h"
 #include "processor/SafeXml.h"
 
+#include <sys/stat.h>
+
 namespace vyra::pad
 {
 
@@ -37,21 +39,16 @@ UserPadTemplateFile readUserPadTemplateFile (const juce::File& file)
     if (! file.exists())
         return result;
 
-    // A folder, or a file that cannot be opened, is there but unreadable.
-    juce::FileInputStream in (file);
-    if (! file.existsAsFile() || ! in.openedOk())
-    {
-        result.readable = false;
-        return result;
-    }
-
-    if (in.getTotalLength() == 0)
-        return result;
-
-    const auto xml = parseXmlSafely (in.readEntireStreamAsString());
+    // Read as any file from outside is: regular files only (opening a FIFO would block the
+    // editor until a writer came), bounded in size and nesting.
+    const auto xml = parseXmlFileSafely (file);
     if (xml == nullptr)
     {
-        result.readable = false;
+        // An empty file holds nothing to lose; anything else that gave no document may.
+        struct stat info
+        {
+        };
+        result.readable = ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size == 0;
         return result;
     }
 
