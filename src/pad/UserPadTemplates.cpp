@@ -2,6 +2,7 @@
 
 #include "pad/PadEngine.h"
 #include "processor/SafeXml.h"
+#include "processor/UserFileWriting.h"
 
 #include <sys/stat.h>
 
@@ -79,12 +80,8 @@ juce::Result writeUserPadTemplateFile (const juce::File& file, const std::vector
         }
     }
 
-    if (file.getParentDirectory().createDirectory().failed())
-        return juce::Result::fail (unwritableText);
-
-    // The framework writes a temporary file beside it and swaps it in, so a failed write
-    // leaves the old file whole.
-    if (! root.writeTo (file, juce::XmlElement::TextFormat()))
+    // A failed write leaves the old file whole.
+    if (! writeUserXmlFile (root, file))
         return juce::Result::fail (unwritableText);
 
     return juce::Result::ok();
