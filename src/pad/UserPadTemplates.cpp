@@ -2,6 +2,9 @@
 
 #include "pad/PadEngine.h"
 #include "processor/SafeXml.h"
+#include "processor/UserFileWriting.h"
+
+#include <sys/stat.h>
 
 namespace vyra::pad
 {
@@ -37,26 +40,23 @@ UserPadTemplateFile readUserPadTemplateFile (const juce::File& file)
     if (! file.exists())
         return result;
 
-    // A folder, or a file that cannot be opened, is there but unreadable.
-    juce::FileInputStream in (file);
-    if (! file.existsAsFile() || ! in.openedOk())
-    {
-        result.readable = false;
-        return result;
-    }
-
-    if (in.getTotalLength() == 0)
-        return result;
-
-    const auto xml = parseXmlSafely (in.readEntireStreamAsString());
+    // Read as any file from outside is: regular files only (opening a FIFO would block the
+    // editor until a writer came), bounded in size and nesting.
+    const auto xml = parseXmlFileSafely (file);
     if (xml == nullptr)
     {
-        result.readable = false;
+        // An empty file holds nothing to lose; anything else that gave no document may.
+        struct stat info
+        {
+        };
+        result.readable = ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size == 0;
         return result;
     }
 
+    // Elements only: text between them (a note, a CDATA section) names no template.
     for (const auto* child : xml->getChildIterator())
-        result.templates.push_back (templateFrom (*child));
+        if (! child->isTextElement())
+            result.templates.push_back (templateFrom (*child));
 
     return result;
 }
@@ -80,12 +80,8 @@ juce::Result writeUserPadTemplateFile (const juce::File& file, const std::vector
         }
     }
 
-    if (file.getParentDirectory().createDirectory().failed())
-        return juce::Result::fail (unwritableText);
-
-    // The framework writes a temporary file beside it and swaps it in, so a failed write
-    // leaves the old file whole.
-    if (! root.writeTo (file, juce::XmlElement::TextFormat()))
+    // A failed write leaves the old file whole.
+    if (! writeUserXmlFile (root, file))
         return juce::Result::fail (unwritableText);
 
     return juce::Result::ok();

@@ -3,6 +3,7 @@
 #include "params/ParamTable.h"
 #include "processor/SafeXml.h"
 #include "processor/TreeNumbers.h"
+#include "processor/UserFileWriting.h"
 
 namespace vyra
 {
@@ -106,12 +107,8 @@ juce::ValueTree MidiMap::createMidiMapXml() const
 
 bool MidiMap::saveMidiMap() const
 {
-    const auto file = getMidiMapFile();
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
     const auto xml = createMidiMapXml().createXml();
-    return xml != nullptr && xml->writeTo (file);
+    return xml != nullptr && writeUserXmlFile (*xml, getMidiMapFile());
 }
 
 void MidiMap::loadMidiMap (const juce::ValueTree& tree, bool save)

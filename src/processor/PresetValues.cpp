@@ -3,6 +3,7 @@
 #include "params/ParamTable.h"
 #include "processor/SafeXml.h"
 #include "processor/TreeNumbers.h"
+#include "processor/UserFileWriting.h"
 #include "processor/ValuesText.h"
 
 #include <limits>
@@ -69,12 +70,7 @@ std::optional<PresetFileContents> readPresetFile (const juce::File& file)
 bool writePresetFile (const juce::ValueTree& state, const juce::File& file)
 {
     const auto xml = state.createXml();
-    if (xml == nullptr || ! file.getParentDirectory().createDirectory())
-        return false;
-
-    // Written to a temporary file beside it, which then replaces the old one: a write that
-    // fails half way leaves the old preset whole.
-    return xml->writeTo (file, juce::XmlElement::TextFormat());
+    return xml != nullptr && writeUserXmlFile (*xml, file);
 }
 
 } // namespace vyra

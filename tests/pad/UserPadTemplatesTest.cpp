@@ -2,6 +2,11 @@
 // read is never written over.
 #include "PadTestRig.h"
 
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vyra;
 using namespace vyra::pad;
 
@@ -92,6 +97,20 @@ TEST (UserPadTemplates, HandWrittenFilesAreReadLeniently)
     EXPECT_EQ (read.templates[2], PadTemplate {});
 }
 
+TEST (UserPadTemplates, TextBetweenTheElementsIsNoTemplate)
+{
+    // A note typed into the file by hand, or a CDATA section, is text, not a template: it must
+    // not turn into a nameless template in the menu, nor into one in the file on the next save.
+    TemplateFolder where;
+    where.file().replaceWithText ("<PADTEMPLATES>my notes<TEMPLATE name=\"A\"/><![CDATA[more]]>"
+                                  "<TEMPLATE name=\"B\"/>trailing</PADTEMPLATES>");
+    const auto read = readUserPadTemplateFile (where.file());
+    EXPECT_TRUE (read.readable);
+    ASSERT_EQ (read.templates.size(), 2u);
+    EXPECT_EQ (read.templates[0].name, "A");
+    EXPECT_EQ (read.templates[1].name, "B");
+}
+
 TEST (UserPadTemplates, AFileThatCannotBeReadIsNeverWrittenOver)
 {
     juce::String deep;
@@ -133,6 +152,30 @@ TEST (UserPadTemplates, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_TRUE (readUserPadTemplateFile (where.file()).readable);
     EXPECT_TRUE (writeUserPadTemplateFile (where.file(), twoTemplates()).wasOk());
     EXPECT_EQ (readUserPadTemplateFile (where.file()).templates.size(), 2u);
+}
+
+TEST (UserPadTemplates, AFifoInThePlaceOfTheFileNeverBlocks)
+{
+    // Opening a FIFO waits for a writer that never comes: the menu would hang the editor.
+    TemplateFolder where;
+    const auto file = where.file();
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+
+    auto reading = std::async (std::launch::async, [file] { return readUserPadTemplateFile (file); });
+    if (reading.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+    {
+        // Let the blocked read go (a writer that closes at once), so the test ends.
+        const int writer = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY);
+        if (writer >= 0)
+            ::close (writer);
+        reading.wait();
+        FAIL() << "reading a FIFO blocked";
+    }
+
+    const auto read = reading.get();
+    EXPECT_FALSE (read.readable);
+    EXPECT_TRUE (read.templates.empty());
+    EXPECT_TRUE (writeUserPadTemplateFile (file, twoTemplates()).failed());
 }
 
 TEST (UserPadTemplates, AFailedWriteIsReportedAsAFailure)
