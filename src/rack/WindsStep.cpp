@@ -378,11 +378,13 @@ void WindsEngine::prepareVoiceStep (WindVoice& voice, const LayerProgram& layer,
         {
             case ModuleType::env:
             {
-                // memory[9..11] keep the times the coefficients were made for (a cleared state
-                // holds 0, which no ENV time is), so steady knobs cost no exponential.
+                // memory[9..11] keep the times the coefficients were made for, so steady knobs
+                // cost no exponential. A cleared state holds times of 0, which a row bound to
+                // these knobs can hold too (an ENV given another module's role), but an attack
+                // coefficient of 0, which no time makes: that one always asks for a making.
                 auto& memory = voice.moduleStates[(size_t) s].memory;
 
-                if (memory[9] != knobs[0] || memory[10] != knobs[1] || memory[11] != knobs[3])
+                if (coef[0] == 0.0f || memory[9] != knobs[0] || memory[10] != knobs[1] || memory[11] != knobs[3])
                 {
                     coef[0] = envAttack (rate, knobs[0]);
                     coef[1] = envFall (rate, knobs[1]);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace vyra;
 namespace wind = pidx::wind;
@@ -450,6 +451,12 @@ TEST_F (WindsDriveTest, TheWindsFollowTheSongOnlyWhileAHostPlaysIt)
         { "playing", true, 10.0, true },
         { "stopped", false, 10.0, false },
         { "playing without a position", true, {}, false },
+        // A position a step cannot move (not a number, infinite, or beyond any song) would
+        // make the arpeggiators play at every step: the winds keep their own clock instead.
+        { "playing at a position that is not a number", true, std::numeric_limits<double>::quiet_NaN(), false },
+        { "playing at an infinite position", true, -std::numeric_limits<double>::infinity(), false },
+        { "playing at a position beyond any song", true, 1.0e300, false },
+        { "playing at a position before the song starts", true, -2.5, true },
     };
     for (const auto& c : cases)
     {

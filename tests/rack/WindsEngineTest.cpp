@@ -609,4 +609,39 @@ TEST (WindsKnobs, SoundingVoicesPlayTheirWindsKnobsOfEachSubBlock)
             << "step " << s;
 }
 
+TEST (WindsKnobs, AnEnvelopeWhoseTimesAreAllZeroPlaysItsShortestTimes)
+{
+    // ENV's times are read no shorter than 0.05 ms. A stored patch may give an ENV module the
+    // OSC role, so that the OSC MODE, WAVE and FINE rows at 0 stand in for its ATTACK, DECAY and
+    // RELEASE: it must play as the same ENV with those times stored at 0.05 ms, not stay shut.
+    const auto envelopeOf = [] (bool asOscRole) {
+        Rig rig;
+        rig.set (norte, wind::oscMode, 0.0f);
+        rig.set (norte, wind::oscWave, 0.0f);
+        rig.set (norte, wind::oscPitch, 0.5f);
+        rig.set (norte, wind::oscFine, 0.0f);
+        rig.set (norte, wind::oscShape, 0.25f);
+        Patch patch;
+        addModule (patch, ModuleType::env, { { 0, 0.05f }, { 1, 0.05f }, { 2, 0.5f }, { 3, 0.05f }, { 4, 0.25f } },
+                   asOscRole ? ModuleRole::osc : ModuleRole::none);
+        rig.publish (rackWith (patch));
+        rig.startNote (norte, 60);
+
+        std::vector<float> levels;
+        for (int step = 0; step < 12; ++step)
+        {
+            if (step == 8)
+                rig.engine->releaseNote (norte, 60);
+
+            rig.render (16);
+            levels.push_back (rig.engine->voices[0].moduleStates[0].outputs[0]);
+        }
+        return levels;
+    };
+
+    const auto stored = envelopeOf (false);
+    ASSERT_GT (stored[4], 0.0f);
+    EXPECT_EQ (envelopeOf (true), stored);
+}
+
 } // namespace windstest
