@@ -1,5 +1,7 @@
 #include "processor/BlockTransport.h"
 
+#include <cmath>
+
 namespace vyra
 {
 
@@ -12,7 +14,11 @@ BlockTransport readBlockTransport (juce::AudioPlayHead* playHead, bool standalon
     {
         if (const auto position = playHead->getPosition())
         {
+            // A tempo that is no number counts as none: every clock behind it (the winds'
+            // arpeggiators, the lanes, the LFOs' sub-block positions) would run away or stall.
             t.bpm = position->getBpm().orFallback (120.0);
+            if (! std::isfinite (t.bpm))
+                t.bpm = 120.0;
             if (const auto ppq = position->getPpqPosition())
             {
                 t.ppq = *ppq;

@@ -3,8 +3,10 @@
 #include "params/ParamTable.h"
 #include "processor/BlockTransport.h"
 #include "processor/MidiInput.h"
+#include "TestPlayHead.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace vyra;
 
@@ -468,8 +470,10 @@ juce::AudioPlayHead::PositionInfo positionWith (juce::Optional<double> bpm, juce
 
 TEST (BlockTransport, ReadsThePlayHeadOrFallsBack)
 {
-    FakePlayHead none, playing, sparse, oddBar;
+    FakePlayHead none, playing, sparse, oddBar, endless, noNumber;
     playing.position = positionWith (140.0, 33.5, 3, true);
+    endless.position = positionWith (std::numeric_limits<double>::infinity(), 2.0, 4, true);
+    noNumber.position = positionWith (std::numeric_limits<double>::quiet_NaN(), 2.0, 4, true);
     sparse.position = positionWith ({}, {}, {}, true);
     oddBar.position = positionWith (90.0, 2.0, 0, false);
 
@@ -485,6 +489,8 @@ TEST (BlockTransport, ReadsThePlayHeadOrFallsBack)
         { "full position", &playing, false, { true, true, true, 140.0, 33.5, 3 } },
         { "position without tempo or place", &sparse, false, { true, true, false, 120.0, 0.0, 4 } },
         { "a bar below two beats", &oddBar, false, { true, false, true, 90.0, 2.0, 1 } },
+        { "an endless tempo is no tempo", &endless, false, { true, true, true, 120.0, 2.0, 4 } },
+        { "a tempo that is no number is no tempo", &noNumber, false, { true, true, true, 120.0, 2.0, 4 } },
         { "standalone takes TEMPO", &playing, true, { false, true, true, 97.0, 33.5, 3 } },
         { "standalone without play head", nullptr, true, { false, false, false, 97.0, 0.0, 4 } },
     };
@@ -509,4 +515,61 @@ TEST (BlockTransport, SubBlockPositionsMoveAtTheTempo)
     EXPECT_DOUBLE_EQ (t.ppqAt (24000, 48000.0), 5.0);
     t.bpm = 0.5; // a tempo this low moves as 120
     EXPECT_DOUBLE_EQ (t.ppqAt (24000, 48000.0), 5.0);
+}
+
+TEST_F (ProcessorTest, AHostTempoOrSongPositionThatIsNoNumberLeavesEveryClockAndTheSoundFinite)
+{
+    // Hosts have been seen to hand over garbage while a project loads: every clock that reads the
+    // play head (the LFOs, VAIVÉN's tide, the lanes, the winds) must keep the sound a number.
+    using namespace pidx;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        double bpm, ppq;
+    } cases[] = {
+        { "tempo infinite", inf, 8.0 },
+        { "tempo not a number", nan, 8.0 },
+        { "tempo 1e300", 1e300, 8.0 },
+        { "position infinite", 120.0, inf },
+        { "position -infinite", 120.0, -inf },
+        { "position not a number", 120.0, nan },
+        { "position 1e300", 120.0, 1e300 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SetUp();
+        prepared = false;
+        TestPlayHead head;
+        head.playing = true;
+        head.bpm = c.bpm;
+        head.ppq = c.ppq;
+        processor->setPlayHead (&head);
+
+        setPlain (seqOn, 1.0f);
+        setPlain (lfoRow (1, lfo::on), 1.0f);
+        setPlain (lfoRow (1, lfo::target), 0.0f); // CUTOFF
+        setPlain (lfoRow (1, lfo::depth), 0.5f);
+        setPlain (vaivenOn, 1.0f);
+        setPlain (vaivenTide, 1.0f);
+        setPlain (windRow (0, wind::on), 1.0f);
+
+        juce::MidiBuffer chord;
+        for (int note : { 48, 55, 60, 64 })
+            chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        bool finite = true;
+        for (int b = 0; b < 40; ++b)
+        {
+            const auto out = play (b == 0 ? chord : juce::MidiBuffer(), 512);
+            for (int ch = 0; ch < out.getNumChannels(); ++ch)
+                for (int i = 0; i < out.getNumSamples(); ++i)
+                    finite = finite && std::isfinite (out.getSample (ch, i));
+        }
+        EXPECT_TRUE (finite);
+        EXPECT_TRUE (std::isfinite (processor->heardValues[cutoff].load()));
+        EXPECT_TRUE (std::isfinite (processor->lfos.lfoPhases[0].load()));
+        EXPECT_TRUE (std::isfinite (processor->vaiven.heardPosition.load()));
+        processor->setPlayHead (nullptr);
+    }
 }
