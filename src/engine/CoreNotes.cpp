@@ -318,6 +318,17 @@ void CoreEngine::releaseAll() noexcept
 
 void CoreEngine::releaseKeysThatAreUp() noexcept
 {
+    // The held-note list goes first, oldest to newest: each let-go entry but the newest leaves
+    // quietly, so only the note that sounds is released. Taken in note order instead, a newer
+    // note below an older one would bring the older one back, envelopes restarted, for its tail.
+    int listed[32];
+    const auto listedCount = heldCount;
+    std::copy (heldNotes, heldNotes + listedCount, listed);
+
+    for (int i = 0; i < listedCount; ++i)
+        if (! keyDown[listed[i]])
+            noteOff (listed[i]);
+
     for (int n = 0; n < 128; ++n)
         if (! keyDown[n])
             noteOff (n);

@@ -115,7 +115,10 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
         juce::AudioBuffer<float> output (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
 
-        const PlayInfo playInfo { transport.hostKnown, transport.playing, transport.bpm,
+        // The lanes follow a playing host only where it gives a song position: without one they
+        // would start again from beat 0 every block, and run on their own clock instead (as the
+        // winds and the LFOs do).
+        const PlayInfo playInfo { transport.hostKnown, transport.playing && transport.positionKnown, transport.bpm,
                                   transport.ppqAt (start, sampleRate), transport.beatsPerBar };
 
         sliceMidi (midi, start, length, gate, windsMidi, talvenMidi);

@@ -156,6 +156,10 @@ public:
     /** When HOLD has just been let go while the pedal is up, releases the keys it kept. */
     void releaseLetGoHold() noexcept;
 
+    /** Lets go of every key the pedal or HOLD kept whose key is up (the pedal and HOLD no longer
+        keep them). */
+    void releaseKeptKeys() noexcept;
+
     /** Starts a 16-sample step: the step's song position. */
     void beginStep() noexcept { stepBeat = songBeat; }
 

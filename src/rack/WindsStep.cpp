@@ -153,11 +153,35 @@ void WindsEngine::releaseLetGoHold() noexcept
     const bool hold = entry (WindRows::hold) >= 0.5f;
 
     if (holdWasOn && ! hold && ! pedalDown)
-        for (int k = 0; k < 128; ++k)
-            if (sustained[(size_t) k] && ! keyDown[(size_t) k])
-                noteOff (k);
+        releaseKeptKeys();
 
     holdWasOn = hold;
+}
+
+void WindsEngine::releaseKeptKeys() noexcept
+{
+    // A MONO or LEGATO wind's held list first drops its let-go keys but the newest, quietly: let
+    // go in note order, a newer note below an older one would bring the older one back for its
+    // tail. Only the newest entry's release is then heard.
+    for (auto& wind : winds)
+    {
+        if (wind.heldCount < 2)
+            continue;
+
+        const int newest = wind.heldNotes[(size_t) wind.heldCount - 1];
+        int kept = 0;
+
+        for (int i = 0; i < wind.heldCount - 1; ++i)
+            if (const int note = wind.heldNotes[(size_t) i]; ! sustained[(size_t) note] || keyDown[(size_t) note])
+                wind.heldNotes[(size_t) kept++] = note;
+
+        wind.heldNotes[(size_t) kept++] = newest;
+        wind.heldCount = kept;
+    }
+
+    for (int k = 0; k < 128; ++k)
+        if (sustained[(size_t) k] && ! keyDown[(size_t) k])
+            noteOff (k);
 }
 
 void WindsEngine::allNotesOff() noexcept
@@ -265,10 +289,7 @@ void WindsEngine::handleMidi (const uint8_t* data, int numBytes) noexcept
                 if (second < 64 && pedalDown && entry (WindRows::hold) < 0.5f)
                 {
                     pedalDown = false;
-
-                    for (int k = 0; k < 128; ++k)
-                        if (sustained[(size_t) k] && ! keyDown[(size_t) k])
-                            noteOff (k);
+                    releaseKeptKeys();
                 }
 
                 pedalDown = second >= 64;

@@ -203,6 +203,45 @@ INSTANTIATE_TEST_SUITE_P (
                        EXPECT_EQ (heldVoices (*rig.engine), 1);
                        EXPECT_TRUE (voice (rig, 1).isHeld());
                    } },
+        Scenario { "MonoPedalLiftReleasesTheNoteThatSounds", mono, 1,
+                   [] (EngineRig& rig) {
+                       // 64 then 60 played and let go under the pedal: 60 sounds, and lifting the
+                       // pedal must release it, not bring 64 back for its tail.
+                       juce::MidiBuffer midi;
+                       midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
+                       midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 1);
+                       midi.addEvent (juce::MidiMessage::noteOff (1, 64), 2);
+                       midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3);
+                       midi.addEvent (juce::MidiMessage::noteOff (1, 60), 4);
+                       rig.run (midi);
+                       releaseTail (rig, 40);
+                       const auto filterLevel = voice (rig, 0).env[0].level;
+                       ASSERT_GT (filterLevel, 0.0f);
+
+                       juce::MidiBuffer lift;
+                       lift.addEvent (juce::MidiMessage::controllerEvent (1, 64, 0), 0);
+                       rig.run (lift);
+                       EXPECT_TRUE (voice (rig, 0).isReleased());
+                       EXPECT_EQ (voice (rig, 0).note, 60);
+                       EXPECT_EQ (voice (rig, 0).env[0].stage, envRelease);
+                       EXPECT_GT (voice (rig, 0).env[0].level, 0.0f); // released from where it was, not restarted
+                       EXPECT_EQ (rig.engine->heldCount, 0);
+                   } },
+        Scenario { "HoldOffReleasesTheNoteThatSounds", legato, 1,
+                   [] (EngineRig& rig) {
+                       rig[pidx::hold] = 1.0f;
+                       rig.run(); // note 36 comes on over silence
+                       rig.engine->noteOn (40, 0.5f);
+                       rig.engine->noteOff (40);
+                       rig.engine->noteOn (30, 0.5f);
+                       rig.engine->noteOff (30);
+                       ASSERT_EQ (voice (rig, 0).note, 30);
+                       rig[pidx::hold] = 0.0f;
+                       rig.run();
+                       EXPECT_TRUE (voice (rig, 0).isReleased());
+                       EXPECT_EQ (voice (rig, 0).note, 30);
+                       EXPECT_EQ (rig.engine->heldCount, 0);
+                   } },
         Scenario { "VelocityZeroIsANoteOff", poly32, 1,
                    [] (EngineRig& rig) {
                        rig.engine->noteOn (60, 0.5f);

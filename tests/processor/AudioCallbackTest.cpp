@@ -573,3 +573,33 @@ TEST_F (ProcessorTest, AHostTempoOrSongPositionThatIsNoNumberLeavesEveryClockAnd
         processor->setPlayHead (nullptr);
     }
 }
+
+TEST_F (ProcessorTest, LanesWalkOnTheirOwnClockWhileAHostPlaysWithoutASongPosition)
+{
+    // 120 BPM, 1/16 steps: one second of a held note is 8 steps, whether the host gives the song
+    // position (from beat 0) or plays without one (the lanes' own clock then runs).
+    for (const bool positionGiven : { true, false })
+    {
+        SCOPED_TRACE (positionGiven ? "song position given" : "no song position");
+        SetUp();
+        prepared = false;
+        FakePlayHead head;
+        processor->setPlayHead (&head);
+        setPlain (pidx::laneRow (1, pidx::lane::rate), 4.0f); // 1/16
+        setPlain (pidx::laneRow (1, pidx::lane::length), 32.0f);
+
+        juce::MidiBuffer note;
+        note.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+
+        for (int block = 0; block < 750; ++block) // 48000 samples
+        {
+            head.position = positionWith (120.0, positionGiven ? juce::Optional<double> (block * 64 / 24000.0) : juce::Optional<double> {},
+                                          4, true);
+            play (block == 0 ? note : juce::MidiBuffer());
+        }
+
+        EXPECT_GE (processor->engine.lanes[0].lastStep, 7);
+        EXPECT_LE (processor->engine.lanes[0].lastStep, 8);
+        processor->setPlayHead (nullptr);
+    }
+}

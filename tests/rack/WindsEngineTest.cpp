@@ -351,6 +351,53 @@ TEST (WindsVoices, PedalAndHoldKeepNotes)
         EXPECT_EQ (e.voices[(size_t) i].note, 62);
 }
 
+TEST (WindsVoices, LettingGoOfKeptKeysReleasesTheNoteThatSoundsInMono)
+{
+    // 64 then 60 played and let go while kept: 60 sounds, and its release must not move the
+    // voice back to 64 for its tail (the keys were let go in note order).
+    struct Case
+    {
+        const char* label;
+        bool byHold;
+    };
+
+    for (const auto& c : { Case { "pedal lifted", false }, Case { "HOLD turned off", true } })
+    {
+        SCOPED_TRACE (c.label);
+        Rig rig;
+        auto& e = *rig.engine;
+        rig.set (norte, wind::voiceMode, VoiceMode::mono);
+        rig.rows[WindRows::hold] = c.byHold ? 1.0f : 0.0f;
+        e.prepareWinds();
+        e.releaseLetGoHold();
+
+        if (! c.byHold)
+            pedal (e, true);
+
+        keyOn (e, 64);
+        keyOff (e, 64);
+        keyOn (e, 60);
+        keyOff (e, 60);
+        const auto sounding = voicesOf (e, norte, true);
+        ASSERT_EQ (sounding.size(), 1u);
+        ASSERT_EQ (e.voices[(size_t) sounding[0]].note, 60);
+
+        if (c.byHold)
+        {
+            rig.rows[WindRows::hold] = 0.0f;
+            e.releaseLetGoHold();
+        }
+        else
+        {
+            pedal (e, false);
+        }
+
+        EXPECT_TRUE (voicesOf (e, norte, true).empty());
+        EXPECT_EQ (e.voices[(size_t) sounding[0]].note, 60);
+        EXPECT_EQ (e.winds[0].heldCount, 0);
+    }
+}
+
 TEST (WindsVoices, MidiReachesWindsByOnAndKeyRange)
 {
     Rig rig;
