@@ -23,6 +23,7 @@
 #include "processor/RackEdits.h"
 #include "processor/RollMemory.h"
 #include "processor/ShoreSteps.h"
+#include "processor/UndoValueSync.h"
 #include "processor/VaivenCrossing.h"
 #include "processor/VetaRec.h"
 #include "processor/WindRows.h"
@@ -175,6 +176,8 @@ public:
     std::array<juce::RangedAudioParameter*, numParams> parameters {};
     std::array<std::atomic<float>*, numParams> rawValues {};
     vyra::ParamMirror paramMirror { parameterState };
+    // What an undo or redo puts back stays put, so the steps ahead can still be redone.
+    vyra::UndoValueSync undoValueSync { parameterState, undoManager };
     std::array<float, numParams> knobValues {};            // each knob's last usable value (audio thread)
     std::array<float, numParams> blockValues {};           // audio thread (and prepareToPlay)
     std::array<std::atomic<float>, numParams> heardValues; // written by the audio thread

@@ -1,0 +1,45 @@
+#include "processor/UndoValueSync.h"
+
+namespace vyra
+{
+
+namespace
+{
+const juce::Identifier idName ("id"), valueName ("value");
+}
+
+UndoValueSync::UndoValueSync (juce::AudioProcessorValueTreeState& s, const juce::UndoManager& h)
+    : state (s), history (h)
+{
+    for (auto* parameter : state.processor.getParameters())
+        if (auto* withId = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ids.add (withId->getParameterID());
+
+    for (const auto& id : ids)
+        state.addParameterListener (id, this);
+}
+
+UndoValueSync::~UndoValueSync()
+{
+    for (const auto& id : ids)
+        state.removeParameterListener (id, this);
+}
+
+void UndoValueSync::parameterChanged (const juce::String& parameterId, float newValue)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread() || ! history.isPerformingUndoRedo())
+        return;
+
+    auto stored = state.state.getChildWithProperty (idName, parameterId);
+    if (! stored.isValid())
+        return;
+
+    // The state reads its stored value back the same way (as a float), so equal here means the
+    // later copy finds nothing to record.
+    if (const auto* value = stored.getPropertyPointer (valueName); value != nullptr && (float) *value == newValue)
+        return;
+
+    stored.setProperty (valueName, newValue, nullptr);
+}
+
+} // namespace vyra
