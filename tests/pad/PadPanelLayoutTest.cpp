@@ -125,6 +125,24 @@ TEST (PadPanelLayout, RefreshWritesTextsTogglesAndTooltipsFromThePadState)
     EXPECT_EQ ((double) rig.property ("size"), 0.25);
 }
 
+TEST (PadPanelLayout, TheSizeSliderShowsTheSizeThePadDrives)
+{
+    // A size from a damaged or hand-edited state: the slider shows what DRIVE plays and the size
+    // text says (a size that is no number plays as the default), and writes nothing back.
+    PanelRig rig;
+    auto& p = *rig.panel;
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const auto& [stored, shown] : { std::pair { nan, 0.7 }, { 0.4, 0.4 }, { inf, 1.0 }, { 3.0, 1.0 }, { -inf, 0.1 } })
+    {
+        SCOPED_TRACE (stored);
+        rig.store ("size", stored);
+        p.refreshPadPanel();
+        EXPECT_NEAR (p.sizeSlider.getValue(), shown, 1.0e-6);
+        const double kept = rig.property ("size");
+        EXPECT_TRUE (kept == stored || (std::isnan (kept) && std::isnan (stored)));
+    }
+}
+
 TEST (PadPanelLayout, KeysCarryTheirTooltipsAndNeverFlipThemselves)
 {
     PanelRig rig;

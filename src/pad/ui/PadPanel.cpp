@@ -3,6 +3,7 @@
 #include "pad/PadState.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vyra::pad
 {
@@ -215,7 +216,10 @@ void Panel::refreshPadPanel()
     driveKey.setToggleState (drive, juce::dontSendNotification);
     shapeKey.setButtonText (driveShapeName (readPadShape (state)));
     rateKey.setButtonText (driveRateName (readPadRate (state)));
-    sizeSlider.setValue (readPadSize (state), juce::dontSendNotification);
+    // A size stored as no number plays as the default (DRIVE, the size text): the slider shows
+    // that too rather than a value it cannot place.
+    const float size = readPadSize (state);
+    sizeSlider.setValue (std::isfinite (size) ? size : 0.7f, juce::dontSendNotification);
 
     if (corners != shownCorners)
     {
