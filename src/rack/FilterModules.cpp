@@ -55,9 +55,14 @@ struct FilterRun
     float res, drive, keyTrack, envAmount, baseOctave, boost, driveNorm;
 };
 
+/** What extra[1] holds while the coefficients are valid: which form of g they were made in (the
+        LADDER's one-pole coefficient or the others' prewarped tangent), so a TYPE that crosses
+        between the two makes them again. 0: not valid. */
+constexpr float filterCoefficientForm (bool ladder) noexcept { return ladder ? 2.0f : 1.0f; }
+
 /** The coefficients of the sample's cutoff: [0] g, [1] k, [2] the norm of the resonant stage,
         [3] that of LP 24's first stage (damping 1.41). extra[0] keeps the cutoff (in octaves) they
-        were made for and extra[1] says it is valid, so a steady cutoff costs no tangent. */
+        were made for and extra[1] their form, so a steady cutoff costs no tangent. */
 inline void filterCoefficients (std::array<float, 4>& coef, std::array<float, 8>& extra, const FilterRun& r,
                                 const ModuleContext& c, int i, bool ladder) noexcept
 {
@@ -65,7 +70,7 @@ inline void filterCoefficients (std::array<float, 4>& coef, std::array<float, 8>
     const float octaves = std::clamp (r.keyTrack * c.keyPitch[i] + r.envAmount * r.envIn[i] + r.baseOctave + r.cutoffIn[i], 4.0f, 15.0f);
     const float k = 2.0f - 1.97f * r.res;
 
-    if (! (extra[1] == 1.0f && extra[0] == octaves && coef[1] == k))
+    if (! (extra[1] == filterCoefficientForm (ladder) && extra[0] == octaves && coef[1] == k))
     {
         const double fc = std::clamp ((double) std::exp2 (octaves), 20.0, 0.45 * c.rate);
         const double g = ladder ? 1.0 - std::exp (-2.0 * pi * std::min (fc, 0.3 * c.rate) / c.rate)
@@ -75,7 +80,7 @@ inline void filterCoefficients (std::array<float, 4>& coef, std::array<float, 8>
         coef[2] = 1.0f / (1.0f + coef[0] * (coef[0] + k));
         coef[3] = 1.0f / (1.0f + coef[0] * (coef[0] + 1.41f));
         extra[0] = octaves;
-        extra[1] = 1.0f;
+        extra[1] = filterCoefficientForm (ladder);
     }
 }
 
@@ -224,7 +229,7 @@ void runFilter (ModuleContext& c, ModuleState& s, const FilterRun& r) noexcept
             const float octaves = extra[0];
             extra = {};
             extra[0] = octaves;
-            extra[1] = 1.0f;
+            extra[1] = filterCoefficientForm (Type == 2);
         }
     }
 

@@ -696,6 +696,17 @@ void runSample (ModuleContext& c, ModuleState& s, const OscRun& r) noexcept
                     position = 2.0 * start - position;
                     s.memory[8] = 1.0f;
                 }
+
+                // A step longer than twice the loop (a short loop at a high pitch) turns past
+                // the far end as well, and the position would run away from the loop for good:
+                // fold it back onto the swing instead.
+                if (position > end)
+                {
+                    const double span = end - start;
+                    const double u = std::fmod (position - start, 2.0 * span);
+                    position = u <= span ? start + u : end - (u - span);
+                    s.memory[8] = u <= span ? 1.0f : -1.0f;
+                }
                 break;
         }
 

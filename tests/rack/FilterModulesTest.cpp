@@ -132,6 +132,33 @@ const std::vector<ModuleCase> filterCases {
           }
       } },
 
+    { "FILTER takes its new TYPE's coefficient when TYPE crosses to or from LADDER", [] (ModulePatchRig&)
+      {
+          // The front panel's TYPE moves while cutoff and resonance hold still.
+          struct Row { int from, to; };
+          const Row rows[] = { { 0, 2 }, { 2, 0 }, { 2, 4 }, { 1, 2 } };
+
+          for (const auto& row : rows)
+          {
+              SCOPED_TRACE (::testing::Message() << "TYPE " << row.from << " to " << row.to);
+              ModulePatchRig rig;
+              const auto filter = rig.add (T::filter, {}, ModuleRole::filter);
+              const float rowValues[] = { (float) row.from, 1000.0f, 0.2f, 0.0f, 0.0f, 0.0f, 0.0f };
+              for (int p = 0; p < 7; ++p)
+                  rig.setRow (0, pidx::wind::fltType + p, rowValues[p]);
+              rig.compile();
+              rig.play();
+              rig.run (64);
+
+              rig.setRow (0, pidx::wind::fltType, (float) row.to);
+              rig.refresh();
+              rig.run (64);
+
+              const double g = row.to == 2 ? 1.0 - std::exp (-2.0 * pi * 1000.0 / 48000.0) : std::tan (pi * 1000.0 / 48000.0);
+              EXPECT_NEAR (rig.state (filter).coefficients[0], g, 1.0e-5);
+          }
+      } },
+
     { "VOWEL at 0.125 has formants 630, 1465 and 2460 Hz", [] (ModulePatchRig& rig)
       {
           const auto v = rig.add (T::vowel, { { vowel::vowel, 0.125f }, { vowel::res, 0.5f } });

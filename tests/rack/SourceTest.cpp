@@ -185,6 +185,39 @@ TEST (Sources, SamplePlaysAtItsOwnSpeedOnMiddleC)
     EXPECT_EQ (peakOf (play (silent, p2, 60, 2000)), 0.0f);
 }
 
+TEST (Sources, SampleLoopsKeepPlayingInsideAShortLoopAtAHighPitch)
+{
+    // A 100-sample sound with START at the top leaves a loop of under two samples (97.02 ..
+    // 99); note 84 steps four samples at a time, more than twice the loop, so one reflection
+    // of PENDULUM's turn does not bring the position back inside.
+    auto sample = std::make_shared<SampleData>();
+    sample->sampleRate = rate;
+    sample->samples.resize (100);
+
+    for (size_t i = 0; i < sample->samples.size(); ++i)
+        sample->samples[i] = (float) std::sin (1.3 * (double) i);
+
+    const double start = 99.0 * 1.0 * 0.98, end = 99.0;
+
+    for (auto [mode, label] : { std::pair { 0, "LOOP" }, std::pair { 2, "REVERSE" }, std::pair { 3, "PENDULUM" } })
+    {
+        SCOPED_TRACE (label);
+        Rig rig (rate);
+        rig.cache["/sounds/short.wav"] = sample;
+        auto patch = oscPatch ({ { 0, 2.0f }, { 1, (float) mode }, { 4, 1.0f }, { 6, 1.0f }, { 7, 1.0f } });
+        patch.sample = "/sounds/short.wav";
+        const auto out = play (rig, patch, 84, 4000);
+
+        const double position = rig.engine->voices[0].moduleStates[1].phase[0];
+        EXPECT_GE (position, start);
+        EXPECT_LE (position, end);
+
+        // Still moving between the loop's samples, not stuck on the sound's last one.
+        const auto [low, high] = std::minmax_element (out.begin() + 3800, out.end());
+        EXPECT_GT (*high - *low, 0.05f);
+    }
+}
+
 TEST (Sources, SnowPlaysWhenNoFileIsNamed)
 {
     Rig rig (rate);
