@@ -4,8 +4,10 @@
 // right drag that moves no amount, the ORIGINAL key's states, and the colours of its bottom line
 // in every skin.
 
+#include "EditorTestSupport.h"
 #include "UiTestSupport.h"
 
+#include "pad/PadPanelTestRig.h"
 #include "ui/tools/DockContents.h"
 #include "ui/tools/RandomDock.h"
 #include "ui/views/look/Contrast.h"
@@ -244,6 +246,59 @@ TEST (RandomDock, KeysAndTheActionRunWithWhatIsTicked)
     d.dock->applyQuick ({ "VETAS" });
     EXPECT_TRUE (d.press (juce::KeyPress::escapeKey));
     EXPECT_TRUE (d.press (juce::KeyPress::returnKey));
+}
+
+TEST (RandomDock, OnScreenReturnRollsWhicheverOfItsKeysWasClickedLast)
+{
+    // On screen a click gives the keyboard focus to what was clicked; Return must still roll
+    // (the action key's tip says so), not press the clicked key again.
+    vyra::padtest::ignoreXErrors();
+    Dock d;
+    d.dock->setTopLeftPosition (100, 100);
+    d.dock->addToDesktop (0);
+    d.dock->setVisible (true);
+    d.dock->setRollState (true, false);
+    auto* peer = d.dock->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto pointer = [&] (juce::Component& key, juce::ModifierKeys buttons) {
+        juce::ModifierKeys::currentModifiers = buttons;
+        const auto at = d.dock->getLocalPoint (&key, key.getLocalBounds().getCentre()).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::Button* key;
+        juce::StringArray ticked; // after the click
+        int originals;            // ORIGINAL presses after the click
+    } cases[] = {
+        { "a chip", d.dock->chips[1].get(), { "VETAS", "OSC" }, 0 },
+        { "a quick pick", d.dock->quicks[2].key.get(), { "TAPS", "ECHO", "SPACE", "LFO" }, 0 },
+        { "the ORIGINAL key", &d.dock->originalKey, { "TAPS", "ECHO", "SPACE", "LFO" }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        d.actions.clear();
+        d.originals = 0;
+        pointer (*c.key, juce::ModifierKeys::leftButtonModifier);
+        pointer (*c.key, {});
+        ASSERT_EQ (d.ticked(), c.ticked) << c.what;
+
+        EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey))) << c.what;
+        vyra::test::pumpMessages (30);
+        ASSERT_EQ (d.actions.size(), 1u) << c.what;
+        EXPECT_EQ (d.actions[0].first, c.ticked) << c.what;
+        EXPECT_EQ (d.ticked(), c.ticked) << c.what; // the clicked key is not pressed again
+        EXPECT_EQ (d.originals, c.originals) << c.what;
+    }
+
+    // Escape still reaches the dock from there.
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (d.closes, 1);
+    d.dock->removeFromDesktop();
 }
 
 TEST (RandomDock, ARightClickOnAKeyChangesNothingWhereALeftClickActs)

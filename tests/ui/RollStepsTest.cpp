@@ -244,6 +244,40 @@ TEST_F (RollSteps, OriginalAndBackToRandomSwapWholeSounds)
     EXPECT_FALSE (tools::rollState (*processor).showingOriginal);
 }
 
+TEST_F (RollSteps, ASwapToTheSoundAlreadyShowingMakesNoStepAndKeepsRedo)
+{
+    setPlain (pidx::cutoff, 1000.0f);
+    settle();
+    const auto original = values();
+    tools::rollRandom (*processor, { "FILTER" }, 1.0f, -1);
+    const auto rolled = values();
+    tools::toggleOriginal (*processor);
+    ASSERT_TRUE (sameSound (values(), original));
+    ASSERT_EQ (steps(), 2);
+
+    // UNDO takes the ORIGINAL back; the key still reads BACK TO RANDOM, and the roll it brings
+    // back is what shows already.
+    ASSERT_TRUE (processor->undoManager.undo());
+    ASSERT_TRUE (processor->roll.keptShowing);
+    const auto outcome = tools::toggleOriginal (*processor);
+    EXPECT_FALSE (outcome.showingOriginal);
+    EXPECT_EQ (outcome.note, "BACK TO THE ROLL");
+    EXPECT_TRUE (sameSound (values(), rolled));
+    EXPECT_EQ (steps(), 1);                         // nothing that UNDO would take back for nothing
+    EXPECT_TRUE (processor->undoManager.canRedo()); // and REDO still has the ORIGINAL
+    ASSERT_TRUE (processor->undoManager.redo());
+    EXPECT_TRUE (sameSound (values(), original));
+
+    // A roll that changed nothing: its ORIGINAL is the sound showing, so the key makes no step.
+    settle();
+    processor->roll.forget();                              // a new series, as after a preset load
+    tools::rollRandom (*processor, { "WINDS" }, 1.0f, -1); // every wind off: nothing to roll
+    EXPECT_TRUE (tools::toggleOriginal (*processor).showingOriginal);
+    EXPECT_EQ (steps(), 0);
+    EXPECT_FALSE (tools::toggleOriginal (*processor).showingOriginal);
+    EXPECT_EQ (steps(), 0);
+}
+
 TEST (RollRackKnobs, EveryModuleTypeStaysInRangeAndMovesByTheAmount)
 {
     using namespace vyra::tessarin;

@@ -25,6 +25,9 @@ constexpr double defaultAmount = 60.0;
 void makePill (juce::Component& c)
 {
     c.getProperties().set ("style", "pill");
+    // A click on a key leaves the keyboard focus with the dock, so Return still rolls and
+    // Escape still closes; a focused key would take Return as a press of itself.
+    c.setWantsKeyboardFocus (false);
 }
 
 /** The leading whole number of `text`: spaces, then an optional sign, then digits (none reads

@@ -93,30 +93,38 @@ RollOutcome toggleOriginal (VyraCorvessaProcessor& processor)
     {
         const auto oldHeld = processor.held;
         const auto oldRack = processor.rack;
+        const bool toOriginal = ! memory.keptShowing;
 
-        if (memory.keptShowing)
-        {
-            processor.presetSteps.beginValuesStep (memory.rolledValues, makeHistoryStepName ("BACK TO RANDOM"));
-            processor.presetSteps.setHeld (memory.rolledHeld);
-            processor.setRackIfChanged (memory.rolledRack);
-        }
-        else
+        if (toOriginal)
         {
             // What shows now (a knob turned after the roll included) is what BACK TO RANDOM
             // brings back.
             memory.rolledValues = processor.presetSteps.currentValues();
             memory.rolledHeld = processor.held;
             memory.rolledRack = processor.rack;
-
-            processor.presetSteps.beginValuesStep (*memory.keptValues, makeHistoryStepName ("ORIGINAL"));
-            processor.presetSteps.setHeld (memory.keptHeld);
-            processor.setRackIfChanged (memory.keptRack);
         }
 
-        // One step puts back the values, the rack, the preset name and the program together.
-        processor.presetSteps.addRackStep (oldRack, processor.rack);
-        processor.presetSteps.addHeldStep (oldHeld);
-        memory.keptShowing = ! memory.keptShowing;
+        const auto& values = toOriginal ? *memory.keptValues : memory.rolledValues;
+        const auto& held = toOriginal ? memory.keptHeld : memory.rolledHeld;
+        const auto& rack = toOriginal ? memory.keptRack : memory.rolledRack;
+
+        // The sound asked for may be the one showing already (an UNDO took the last swap back,
+        // or the roll changed nothing): then no step is made, since an empty one would only
+        // clear what REDO can bring back.
+        const bool changes = processor.presetSteps.differsFromValues (values) || rack != processor.rack
+                             || held.name != oldHeld.name || held.program != oldHeld.program;
+
+        if (changes)
+        {
+            processor.presetSteps.beginValuesStep (values, makeHistoryStepName (toOriginal ? "ORIGINAL" : "BACK TO RANDOM"));
+            processor.presetSteps.setHeld (held);
+            processor.setRackIfChanged (rack);
+
+            // One step puts back the values, the rack, the preset name and the program together.
+            processor.presetSteps.addRackStep (oldRack, processor.rack);
+            processor.presetSteps.addHeldStep (oldHeld);
+        }
+        memory.keptShowing = toOriginal;
     }
 
     auto outcome = rollState (processor);
