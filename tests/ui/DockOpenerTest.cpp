@@ -371,3 +371,19 @@ TEST_F (DockOpenerTest, TheTimerMirrorsTheRollStateAndRollsOnMidiRandom)
     EXPECT_NE (opener->getRandomDock(), nullptr);
     EXPECT_EQ (steps(), before);
 }
+
+TEST_F (DockOpenerTest, AMidiRandomThatCameWithNoEditorRollsNothingWhenOneOpens)
+{
+    settings->setValue ("random", "60|OSC");
+    opener.reset();
+    processor->randomRequest = true; // while no editor is open
+    opener = makeOpener();
+    opener->timerTick();
+    EXPECT_EQ (opener->getRandomDock(), nullptr);
+    EXPECT_EQ (steps(), 0);
+
+    processor->randomRequest = true; // with one open, it rolls as before
+    opener->timerTick();
+    EXPECT_NE (opener->getRandomDock(), nullptr);
+    EXPECT_EQ (steps(), 1);
+}

@@ -16,6 +16,9 @@ constexpr const char* resetKeyName = "reset";
 DockOpener::DockOpener (VyraCorvessaProcessor& processorToUse, Host hostToUse)
     : processor (processorToUse), host (std::move (hostToUse))
 {
+    // A MIDI RANDOM that came while no editor was open had nobody to roll it; taken up now, it
+    // would change the sound the moment the editor opens, maybe hours later.
+    processor.randomRequest = false;
 }
 
 DockOpener::~DockOpener()
