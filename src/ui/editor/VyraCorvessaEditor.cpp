@@ -131,6 +131,13 @@ void VyraCorvessaEditor::applyStoredScale()
     setSize (size.x, size.y);
 }
 
+juce::PropertiesFile* VyraCorvessaEditor::settingsFromFile()
+{
+    if (settings != nullptr)
+        settings->reload();
+    return settings.get();
+}
+
 //==============================================================================
 void VyraCorvessaEditor::buildTopBar()
 {
@@ -348,7 +355,7 @@ vyra::corvessa::ui::DockOpener::Host VyraCorvessaEditor::dockHost()
     host.content = &content;
     host.randomKey = &randomKey;
     host.resetKey = &resetKey;
-    host.settings = [this] { return settings.get(); };
+    host.settings = [this] { return settingsFromFile(); };
     host.currentPage = [this] { return currentPage; };
     host.closePadPanel = [this] { padOpener->closeIfOpen(); };
     host.layoutContent = [this] { layoutContent(); };

@@ -310,6 +310,10 @@ private:
     void buildTopBar();
     void installTopBarClicks();
     void applyStoredScale();
+    /** The settings read again from their file, before a write: another editor of the process
+        (a second instance of the instrument) may have written it since this one read it, and
+        this editor's older copy of the other keys would otherwise overwrite that choice. */
+    juce::PropertiesFile* settingsFromFile();
     void plainValues (float* into) const;
     void beginOrdinaryPress (bool openTransaction);
     bool isSelfNamingView (const juce::Component* hit) const;
