@@ -251,6 +251,7 @@ void VyraCorvessaEditor::attachButton (juce::Button& button, int index, const ju
 void VyraCorvessaEditor::attachCombo (juce::ComboBox& box, int index, const juce::String& tooltip)
 {
     bindings.attachCombo (box, index, tooltip);
+    box.addListener (&boxChoices);
 }
 
 void VyraCorvessaEditor::plugView (ViewSlot slot, juce::Component& view)
