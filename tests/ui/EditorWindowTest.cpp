@@ -38,6 +38,10 @@ TEST_F (EditorTest, TheStoredScaleSetsTheSizeWithinItsLimits)
         { 0.5, 840, 787 },
         { "big", 840, 787 },
         { 3, 2100, 1967 },
+        // A hand-edited file: the framework reads these texts as numbers that are none.
+        { "nan", 840, 787 },
+        { "-inf", 840, 787 },
+        { "inf", 2100, 1967 },
     };
     for (const auto& c : cases)
     {

@@ -139,6 +139,55 @@ TEST_F (Gestures, AChangeThatArrivesAfterTheReleaseIsNamedLater)
     EXPECT_EQ (stepLabels (processor).size(), 2);
 }
 
+TEST_F (Gestures, AChoiceFromABoxIsOneStepNamedAfterIt)
+{
+    auto& e = open();
+    auto& box = e.talvenPage.poles;
+    processor.undoManager.clearUndoHistory();
+
+    // The editor's part of a press on the box (the box's own would open its pop-up for real).
+    const juce::Point<float> at (2.0f, 2.0f);
+    const auto pressBox = [&] { e.mouseDown (mouseAt (box, at, at, leftButton)); };
+    const auto releaseBox = [&] { e.mouseUp (mouseAt (box, at, at)); };
+    const auto pick = [&] {
+        // As the box's pop-up answers: the item, then the box's change message.
+        box.setSelectedItemIndex ((box.getSelectedItemIndex() + 1) % box.getNumItems(), juce::sendNotificationSync);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> gesture;
+    } cases[] = {
+        // The pop-up stays open after a click: the choice comes long after the release.
+        { "picked from the pop-up after the release", [&] { pressBox(); releaseBox(); pumpMessages (400); pick(); } },
+        { "dragged onto an item before the release", [&] { pressBox(); pick(); releaseBox(); } },
+        { "stepped with an arrow key", [&] { pick(); } },
+    };
+    for (const auto& c : cases)
+    {
+        const int before = stepLabels (processor).size();
+        const float was = plain (pidx::poles);
+        c.gesture();
+        pumpMessages (50);
+        processor.parameterState.copyState();
+        const auto labels = stepLabels (processor);
+        ASSERT_EQ (labels.size(), before + 1) << c.what;
+        EXPECT_EQ (labels[0], "POLES  " + textOf (pidx::poles, was) + " > " + textOf (pidx::poles, plain (pidx::poles))) << c.what;
+    }
+
+    // A box following its parameter (a host, an undo) is no choice of the player's: every
+    // bound box, moved to its other end from outside, makes no step.
+    const auto labels = stepLabels (processor);
+    for (const auto& [bound, index] : e.bindings.heardChoices)
+    {
+        auto* parameter = processor.parameters[(size_t) index];
+        parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.0f : 1.0f);
+    }
+    pumpMessages (50);
+    processor.parameterState.copyState();
+    EXPECT_EQ (stepLabels (processor), labels);
+}
+
 TEST_F (Gestures, ViewsThatNameTheirOwnStepsKeepOneNamedStep)
 {
     using Slot = VyraCorvessaEditor::ViewSlot;

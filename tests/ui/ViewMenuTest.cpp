@@ -103,6 +103,46 @@ TEST_F (EditorTest, ASkinIsAppliedEverywhereAndKept)
     EXPECT_EQ (corvessa::currentSkin, corvessa::ROJO);
 }
 
+TEST_F (EditorTest, AChoiceIsKeptWhenTheEditorOfAnotherInstanceWritesItsSettingsLater)
+{
+    // Two instances of the instrument in one host, both editors open: each read the settings
+    // file when it opened. What one chooses must outlive what the other writes afterwards.
+    const struct
+    {
+        const char* what;
+        int firstChoice;                                  // a view menu result in the first editor
+        std::function<void (VyraCorvessaEditor&)> second; // what the other editor does after it
+        int skin, width;                                  // what the next editor opens with
+    } cases[] = {
+        { "a skin, then a size in the other", 4, [] (VyraCorvessaEditor& e) { e.viewMenuResult (12); }, corvessa::ROJO, 1200 },
+        { "a size, then a skin in the other", 13, [] (VyraCorvessaEditor& e) { e.viewMenuResult (1); }, corvessa::NOCHE, 1380 },
+        { "a skin, then the other's RANDOM dock opened and closed", 2,
+          [] (VyraCorvessaEditor& e) {
+              e.toggleRandomDock();
+              e.toggleRandomDock();
+          },
+          corvessa::VYRA, 1020 },
+    };
+    for (const auto& c : cases)
+    {
+        editorSettingsFile().deleteFile();
+        VyraCorvessaProcessor otherProcessor;
+        auto& first = open();
+        auto other = std::make_unique<VyraCorvessaEditor> (otherProcessor);
+
+        first.viewMenuResult (c.firstChoice);
+        c.second (*other);
+        other.reset();
+        editor.reset();
+
+        corvessa::currentSkin = corvessa::ACERO;
+        auto& next = open();
+        EXPECT_EQ (corvessa::currentSkin, c.skin) << c.what;
+        EXPECT_EQ (next.getWidth(), c.width) << c.what;
+        editor.reset();
+    }
+}
+
 TEST_F (EditorTest, ASkinChangeGivesEveryChoiceBoxTheNewSkinsInk)
 {
     auto& e = open();

@@ -175,6 +175,29 @@ void VyraCorvessaEditor::mouseUp (const juce::MouseEvent&)
     relabelAfterDelay.startTimer (300);
 }
 
+void VyraCorvessaEditor::BoxChoices::comboBoxChanged (juce::ComboBox* box)
+{
+    // Heard before the box's attachment: a box that only follows its parameter (moved by the
+    // attachment for a host, an undo, a preset) shows the parameter's own choice already.
+    const int index = box->getProperties().getWithDefault ("midiTarget", -1);
+    if (index < 0 || index >= vyra::numParams)
+        return;
+    // The item the attachment puts the box on for the parameter's value, worked out as it does.
+    const float value = editor.processorRef.parameters[(size_t) index]->getValue();
+    const int items = box->getNumItems();
+    const int shown = items > 1 ? juce::roundToInt (value * (float) (items - 1)) : 0;
+    if (box->getSelectedItemIndex() == shown)
+        return;
+
+    // The player's choice: a step of its own, named once the attachment has set the parameter.
+    editor.beginOrdinaryPress (true);
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<VyraCorvessaEditor> (&editor), gesture = editor.gestureCount] {
+            if (safe != nullptr && safe->gestureCount == gesture)
+                safe->labelGestureStep();
+        });
+}
+
 void VyraCorvessaEditor::RelabelTimer::timerCallback()
 {
     stopTimer();

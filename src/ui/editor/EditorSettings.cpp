@@ -34,7 +34,11 @@ int readSkinSetting (const juce::PropertiesFile* settings)
 
 float readScaleSetting (const juce::PropertiesFile* settings)
 {
-    const float scale = settings != nullptr ? (float) settings->getDoubleValue ("scale", 0.85) : 0.85f;
+    float scale = settings != nullptr ? (float) settings->getDoubleValue ("scale", 0.85) : 0.85f;
+    // The framework reads "nan" as a number that is none, which no clamp catches: it counts as
+    // any other text that is no number (0), or the editor would open at no size at all.
+    if (std::isnan (scale))
+        scale = 0.0f;
     return std::clamp (scale, 0.7f, 1.75f);
 }
 

@@ -20,7 +20,7 @@ juce::PropertiesFile::Options editorSettingsOptions();
     outside 0..3 gives 2. No file gives 2. */
 int readSkinSetting (const juce::PropertiesFile* settings);
 
-/** "scale": missing gives 0.85, a text that is no number reads as 0; clamped to 0.7 .. 1.75.
+/** "scale": missing gives 0.85, a text that is no number (also "nan") reads as 0; clamped to 0.7 .. 1.75.
     No file gives 0.85. */
 float readScaleSetting (const juce::PropertiesFile* settings);
 

@@ -140,11 +140,11 @@ void VyraCorvessaEditor::viewMenuResult (int id)
         return;
 
     setSize (juce::roundToInt (designWidth * (double) choice.scale), juce::roundToInt (designHeight * (double) choice.scale));
-    if (settings != nullptr)
+    if (auto* file = settingsFromFile())
     {
         // Stored as the table's decimal (1.15, not the nearest float's long expansion).
-        settings->setValue ("scale", std::round ((double) choice.scale * 100.0) / 100.0);
-        settings->saveIfNeeded();
+        file->setValue ("scale", std::round ((double) choice.scale * 100.0) / 100.0);
+        file->saveIfNeeded();
     }
 }
 
@@ -169,10 +169,10 @@ void VyraCorvessaEditor::applySkin (int skin)
     lookAndFeel.applySkinColours();
     padOpener->reopenForSkin();
     layoutContent();
-    if (settings != nullptr)
+    if (auto* file = settingsFromFile())
     {
-        settings->setValue ("skin", skin);
-        settings->saveIfNeeded();
+        file->setValue ("skin", skin);
+        file->saveIfNeeded();
     }
     repaintAll (content);
     repaint();

@@ -131,6 +131,13 @@ void VyraCorvessaEditor::applyStoredScale()
     setSize (size.x, size.y);
 }
 
+juce::PropertiesFile* VyraCorvessaEditor::settingsFromFile()
+{
+    if (settings != nullptr)
+        settings->reload();
+    return settings.get();
+}
+
 //==============================================================================
 void VyraCorvessaEditor::buildTopBar()
 {
@@ -244,6 +251,7 @@ void VyraCorvessaEditor::attachButton (juce::Button& button, int index, const ju
 void VyraCorvessaEditor::attachCombo (juce::ComboBox& box, int index, const juce::String& tooltip)
 {
     bindings.attachCombo (box, index, tooltip);
+    box.addListener (&boxChoices);
 }
 
 void VyraCorvessaEditor::plugView (ViewSlot slot, juce::Component& view)
@@ -348,7 +356,7 @@ vyra::corvessa::ui::DockOpener::Host VyraCorvessaEditor::dockHost()
     host.content = &content;
     host.randomKey = &randomKey;
     host.resetKey = &resetKey;
-    host.settings = [this] { return settings.get(); };
+    host.settings = [this] { return settingsFromFile(); };
     host.currentPage = [this] { return currentPage; };
     host.closePadPanel = [this] { padOpener->closeIfOpen(); };
     host.layoutContent = [this] { layoutContent(); };

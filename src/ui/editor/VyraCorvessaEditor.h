@@ -255,6 +255,19 @@ public:
     };
     std::vector<ShownChoice> choiceMarksFrom; // by bindings.heardChoices: the item each box shows; cleared when items are renamed
 
+    /** A choice box's item picked from its pop-up (or stepped with an arrow key) arrives long
+        after the press that opened the pop-up was let go and named: the choice becomes a step of
+        its own, named after what it changed. Listens to each box the editor binds, added after
+        the box's attachment so that it hears the choice before the attachment sets the parameter.
+        Declared before the boxes, so it outlives them. */
+    struct BoxChoices : juce::ComboBox::Listener
+    {
+        explicit BoxChoices (VyraCorvessaEditor& e) : editor (e) {}
+        void comboBoxChanged (juce::ComboBox* box) override;
+        VyraCorvessaEditor& editor;
+    };
+    BoxChoices boxChoices { *this };
+
     // ---- Pages' controls and views are declared here, before `bindings`. ----
     vyra::corvessa::editor::TalvenPage talvenPage;
     vyra::corvessa::editor::LayerPages layers { *this, processorRef };   // the page tabs and the four winds' pages
@@ -310,6 +323,10 @@ private:
     void buildTopBar();
     void installTopBarClicks();
     void applyStoredScale();
+    /** The settings read again from their file, before a write: another editor of the process
+        (a second instance of the instrument) may have written it since this one read it, and
+        this editor's older copy of the other keys would otherwise overwrite that choice. */
+    juce::PropertiesFile* settingsFromFile();
     void plainValues (float* into) const;
     void beginOrdinaryPress (bool openTransaction);
     bool isSelfNamingView (const juce::Component* hit) const;
