@@ -33,7 +33,8 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
     }
 
-    sampleRate = rate > 0.0 ? rate : 48000.0;
+    // An endless rate is no rate either: it would size every delay line from infinity.
+    sampleRate = rate > 0.0 && std::isfinite (rate) ? rate : 48000.0;
 
     // Tables the audio thread reads are built here, never on first use there.
     vyra::paramRanges();

@@ -603,3 +603,25 @@ TEST_F (ProcessorTest, LanesWalkOnTheirOwnClockWhileAHostPlaysWithoutASongPositi
         processor->setPlayHead (nullptr);
     }
 }
+
+TEST_F (ProcessorTest, ASampleRateThatIsNoRateIsTakenAs48k)
+{
+    // What a host should never send, but a rate that is none must not size a line for it.
+    for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        SCOPED_TRACE (rate);
+        SetUp();
+        processor->prepareToPlay (rate, 512);
+        prepared = true;
+        EXPECT_EQ (processor->sampleRate, 48000.0);
+
+        juce::MidiBuffer chord;
+        chord.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        const auto out = play (chord, 512);
+        bool finite = true;
+        for (int ch = 0; ch < out.getNumChannels(); ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                finite = finite && std::isfinite (out.getSample (ch, i));
+        EXPECT_TRUE (finite);
+    }
+}
