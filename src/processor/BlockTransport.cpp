@@ -19,7 +19,9 @@ BlockTransport readBlockTransport (juce::AudioPlayHead* playHead, bool standalon
             t.bpm = position->getBpm().orFallback (120.0);
             if (! std::isfinite (t.bpm))
                 t.bpm = 120.0;
-            if (const auto ppq = position->getPpqPosition())
+            // Likewise a song position that is no number: the clocks run on their own, as
+            // with a host that gives none.
+            if (const auto ppq = position->getPpqPosition(); ppq && std::isfinite (*ppq))
             {
                 t.ppq = *ppq;
                 t.positionKnown = true;
