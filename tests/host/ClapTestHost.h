@@ -294,7 +294,8 @@ struct InStream
                 return -1;
             const auto end = std::min<std::uint64_t> (self.bytes.size(), self.endAt);
             const auto n = std::min ({ size, self.chunk, end - std::min (end, self.position) });
-            std::memcpy (buffer, self.bytes.data() + self.position, n);
+            if (n > 0) // an empty state's vector has no storage: memcpy takes no null, even for 0 bytes
+                std::memcpy (buffer, self.bytes.data() + self.position, n);
             self.position += n;
             return (std::int64_t) n;
         };
