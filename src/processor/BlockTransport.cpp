@@ -4,6 +4,11 @@
 
 namespace vyra
 {
+namespace
+{
+// Beyond this many beats a double no longer tells an arpeggiator's shortest step from the next.
+constexpr double maxSongBeat = 1.0e15;
+} // namespace
 
 BlockTransport readBlockTransport (juce::AudioPlayHead* playHead, bool standalone, double standaloneTempo) noexcept
 {
@@ -19,9 +24,11 @@ BlockTransport readBlockTransport (juce::AudioPlayHead* playHead, bool standalon
             t.bpm = position->getBpm().orFallback (120.0);
             if (! std::isfinite (t.bpm))
                 t.bpm = 120.0;
-            // Likewise a song position that is no number: the clocks run on their own, as
-            // with a host that gives none.
-            if (const auto ppq = position->getPpqPosition(); ppq && std::isfinite (*ppq))
+            // Likewise a song position that no step can move (not a number, infinite, or so
+            // far out that a beat's fraction vanishes in it): the clocks run on their own, as
+            // with a host that gives none, where following it would have the arpeggiators play
+            // at every step.
+            if (const auto ppq = position->getPpqPosition(); ppq && std::abs (*ppq) < maxSongBeat)
             {
                 t.ppq = *ppq;
                 t.positionKnown = true;

@@ -13,14 +13,6 @@
 
 #include "rack/RackProgram.h"
 
-#include <cmath>
-
-namespace
-{
-// Beyond this many beats a double no longer tells an arpeggiator's shortest step from the next.
-constexpr double maxFollowedBeat = 1.0e15;
-} // namespace
-
 void VyraCorvessaProcessor::setRack (const vyra::tessarin::Rack& newRack)
 {
     rack = newRack;
@@ -60,10 +52,7 @@ void VyraCorvessaProcessor::renderWinds (int length, double tempo, bool followSo
     winds.params = windRows.data();
     winds.beatsPerSample = tempo / 60.0 / winds.rate;
 
-    // A host's song position may be anything. One that a step cannot move (not a number,
-    // infinite, or so far out that a beat's fraction vanishes in it) would have every
-    // arpeggiator play a note at every 16-sample step; the winds then keep their own clock.
-    if (followSong && std::abs (ppq) < maxFollowedBeat)
+    if (followSong)
         winds.songBeat = ppq;
 
     winds.renderSubBlock (windsMidi, 0, length, windsOut.left.data(), windsOut.right.data());

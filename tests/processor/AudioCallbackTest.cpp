@@ -477,6 +477,8 @@ TEST (BlockTransport, ReadsThePlayHeadOrFallsBack)
     FakePlayHead endlessPlace, placeNoNumber;
     endlessPlace.position = positionWith (90.0, -std::numeric_limits<double>::infinity(), 4, true);
     placeNoNumber.position = positionWith (90.0, std::numeric_limits<double>::quiet_NaN(), 4, true);
+    FakePlayHead farPlace;
+    farPlace.position = positionWith (90.0, 1.0e300, 4, true);
     sparse.position = positionWith ({}, {}, {}, true);
     oddBar.position = positionWith (90.0, 2.0, 0, false);
 
@@ -496,6 +498,7 @@ TEST (BlockTransport, ReadsThePlayHeadOrFallsBack)
         { "a tempo that is no number is no tempo", &noNumber, false, { true, true, true, 120.0, 2.0, 4 } },
         { "an endless song position is none", &endlessPlace, false, { true, true, false, 90.0, 0.0, 4 } },
         { "a song position that is no number is none", &placeNoNumber, false, { true, true, false, 90.0, 0.0, 4 } },
+        { "a song position beyond any song is none", &farPlace, false, { true, true, false, 90.0, 0.0, 4 } },
         { "standalone takes TEMPO", &playing, true, { false, true, true, 97.0, 33.5, 3 } },
         { "standalone without play head", nullptr, true, { false, false, false, 97.0, 0.0, 4 } },
     };
