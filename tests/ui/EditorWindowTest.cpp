@@ -129,6 +129,39 @@ TEST_F (EditorTest, AClosedEditorLeavesNoCallbackInTheProcessor)
     EXPECT_EQ (again.statusText, "REC  |  VETA 1 WRITTEN  |  UNDO TAKES IT BACK");
 }
 
+TEST_F (EditorTest, ClosingOneOfTwoEditorsLeavesTheOtherOnesLookAsTheDefault)
+{
+    // Two instances of the instrument in one host share the process's default look: menus and
+    // tooltips of the editor that stays open must keep wearing its look, in either closing order.
+    for (const bool newerClosesFirst : { true, false })
+    {
+        VyraCorvessaProcessor otherProcessor;
+        auto& first = open();
+        auto second = std::make_unique<VyraCorvessaEditor> (otherProcessor);
+        auto* firstLook = &first.getLookAndFeel();
+        auto* secondLook = &second->getLookAndFeel();
+        ASSERT_NE (firstLook, secondLook);
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), secondLook);
+
+        if (newerClosesFirst)
+        {
+            second.reset();
+            EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), firstLook) << "newer closed first";
+            editor.reset();
+        }
+        else
+        {
+            editor.reset();
+            EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), secondLook) << "older closed first";
+            second.reset();
+        }
+        // With both closed, the default is neither dead editor's look.
+        const auto* lastDefault = &juce::LookAndFeel::getDefaultLookAndFeel();
+        EXPECT_NE (lastDefault, firstLook);
+        EXPECT_NE (lastDefault, secondLook);
+    }
+}
+
 TEST_F (EditorTest, TheDeliverablesEntryMakesTheDesignedEditor)
 {
     std::unique_ptr<juce::AudioProcessor> made (createPluginFilter());

@@ -9,11 +9,23 @@
 #include "ui/editor/ProcessorLink.h"
 #include "ui/views/look/Skin.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 using namespace vyra::corvessa::editor;
 
 const char* const windNames[] = { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
+
+/** The looks of the editors open in this process, oldest first (message thread). Instances in
+    one host share the process's default look: when one editor closes, the newest one still
+    open takes the default back, so its menus and tooltips keep its look. */
+std::vector<juce::LookAndFeel*>& openEditorLooks()
+{
+    static std::vector<juce::LookAndFeel*> looks;
+    return looks;
+}
 } // namespace
 
 //==============================================================================
@@ -44,6 +56,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     // menus, tooltips and dialogs opened from anywhere wear it too.
     setLookAndFeel (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    openEditorLooks().push_back (&lookAndFeel);
 
     addAndMakeVisible (content);
     addAndMakeVisible (tooltipWindow);
@@ -121,7 +134,9 @@ VyraCorvessaEditor::~VyraCorvessaEditor()
 
     floorViewport.setViewedComponent (nullptr, false);
 
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    auto& looks = openEditorLooks();
+    looks.erase (std::remove (looks.begin(), looks.end(), &lookAndFeel), looks.end());
+    juce::LookAndFeel::setDefaultLookAndFeel (looks.empty() ? nullptr : looks.back());
     setLookAndFeel (nullptr);
 }
 
