@@ -1,7 +1,9 @@
 #include "params/ValueText.h"
 
 #include <cmath>
-#include <cstdio>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 namespace vyra
 {
@@ -27,12 +29,16 @@ juce::String percentage (float value)
     return rounded (static_cast<double> (100.0f * value));
 }
 
-// Fixed notation with exactly `decimals` digits after the point.
+// Fixed notation with exactly `decimals` digits after the point. A stream of its own with the
+// classic locale: printf takes the decimal mark from the C library's locale, which the host
+// process sets as it likes ("1,40 kHz" under a German one, which the framework's parser then
+// reads as 1).
 juce::String fixed (double value, int decimals)
 {
-    char buffer[64];
-    std::snprintf (buffer, sizeof (buffer), "%.*f", decimals, value);
-    return juce::String (buffer);
+    std::ostringstream text;
+    text.imbue (std::locale::classic());
+    text << std::fixed << std::setprecision (decimals) << value;
+    return juce::String (text.str());
 }
 
 juce::String plusSign (float value)

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace vyra
 {
 namespace
@@ -126,6 +131,84 @@ TEST (ValueText, FormattersOfTableRows)
         EXPECT_EQ (makeValueFormatter (index) (value, 4), juce::String (text)) << index;
 
     EXPECT_EQ (makeValueFormatter (-3) (1.0f, 0), "100%"); // clamped to row 0
+}
+
+// Hosts set the C library's locale as they like (Qt and GTK hosts take it from the user's
+// environment), and JUCE's X11 key handling switches it for a moment on every key press.
+// Switches LC_NUMERIC to a locale that writes a decimal comma, for as long as it lives: one the
+// system has, else one built into a temporary folder with localedef; none when neither works.
+class DecimalCommaLocale
+{
+public:
+    DecimalCommaLocale()
+    {
+        if (const auto* current = std::setlocale (LC_NUMERIC, nullptr))
+            previous = current;
+        if (const auto* path = std::getenv ("LOCPATH"))
+            previousPath = path;
+
+        for (const auto* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" })
+            if (use (name))
+                return;
+
+        // ISO-8859-1 compiles in a fraction of the time UTF-8 takes, and numbers are ASCII anyway.
+        juce::ChildProcess localedef;
+        folder.createDirectory();
+        if (localedef.start (juce::StringArray { "localedef", "-i", "de_DE", "-f", "ISO-8859-1",
+                                                 folder.getChildFile ("de_DE").getFullPathName() })
+            && localedef.waitForProcessToFinish (60000))
+        {
+            setenv ("LOCPATH", folder.getFullPathName().toRawUTF8(), 1);
+            use ("de_DE");
+        }
+    }
+
+    ~DecimalCommaLocale()
+    {
+        std::setlocale (LC_NUMERIC, previous.c_str());
+        if (previousPath.has_value())
+            setenv ("LOCPATH", previousPath->c_str(), 1);
+        else
+            unsetenv ("LOCPATH");
+        folder.deleteRecursively();
+    }
+
+    bool active() const { return inUse; }
+
+private:
+    bool use (const char* name)
+    {
+        inUse = std::setlocale (LC_NUMERIC, name) != nullptr && *std::localeconv()->decimal_point == ',';
+        if (! inUse)
+            std::setlocale (LC_NUMERIC, previous.c_str());
+        return inUse;
+    }
+
+    std::string previous = "C";
+    std::optional<std::string> previousPath;
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vyra-locale", "");
+    bool inUse = false;
+};
+
+TEST (ValueText, ThePointStaysAPointWhateverLocaleTheHostSet)
+{
+    DecimalCommaLocale locale;
+    if (! locale.active())
+        GTEST_SKIP() << "no locale with a decimal comma here, and localedef could not make one";
+
+    const std::tuple<int, float, const char*> cases[] {
+        { pidx::tempo, 110, "110.0 BPM" },
+        { pidx::spaceDecay, 4, "4.00 s" },
+        { pidx::cutoff, 1400, "1.40 kHz" },
+        { pidx::highPass, 2, "2.00 Hz" },
+        { pidx::output, 3, "+3.0 dB" },
+        { pidx::osc1Wave, 1.5f, "1.50" },
+        { pidx::windRow (0, pidx::wind::ampRelease), 2500, "2.50 s" },
+        { pidx::windRow (0, pidx::wind::oscPitch), -7, "-7.00 st" },
+    };
+
+    for (const auto& [index, value, text] : cases)
+        EXPECT_EQ (makeValueFormatter (index) (value, 16), juce::String (text)) << index;
 }
 
 TEST (SectionNames, ByPositionInTheHeldList)
