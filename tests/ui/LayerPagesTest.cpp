@@ -608,6 +608,104 @@ TEST_F (LayerPagesTest, TheLayerPagesPaintTheirTabsNotesAndMarks)
     EXPECT_GT (channelDistance (paintComponent (key, pal.colour (0)).getPixelAt (key.getWidth() - 8, 7), pal.colour (10)), 60);
 }
 
+namespace
+{
+/** Stands in for the Content's image cache: collects every area a repaint request of the
+    Content or of one of its children reaches, and paints nothing. */
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    juce::RectangleList<int> areas;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        areas.add ({ 0, 0, corvessa::editor::designWidth, corvessa::editor::designHeight });
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+};
+} // namespace
+
+TEST_F (LayerPagesTest, TheFrontsDrawingsAndHeaderFollowTheirValuesWithinOneTick)
+{
+    // The filter response, the LFO wave, the two envelopes and the header line are painted on
+    // the Content from the shown wind's values: a change of one, by the host or by what is
+    // heard, reaches its drawing by the next tick; a tick with nothing changed leaves them.
+    auto& e = open();
+    e.selectPage (1);
+    const auto& L = e.layout.layerFrames;
+    const juce::Rectangle<int> filter (L[4].getX() + 178, L[4].getY() + 98, L[4].getWidth() - 192, 50);
+    const juce::Rectangle<int> lfo (L[8].getX() + 14, L[8].getY() + 62, 120, 86);
+    const juce::Rectangle<int> filterEnv (L[6].getX() + 14, L[6].getY() + 104, L[6].getWidth() - 28, 52);
+    const juce::Rectangle<int> ampEnv (L[7].getX() + 14, L[7].getY() + 104, L[7].getWidth() - 28, 52);
+    const juce::Rectangle<int> header (228, L[0].getY() + 2, 620, 22);
+    const juce::Rectangle<int> drawings[] = { filter, lfo, filterEnv, ampEnv, header };
+
+    auto* recorder = new RepaintRecorder();
+    e.content.setCachedComponentImage (recorder);
+    const auto tickReaching = [&] {
+        recorder->areas.clear();
+        e.timerCallback();
+        std::vector<bool> reached;
+        for (const auto& area : drawings)
+            reached.push_back (recorder->areas.intersectsRectangle (area));
+        return reached;
+    };
+    tickReaching();
+    EXPECT_EQ (tickReaching(), std::vector<bool> (5, false)) << "nothing changed";
+
+    const struct
+    {
+        const char* what;
+        int row;
+        float plain;
+        bool heard; // the value heard while audio plays, the knob staying where it is
+        int drawing;
+    } cases[] = {
+        { "CUTOFF", row::cutoff, 300.0f, false, 0 },
+        { "FILTER TYPE", row::fltType, 4.0f, false, 0 },
+        { "RESONANCE heard", row::res, 0.8f, true, 0 },
+        { "LFO WAVE", row::lfoWave, 5.0f, false, 1 },
+        { "LFO AMOUNT heard", row::lfoAmount, 0.3f, true, 1 },
+        { "FILTER SUSTAIN", row::filterSustain, 0.2f, false, 2 },
+        { "AMP ATTACK heard", row::ampAttack, 900.0f, true, 3 },
+        { "OSC MODE", row::oscMode, 2.0f, false, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        const int index = pidx::windRow (1, c.row);
+        if (c.heard)
+        {
+            audioPlayed();
+            for (int i = 0; i < pidx::numParams; ++i)
+                processor.heardValues[(size_t) i].store (plain (i));
+            tickReaching();
+            processor.heardValues[(size_t) index].store (c.plain);
+        }
+        else
+        {
+            processor.lastCallbackMs.store (nowMs - 5000u);
+            tickReaching();
+            setPlain (index, c.plain);
+        }
+        const auto reached = tickReaching();
+        for (int d = 0; d < 5; ++d)
+            EXPECT_EQ (reached[(size_t) d], d == c.drawing) << c.what << ", drawing " << d;
+        EXPECT_EQ (tickReaching(), std::vector<bool> (5, false)) << c.what << ", then nothing changed";
+    }
+
+    // The header follows OSC MODE on the floor too.
+    e.showFloor (true);
+    tickReaching();
+    setPlain (pidx::windRow (1, row::oscMode), 0.0f);
+    EXPECT_TRUE (tickReaching()[4]);
+    e.content.setCachedComponentImage (nullptr);
+}
+
 TEST_F (LayerPagesTest, AKnobTheEditedGroupReachesShowsAnArcOfItsReach)
 {
     storeEditorSetting ("skin", 1);

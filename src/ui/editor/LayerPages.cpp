@@ -450,6 +450,7 @@ void LayerPages::layerFrame()
         enableByRoles (page);
         repaintArea (editor.layout.layerFrames[2]);
     }
+    repaintChangedDrawings (page);
 
     const int current = currentVariation (processor);
     for (int k = 0; k < 8; ++k)
@@ -463,6 +464,52 @@ void LayerPages::layerFrame()
         }
     }
     refreshMorphRings();
+}
+
+void LayerPages::repaintChangedDrawings (int wind)
+{
+    const int w = juce::jlimit (0, 3, wind);
+    const auto row = [w] (int r) { return windParam (w, r); };
+
+    // The header line (front and floor): the SAMPLE part comes and goes with OSC MODE, and
+    // names a missing file until the file is read. The rest of it follows the rack and the
+    // ON switch, whose changes repaint the whole Content.
+    const auto& patch = processor.rack.patches[(size_t) w];
+    const bool sample = (int) rawValue (processor, row (oscMode)) == 2;
+    bool missing = false;
+    if (sample && patch.sample.isNotEmpty())
+    {
+        const auto found = processor.sampleCache.find (patch.sample);
+        missing = found == processor.sampleCache.end() || found->second == nullptr;
+    }
+    headerShown.begin();
+    headerShown.add ((float) w);
+    headerShown.add (sample ? 1.0f : 0.0f);
+    headerShown.add (missing ? 1.0f : 0.0f);
+    if (headerShown.changed())
+        repaintArea (headerLineArea (editor.layout));
+
+    if (editor.floorShown)
+        return;
+
+    // The front's drawings, from what is heard.
+    const auto nowMs = editor.clock.milliseconds();
+    const auto gather = [&] (auto& shown, std::initializer_list<int> rows) {
+        shown.begin();
+        for (const int r : rows)
+            shown.add (heardValue (processor, row (r), nowMs));
+        return shown.changed();
+    };
+    const auto& layout = editor.layout;
+    // Each area grown a little, for the panel's outline and the width of the stroke.
+    if (gather (filterShown, { fltType, cutoff, res }))
+        repaintArea (filterDrawingArea (layout).expanded (2));
+    if (gather (lfoShown, { lfoWave, lfoAmount, lfoDest }))
+        repaintArea (lfoDrawingArea (layout).expanded (2));
+    if (gather (envelopeShown[0], { filterAttack, filterDecay, filterSustain, filterRelease }))
+        repaintArea (envelopeDrawingArea (layout.layerFrames[6]).expanded (2));
+    if (gather (envelopeShown[1], { ampAttack, ampDecay, ampSustain, ampRelease }))
+        repaintArea (envelopeDrawingArea (layout.layerFrames[7]).expanded (2));
 }
 
 void LayerPages::enableByRoles (int wind)

@@ -11,11 +11,13 @@
 // painting. Every change of the rack is one named undo step through the processor's rack
 // operations; a variation switch is the processor's own step. Message thread only.
 
+#include "ui/editor/EditorLayout.h"
 #include "ui/editor/LayerControls.h"
 #include "ui/views/front/TessarinView.h"
 #include "ui/views/vaiven/KeysStrip.h"
 #include "ui/views/look/Learnable.h"
 #include "ui/views/look/NoRightClick.h"
+#include "ui/views/look/ShownInputs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -136,9 +138,23 @@ private:
     juce::Component* floorView() const;
     bool shownInEditor (const juce::Component& c) const;
     void paintEnvelope (juce::Graphics& g, juce::Rectangle<int> frame, int wind, const std::array<int, 4>& rows, bool active);
+    /** Repaints the header line and each of the front's drawings whose values changed since the
+        last tick: they are painted on the Content, which no control's repaint reaches there. */
+    void repaintChangedDrawings (int wind);
 
     juce::Path scratch; // the painters' path, refilled on each use
+
+    // What the header line and the front's drawings were last painted from (see repaintChangedDrawings).
+    vyra::corvessa::ui::ShownInputs<4> headerShown, filterShown, lfoShown;
+    std::array<vyra::corvessa::ui::ShownInputs<5>, 2> envelopeShown;
 };
+
+/** Where a layer page paints on the Content: the header line, and on the front the filter's
+    response, the LFO's wave and an envelope inside its section frame. */
+juce::Rectangle<int> headerLineArea (const EditorLayout& layout);
+juce::Rectangle<int> filterDrawingArea (const EditorLayout& layout);
+juce::Rectangle<int> lfoDrawingArea (const EditorLayout& layout);
+juce::Rectangle<int> envelopeDrawingArea (juce::Rectangle<int> frame);
 
 /** A layer page's header line for wind `wind`: its name, whether it is off, its sample in
     SAMPLE mode (and whether the file is missing), and how many modules its floor holds. */

@@ -41,6 +41,25 @@ juce::String noteName (float value)
 juce::Rectangle<float> toFloat (juce::Rectangle<int> r) { return r.toFloat(); }
 } // namespace
 
+juce::Rectangle<int> headerLineArea (const EditorLayout& layout) { return { 228, layout.layerFrames[0].getY() + 2, 620, 22 }; }
+
+juce::Rectangle<int> filterDrawingArea (const EditorLayout& layout)
+{
+    const auto L4 = layout.layerFrames[4];
+    return { L4.getX() + 178, L4.getY() + 98, L4.getWidth() - 192, 50 };
+}
+
+juce::Rectangle<int> lfoDrawingArea (const EditorLayout& layout)
+{
+    const auto L8 = layout.layerFrames[8];
+    return { L8.getX() + 14, L8.getY() + 62, 120, 86 };
+}
+
+juce::Rectangle<int> envelopeDrawingArea (juce::Rectangle<int> frame)
+{
+    return { frame.getX() + 14, frame.getY() + 104, frame.getWidth() - 28, 52 };
+}
+
 juce::String layerHeaderText (const VyraCorvessaProcessor& processor, int wind)
 {
     const int w = juce::jlimit (0, 3, wind);
@@ -113,8 +132,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
     // 3. The header line; 4. the warning beside it.
     g.setFont (text14);
     g.setColour (c (8).withAlpha ((juce::uint8) 0xD9));
-    g.drawText (layerHeaderText (processor, w), juce::Rectangle<float> (228.0f, (float) L[0].getY() + 2.0f, 620.0f, 22.0f),
-                juce::Justification::centredLeft, true);
+    g.drawText (layerHeaderText (processor, w), headerLineArea (layout).toFloat(), juce::Justification::centredLeft, true);
     if (editor.warningText.isNotEmpty())
     {
         g.setColour (c (11));
@@ -183,8 +201,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
         const juce::PathStrokeType stroke (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
         // The filter's response.
-        const auto L4 = toFloat (L[4]);
-        const juce::Rectangle<float> B (L4.getX() + 178.0f, L4.getY() + 98.0f, L4.getWidth() - 192.0f, 50.0f);
+        const auto B = filterDrawingArea (layout).toFloat();
         drawPanelFrame (g, B, false);
         {
             const int type = juce::roundToInt (heard (row (fltType)));
@@ -221,8 +238,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
         }
 
         // The LFO's wave, two cycles.
-        const auto L8 = toFloat (L[8]);
-        const juce::Rectangle<float> panel (L8.getX() + 14.0f, L8.getY() + 62.0f, 120.0f, 86.0f);
+        const auto panel = lfoDrawingArea (layout).toFloat();
         drawPanelFrame (g, panel, false);
         {
             const int wave = juce::roundToInt (heard (row (lfoWave)));
@@ -308,8 +324,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
 void LayerPages::paintEnvelope (juce::Graphics& g, juce::Rectangle<int> frame, int wind, const std::array<int, 4>& rows, bool active)
 {
     const auto& pal = currentPalette();
-    const auto F = frame.toFloat();
-    const juce::Rectangle<float> B (F.getX() + 14.0f, F.getY() + 104.0f, F.getWidth() - 28.0f, 52.0f);
+    const auto B = envelopeDrawingArea (frame).toFloat();
     drawPanelFrame (g, B, false);
 
     const auto nowMs = editor.clock.milliseconds();
