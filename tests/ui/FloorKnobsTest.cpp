@@ -133,6 +133,29 @@ TEST_F (FloorKnobs, ABoundGestureEndsEvenWhenItsModuleVanishes)
     EXPECT_EQ (view->dragKind, RackView::Drag::none);
 }
 
+TEST_F (FloorKnobs, AFloorClosedDuringABoundDragClosesTheHostsGesture)
+{
+    // The editor closes while the FILTER's knob is held: no release ever comes, and the host
+    // must not stay in a gesture (touch automation would hold the row) after the floor is gone.
+    const int param = cutoffParam();
+    const auto p = knobPoint (filter, cutoff);
+    press (p);
+    dragTo (p - juce::Point<float> (0.0f, 10.0f));
+    ASSERT_EQ (gestures.begun[param], 1);
+    ASSERT_EQ (gestures.ended[param], 0);
+
+    view.reset();
+
+    EXPECT_EQ (gestures.ended[param], 1);
+
+    // An unbound knob held at the close leaves no host gesture behind either.
+    view = std::make_unique<RackView> (*processor);
+    press (knobPoint (vca, gain));
+    view.reset();
+    EXPECT_EQ (gestures.ended[param], 1);
+    EXPECT_EQ (gestures.ended.size(), gestures.begun.size());
+}
+
 TEST_F (FloorKnobs, AStepBegunDuringABoundDragKeepsItsName)
 {
     // A program change from MIDI loads a preset while the FILTER's knob is held; the FILTER

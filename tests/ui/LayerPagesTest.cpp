@@ -6,6 +6,8 @@
 
 #include "EditorTestSupport.h"
 
+#include "pad/PadPanelTestRig.h"
+
 #include "params/WindParamTable.h"
 #include "rackmodel/ModuleCatalogue.h"
 #include "rack/SampleData.h"
@@ -746,6 +748,55 @@ TEST_F (LayerPagesTest, TheLfoScopesSitInTheirColumnsAndTakeOneValueATick)
     EXPECT_FALSE (scopes[1].isVisible());
     e.selectPage (-1);
     EXPECT_TRUE (scopes[1].isVisible());
+}
+
+TEST_F (LayerPagesTest, TheKeysRepaintWhenARangeMovesElsewhere)
+{
+    // THE KEYS shows the ranges of every layer, which also move by the front's KEY knobs, an
+    // undo, MIDI learn or the host. On a real window: a probe over the strip counts the paints
+    // that reach it.
+    struct Probe : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
+    padtest::ignoreXErrors();
+    auto& e = open();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    e.selectPage (0);
+    auto& strip = pages().keysStrip;
+    ASSERT_TRUE (strip.isShowing());
+    Probe probe;
+    probe.setInterceptsMouseClicks (false, false);
+    strip.addAndMakeVisible (probe);
+    probe.setBounds (strip.getLocalBounds());
+
+    // One tick, then the loop runs until the strip is painted or long enough to say it is not
+    // (a loaded machine can take a while to paint).
+    const auto paintsAfterATick = [&] (int ms) {
+        probe.paints = 0;
+        e.timerCallback();
+        padtest::pumpMessagesUntil ([&] { return probe.paints > 0; }, ms);
+        return probe.paints;
+    };
+    // The window's first paints come in over a few turns of the loop.
+    for (int settle = 0; settle < 10 && paintsAfterATick (150) > 0; ++settle)
+        ;
+    ASSERT_EQ (paintsAfterATick (150), 0) << "nothing changed: no paint";
+
+    for (const auto& [index, value] : { std::pair { pidx::windRow (1, row::keyLow), 36.0f },
+                                        std::pair { pidx::windRow (3, row::keyHigh), 90.0f },
+                                        std::pair { (int) pidx::talvenKeyHigh, 70.0f },
+                                        std::pair { pidx::windRow (2, row::on), 1.0f - plain (pidx::windRow (2, row::on)) } })
+    {
+        setPlain (index, value);
+        EXPECT_GT (paintsAfterATick (1000), 0) << "parameter " << index;
+        EXPECT_EQ (paintsAfterATick (150), 0) << "parameter " << index << ", a tick later";
+    }
+
+    strip.removeChildComponent (&probe);
 }
 
 TEST_F (LayerPagesTest, WithEditOnAPressOnAWindKnobIsAReachDragOfOneNamedRackStep)

@@ -443,6 +443,9 @@ void LayerPages::layerFrame()
     if (page < 0)
         return;
 
+    if (keysStrip.shownChanged())
+        keysStrip.repaint();
+
     if (! editor.floorShown)
     {
         tessarinView.takeTick (editor.windsDisplay, editor.clock.highResolutionMs(), shownInEditor (tessarinView));

@@ -33,7 +33,13 @@ RackView::RackView (VyraCorvessaProcessor& p)
     setSize (rackfloor::floorWidth, rackfloor::floorHeight);
 }
 
-RackView::~RackView() = default;
+RackView::~RackView()
+{
+    // A floor closed while a bound knob is held never sees the release: the host's gesture
+    // must still end, or the host keeps the row touched.
+    if (dragKind == Drag::knob && dragParam >= 0)
+        edits.endGesture (dragParam);
+}
 
 //==============================================================================
 const Patch& RackView::patch() const noexcept

@@ -92,6 +92,19 @@ float KeysStrip::highHandle (int row) const
     return keyboardLeft + keyboardWidth() * (raw (keyHighParam (row)) + 1.0f) / 128.0f;
 }
 
+bool KeysStrip::shownChanged()
+{
+    inputs.begin();
+    inputs.add ((float) currentSkin);
+    for (int row = 0; row < numRows; ++row)
+    {
+        inputs.add (raw (onParam (row)));
+        inputs.add (raw (keyLowParam (row)));
+        inputs.add (raw (keyHighParam (row)));
+    }
+    return inputs.changed();
+}
+
 int KeysStrip::keyAt (float x) const noexcept
 {
     const float k = keyboardWidth();

@@ -5,6 +5,8 @@
 // the press (so the editor opens none for presses here). No timer: the editor repaints it.
 // Message thread only; parameter values are read through their atomics.
 
+#include "ui/views/look/ShownInputs.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -56,6 +58,12 @@ public:
     /** "C3" for 60, "C-2" for 0, "G8" for 127. */
     static juce::String noteName (int key);
 
+    /** True when anything the strip shows from outside (each layer's on switch and key range,
+        the skin) differs from the previous call. The ranges also move by the front's KEY
+        knobs, an undo, MIDI or the host, so the editor's tick asks once a tick and repaints
+        the strip then. */
+    bool shownChanged();
+
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -64,6 +72,8 @@ public:
 
 private:
     float raw (int index) const;
+
+    ShownInputs<16> inputs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeysStrip)
 };
