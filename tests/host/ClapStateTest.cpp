@@ -1,11 +1,18 @@
 // The CLAP instance's saved state: every parameter a host set comes back in a fresh instance,
 // streams that hand over a few bytes at a time work, and a stream that fails or ends early
-// changes nothing. The host here drives JUCE's message loop, so the instrument's timers (the
+// changes nothing; a state loaded while the host automates leaves the instrument's own changes
+// reported. The host here drives JUCE's message loop, so the instrument's timers (the
 // pad moving its targets after its axes moved) run only when the test lets them.
 #include "ClapTestHost.h"
 
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <set>
+#include <thread>
 
 using namespace cliptest;
 
@@ -43,6 +50,26 @@ double tolerance (const clap_param_info& info)
 {
     return 1.0e-5 * (info.max_value - info.min_value);
 }
+
+/** A home folder of the test's own while alive (the user's files, the MIDI map among them,
+    are found through HOME). */
+struct PrivateHome
+{
+    PrivateHome()
+    {
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~PrivateHome()
+    {
+        setenv ("HOME", previous.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    const juce::String previous { std::getenv ("HOME") };
+    const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vyra-clap-home", {}) };
+};
 
 /** Lets the instrument's message-thread work run, as a host's main loop would. */
 void settle (TestHost& host, const Instance& first)
@@ -164,4 +191,63 @@ TEST (ClapState, AStreamThatFailsOrEndsEarlyChangesNothing)
     // The good state still loads after all that.
     ASSERT_TRUE (target.load (good));
     EXPECT_EQ (target.save(), good);
+}
+
+TEST (ClapState, LoadingWhileTheHostAutomatesStillReportsTheInstrumentsOwnChanges)
+{
+    // Controller 74 on channel 1 moves CUTOFF on the audio thread, as MIDI learn leaves it. The
+    // map lives in a home of this test's own, so no other test's map comes or goes meanwhile.
+    const PrivateHome home;
+    const auto mapFile = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+                             .getChildFile ("Ombrell/VYRA CORVESSA/MIDI Map.xml");
+    ASSERT_TRUE (mapFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (mapFile.replaceWithText (R"(<MIDI_MAP><LINK channel="1" cc="74" param="cutoff"/></MIDI_MAP>)"));
+
+    const auto cutoffReported = [] (Instance& p, std::uint8_t cc) {
+        EventList events;
+        events.add (midiEvent (0, 0xb0, 74, cc));
+        OutputEvents out;
+        p.process (64, &events, &out);
+        for (size_t i = 0; i < out.events.size(); ++i)
+            if (out.at (i).type == clapEventParamValue
+                && reinterpret_cast<const clap_event_param_value&> (out.at (i)).param_id == cutoffId)
+                return true;
+        return false;
+    };
+
+    TestHost host (true);
+    auto p = std::make_unique<Instance> (host);
+    ASSERT_TRUE (p->ready && p->activate());
+    ASSERT_TRUE (cutoffReported (*p, 0));
+
+    const auto bytes = p->save();
+    const auto infos = infosOf (*p);
+
+    // The host automates a hundred lane steps in every block while it loads the sound again
+    // and again on its main thread. Then, on the same audio thread, a learned controller moves
+    // CUTOFF: the host must still hear of it.
+    std::atomic<bool> stop { false }, audioChangeReported { false };
+    std::thread audio ([&] {
+        for (int block = 0; ! stop.load(); ++block)
+        {
+            EventList events;
+            for (clap_id id = 100; id < 200; ++id)
+                events.add (paramEvent (id, (block + (int) id) % 2 == 0 ? infos[id].min_value : infos[id].max_value));
+            p->process (64, &events);
+        }
+        audioChangeReported = cutoffReported (*p, 127);
+    });
+    for (int i = 0; i < 30; ++i)
+        EXPECT_TRUE (p->load (bytes));
+    stop = true;
+    audio.join();
+    EXPECT_TRUE (audioChangeReported.load()) << "the instrument's audio-thread changes are no longer reported";
+
+    // And a preset that a program change loads on the main thread reaches it too.
+    EventList programChange;
+    programChange.add (midiEvent (0, 0xc0, 3, 0));
+    p->process (64, &programChange);
+    host.flushRequests = 0;
+    settle (host, *p);
+    EXPECT_GT (host.flushRequests, 0) << "the instrument's main-thread changes are no longer reported";
 }

@@ -141,7 +141,7 @@ void Plugin::applyParamEvent (const clap_event_header& header)
     if (p == nullptr || ! std::isfinite (event.value))
         return;
 
-    const ThreadMark fromHost (hostValuesThread);
+    const ThreadMark fromHost (isCallingThread (audioCallThread) ? hostValuesAudioThread : hostValuesMainThread);
     setValueAndNotify (*p->parameter, p->toNormalised (event.value));
 }
 
@@ -176,7 +176,7 @@ void Plugin::flush (const clap_input_events* in, const clap_output_events* out)
 
 void Plugin::noteParameterChange (int index, std::uint8_t bits)
 {
-    if (isCallingThread (hostValuesThread) || index < 0 || (size_t) index >= params.size() || pendingParams == nullptr)
+    if (isApplyingHostValues() || index < 0 || (size_t) index >= params.size() || pendingParams == nullptr)
         return;
 
     pendingParams[(size_t) index].fetch_or (bits);

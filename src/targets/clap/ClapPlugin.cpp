@@ -200,7 +200,7 @@ void Plugin::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int
 
 void Plugin::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
 {
-    if (isCallingThread (hostValuesThread))
+    if (isApplyingHostValues())
         return;
 
     if (details.parameterInfoChanged)

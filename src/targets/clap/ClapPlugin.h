@@ -161,6 +161,12 @@ private:
         return mark.load() == std::this_thread::get_id();
     }
 
+    /** True while the calling thread applies values that came from the host. */
+    bool isApplyingHostValues() const noexcept
+    {
+        return isCallingThread (hostValuesAudioThread) || isCallingThread (hostValuesMainThread);
+    }
+
     // Host notices.
     void requestParamFlush();
     void postMainThreadTask (MainThreadTask task);
@@ -203,10 +209,14 @@ private:
 
     TransportPlayHead playHead;
 
-    // The thread applying values that came from the host (its events, a state it loads): the
-    // instrument does not report those back. And the thread inside process or flush, which
-    // sends what is pending at the end of the call instead of asking the host for a flush.
-    std::atomic<std::thread::id> hostValuesThread {};
+    // The threads applying values that came from the host, which the instrument does not
+    // report back: one mark for the audio thread (its events in process or an active flush),
+    // one for the main thread (a state it loads, a flush while inactive). A host may load a
+    // state while it plays, so each mark is only ever written by its own thread. And the
+    // thread inside process or flush, which sends what is pending at the end of the call
+    // instead of asking the host for a flush.
+    std::atomic<std::thread::id> hostValuesAudioThread {};
+    std::atomic<std::thread::id> hostValuesMainThread {};
     std::atomic<std::thread::id> audioCallThread {};
 
     // Changes the instrument made that the host has not heard yet.

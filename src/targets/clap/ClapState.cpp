@@ -70,7 +70,7 @@ bool Plugin::loadState (const clap_istream* stream)
 
     {
         const juce::MessageManagerLock lock;
-        const ThreadMark fromHost (hostValuesThread);
+        const ThreadMark fromHost (hostValuesMainThread);
         processor->setStateInformation (block.getData(), (int) block.getSize());
     }
 
