@@ -434,6 +434,51 @@ TEST (LayerFrontPaint, TheSunShowsItsUpperHalfAndFadesWhileTheGlitchInverts)
     EXPECT_LT (vyra::test::channelDistance (faded, skyBeside), vyra::test::channelDistance (top, skyBeside) - 15);
 }
 
+TEST (LayerFrontPaint, ResCutsAreTheGroundsColourEvenBelowTheSunsHalf)
+{
+    // The ninth and tenth cuts lie under THE SUN's half, across open sky: drawn in the ground's
+    // colour they show there as dark lines; in the sky's own gradient they would not show.
+    vyra::test::LookScope look (vyra::corvessa::ACERO);
+    VyraCorvessaProcessor processor;
+    TessarinView view (processor);
+    view.setSize (800, 168);
+    const auto setPlain = [&processor] (int index, float plain) {
+        auto* parameter = processor.parameters[(size_t) index];
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    };
+    for (int w = 0; w < 4; ++w)
+        setPlain (pidx::windRow (w, row::on), 0.0f);
+    const int cutoff = pidx::windRow (0, row::cutoff);
+    setPlain (cutoff, vyra::fromNormalised (cutoff, 0.5f));
+
+    const auto sun = view.sunPosition();
+    const int x = (int) sun.getCentreX(), besideX = (int) sun.getX() - 20;
+    ASSERT_LT (sun.getY() + 0.6f * sun.getHeight() + 2.0f, view.horizon() - 25.0f);
+
+    const auto ground = vyra::corvessa::ui::frontColours (vyra::corvessa::currentPalette())[0];
+    for (const float res : { 1.0f, 0.0f })
+    {
+        setPlain (pidx::windRow (0, row::res), res);
+        const auto image = vyra::test::paintComponent (view, juce::Colours::black);
+        for (const int k : { 9, 10 })
+        {
+            // The pixel row that holds the middle of the 0.8-pixel cut.
+            const int y = (int) std::floor (sun.getY() + (float) k * 0.06f * sun.getHeight() + 0.4f);
+            const auto cut = image.getPixelAt (x, y), sky = image.getPixelAt (besideX, y);
+            SCOPED_TRACE ("RES " + juce::String (res) + ", cut " + juce::String (k));
+            if (res > 0.5f)
+            {
+                EXPECT_GE (vyra::test::channelDistance (cut, sky), 4);
+                EXPECT_LT (vyra::test::channelDistance (cut, ground), vyra::test::channelDistance (sky, ground));
+            }
+            else
+            {
+                EXPECT_TRUE (vyra::test::colourNear (cut, sky, 1));
+            }
+        }
+    }
+}
+
 TEST (LayerFrontPaint, AWindThatIsOnDrawsItsLinesIntoItsDot)
 {
     vyra::test::LookScope look (vyra::corvessa::NOCHE);

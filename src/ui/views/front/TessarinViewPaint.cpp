@@ -126,7 +126,9 @@ void TessarinView::paint (juce::Graphics& g)
     }
     g.restoreState();
 
-    // 4. RES cuts across THE SUN's box.
+    // 4. RES cuts across THE SUN's box, in the ground's colour (THE SUN's restore above put the
+    // sky's gradient back as the fill).
+    g.setColour (colours[0]);
     const int cuts = juce::roundToInt (10.0f * juce::jlimit (0.0f, 1.0f, shownValue (paramOf (shown, pidx::wind::res))));
     for (int k = 1; k <= cuts; ++k)
         g.fillRect (sun.getX(), sun.getY() + (float) k * 0.06f * sun.getHeight(), sun.getWidth(), 0.8f);
