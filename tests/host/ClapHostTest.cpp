@@ -364,6 +364,26 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
     }
 }
 
+TEST (ClapHost, ABurstOfNoteOffsAtOneSampleReleasesEveryNote)
+{
+    // 32 notes, then at one sample a note-off to every channel for each: 512 MIDI messages, more
+    // than one stretch's MIDI buffer holds. Every note must still end (none left hanging).
+    TestHost host;
+    Instance instance (host);
+    ASSERT_TRUE (instance.activate());
+
+    EventList on, off;
+    for (int key = 40; key < 72; ++key)
+    {
+        on.add (note (clapEventNoteOn, 0, key, 0.8));
+        off.add (note (clapEventNoteOff, 0, key, 0.5, -1));
+    }
+    const auto held = instance.play (20, 512, &on);
+    EXPECT_GT (held.rms (512 * 10), 1.0e-3) << "the notes did not sound";
+    const auto after = instance.play (400, 512, &off);
+    EXPECT_LT (after.rms (512 * 300), 1.0e-6) << "a note hangs after its note-off";
+}
+
 TEST (ClapHost, FlushSetsParametersWhileNotProcessing)
 {
     TestHost host;

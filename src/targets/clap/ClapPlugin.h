@@ -139,7 +139,10 @@ private:
 
     // Audio (ClapProcess.cpp).
     void render (const clap_process& data, std::uint32_t start, std::uint32_t length);
-    bool addNoteEvent (const clap_event_header& header, int offset);
+    /** Adds one note or MIDI event's messages to the stretch; false when the buffer could not
+        take them all. An event that becomes several messages goes whole or not at all, unless
+        `inPart`: then what fits goes, and the next call for it goes on from there. */
+    bool addNoteEvent (const clap_event_header& header, int offset, bool inPart);
     bool addMidiBytes (const std::uint8_t* bytes, int size, int offset);
 
     /** Marks the calling thread in `mark` while alive (restoring what it held before). The
@@ -206,6 +209,7 @@ private:
     juce::AudioBuffer<float> scratch; // output of a block the host gives no usable buffer for
     juce::MidiBuffer midi;            // the MIDI of one stretch between parameter events
     int midiBytes = 0;
+    int messagesOfEventSent = 0; // of an event split across stretches, the messages already sent
 
     TransportPlayHead playHead;
 

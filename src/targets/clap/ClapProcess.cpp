@@ -80,6 +80,7 @@ clap_process_status Plugin::process (const clap_process* data)
     playHead.startBlock (data->transport, sampleRate);
     midi.clear();
     midiBytes = 0;
+    messagesOfEventSent = 0;
 
     if (resetRequested.exchange (false))
     {
@@ -124,9 +125,11 @@ clap_process_status Plugin::process (const clap_process* data)
             else if (isNoteOrMidi (header->type))
             {
                 // A full MIDI buffer ends the stretch here; the rest of the events start the next.
-                if (! addNoteEvent (*header, (int) (time - position)) && time > position)
+                // At the stretch's first sample that would leave no room, so what fits goes now
+                // and the rest of the burst (note-offs to every channel, say) one sample later.
+                if (! addNoteEvent (*header, (int) (time - position), time == position))
                 {
-                    end = time;
+                    end = time > position ? time : std::min (frames, position + 1);
                     break;
                 }
             }
@@ -180,7 +183,7 @@ bool Plugin::addMidiBytes (const std::uint8_t* bytes, int size, int offset)
     return true;
 }
 
-bool Plugin::addNoteEvent (const clap_event_header& header, int offset)
+bool Plugin::addNoteEvent (const clap_event_header& header, int offset, bool inPart)
 {
     if (header.type == clapEventMidi)
     {
@@ -218,10 +221,14 @@ bool Plugin::addNoteEvent (const clap_event_header& header, int offset)
     // silences at once: all sound off, or a release with no velocity for one key.
     const bool choke = header.type == clapEventNoteChoke;
     const int firstChannel = note.channel < 0 ? 0 : note.channel;
-    const int lastChannel = note.channel < 0 ? allChannels - 1 : note.channel;
+    const int count = note.channel < 0 ? allChannels : 1;
+    const int needed = count * (int) (sizeof (juce::int32) + sizeof (juce::uint16) + 3);
+    if (! inPart && midiBytes + needed > midiCapacityBytes)
+        return false;
 
-    for (int ch = firstChannel; ch <= lastChannel; ++ch)
+    for (int m = messagesOfEventSent; m < count; ++m)
     {
+        const int ch = firstChannel + m;
         juce::uint8 message[3];
         if (note.key < 0)
         {
@@ -236,8 +243,12 @@ bool Plugin::addNoteEvent (const clap_event_header& header, int offset)
             message[2] = choke ? 0 : velocityByte;
         }
         if (! addMidiBytes (message, 3, offset))
+        {
+            messagesOfEventSent = m;
             return false;
+        }
     }
+    messagesOfEventSent = 0;
     return true;
 }
 
