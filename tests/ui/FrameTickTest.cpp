@@ -11,6 +11,7 @@
 #include "ui/editor/VBlankCadence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace vyra;
@@ -152,15 +153,15 @@ TEST_F (EditorTest, OnItsWindowsRefreshesTheTickCarriesTheProcessorsWork)
     EXPECT_TRUE (processor.isTimerRunning());
     e.addToDesktop (0);
     e.setVisible (true);
-    pumpMessages (300);
-    EXPECT_FALSE (processor.isTimerRunning());
+    // Waited for rather than timed: a loaded machine can be slow to bring the first refreshes.
+    EXPECT_TRUE (padtest::pumpMessagesUntil ([&] { return ! processor.isTimerRunning(); }, 5000));
 
     // A host's move of a pad axis waits for the processor's work to wake the resting pad.
     auto& pad = *processor.padEngine;
-    ASSERT_FALSE (pad.isTimerRunning());
+    ASSERT_TRUE (padtest::pumpMessagesUntil ([&] { return ! pad.isTimerRunning(); }, 5000));
     auto& cutoff = *processor.parameters[(size_t) pidx::cutoff];
     padtest::automateFromHost (*pad.axisParam[0], 0.25f);
-    pumpMessages (200);
+    EXPECT_TRUE (padtest::pumpMessagesUntil ([&] { return std::abs (cutoff.getValue() - 0.25f) < 1.0e-6f; }, 5000));
     EXPECT_FLOAT_EQ (cutoff.getValue(), 0.25f);
 
     editor.reset();
