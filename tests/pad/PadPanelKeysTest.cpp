@@ -362,3 +362,60 @@ TEST (PadPanelKeys, MenuKeysOpenTheirPopUpsAtThemselves)
     }
     p.removeFromDesktop();
 }
+
+TEST (PadPanelKeys, OnScreenReturnAfterAClickPressesNoKeyAgain)
+{
+    // On screen a press gives the keyboard focus to what was pressed, and a focused key takes
+    // Return as a press of itself: after ON, Return would turn the pad off again, after RANDOM
+    // roll new targets, after a right click on a target key open its menu. The keys leave the
+    // focus with the panel, so Escape still closes it.
+    ignoreXErrors();
+    PanelRig rig;
+    rig.store ("corners", true); // the corner keys show
+    rig.panel->refreshPadPanel();
+    auto& p = *rig.panel;
+    p.addToDesktop (0);
+    p.setVisible (true);
+    auto* peer = p.getPeer();
+    ASSERT_NE (peer, nullptr);
+    int closes = 0;
+    p.onClose = [&closes] { ++closes; };
+
+    const auto pointer = [&] (juce::Component& key, juce::ModifierKeys buttons) {
+        juce::ModifierKeys::currentModifiers = buttons;
+        const auto at = p.getLocalPoint (&key, key.getLocalBounds().getCentre()).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+
+    // Each key counts its presses instead of acting, so that no menu opens and no key hides another.
+    std::vector<juce::Button*> keys { &p.onKey, &p.modeKey, &p.holdKey, &p.resetKey, &p.templatesKey, &p.randomKey,
+                                      &p.closeKey, &p.driveKey, &p.shapeKey, &p.rateKey };
+    for (size_t k = 0; k < 4; ++k)
+        keys.insert (keys.end(), { &p.targetKeys[k], &p.directionKeys[k] });
+    std::map<juce::Button*, int> presses;
+    for (auto* key : keys)
+        key->onClick = [&presses, key] { ++presses[key]; };
+
+    for (const auto buttons : { juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::rightButtonModifier })
+    {
+        for (auto* key : keys)
+        {
+            SCOPED_TRACE ((key->getButtonText() + (buttons == juce::ModifierKeys::leftButtonModifier ? " left" : " right")).toStdString());
+            ASSERT_TRUE (key->isShowing());
+            const int before = presses[key];
+            pointer (*key, buttons);
+            pointer (*key, {});
+            const int clicked = presses[key];
+            EXPECT_EQ (clicked, before + (buttons == juce::ModifierKeys::leftButtonModifier ? 1 : 0));
+
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+            pumpMessages (20);
+            EXPECT_EQ (presses[key], clicked);
+        }
+    }
+
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (closes, 1);
+    p.removeFromDesktop();
+}

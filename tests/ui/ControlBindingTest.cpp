@@ -7,6 +7,8 @@
 #include "params/ParamTable.h"
 #include "ui/editor/ControlBindings.h"
 
+#include <map>
+
 using namespace vyra;
 using namespace vyra::corvessa::editor;
 using namespace vyra::test;
@@ -29,6 +31,21 @@ bool labelled (const std::vector<KnobLabel>& labels, const juce::Slider* knob, c
             return true;
     return false;
 }
+
+/** The host's view of the change gestures: begins and ends per parameter index. */
+struct HostGestures final : juce::AudioProcessorListener
+{
+    explicit HostGestures (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostGestures() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begun[index]; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ended[index]; }
+
+    juce::AudioProcessor& processor;
+    std::map<int, int> begun, ended;
+};
 
 struct Binding : ::testing::Test
 {
@@ -179,4 +196,42 @@ TEST_F (Binding, TheOscillatorBuildersNameAndMarkTheirKnobs)
         EXPECT_EQ (content.getIndexOfChildComponent (&p1) + 1, content.getIndexOfChildComponent (&f1));
         EXPECT_EQ (content.getIndexOfChildComponent (&l1) + 1, content.getIndexOfChildComponent (&table3));
     }
+}
+
+TEST_F (Binding, KnobsStillHeldWhenTheBindingsGoEndTheirHostGestures)
+{
+    // The editor closes while a knob is held: no release ever comes, and the host must not stay
+    // inside the gesture. A drag already let go, and a knob never touched, end nothing more.
+    HostGestures gestures (processor);
+    auto held = std::make_unique<juce::Slider>();
+    juce::Slider letGo, untouched;
+    const juce::Point<float> down (20.0f, 20.0f), up (20.0f, 5.0f);
+    {
+        ControlBindings b (processor.parameterState, content);
+        for (auto [knob, index] : { std::pair { held.get(), (int) pidx::cutoff }, std::pair { &letGo, (int) pidx::osc1Level },
+                                    std::pair { &untouched, (int) pidx::resonance } })
+        {
+            b.attachSlider (*knob, index, "", "tip", "text");
+            knob->setPopupDisplayEnabled (false, false, nullptr); // its value bubble would need a window
+            knob->setBounds (0, 0, 40, 40);
+        }
+
+        letGo.mouseDown (mouseAt (letGo, down, down));
+        letGo.mouseDrag (mouseAt (letGo, up, down));
+        letGo.mouseUp (mouseAt (letGo, up, down));
+        held->mouseDown (mouseAt (*held, down, down));
+        held->mouseDrag (mouseAt (*held, up, down));
+
+        ASSERT_EQ (gestures.begun[pidx::cutoff], 1);
+        ASSERT_EQ (gestures.ended[pidx::cutoff], 0);
+        ASSERT_EQ (gestures.begun[pidx::osc1Level], 1);
+        ASSERT_EQ (gestures.ended[pidx::osc1Level], 1); // an ordinary drag is one whole gesture
+    }
+    EXPECT_EQ (gestures.ended[pidx::cutoff], 1);
+    EXPECT_EQ (gestures.ended[pidx::osc1Level], 1);
+    EXPECT_EQ (gestures.begun.count (pidx::resonance) + gestures.ended.count (pidx::resonance), 0u);
+
+    // The held knob itself going (it still thinks it is dragged) ends nothing a second time.
+    held.reset();
+    EXPECT_EQ (gestures.ended[pidx::cutoff], 1);
 }

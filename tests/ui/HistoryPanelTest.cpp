@@ -5,6 +5,8 @@
 
 #include "ToolTestSupport.h"
 
+#include "pad/PadPanelTestRig.h"
+
 #include "params/ParamIndex.h"
 #include "presets/FactoryBank.h"
 #include "ui/tools/HistoryPanel.h"
@@ -270,6 +272,68 @@ TEST (HistoryPanel, EscapeAndCloseAskToClose)
     panel.closeButton.triggerClick();
     runPendingMessages();
     EXPECT_EQ (closes, 2);
+}
+
+TEST (HistoryPanel, OnScreenReturnNeverPressesCloseUnasked)
+{
+    // On screen a press gives the keyboard focus to what was pressed, and a focused key takes
+    // Return as a press of itself: a right click on CLOSE (which has no menu), or a press on it
+    // let go elsewhere, would leave Return closing the panel. A click on a row leaves Return
+    // doing nothing either; Escape still closes.
+    vyra::padtest::ignoreXErrors();
+    vyra::test::LookScope look (2);
+    History history;
+    history.add ("CUTOFF  1 > 2" + sep + "1000");
+    history.add ("HEAT  ON > OFF" + sep + "2000");
+    HistoryPanel panel (history.undo);
+    panel.setBounds (100, 100, 320, 400);
+    panel.refreshHistory();
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    auto* peer = panel.getPeer();
+    ASSERT_NE (peer, nullptr);
+    int closes = 0;
+    panel.onClose = [&closes] { ++closes; };
+
+    const auto pointer = [&] (juce::Point<int> at, juce::ModifierKeys buttons) {
+        juce::ModifierKeys::currentModifiers = buttons;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+    const auto close = panel.closeButton.getBounds().getCentre();
+    const auto nowRow = panel.list.getBounds().getPosition() + juce::Point<int> (40, 12); // the top row
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    const struct
+    {
+        const char* what;
+        juce::Point<int> down, up;
+        juce::ModifierKeys buttons;
+    } cases[] = {
+        { "a right click on CLOSE", close, close, right },
+        { "a press on CLOSE let go over the list", close, nowRow, left },
+        { "a click on the NOW row", nowRow, nowRow, left },
+    };
+    for (const auto& c : cases)
+    {
+        const int before = closes;
+        pointer (c.down, c.buttons);
+        pointer (c.up, c.buttons);
+        pointer (c.up, {});
+        EXPECT_EQ (closes, before) << c.what;
+
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        runPendingMessages();
+        EXPECT_EQ (closes, before) << c.what;
+        EXPECT_EQ (history.undo.getUndoDescriptions().size(), 2) << c.what; // and no jump
+    }
+
+    const int before = closes;
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (closes, before + 1);
+    panel.removeFromDesktop();
 }
 
 TEST (HistoryPanel, Layout)

@@ -49,14 +49,19 @@ Panel::Panel (Engine& engineToUse, Style styleToUse, MidiMenu midiMenuToUse, Sta
     for (auto* p : engine.setup.targetParams)
         targetNames.push_back (p != nullptr ? p->getName (40).toUpperCase() : juce::String ("-"));
 
+    // No key takes the keyboard focus: a press on one leaves it with the panel, so Escape still
+    // closes, and a later Return is not taken by the key as a press of itself (ON flipped back,
+    // RANDOM rolled again, a target's menu opened after a right click on its key).
     for (int i = 0; i < 4; ++i)
     {
         auto& target = targetKeys[(size_t) i];
         target.onClick = [this, i] { showTargetMenu (i); };
+        target.setWantsKeyboardFocus (false);
         addAndMakeVisible (target);
 
         auto& direction = directionKeys[(size_t) i];
         direction.onClick = [this, i] { toggleCornerDirection (i); };
+        direction.setWantsKeyboardFocus (false);
         direction.setTooltip ("+ pulls this corner's control up as the dot comes near, - pulls it down");
         addChildComponent (direction);
     }
@@ -79,6 +84,7 @@ Panel::Panel (Engine& engineToUse, Style styleToUse, MidiMenu midiMenuToUse, Sta
         key->setClickingTogglesState (false);
         key->onClick = action.first;
         key->setTooltip (action.second);
+        key->setWantsKeyboardFocus (false);
     }
 
     sizeSlider.setSliderStyle (juce::Slider::LinearHorizontal);

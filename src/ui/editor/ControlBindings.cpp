@@ -24,6 +24,25 @@ ControlBindings::ControlBindings (juce::AudioProcessorValueTreeState& s, juce::C
 {
 }
 
+ControlBindings::~ControlBindings()
+{
+    // The knobs outlive the bindings: a knob destroyed mid-drag reports its drag's end to the
+    // listeners it still has, so this one must be gone from every knob first.
+    for (const auto& k : heldKnobs.knobs)
+    {
+        k.knob->removeListener (&heldKnobs);
+        if (k.held && k.parameter != nullptr)
+            k.parameter->endChangeGesture();
+    }
+}
+
+void ControlBindings::HeldKnobs::setHeld (juce::Slider* knob, bool held) noexcept
+{
+    for (auto& k : knobs)
+        if (k.knob == knob)
+            k.held = held;
+}
+
 void ControlBindings::attachSlider (juce::Slider& knob, int index, const juce::String& label,
                                     const juce::String& tooltip, juce::String side)
 {
@@ -35,6 +54,8 @@ void ControlBindings::attachSlider (juce::Slider& knob, int index, const juce::S
     knob.getProperties().set ("side", side);
     knob.getProperties().set ("midiTarget", index);
     sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, row.id, knob));
+    heldKnobs.knobs.push_back ({ &knob, state.getParameter (row.id), false });
+    knob.addListener (&heldKnobs);
     knob.setDoubleClickReturnValue (true, (double) row.defaultValue);
     content.addAndMakeVisible (knob);
 

@@ -9,6 +9,11 @@
 //
 // The editor owns one ControlBindings, declared after every control it binds, so that the
 // attachments and lists go before the controls they point at. Message thread only.
+//
+// A knob's attachment opens the host's change gesture when a drag starts and closes it when
+// the drag ends, but does nothing when it is destroyed: an editor closed while a knob is still
+// held would leave the host inside the gesture (touch automation latched) for good. The
+// bindings watch each knob's drags and close, on their way out, every gesture still open.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -59,6 +64,8 @@ class ControlBindings
 {
 public:
     ControlBindings (juce::AudioProcessorValueTreeState& state, juce::Component& content);
+    /** Ends the host's gesture of every knob still held, and stops watching the knobs. */
+    ~ControlBindings();
 
     /** A knob: rotary, dragged either way, no text box, value pop-up while dragging and
         hovering, double-click (or alt-click) to the default. Knobs of VAIVÉN and TEMPO
@@ -92,8 +99,29 @@ public:
     std::vector<KnobLabel> knobLabels;
 
 private:
+    /** Which bound knobs are held: a drag started and not yet ended. */
+    struct HeldKnobs : juce::Slider::Listener
+    {
+        struct Knob
+        {
+            juce::Slider* knob = nullptr;
+            juce::RangedAudioParameter* parameter = nullptr;
+            bool held = false;
+        };
+
+        void sliderValueChanged (juce::Slider*) override {}
+        void sliderDragStarted (juce::Slider* knob) override { setHeld (knob, true); }
+        void sliderDragEnded (juce::Slider* knob) override { setHeld (knob, false); }
+        void setHeld (juce::Slider* knob, bool held) noexcept;
+
+        std::vector<Knob> knobs;
+    };
+
     juce::AudioProcessorValueTreeState& state;
     juce::Component& content;
+    HeldKnobs heldKnobs;
+
+    JUCE_DECLARE_NON_COPYABLE (ControlBindings)
 };
 
 } // namespace vyra::corvessa::editor

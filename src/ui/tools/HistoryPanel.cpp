@@ -50,6 +50,9 @@ HistoryPanel::HistoryPanel (juce::UndoManager& undoManagerToUse)
     closeButton.setButtonText ("CLOSE");
     closeButton.getProperties().set ("style", "pill");
     closeButton.setTooltip ("Close HISTORY (ESC)");
+    // A right click on CLOSE, or a press on it let go elsewhere, leaves the panel open; the key
+    // must not keep the keyboard focus then, or a later Return would close the panel unasked.
+    closeButton.setWantsKeyboardFocus (false);
     closeButton.onClick = [this] {
         if (onClose != nullptr)
             onClose();
