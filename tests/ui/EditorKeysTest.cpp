@@ -4,6 +4,9 @@
 
 #include "ui/editor/EditorKeys.h"
 #include "ui/editor/EditorLayout.h"
+#include "pad/PadPanelTestRig.h"
+
+#include <functional>
 
 using namespace vyra;
 using namespace vyra::corvessa::editor;
@@ -144,4 +147,56 @@ TEST_F (EditorTest, ThePadPanelClosesTheDocksAndTheToggleKeysLight)
     e.onHistoryKey();
     EXPECT_EQ (e.historyPanel, nullptr);
     EXPECT_FALSE (e.historyKey.getToggleState());
+}
+
+TEST_F (EditorTest, OnScreenReturnAfterAClickPressesNoKeyAgain)
+{
+    // On screen a press used to give the keyboard focus to the key pressed, and a focused key
+    // takes Return as a press of itself: after a click on HEAT, Return turned it off again;
+    // after UNDO, Return undid once more. A click leaves the focus where it was.
+    padtest::ignoreXErrors();
+    auto& e = open();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    auto* peer = e.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    juce::Button* heat = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->isShowing()
+                                                                    && (int) button->getProperties().getWithDefault ("midiTarget", -1) == pidx::heatOn)
+                heat = button;
+            find (*child);
+        }
+    };
+    find (e);
+    ASSERT_NE (heat, nullptr);
+    int undos = 0;
+    e.undoKey.onClick = [&undos] { ++undos; };
+
+    const auto click = [&] (juce::Component& key) {
+        const auto at = e.getLocalPoint (&key, key.getLocalBounds().getCentre()).toFloat();
+        for (const auto buttons : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+        {
+            juce::ModifierKeys::currentModifiers = buttons;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        }
+    };
+
+    const float heatBefore = plain (pidx::heatOn);
+    click (*heat);
+    EXPECT_NE (plain (pidx::heatOn), heatBefore) << "the click did not reach HEAT";
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (20); // a key takes Return as a click posted to itself
+    EXPECT_NE (plain (pidx::heatOn), heatBefore) << "Return pressed HEAT again";
+
+    click (e.undoKey);
+    ASSERT_EQ (undos, 1);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (20);
+    EXPECT_EQ (undos, 1) << "Return pressed UNDO again";
+    e.removeFromDesktop();
 }

@@ -18,6 +18,19 @@ using namespace vyra::corvessa::editor;
 
 const char* const windNames[] = { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
 
+/** A click on a key leaves the keyboard focus where it was: a key holding the focus takes
+    Return as a press of itself, so a click on HEAT and a later Return (which many hosts pass
+    on to the window under the focus) would turn HEAT off again. Choice boxes keep theirs. */
+void keepFocusOffClickedKeys (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* key = dynamic_cast<juce::Button*> (child))
+            key->setMouseClickGrabsKeyboardFocus (false);
+        keepFocusOffClickedKeys (*child);
+    }
+}
+
 /** The looks of the editors open in this process, oldest first (message thread). Instances in
     one host share the process's default look: when one editor closes, the newest one still
     open takes the default back, so its menus and tooltips keep its look. */
@@ -120,6 +133,7 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
 
     addMouseListener (this, true);
     setWantsKeyboardFocus (true);
+    keepFocusOffClickedKeys (*this);
 
     setSize (designWidth, designHeight);
     applyStoredScale();
