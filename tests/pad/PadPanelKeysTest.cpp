@@ -382,10 +382,7 @@ TEST (PadPanelKeys, OnScreenReturnAfterAClickPressesNoKeyAgain)
     p.onClose = [&closes] { ++closes; };
 
     const auto pointer = [&] (juce::Component& key, juce::ModifierKeys buttons) {
-        juce::ModifierKeys::currentModifiers = buttons;
-        const auto at = p.getLocalPoint (&key, key.getLocalBounds().getCentre()).toFloat();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        test::pointerThroughPeer (*peer, p.getLocalPoint (&key, key.getLocalBounds().getCentre()).toFloat(), buttons);
     };
 
     // Each key counts its presses instead of acting, so that no menu opens and no key hides another.

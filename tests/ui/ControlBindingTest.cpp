@@ -7,8 +7,6 @@
 #include "params/ParamTable.h"
 #include "ui/editor/ControlBindings.h"
 
-#include <map>
-
 using namespace vyra;
 using namespace vyra::corvessa::editor;
 using namespace vyra::test;
@@ -31,21 +29,6 @@ bool labelled (const std::vector<KnobLabel>& labels, const juce::Slider* knob, c
             return true;
     return false;
 }
-
-/** The host's view of the change gestures: begins and ends per parameter index. */
-struct HostGestures final : juce::AudioProcessorListener
-{
-    explicit HostGestures (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostGestures() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begun[index]; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ended[index]; }
-
-    juce::AudioProcessor& processor;
-    std::map<int, int> begun, ended;
-};
 
 struct Binding : ::testing::Test
 {

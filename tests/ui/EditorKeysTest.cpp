@@ -179,11 +179,7 @@ TEST_F (EditorTest, OnScreenReturnAfterAClickPressesNoKeyAgain)
     const auto click = [&] (juce::Component& key) {
         const auto at = e.getLocalPoint (&key, key.getLocalBounds().getCentre()).toFloat();
         for (const auto buttons : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-        {
-            juce::ModifierKeys::currentModifiers = buttons;
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-        }
+            pointerThroughPeer (*peer, at, buttons);
     };
 
     const float heatBefore = plain (pidx::heatOn);

@@ -10,8 +10,6 @@
 #include "pad/PadPanelTestRig.h"
 #include "pad/ui/PadPanelOpener.h"
 
-#include <map>
-
 using namespace vyra;
 using namespace vyra::test;
 
@@ -21,20 +19,6 @@ const juce::Rectangle<int> panelPlace { 250, 800, 700, 300 };
 
 juce::KeyPress escape() { return juce::KeyPress (juce::KeyPress::escapeKey); }
 
-/** Counts the host gestures a processor reports, by parameter index, while it lives. */
-struct GestureCount final : juce::AudioProcessorListener
-{
-    explicit GestureCount (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~GestureCount() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
-
-    juce::AudioProcessor& processor;
-    std::map<int, int> begins, ends;
-};
 } // namespace
 
 TEST_F (EditorTest, ThePadKeyOpensThePanelOverTheProcessorsPadAndClosesIt)
@@ -255,7 +239,7 @@ TEST_F (EditorTest, AnEditorClosedMidTouchOnThePadLeavesNoGestureOpen)
     e.onPadKey();
     auto* panel = e.padOpener->getPanel();
     ASSERT_NE (panel, nullptr);
-    GestureCount gestures (processor);
+    HostGestures gestures (processor);
 
     // A finger down on the pad and moving, the targets following: then the window closes.
     const juce::Point<float> from { 300.0f, 120.0f }, to { 420.0f, 200.0f };
@@ -265,12 +249,12 @@ TEST_F (EditorTest, AnEditorClosedMidTouchOnThePadLeavesNoGestureOpen)
     panel->mouseDrag (mouseAt (*panel, to, from));
     processor.padEngine->timerCallback();
     ASSERT_TRUE (processor.padEngine->dragging);
-    ASSERT_GT (gestures.begins[pidx::padX], 0);
+    ASSERT_GT (gestures.begun[pidx::padX], 0);
 
     editor.reset();
     EXPECT_FALSE (processor.padEngine->dragging);
-    for (const auto& [index, count] : gestures.begins)
-        EXPECT_EQ (gestures.ends[index], count) << "parameter " << index;
+    for (const auto& [index, count] : gestures.begun)
+        EXPECT_EQ (gestures.ended[index], count) << "parameter " << index;
 
     // A new editor's pad plays again.
     auto& again = open();

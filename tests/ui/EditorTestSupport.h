@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace juce
@@ -32,6 +33,21 @@ inline void pumpMessages (int ms)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+
+/** The host's view of the change gestures while it lives: begins and ends per parameter index. */
+struct HostGestures final : juce::AudioProcessorListener
+{
+    explicit HostGestures (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostGestures() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begun[index]; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ended[index]; }
+
+    juce::AudioProcessor& processor;
+    std::map<int, int> begun, ended;
+};
 
 inline juce::File editorSettingsFile()
 {

@@ -370,17 +370,7 @@ TEST_F (Gestures, AnEditorClosedWhileAKnobIsHeldEndsTheHostsGesture)
 {
     // The window closes under the mouse while CUTOFF's knob is dragged: no release comes, and
     // a host that saw the gesture begin would keep the row touched.
-    struct HostGestures final : juce::AudioProcessorListener
-    {
-        explicit HostGestures (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-        ~HostGestures() override { processor.removeListener (this); }
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun += index == pidx::cutoff; }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended += index == pidx::cutoff; }
-        juce::AudioProcessor& processor;
-        int begun = 0, ended = 0;
-    } gestures { processor };
+    HostGestures gestures { processor };
 
     auto& e = open();
     juce::Slider* cutoff = nullptr;
@@ -392,9 +382,9 @@ TEST_F (Gestures, AnEditorClosedWhileAKnobIsHeldEndsTheHostsGesture)
     const juce::Point<float> down (4.0f, 4.0f), up (4.0f, 1.0f);
     cutoff->mouseDown (mouseAt (*cutoff, down, down));
     cutoff->mouseDrag (mouseAt (*cutoff, up, down));
-    ASSERT_EQ (gestures.begun, 1);
-    ASSERT_EQ (gestures.ended, 0);
+    ASSERT_EQ (gestures.begun[pidx::cutoff], 1);
+    ASSERT_EQ (gestures.ended[pidx::cutoff], 0);
 
     editor.reset();
-    EXPECT_EQ (gestures.ended, 1);
+    EXPECT_EQ (gestures.ended[pidx::cutoff], 1);
 }

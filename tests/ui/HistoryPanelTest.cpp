@@ -295,12 +295,7 @@ TEST (HistoryPanel, OnScreenReturnNeverPressesCloseUnasked)
     int closes = 0;
     panel.onClose = [&closes] { ++closes; };
 
-    const auto pointer = [&] (juce::Point<int> at, juce::ModifierKeys buttons) {
-        juce::ModifierKeys::currentModifiers = buttons;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), buttons,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-    };
+    const auto pointer = [&] (juce::Point<int> at, juce::ModifierKeys buttons) { vyra::test::pointerThroughPeer (*peer, at.toFloat(), buttons); };
     const auto close = panel.closeButton.getBounds().getCentre();
     const auto nowRow = panel.list.getBounds().getPosition() + juce::Point<int> (40, 12); // the top row
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);

@@ -262,10 +262,7 @@ TEST (RandomDock, OnScreenReturnRollsWhicheverOfItsKeysWasClickedLast)
     ASSERT_NE (peer, nullptr);
 
     const auto pointer = [&] (juce::Component& key, juce::ModifierKeys buttons) {
-        juce::ModifierKeys::currentModifiers = buttons;
-        const auto at = d.dock->getLocalPoint (&key, key.getLocalBounds().getCentre()).toFloat();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        vyra::test::pointerThroughPeer (*peer, d.dock->getLocalPoint (&key, key.getLocalBounds().getCentre()).toFloat(), buttons);
     };
 
     const struct

@@ -112,4 +112,14 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position
                              juce::MouseInputSource::defaultTiltY, &c, &c, now, down, now, clicks, position != down);
 }
 
+/** A pointer event at `at` (in the coordinates of the peer's component) with `buttons` held,
+    delivered through the window as the system delivers it: what is pressed then takes the
+    keyboard focus as on screen. */
+inline void pointerThroughPeer (juce::ComponentPeer& peer, juce::Point<float> at, juce::ModifierKeys buttons)
+{
+    juce::ModifierKeys::currentModifiers = buttons;
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
+                           juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+}
+
 } // namespace vyra::test
