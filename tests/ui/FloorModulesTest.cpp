@@ -410,3 +410,69 @@ TEST_F (FloorModules, MenusActOnTheWindTheyWereOpenedFor)
     EXPECT_EQ (patch (0).modules.back().type, ModuleType::ring);
     EXPECT_TRUE (patch (1) == surBefore);
 }
+
+TEST_F (FloorModules, ADragEndsOnTheWindItBeganOnWhenTheFloorTurns)
+{
+    // Module ids and places repeat from wind to wind: a page's keyboard shortcut that turns the
+    // floor to SUR in the middle of a drag must not hand the rest of it to SUR's module of the
+    // same id. The drag ends on NORTE with what it did before the turn as its one step.
+    constexpr int gain = 0, cutoff = 1;
+    const int cutoffParam = processor->hostParamForKnob (0, filter, cutoff);
+    const int surCutoffParam = processor->hostParamForKnob (1, filter, cutoff);
+    ASSERT_GE (cutoffParam, 0);
+    ASSERT_GE (surCutoffParam, 0);
+
+    const auto title = titlePoint (vca), gainKnob = knobPoint (vca, gain), cutoffKnob = knobPoint (filter, cutoff);
+    const juce::Point<float> up (0.0f, -40.0f);
+    const struct
+    {
+        const char* what;
+        juce::Point<float> from, before, after; // the press, the drag before the turn, after it
+        const char* step;                       // the start of the step's name; nullptr: none
+        std::function<bool()> done;             // NORTE as the drag left it before the turn
+    } cases[] = {
+        { "a module carried", title, title + juce::Point<float> (288.0f, 208.0f), title + juce::Point<float> (-288.0f, 104.0f),
+          "MOVE  VCA", [this] { return module (vca, 0).x == 7.0f && module (vca, 0).y == 2.0f; } },
+        { "an unbound knob", gainKnob, gainKnob + up, gainKnob + up * 3.0f, "VCA  GAIN  150%",
+          [this] { return module (vca, 0).values[gain] == 1.5f; } },
+        { "a bound knob", cutoffKnob, cutoffKnob + up, cutoffKnob + up * 3.0f, "FILTER  CUTOFF  ", [] { return true; } },
+        { "a cable", outPoint (osc, 0), inPoint (out, 1), inPoint (out, 1), nullptr, [] { return true; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        view->wind = 0;
+        gestures.begun.clear();
+        gestures.ended.clear();
+        const auto before = rack();
+        const int stepsBefore = steps();
+        const float surCutoff = plain (surCutoffParam);
+
+        press (c.from);
+        dragTo (c.before);
+        const float cutoffAtTurn = plain (cutoffParam);
+        view->wind = 1;
+        dragTo (c.after);
+        release (c.after);
+
+        EXPECT_EQ (view->dragKind, RackView::Drag::none);
+        EXPECT_TRUE (patch (1) == before.patches[1]);
+        EXPECT_EQ (plain (surCutoffParam), surCutoff);
+        EXPECT_EQ (plain (cutoffParam), cutoffAtTurn);
+        EXPECT_EQ (gestures.begun[cutoffParam], gestures.ended[cutoffParam]);
+        EXPECT_EQ (gestures.begun.count (surCutoffParam), 0u);
+
+        if (c.step == nullptr)
+        {
+            EXPECT_TRUE (rack() == before);
+            EXPECT_EQ (steps(), stepsBefore);
+            continue;
+        }
+        EXPECT_EQ (steps(), stepsBefore + 1);
+        EXPECT_TRUE (lastStep().startsWith (c.step)) << lastStep();
+        EXPECT_TRUE (c.done());
+        processor->undoManager.undo();
+        EXPECT_TRUE (rack() == before);
+    }
+}

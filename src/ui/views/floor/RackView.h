@@ -68,6 +68,7 @@ public:
     int dragPort = -1;
     int dragKnob = -1;
     int dragParam = -1; // the host parameter a bound knob's gesture was opened on
+    int dragWind = 0;   // the wind the drag began on
     juce::Point<float> pressPoint, lastPoint, grabOffset;
     float dragStartValue = 0.0f;
     Rack pressRack; // the rack at the last left press: the "before" of a drag's step
@@ -159,6 +160,9 @@ private:
     void releaseMove();
     void releaseKnob (int param);
     void releaseReach();
+    /** When the floor has turned to another wind since the drag began (a page's keyboard
+        shortcut), ends the drag as a release on its own wind would and returns true. */
+    bool endDragLeftBehind();
     int editedGroup() const;
     /** The reach of the first MORPH link of this wind, module, knob and group; 0 when none. */
     float reachOf (int moduleId, int k, int group) const;

@@ -16,6 +16,8 @@
 #include "ui/views/floor/FloorGeometry.h"
 #include "ui/views/floor/FloorTexts.h"
 
+#include <utility>
+
 namespace vyra::tessarin::ui
 {
 
@@ -50,6 +52,7 @@ void RackView::leftPress (juce::Point<float> p)
 {
     pressRack = edits.rack();
     pressPoint = lastPoint = p;
+    dragWind = wind;
 
     const auto& current = patch();
 
@@ -199,8 +202,32 @@ float RackView::reachOf (int moduleId, int k, int group) const
 }
 
 //==============================================================================
+bool RackView::endDragLeftBehind()
+{
+    // Module ids repeat from wind to wind: carried on, the drag would move, turn or connect the
+    // shown wind's module of the same id. It ends on its own wind, with what it did so far as
+    // its one step; a cable held over another wind's floor connects nothing.
+    if (dragKind == Drag::none || dragWind == wind)
+        return false;
+
+    const int shown = std::exchange (wind, dragWind);
+    switch (std::exchange (dragKind, Drag::none))
+    {
+        case Drag::move: releaseMove(); break;
+        case Drag::knob: releaseKnob (std::exchange (dragParam, -1)); break;
+        case Drag::reach: releaseReach(); break;
+        default: break;
+    }
+    wind = shown;
+    repaint();
+    return true;
+}
+
 void RackView::mouseDrag (const juce::MouseEvent& e)
 {
+    if (endDragLeftBehind())
+        return;
+
     const auto p = e.position;
     lastPoint = p;
 
@@ -262,6 +289,9 @@ void RackView::mouseDrag (const juce::MouseEvent& e)
 
 void RackView::mouseUp (const juce::MouseEvent& e)
 {
+    if (endDragLeftBehind())
+        return;
+
     const int kind = dragKind;
     dragKind = Drag::none;
 
