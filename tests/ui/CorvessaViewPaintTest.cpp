@@ -196,3 +196,43 @@ TEST_F (CorvessaViewPaintTest, TheScopeRingGlowsInTheMelt)
     const auto glitched = vyra::test::paintComponent (view, juce::Colours::black);
     EXPECT_EQ (glitched.getWidth(), 692);
 }
+
+TEST_F (CorvessaViewPaintTest, APaintOfPartOfTheViewMatchesTheWholePaintThere)
+{
+    // The view leaves out what a repaint does not reach: each part, painted alone, must come out
+    // as the whole paint has it (within the framework's rounding: a clipped edge of a fill can
+    // differ by one step).
+    vyra::test::LookScope look (vyra::corvessa::NOCHE);
+    setPlain (pidx::seqOn, 1.0f);
+    setPlain (pidx::laneRow (1, pidx::lane::dest), 1.0f);
+    audioRuns (false);
+    for (auto& frame : view.scopeFrames)
+        for (size_t k = 0; k < frame.size(); ++k)
+            frame[k] = 0.3f * std::sin ((float) k * 0.05f);
+    view.snapshot.outputPeak = 0.3f;
+    view.snapshot.laneValue[0] = 1.0f; // the output dot at its highest, above the top lane
+
+    const auto whole = vyra::test::paintComponent (view, juce::Colours::black);
+    const auto g = view.geometry();
+    const int laneTop = (int) g.y0, meltBottom = (int) g.melt().getBottom();
+    const juce::Rectangle<int> parts[] = {
+        { 40, 30, 200, 40 },                          // inside THE MELT
+        { 0, meltBottom - 3, 692, laneTop - meltBottom + 3 }, // from THE MELT's edge to the top lane
+        { 600, laneTop - 3, 92, 4 },                  // the strip above the top lane the dot reaches
+        { 0, laneTop + 2, 692, 30 },                  // the top lane
+        { 300, 250, 50, 40 },                         // the bottom lane and the view's edge
+    };
+    for (const auto& part : parts)
+    {
+        SCOPED_TRACE (part.toString());
+        const auto alone = vyra::test::paintImage (692, 290, juce::Colours::black, [&] (juce::Graphics& gr) {
+            gr.reduceClipRegion (part);
+            view.paintEntireComponent (gr, true);
+        });
+        int differing = 0;
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            for (int x = part.getX(); x < part.getRight(); ++x)
+                differing += vyra::test::channelDistance (alone.getPixelAt (x, y), whole.getPixelAt (x, y)) > 2 ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+}

@@ -49,6 +49,9 @@ struct CorvessaGeometry
     float laneTop (int lane) const noexcept { return y0 + (float) lane * pitch; }
     float valueBottom (int lane) const noexcept { return laneTop (lane) + valueH; }
     float stepX (int step) const noexcept { return 32.0f + (float) step * col; }
+    /** Everything the lanes paint: their bands, and the length brackets' strokes and the
+        output dots, which stand up to 2.5 px above the top lane. Clear of THE MELT. */
+    juce::Rectangle<float> lanesReach() const noexcept { return { 0.0f, y0 - 4.0f, width, std::max (height - y0 + 4.0f, 0.0f) }; }
 };
 
 class CorvessaView : public juce::Component

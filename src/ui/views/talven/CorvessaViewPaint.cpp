@@ -161,7 +161,9 @@ void CorvessaView::paint (juce::Graphics& g)
     paintMelt (g, geo, colours);
     paintMeltTexts (g, geo, colours);
 
-    paintLanes (g, geo, audioIsLive());
+    // Most ticks repaint only what changed in THE MELT: the lanes are then not laid out at all.
+    if (g.clipRegionIntersects (geo.lanesReach().getSmallestIntegerContainer()))
+        paintLanes (g, geo, audioIsLive());
 }
 
 bool CorvessaView::TraceKey::operator== (const TraceKey& other) const noexcept
