@@ -156,6 +156,47 @@ TEST_F (FloorKnobs, AFloorClosedDuringABoundDragClosesTheHostsGesture)
     EXPECT_EQ (gestures.ended.size(), gestures.begun.size());
 }
 
+TEST_F (FloorKnobs, AFloorClosedMidDragKeepsWhatTheDragDidAsOneNamedStep)
+{
+    // No release comes to a floor closed in the middle of a drag: what the drag changed must
+    // still be one step that undo takes back, named as the release would have named it, by the
+    // MORPH group the reach began in even when MORPH EDIT was switched off before the close.
+    int group = -1;
+    const auto title = tessarin::ui::rackfloor::boxBounds (module (vca)).getTopLeft() + juce::Point<float> (30.0f, 8.0f);
+    const struct
+    {
+        const char* what;
+        int group; // MORPH EDIT's group during the drag
+        juce::Point<float> from, to;
+        const char* step;
+    } cases[] = {
+        { "a module carried", -1, title, title + juce::Point<float> (288.0f, 208.0f), "MOVE  VCA" },
+        { "an unbound knob", -1, knobPoint (vca, gain), knobPoint (vca, gain) - juce::Point<float> (0.0f, 40.0f), "VCA  GAIN  150%" },
+        { "a reach", 2, knobPoint (lfo, phase), knobPoint (lfo, phase) - juce::Point<float> (0.0f, 80.0f), "MORPH 3  LFO PHASE" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        view = std::make_unique<RackView> (*processor);
+        view->morphEditGroup = [&group] { return group; };
+        group = c.group;
+        const auto before = rack();
+        const int stepsBefore = steps();
+
+        press (c.from);
+        dragTo (c.to);
+        group = -1;
+        view.reset();
+
+        EXPECT_FALSE (rack() == before);
+        EXPECT_EQ (steps(), stepsBefore + 1);
+        EXPECT_EQ (lastStep(), c.step);
+        processor->undoManager.undo();
+        EXPECT_TRUE (rack() == before);
+    }
+}
+
 TEST_F (FloorKnobs, AStepBegunDuringABoundDragKeepsItsName)
 {
     // A program change from MIDI loads a preset while the FILTER's knob is held; the FILTER

@@ -35,10 +35,10 @@ RackView::RackView (VyraCorvessaProcessor& p)
 
 RackView::~RackView()
 {
-    // A floor closed while a bound knob is held never sees the release: the host's gesture
-    // must still end, or the host keeps the row touched.
-    if (dragKind == Drag::knob && dragParam >= 0)
-        edits.endGesture (dragParam);
+    // A floor closed in the middle of a drag never sees the release: a bound knob's host
+    // gesture must still end (or the host keeps the row touched), and what the drag changed
+    // must still become its undo step.
+    endDragWithoutRelease();
 }
 
 //==============================================================================

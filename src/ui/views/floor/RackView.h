@@ -69,6 +69,7 @@ public:
     int dragKnob = -1;
     int dragParam = -1; // the host parameter a bound knob's gesture was opened on
     int dragWind = 0;   // the wind the drag began on
+    int dragGroup = -1; // the MORPH group a reach drag began in
     juce::Point<float> pressPoint, lastPoint, grabOffset;
     float dragStartValue = 0.0f;
     Rack pressRack; // the rack at the last left press: the "before" of a drag's step
@@ -160,8 +161,12 @@ private:
     void releaseMove();
     void releaseKnob (int param);
     void releaseReach();
+    /** Ends the drag under way as its release would, on the wind it began on, where no
+        release will come: a carried module settles, a turned knob or a reach becomes its one
+        step and a bound knob's host gesture ends; a held cable connects nothing. */
+    void endDragWithoutRelease();
     /** When the floor has turned to another wind since the drag began (a page's keyboard
-        shortcut), ends the drag as a release on its own wind would and returns true. */
+        shortcut), ends the drag so and returns true. */
     bool endDragLeftBehind();
     int editedGroup() const;
     /** The reach of the first MORPH link of this wind, module, knob and group; 0 when none. */

@@ -89,6 +89,7 @@ void RackView::leftPress (juce::Point<float> p)
             dragKind = Drag::reach;
             dragModule = module.id;
             dragKnob = k.index;
+            dragGroup = group;
             dragStartValue = reachOf (module.id, k.index, group);
         }
         else
@@ -202,14 +203,8 @@ float RackView::reachOf (int moduleId, int k, int group) const
 }
 
 //==============================================================================
-bool RackView::endDragLeftBehind()
+void RackView::endDragWithoutRelease()
 {
-    // Module ids repeat from wind to wind: carried on, the drag would move, turn or connect the
-    // shown wind's module of the same id. It ends on its own wind, with what it did so far as
-    // its one step; a cable held over another wind's floor connects nothing.
-    if (dragKind == Drag::none || dragWind == wind)
-        return false;
-
     const int shown = std::exchange (wind, dragWind);
     switch (std::exchange (dragKind, Drag::none))
     {
@@ -219,6 +214,15 @@ bool RackView::endDragLeftBehind()
         default: break;
     }
     wind = shown;
+}
+
+bool RackView::endDragLeftBehind()
+{
+    // Module ids repeat from wind to wind: carried on, the drag would move, turn or connect the
+    // shown wind's module of the same id.
+    if (dragKind == Drag::none || dragWind == wind)
+        return false;
+    endDragWithoutRelease();
     repaint();
     return true;
 }
@@ -379,8 +383,8 @@ void RackView::releaseReach()
     if (found == nullptr)
         return;
 
-    const int n = morphEditGroup ? morphEditGroup() + 1 : 1;
-    edits.commitRackEdit (pressRack, "MORPH " + juce::String (n) + "  " + rackfloor::moduleTitle (*found) + " " + knobName (*found, dragKnob));
+    // Named by the group the drag began in: MORPH EDIT may have been switched off since.
+    edits.commitRackEdit (pressRack, "MORPH " + juce::String (dragGroup + 1) + "  " + rackfloor::moduleTitle (*found) + " " + knobName (*found, dragKnob));
 }
 
 //==============================================================================
