@@ -16,6 +16,27 @@ const juce::Identifier channelProperty ("channel");
 const juce::Identifier ccProperty ("cc");
 const juce::Identifier actionProperty ("action");
 const juce::Identifier paramProperty ("param");
+
+/** A map file that is there but does not read as a map (damaged, cut short, or edited by hand
+    and left broken) still holds the user's links: before a save writes the map in its place it
+    is moved aside, to "MIDI Map (unreadable).xml", else "MIDI Map (unreadable 2).xml" and so on. False when it
+    could not be moved; the save must then leave it alone. */
+bool setAsideUnreadableFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() == 0)
+        return true;
+    if (const auto xml = parseXmlFileSafely (file); xml != nullptr && juce::ValueTree::fromXml (*xml).hasType (midiMapType))
+        return true;
+
+    for (int n = 1; n <= 999; ++n)
+    {
+        const auto aside = file.getSiblingFile (file.getFileNameWithoutExtension() + " (unreadable" + (n > 1 ? " " + juce::String (n) : "")
+                                                + ")" + file.getFileExtension());
+        if (! aside.exists())
+            return file.moveFileTo (aside);
+    }
+    return false;
+}
 } // namespace
 
 juce::String getMidiActionName (int action)
@@ -108,7 +129,8 @@ juce::ValueTree MidiMap::createMidiMapXml() const
 bool MidiMap::saveMidiMap() const
 {
     const auto xml = createMidiMapXml().createXml();
-    return xml != nullptr && writeUserXmlFile (*xml, getMidiMapFile());
+    const auto file = getMidiMapFile();
+    return xml != nullptr && setAsideUnreadableFile (file) && writeUserXmlFile (*xml, file);
 }
 
 void MidiMap::loadMidiMap (const juce::ValueTree& tree, bool save)

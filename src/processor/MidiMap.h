@@ -68,8 +68,10 @@ public:
     /** The "MIDI_MAP" tree of the current links, in slot order. */
     juce::ValueTree createMidiMapXml() const;
 
-    /** Writes createMidiMapXml to the file, creating its folder. False when the folder or the
-        file could not be written (the links in memory are kept either way). */
+    /** Writes createMidiMapXml to the file, creating its folder. A file there that does not
+        read as a map is first moved aside to "MIDI Map (unreadable).xml" (or "(unreadable 2)"
+        and so on), never written over. False when the folder or the file could not be written
+        (the links in memory are kept either way). */
     bool saveMidiMap() const;
 
     /** Replaces every link from a "MIDI_MAP" tree; any other tree changes nothing. Values

@@ -251,6 +251,52 @@ TEST_F (MidiMapTest, ForgettingSavesTheRest)
     EXPECT_TRUE (linksOf (*reread).empty());
 }
 
+TEST_F (MidiMapTest, ASaveMovesAnUnreadableFileAsideInsteadOfWritingOverIt)
+{
+    // A damaged or hand-broken map still holds the user's links: it goes aside, kept byte for
+    // byte, and the next one beside it takes a number. A readable map or an empty file is
+    // simply written over.
+    const auto folder = home.productFolder();
+    const auto aside = folder.getChildFile ("MIDI Map (unreadable).xml");
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        const char* keptAs; // nullptr: written over
+    } cases[] = {
+        { "not XML", "this is not a map <<< >", "MIDI Map (unreadable).xml" },
+        { "cut short", "<MIDI_MAP><LINK channel=\"1\" cc=\"7\" param=\"cutoff\">", "MIDI Map (unreadable 2).xml" },
+        { "root of another type", "<OTHER><LINK channel=\"1\" cc=\"7\" param=\"cutoff\"/></OTHER>", "MIDI Map (unreadable 3).xml" },
+        { "a readable map", mapFile ("<LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/>"), nullptr },
+        { "an empty file", "", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeMapFile (c.text);
+        const int filesBefore = folder.getNumberOfChildFiles (juce::File::findFiles);
+        auto map = makeMap();
+        map->readMidiMapFile();
+        map->links[(size_t) midiMapSlot (3, 9)].store (315 + 1);
+
+        EXPECT_TRUE (map->saveMidiMap());
+
+        auto reread = makeMap();
+        reread->readMidiMapFile();
+        EXPECT_EQ (linksOf (*reread), linksOf (*map));
+        if (c.keptAs == nullptr)
+        {
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), filesBefore);
+            continue;
+        }
+        const auto kept = folder.getChildFile (c.keptAs);
+        EXPECT_TRUE (kept.existsAsFile());
+        EXPECT_EQ (kept.loadFileAsString(), c.text);
+    }
+    EXPECT_TRUE (aside.existsAsFile());
+}
+
 TEST_F (MidiMapTest, SaveIsSkippedWhenTheFolderCannotBeMade)
 {
     ASSERT_TRUE (home.home.getChildFile ("Music").replaceWithText ("a file where the folder should be"));
