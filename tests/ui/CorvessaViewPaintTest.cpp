@@ -216,11 +216,11 @@ TEST_F (CorvessaViewPaintTest, APaintOfPartOfTheViewMatchesTheWholePaintThere)
     const auto g = view.geometry();
     const int laneTop = (int) g.y0, meltBottom = (int) g.melt().getBottom();
     const juce::Rectangle<int> parts[] = {
-        { 40, 30, 200, 40 },                          // inside THE MELT
+        { 40, 30, 200, 40 },                                  // inside THE MELT
         { 0, meltBottom - 3, 692, laneTop - meltBottom + 3 }, // from THE MELT's edge to the top lane
-        { 600, laneTop - 3, 92, 4 },                  // the strip above the top lane the dot reaches
-        { 0, laneTop + 2, 692, 30 },                  // the top lane
-        { 300, 250, 50, 40 },                         // the bottom lane and the view's edge
+        { 600, laneTop - 3, 92, 4 },                          // the strip above the top lane the dot reaches
+        { 0, laneTop + 2, 692, 30 },                          // the top lane
+        { 300, 250, 50, 40 },                                 // the bottom lane and the view's edge
     };
     for (const auto& part : parts)
     {
