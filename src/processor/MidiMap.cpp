@@ -19,8 +19,8 @@ const juce::Identifier paramProperty ("param");
 
 /** A map file that is there but does not read as a map (damaged, cut short, or edited by hand
     and left broken) still holds the user's links: before a save writes the map in its place it
-    is moved aside, to "MIDI Map (unreadable).xml", else "MIDI Map (unreadable 2).xml" and so on. False when it
-    could not be moved; the save must then leave it alone. */
+    is copied aside, to "MIDI Map (unreadable).xml", else "MIDI Map (unreadable 2).xml" and so
+    on. False when it could not be copied; the save must then leave it alone. */
 bool setAsideUnreadableFile (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() == 0)
@@ -33,7 +33,7 @@ bool setAsideUnreadableFile (const juce::File& file)
         const auto aside = file.getSiblingFile (file.getFileNameWithoutExtension() + " (unreadable" + (n > 1 ? " " + juce::String (n) : "")
                                                 + ")" + file.getFileExtension());
         if (! aside.exists())
-            return file.moveFileTo (aside);
+            return file.copyFileTo (aside); // a copy: a map kept behind a link keeps its link
     }
     return false;
 }

@@ -69,7 +69,7 @@ public:
     juce::ValueTree createMidiMapXml() const;
 
     /** Writes createMidiMapXml to the file, creating its folder. A file there that does not
-        read as a map is first moved aside to "MIDI Map (unreadable).xml" (or "(unreadable 2)"
+        read as a map is first copied aside to "MIDI Map (unreadable).xml" (or "(unreadable 2)"
         and so on), never written over. False when the folder or the file could not be written
         (the links in memory are kept either way). */
     bool saveMidiMap() const;

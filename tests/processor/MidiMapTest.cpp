@@ -251,9 +251,9 @@ TEST_F (MidiMapTest, ForgettingSavesTheRest)
     EXPECT_TRUE (linksOf (*reread).empty());
 }
 
-TEST_F (MidiMapTest, ASaveMovesAnUnreadableFileAsideInsteadOfWritingOverIt)
+TEST_F (MidiMapTest, ASaveCopiesAnUnreadableFileAsideBeforeWritingOverIt)
 {
-    // A damaged or hand-broken map still holds the user's links: it goes aside, kept byte for
+    // A damaged or hand-broken map still holds the user's links: it is copied aside, byte for
     // byte, and the next one beside it takes a number. A readable map or an empty file is
     // simply written over.
     const auto folder = home.productFolder();
