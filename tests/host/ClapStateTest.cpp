@@ -1,6 +1,6 @@
 // The CLAP instance's saved state: every parameter a host set comes back in a fresh instance,
-// streams that hand over a few bytes at a time work, and a stream that fails or ends early
-// changes nothing; a state loaded while the host automates leaves the instrument's own changes
+// streams that hand over a few bytes at a time work, and a stream that fails, ends early or holds
+// another product's state changes nothing and says so; a state loaded while the host automates leaves the instrument's own changes
 // reported. The host here drives JUCE's message loop, so the instrument's timers (the
 // pad moving its targets after its axes moved) run only when the test lets them.
 #include "ClapTestHost.h"
@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 
 using namespace cliptest;
@@ -151,6 +152,16 @@ TEST (ClapState, AStreamThatFailsOrEndsEarlyChangesNothing)
     std::vector<std::uint8_t> otherMagic = good;
     otherMagic[0] = 'X';
 
+    // The same block made for the sibling product: well formed, but no state of ours.
+    std::string siblingText (good.begin() + 8, good.end() - 1);
+    for (auto at = siblingText.find ("VYRA_CORVESSA"); at != std::string::npos; at = siblingText.find ("VYRA_CORVESSA", at))
+        siblingText.replace (at, 13, "VYRA_TESSARIN");
+    std::vector<std::uint8_t> sibling (good.begin(), good.begin() + 8);
+    for (int k = 0; k < 4; ++k)
+        sibling[(size_t) (4 + k)] = (std::uint8_t) (siblingText.size() >> (8 * k));
+    sibling.insert (sibling.end(), siblingText.begin(), siblingText.end());
+    sibling.push_back (0);
+
     const struct
     {
         const char* name;
@@ -164,6 +175,7 @@ TEST (ClapState, AStreamThatFailsOrEndsEarlyChangesNothing)
         { "empty", {}, ~std::uint64_t (0), ~std::uint64_t (0) },
         { "not a state", garbage, ~std::uint64_t (0), ~std::uint64_t (0) },
         { "another magic", otherMagic, ~std::uint64_t (0), ~std::uint64_t (0) },
+        { "another product's state", sibling, ~std::uint64_t (0), ~std::uint64_t (0) },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,6 @@
 // The state extension: the host stores exactly the block the processor writes for the VST3
 // ("VC2!" and the state's XML), so a sound saved in one format loads in the other. A stream
-// that fails, ends early or holds no readable state changes nothing and reports failure.
+// that fails, ends early or holds no readable state of ours changes nothing and reports failure.
 // Main thread.
 #include "targets/clap/ClapPlugin.h"
 
@@ -63,9 +63,12 @@ bool Plugin::loadState (const clap_istream* stream)
             break;
     }
 
-    // Only a whole, readable state reaches the processor.
-    if (block.getSize() > (size_t) std::numeric_limits<int>::max()
-        || vyra::unpackStateXml (block.getData(), (int) block.getSize()) == nullptr)
+    // Only a whole, readable state of ours reaches the processor. The processor leaves a tree of
+    // another kind (another product's state) unread, so the host must hear that nothing loaded.
+    if (block.getSize() > (size_t) std::numeric_limits<int>::max())
+        return false;
+    const auto xml = vyra::unpackStateXml (block.getData(), (int) block.getSize());
+    if (xml == nullptr || xml->getTagName() != "VYRA_CORVESSA")
         return false;
 
     {
