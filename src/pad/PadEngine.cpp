@@ -72,14 +72,21 @@ float Engine::axisNow (int axis) const
 
 void Engine::parameterChanged (const juce::String& parameterID, float)
 {
-    // Any thread: compare and flag only. The ids were made at construction, so nothing here
-    // allocates.
+    // Any thread: compare and flag only (an undo, on the tick's own thread, also takes the
+    // axis's value). The ids were made at construction, so nothing here allocates.
     if (suppressAxisEvents.load())
         return;
 
     for (size_t k = 0; k < 4; ++k)
         if (parameterID == axisIds[k])
         {
+            // An undo or redo puts an axis back together with the targets its move had set:
+            // the axis is taken as it now stands, not as a move that would set them once more.
+            if (onTickThread() && apvts.undoManager != nullptr && apvts.undoManager->isPerformingUndoRedo())
+            {
+                axisValue[k] = axisNow ((int) k);
+                continue;
+            }
             axisMoved[k].store (true);
             // Only the tick's own thread may start the timer: the audio thread must not lock.
             if (onTickThread())

@@ -242,3 +242,39 @@ TEST (ProcessorPad, RestoringAStateMidGestureEndsEveryHostGesture)
     EXPECT_FALSE (p.engine().gestureActive);
     EXPECT_FLOAT_EQ (p.engine().axisValue[1], p.engine().axisParam[1]->getValue());
 }
+
+TEST (ProcessorPad, AnUndoneMoveLeavesTheTargetsWhereTheUndoPutsThem)
+{
+    // An undo puts an axis back together with the targets its move set: the pad must take the
+    // axis as it now stands, not as a new move that would set the targets once more (over the
+    // value the undo gave back, and ending the redo).
+    PadProcessor p;
+    auto& history = p.processor->undoManager;
+    auto& state = p.processor->parameterState;
+    auto& cutoff = p.param (pidx::cutoff);
+    auto& x = *p.engine().axisParam[0];
+
+    history.beginNewTransaction ("CUTOFF");
+    cutoff.setValueNotifyingHost (0.9f);
+    state.copyState(); // the values reach the history as the editor's timer would take them
+    history.beginNewTransaction ("PAD");
+    x.beginChangeGesture();
+    x.setValueNotifyingHost (0.3f);
+    x.endChangeGesture();
+    p.tick();
+    p.tick (500); // the targets' gestures end
+    state.copyState();
+    ASSERT_FLOAT_EQ (cutoff.getValue(), 0.3f);
+
+    for (const bool undo : { true, false })
+    {
+        SCOPED_TRACE (undo ? "undo" : "redo");
+        ASSERT_TRUE (undo ? history.undo() : history.redo());
+        p.tick();
+        p.tick (500);
+        state.copyState();
+        EXPECT_FLOAT_EQ (cutoff.getValue(), undo ? 0.9f : 0.3f);
+        EXPECT_FLOAT_EQ (x.getValue(), undo ? x.getDefaultValue() : 0.3f);
+        EXPECT_EQ (history.canRedo(), undo);
+    }
+}
