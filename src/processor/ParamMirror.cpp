@@ -12,8 +12,11 @@ ParamMirror::ParamMirror (juce::AudioProcessorValueTreeState& s) : state (s)
     {
         const auto& id = table[(size_t) i].id;
         entries[(size_t) i].value = &values[(size_t) i];
+        entries[(size_t) i].usableValue = &usable[(size_t) i];
         state.addParameterListener (id, &entries[(size_t) i]);
-        values[(size_t) i].store (state.getRawParameterValue (id)->load());
+        const float raw = state.getRawParameterValue (id)->load();
+        values[(size_t) i].store (raw);
+        usable[(size_t) i].store (std::isfinite (raw) ? raw : table[(size_t) i].defaultValue);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 
 namespace vyra
 {
@@ -29,15 +30,26 @@ public:
     /** Parameter i's plain value, as current as its raw value. Any thread. */
     float load (int i) const noexcept { return values[(size_t) i].load (std::memory_order_relaxed); }
 
+    /** Parameter i's last plain value that was a number: what the audio keeps playing while a
+        host has set the parameter to not-a-number, and what a state saved then stores. Any
+        thread. */
+    float lastUsable (int i) const noexcept { return usable[(size_t) i].load (std::memory_order_relaxed); }
+
 private:
     struct Entry final : juce::AudioProcessorValueTreeState::Listener
     {
         std::atomic<float>* value = nullptr;
-        void parameterChanged (const juce::String&, float newValue) override { value->store (newValue, std::memory_order_relaxed); }
+        std::atomic<float>* usableValue = nullptr;
+        void parameterChanged (const juce::String&, float newValue) override
+        {
+            value->store (newValue, std::memory_order_relaxed);
+            if (std::isfinite (newValue))
+                usableValue->store (newValue, std::memory_order_relaxed);
+        }
     };
 
     juce::AudioProcessorValueTreeState& state;
-    std::array<std::atomic<float>, pidx::numParams> values {};
+    std::array<std::atomic<float>, pidx::numParams> values {}, usable {};
     std::array<Entry, pidx::numParams> entries {};
 
     JUCE_DECLARE_NON_COPYABLE (ParamMirror)

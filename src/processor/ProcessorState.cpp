@@ -9,6 +9,7 @@
 #include "processor/StatePacking.h"
 #include "processor/StoredParams.h"
 #include "processor/TreeNumbers.h"
+#include "processor/ValuesText.h"
 #include "processor/VariationTree.h"
 #include "rackmodel/RackTree.h"
 #include "rackmodel/StartingPatch.h"
@@ -51,7 +52,14 @@ bool boolProperty (const juce::ValueTree& tree, const juce::Identifier& name, bo
 juce::ValueTree VyraCorvessaProcessor::buildStateTree()
 {
     auto root = parameterState.copyState();
-    vyra::settleStoredValues (root, parameterState);
+    vyra::settleStoredValues (root, parameterState, [this] (const juce::String& id) {
+        const int index = vyra::paramIndexOfId (id);
+        if (index >= 0)
+            return paramMirror.lastUsable (index);
+        // A pad axis: the value a restore would give it.
+        auto* parameter = parameterState.getParameter (id);
+        return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getDefaultValue()) : 0.0f;
+    });
     root.setProperty (ids::presetName, held.name, nullptr);
     root.setProperty (ids::factory, held.program, nullptr);
     root.setProperty (ids::version, vyra::productVersion, nullptr);

@@ -3,6 +3,7 @@
 #include "params/ParamTable.h"
 #include "processor/TreeNumbers.h"
 
+#include <cmath>
 #include <unordered_map>
 
 namespace vyra
@@ -48,7 +49,8 @@ void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTre
             stored.appendChild (juce::ValueTree (paramType, { { idName, row.id }, { valueName, row.defaultValue } }), nullptr);
 }
 
-void settleStoredValues (juce::ValueTree& saved, juce::AudioProcessorValueTreeState& state)
+void settleStoredValues (juce::ValueTree& saved, juce::AudioProcessorValueTreeState& state,
+                         const std::function<float (const juce::String& id)>& usableValueOf)
 {
     for (auto child : saved)
     {
@@ -58,9 +60,15 @@ void settleStoredValues (juce::ValueTree& saved, juce::AudioProcessorValueTreeSt
         if (parameter == nullptr || value == nullptr)
             continue;
 
-        const auto stored = finiteNumberOf (*value);
+        auto stored = finiteNumberOf (*value);
         if (! stored.has_value())
-            continue;
+        {
+            const auto usable = usableValueOf (id->toString());
+            if (! std::isfinite (usable))
+                continue;
+            stored = (double) usable;
+            child.setProperty (valueName, usable, nullptr);
+        }
 
         const auto& range = parameter->getNormalisableRange();
         auto v = clampToFloat (*stored, range.start, range.end);

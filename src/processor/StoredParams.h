@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace vyra
 {
 
@@ -20,7 +22,10 @@ void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTre
 /** Writes each "PARAM" child's value of a state about to be saved as the value the parameter
     will hold once that state is restored. A float parameter keeps its plain value and is set
     through its 0..1 form, and that round trip is not exact in floats; the value stored is one
-    the round trip keeps (found by repeating it), so a restored state saves to the same bytes. */
-void settleStoredValues (juce::ValueTree& saved, juce::AudioProcessorValueTreeState& state);
+    the round trip keeps (found by repeating it), so a restored state saves to the same bytes.
+    A value that is not a number (a host may set one) is stored as `usableValueOf` (id) gives
+    it: the value the audio keeps playing. */
+void settleStoredValues (juce::ValueTree& saved, juce::AudioProcessorValueTreeState& state,
+                         const std::function<float (const juce::String& id)>& usableValueOf);
 
 } // namespace vyra

@@ -247,3 +247,23 @@ TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
     EXPECT_EQ (processor->shores[2]->values[pidx::resonance], paramTable()[pidx::resonance].defaultValue);
     EXPECT_EQ (processor->shores[2]->values[pidx::width], paramTable()[pidx::width].maximum);
 }
+
+TEST_F (ProcessorTest, AHostsNotANumberIsSavedAsTheValueThatPlays)
+{
+    // A host may automate a parameter to not-a-number; the audio keeps the last usable value,
+    // and a state saved then must carry that value, not one that restores as the default.
+    const int indices[] = { pidx::cutoff, pidx::poles, pidx::hold };
+    for (const int i : indices)
+        processor->parameters[(size_t) i]->setValueNotifyingHost (0.3f);
+    std::array<float, 3> playing {};
+    for (size_t k = 0; k < 3; ++k)
+        playing[k] = plainOf (*processor, indices[k]);
+    for (const int i : indices)
+        processor->parameters[(size_t) i]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE (std::isnan (plainOf (*processor, pidx::cutoff)));
+
+    VyraCorvessaProcessor restored;
+    restore (restored, stateOf (*processor));
+    for (size_t k = 0; k < 3; ++k)
+        expectClose (plainOf (restored, indices[k]), playing[k], paramTable()[(size_t) indices[k]].id);
+}
