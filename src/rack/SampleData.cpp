@@ -93,6 +93,7 @@ struct SampleFormats
 
     // The first two store plain PCM: the file size gives the most frames they can hold.
     static bool storesPlainFrames (int index) noexcept { return index < 2; }
+    static bool isWav (int index) noexcept { return index == 0; }
 
     juce::OwnedArray<juce::AudioFormat> formats;
 };
@@ -133,6 +134,52 @@ bool readerClaimsAUsableShape (const juce::AudioFormatReader& reader, bool plain
            && reader.lengthInSamples >= 16;
 }
 
+/** Where a WAV file's usable chunks end. The framework's WAV reader walks a "LIST" chunk's
+        sub-chunks until the end that chunk claims; past the real end of the file every read gives
+        nothing and moves nowhere, so a "LIST" claiming more bytes than follow it hangs the reader
+        for good. The reader is handed only the bytes before such a chunk: the sound (which comes
+        before trailing metadata in any file that still holds it) reads as before. */
+int64_t wavBytesBeforeALyingList (juce::InputStream& in, int64_t fileBytes)
+{
+    const auto riff = in.readInt();
+    in.readInt();
+
+    if (in.readInt() != (int) juce::ByteOrder::littleEndianInt ("WAVE"))
+        return fileBytes;
+
+    const bool rf64 = riff == (int) juce::ByteOrder::littleEndianInt ("RF64");
+    int64_t rf64DataBytes = -1;
+
+    for (int64_t pos = 12; pos + 8 <= fileBytes;)
+    {
+        in.setPosition (pos);
+        const auto type = in.readInt();
+        const auto length = (int64_t) (uint32_t) in.readInt();
+        int64_t body = length;
+
+        if (rf64 && type == (int) juce::ByteOrder::littleEndianInt ("ds64") && length >= 28)
+        {
+            in.readInt64();
+            rf64DataBytes = in.readInt64();
+        }
+        else if (rf64 && type == (int) juce::ByteOrder::littleEndianInt ("data") && rf64DataBytes > 0)
+        {
+            body = rf64DataBytes;
+        }
+        else if (type == (int) juce::ByteOrder::littleEndianInt ("LIST") && pos + 8 + length > fileBytes)
+        {
+            return pos;
+        }
+
+        if (body > fileBytes)
+            break;
+
+        pos += 8 + body + (body & 1);
+    }
+
+    return fileBytes;
+}
+
 SamplePtr readSample (const juce::File& file)
 {
     const SampleFormats known;
@@ -152,10 +199,20 @@ SamplePtr readSample (const juce::File& file)
         if (! format->canHandleFile (file))
             continue;
 
-        auto stream = file.createInputStream();
+        std::unique_ptr<juce::InputStream> stream = file.createInputStream();
 
         if (stream == nullptr)
             continue;
+
+        if (SampleFormats::isWav (i))
+        {
+            const auto fileBytes = stream->getTotalLength();
+            const auto usable = wavBytesBeforeALyingList (*stream, fileBytes);
+            stream->setPosition (0);
+
+            if (usable < fileBytes)
+                stream = std::make_unique<juce::SubregionStream> (stream.release(), 0, usable, true);
+        }
 
         reader.reset (format->createReaderFor (stream.release(), true));
         formatIndex = i;

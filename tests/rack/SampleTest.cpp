@@ -510,6 +510,27 @@ juce::File writePatchedFlac (const juce::File& file, int frames, int offset, std
     return file;
 }
 
+/** A good mono WAV whose RIFF size claims 2 GB and which ends in a chunk that claims far more
+    bytes than follow it: the chunk's sub-list is walked until its claimed end. */
+juce::File wavEndingInALyingChunk (const juce::File& file, const char* chunk, const char* subType)
+{
+    writeWav (file, {});
+    juce::MemoryOutputStream out;
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    out.write (bytes.getData(), bytes.getSize());
+    out.write (chunk, 4);
+    out.writeInt (0x7ffffff0);
+    out.write (subType, 4);
+    juce::MemoryBlock lying = out.getMemoryBlock();
+
+    for (int i = 0; i < 4; ++i)
+        lying[4 + i] = (char) ((0x7ffffff0 >> (8 * i)) & 0xff); // the RIFF size, so the chunk is walked
+
+    file.replaceWithData (lying.getData(), lying.getSize());
+    return file;
+}
+
 juce::File truncatedCopy (const juce::File& file, int64_t keep)
 {
     juce::MemoryBlock bytes;
@@ -555,6 +576,9 @@ TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
         // Lengths far beyond the file: only what it holds is read.
         { "wav claiming 2 GB", [] (const juce::File& d) { WavFields w; w.claimedDataBytes = 0x7ffffff0; return writeWav (d.getChildFile ("long.wav"), w); }, "loaded " },
         { "rf64 claiming 2^50 bytes", [] (const juce::File& d) { WavFields w; w.rf64 = true; w.claimedDataBytes = (int64_t) 1 << 50; return writeWav (d.getChildFile ("long.rf64.wav"), w); }, "loaded " },
+        // A chunk list that claims to run past the file: the reader walks it until its claimed end.
+        { "wav ending in a LIST adtl chunk claiming 2 GB", [] (const juce::File& d) { return wavEndingInALyingChunk (d.getChildFile ("adtl.wav"), "LIST", "adtl"); }, "loaded 64 44100" },
+        { "wav ending in a LIST INFO chunk claiming 2 GB", [] (const juce::File& d) { return wavEndingInALyingChunk (d.getChildFile ("info.wav"), "LIST", "INFO"); }, "loaded 64 44100" },
         { "aiff claiming 2^31 frames without a sound chunk", [] (const juce::File& d) { return writeAiff (d.getChildFile ("nossnd.aiff"), { 1, 0x7fffffff, 16, 44100.0, 0 }); }, "" },
         { "flac claiming 2^36 frames", [] (const juce::File& d) { return writePatchedFlac (d.getChildFile ("long.flac"), 64, 13, { 0x0f, 0xff, 0xff, 0xff, 0xff }); }, "loaded" },
         { "flac claiming 8 channels", [] (const juce::File& d) { return writePatchedFlac (d.getChildFile ("eight.flac"), 64, 12, { 0x0e }); }, "" },
