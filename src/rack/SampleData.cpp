@@ -134,18 +134,31 @@ bool readerClaimsAUsableShape (const juce::AudioFormatReader& reader, bool plain
            && reader.lengthInSamples >= 16;
 }
 
-/** Where a WAV file's usable chunks end. The framework's WAV reader walks a "LIST" chunk's
-        sub-chunks until the end that chunk claims; past the real end of the file every read gives
-        nothing and moves nowhere, so a "LIST" claiming more bytes than follow it hangs the reader
-        for good. The reader is handed only the bytes before such a chunk: the sound (which comes
-        before trailing metadata in any file that still holds it) reads as before. */
-int64_t wavBytesBeforeALyingList (juce::InputStream& in, int64_t fileBytes)
+/** What a walk over a WAV file's chunks finds. */
+struct WavLayout
 {
+    int64_t usableBytes = 0; // the bytes the reader is handed
+    int64_t dataStart = -1;  // where the sound data begins, when a "data" chunk was found
+};
+
+/** Walks a WAV file's chunks without trusting their lengths.
+
+    The framework's WAV reader walks a "LIST" chunk's sub-chunks until the end that chunk claims;
+    past the real end of the file every read gives nothing and moves nowhere, so a "LIST" claiming
+    more bytes than follow it hangs the reader for good. The reader is handed only the bytes before
+    such a chunk: the sound (which comes before trailing metadata in any file that still holds it)
+    reads as before.
+
+    The data start lets a cut-off recording, whose "data" chunk claims more than the file holds,
+    be read for the frames that follow its header only, not as many more as the header's bytes. */
+WavLayout scanWavChunks (juce::InputStream& in, int64_t fileBytes)
+{
+    WavLayout layout { fileBytes, -1 };
     const auto riff = in.readInt();
     in.readInt();
 
     if (in.readInt() != (int) juce::ByteOrder::littleEndianInt ("WAVE"))
-        return fileBytes;
+        return layout;
 
     const bool rf64 = riff == (int) juce::ByteOrder::littleEndianInt ("RF64");
     int64_t rf64DataBytes = -1;
@@ -162,13 +175,17 @@ int64_t wavBytesBeforeALyingList (juce::InputStream& in, int64_t fileBytes)
             in.readInt64();
             rf64DataBytes = in.readInt64();
         }
-        else if (rf64 && type == (int) juce::ByteOrder::littleEndianInt ("data") && rf64DataBytes > 0)
+        else if (type == (int) juce::ByteOrder::littleEndianInt ("data"))
         {
-            body = rf64DataBytes;
+            layout.dataStart = pos + 8;
+
+            if (rf64 && rf64DataBytes > 0)
+                body = rf64DataBytes;
         }
         else if (type == (int) juce::ByteOrder::littleEndianInt ("LIST") && pos + 8 + length > fileBytes)
         {
-            return pos;
+            layout.usableBytes = pos;
+            return layout;
         }
 
         if (body > fileBytes)
@@ -177,7 +194,7 @@ int64_t wavBytesBeforeALyingList (juce::InputStream& in, int64_t fileBytes)
         pos += 8 + body + (body & 1);
     }
 
-    return fileBytes;
+    return layout;
 }
 
 SamplePtr readSample (const juce::File& file)
@@ -185,6 +202,7 @@ SamplePtr readSample (const juce::File& file)
     const SampleFormats known;
     std::unique_ptr<juce::AudioFormatReader> reader;
     int formatIndex = -1;
+    WavLayout wavLayout;
 
     const bool claimed = std::any_of (known.formats.begin(), known.formats.end(),
                                       [&] (auto* format) { return format->canHandleFile (file); });
@@ -207,11 +225,11 @@ SamplePtr readSample (const juce::File& file)
         if (SampleFormats::isWav (i))
         {
             const auto fileBytes = stream->getTotalLength();
-            const auto usable = wavBytesBeforeALyingList (*stream, fileBytes);
+            wavLayout = scanWavChunks (*stream, fileBytes);
             stream->setPosition (0);
 
-            if (usable < fileBytes)
-                stream = std::make_unique<juce::SubregionStream> (stream.release(), 0, usable, true);
+            if (wavLayout.usableBytes < fileBytes)
+                stream = std::make_unique<juce::SubregionStream> (stream.release(), 0, wavLayout.usableBytes, true);
         }
 
         reader.reset (format->createReaderFor (stream.release(), true));
@@ -231,7 +249,10 @@ SamplePtr readSample (const juce::File& file)
     if (SampleFormats::storesPlainFrames (formatIndex))
     {
         const int64_t bytesPerFrame = std::max ((int64_t) 1, (int64_t) channels * (int64_t) ((reader->bitsPerSample + 7) / 8));
-        count = std::min (count, fileBytes / bytesPerFrame);
+        const auto soundBytes = SampleFormats::isWav (formatIndex) && wavLayout.dataStart >= 0
+                                    ? wavLayout.usableBytes - wavLayout.dataStart
+                                    : fileBytes;
+        count = std::min (count, std::max ((int64_t) 0, soundBytes) / bytesPerFrame);
     }
     else
     {

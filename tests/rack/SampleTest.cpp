@@ -399,6 +399,7 @@ struct WavFields
     int frames = 64;               // frames of data actually written
     int64_t claimedDataBytes = -1; // -1: what is written
     bool rf64 = false;
+    int junkBytes = 0; // > 0: a "JUNK" chunk of this many bytes before the format chunk
 };
 
 juce::File writeWav (const juce::File& file, const WavFields& w)
@@ -414,16 +415,23 @@ juce::File writeWav (const juce::File& file, const WavFields& w)
         out.writeInt (-1);
         out.write ("WAVEds64", 8);
         out.writeInt (28);
-        out.writeInt64 (4 + 36 + 24 + 8 + dataBytes); // the RIFF size
-        out.writeInt64 (claimed);                     // the data size
+        out.writeInt64 (4 + 36 + 24 + 8 + dataBytes + (w.junkBytes > 0 ? 8 + w.junkBytes : 0)); // the RIFF size
+        out.writeInt64 (claimed);                                                               // the data size
         out.writeInt64 (claimed / std::max (1, blockAlign));
         out.writeInt (0);
     }
     else
     {
         out.write ("RIFF", 4);
-        out.writeInt ((int) (36 + dataBytes));
+        out.writeInt ((int) (36 + dataBytes + (w.junkBytes > 0 ? 8 + w.junkBytes : 0)));
         out.write ("WAVE", 4);
+    }
+
+    if (w.junkBytes > 0)
+    {
+        out.write ("JUNK", 4);
+        out.writeInt (w.junkBytes);
+        out.writeRepeatedByte (0x55, (size_t) w.junkBytes);
     }
 
     out.write ("fmt ", 4);
@@ -575,6 +583,9 @@ TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
         { "aiff, rate 0", [] (const juce::File& d) { return writeAiff (d.getChildFile ("zerorate.aiff"), { 1, 64, 16, 0.0, 64 }); }, "refused" },
         // Lengths far beyond the file: only what it holds is read.
         { "wav claiming 2 GB", [] (const juce::File& d) { WavFields w; w.claimedDataBytes = 0x7ffffff0; return writeWav (d.getChildFile ("long.wav"), w); }, "loaded " },
+        // A cut-off recording: only the frames the file holds after its header are sound.
+        { "wav with 4000 bytes before its data, claiming 2 GB", [] (const juce::File& d) { WavFields w; w.claimedDataBytes = 0x7ffffff0; w.junkBytes = 4000; return writeWav (d.getChildFile ("cutjunk.wav"), w); }, "loaded 64 44100" },
+        { "rf64 with 4000 bytes before its data, claiming 2^40 bytes", [] (const juce::File& d) { WavFields w; w.rf64 = true; w.claimedDataBytes = (int64_t) 1 << 40; w.junkBytes = 4000; return writeWav (d.getChildFile ("cutjunk.rf64.wav"), w); }, "loaded 64 44100" },
         { "rf64 claiming 2^50 bytes", [] (const juce::File& d) { WavFields w; w.rf64 = true; w.claimedDataBytes = (int64_t) 1 << 50; return writeWav (d.getChildFile ("long.rf64.wav"), w); }, "loaded " },
         // A chunk list that claims to run past the file: the reader walks it until its claimed end.
         { "wav ending in a LIST adtl chunk claiming 2 GB", [] (const juce::File& d) { return wavEndingInALyingChunk (d.getChildFile ("adtl.wav"), "LIST", "adtl"); }, "loaded 64 44100" },
