@@ -94,6 +94,7 @@ struct SampleFormats
     // The first two store plain PCM: the file size gives the most frames they can hold.
     static bool storesPlainFrames (int index) noexcept { return index < 2; }
     static bool isWav (int index) noexcept { return index == 0; }
+    static bool isAiff (int index) noexcept { return index == 1; }
 
     juce::OwnedArray<juce::AudioFormat> formats;
 };
@@ -197,12 +198,42 @@ WavLayout scanWavChunks (juce::InputStream& in, int64_t fileBytes)
     return layout;
 }
 
+/** Where an AIFF file's sound data begins, or -1: the same bound for a cut-off recording whose
+        header and sound chunk both claim more frames than the file holds. */
+int64_t aiffDataStart (juce::InputStream& in, int64_t fileBytes)
+{
+    int64_t dataStart = -1;
+
+    if (in.readInt() != (int) juce::ByteOrder::littleEndianInt ("FORM"))
+        return dataStart;
+
+    in.readInt();
+
+    for (int64_t pos = 12; pos + 8 <= fileBytes;)
+    {
+        in.setPosition (pos);
+        const auto type = in.readInt();
+        const auto length = (int64_t) (uint32_t) in.readIntBigEndian();
+
+        if (type == (int) juce::ByteOrder::littleEndianInt ("SSND"))
+            dataStart = std::max ((int64_t) 0, pos + 16 + (int64_t) in.readIntBigEndian()); // the reader's offset is signed too
+
+        if (length > fileBytes)
+            break;
+
+        pos += 8 + length + (length & 1);
+    }
+
+    return dataStart;
+}
+
 SamplePtr readSample (const juce::File& file)
 {
     const SampleFormats known;
     std::unique_ptr<juce::AudioFormatReader> reader;
     int formatIndex = -1;
     WavLayout wavLayout;
+    int64_t aiffSoundStart = -1;
 
     const bool claimed = std::any_of (known.formats.begin(), known.formats.end(),
                                       [&] (auto* format) { return format->canHandleFile (file); });
@@ -231,6 +262,11 @@ SamplePtr readSample (const juce::File& file)
             if (wavLayout.usableBytes < fileBytes)
                 stream = std::make_unique<juce::SubregionStream> (stream.release(), 0, wavLayout.usableBytes, true);
         }
+        else if (SampleFormats::isAiff (i))
+        {
+            aiffSoundStart = aiffDataStart (*stream, stream->getTotalLength());
+            stream->setPosition (0);
+        }
 
         reader.reset (format->createReaderFor (stream.release(), true));
         formatIndex = i;
@@ -249,9 +285,13 @@ SamplePtr readSample (const juce::File& file)
     if (SampleFormats::storesPlainFrames (formatIndex))
     {
         const int64_t bytesPerFrame = std::max ((int64_t) 1, (int64_t) channels * (int64_t) ((reader->bitsPerSample + 7) / 8));
-        const auto soundBytes = SampleFormats::isWav (formatIndex) && wavLayout.dataStart >= 0
-                                    ? wavLayout.usableBytes - wavLayout.dataStart
-                                    : fileBytes;
+        auto soundBytes = fileBytes;
+
+        if (SampleFormats::isWav (formatIndex) && wavLayout.dataStart >= 0)
+            soundBytes = wavLayout.usableBytes - wavLayout.dataStart;
+        else if (SampleFormats::isAiff (formatIndex) && aiffSoundStart >= 0)
+            soundBytes = fileBytes - aiffSoundStart;
+
         count = std::min (count, std::max ((int64_t) 0, soundBytes) / bytesPerFrame);
     }
     else

@@ -458,7 +458,8 @@ struct AiffFields
     int32_t claimedFrames = 64;
     int bits = 16;
     double rate = 44100.0;
-    int frames = 64; // frames of data actually written; 0 leaves out the sound chunk
+    int frames = 64;                // frames of data actually written; 0 leaves out the sound chunk
+    int32_t claimedSoundBytes = -1; // the sound chunk's length; -1: what is written
 };
 
 juce::File writeAiff (const juce::File& file, const AiffFields& a)
@@ -493,7 +494,7 @@ juce::File writeAiff (const juce::File& file, const AiffFields& a)
     if (a.frames > 0)
     {
         out.write ("SSND", 4);
-        bigInt (8 + dataBytes);
+        bigInt (a.claimedSoundBytes >= 0 ? a.claimedSoundBytes : 8 + dataBytes);
         bigInt (0);
         bigInt (0);
         for (int i = 0; i < dataBytes; ++i)
@@ -586,6 +587,7 @@ TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
         // A cut-off recording: only the frames the file holds after its header are sound.
         { "wav with 4000 bytes before its data, claiming 2 GB", [] (const juce::File& d) { WavFields w; w.claimedDataBytes = 0x7ffffff0; w.junkBytes = 4000; return writeWav (d.getChildFile ("cutjunk.wav"), w); }, "loaded 64 44100" },
         { "rf64 with 4000 bytes before its data, claiming 2^40 bytes", [] (const juce::File& d) { WavFields w; w.rf64 = true; w.claimedDataBytes = (int64_t) 1 << 40; w.junkBytes = 4000; return writeWav (d.getChildFile ("cutjunk.rf64.wav"), w); }, "loaded 64 44100" },
+        { "aiff claiming 2^30 frames in its header and sound chunk", [] (const juce::File& d) { AiffFields a; a.claimedFrames = 1 << 30; a.claimedSoundBytes = 0x7ffffff0; return writeAiff (d.getChildFile ("cut.aiff"), a); }, "loaded 64 44100" },
         { "rf64 claiming 2^50 bytes", [] (const juce::File& d) { WavFields w; w.rf64 = true; w.claimedDataBytes = (int64_t) 1 << 50; return writeWav (d.getChildFile ("long.rf64.wav"), w); }, "loaded " },
         // A chunk list that claims to run past the file: the reader walks it until its claimed end.
         { "wav ending in a LIST adtl chunk claiming 2 GB", [] (const juce::File& d) { return wavEndingInALyingChunk (d.getChildFile ("adtl.wav"), "LIST", "adtl"); }, "loaded 64 44100" },
