@@ -399,6 +399,7 @@ struct WavFields
     int frames = 64;               // frames of data actually written
     int64_t claimedDataBytes = -1; // -1: what is written
     bool rf64 = false;
+    int junkBytes = 0; // > 0: a "JUNK" chunk of this many bytes before the format chunk
 };
 
 juce::File writeWav (const juce::File& file, const WavFields& w)
@@ -414,16 +415,23 @@ juce::File writeWav (const juce::File& file, const WavFields& w)
         out.writeInt (-1);
         out.write ("WAVEds64", 8);
         out.writeInt (28);
-        out.writeInt64 (4 + 36 + 24 + 8 + dataBytes); // the RIFF size
-        out.writeInt64 (claimed);                     // the data size
+        out.writeInt64 (4 + 36 + 24 + 8 + dataBytes + (w.junkBytes > 0 ? 8 + w.junkBytes : 0)); // the RIFF size
+        out.writeInt64 (claimed);                                                               // the data size
         out.writeInt64 (claimed / std::max (1, blockAlign));
         out.writeInt (0);
     }
     else
     {
         out.write ("RIFF", 4);
-        out.writeInt ((int) (36 + dataBytes));
+        out.writeInt ((int) (36 + dataBytes + (w.junkBytes > 0 ? 8 + w.junkBytes : 0)));
         out.write ("WAVE", 4);
+    }
+
+    if (w.junkBytes > 0)
+    {
+        out.write ("JUNK", 4);
+        out.writeInt (w.junkBytes);
+        out.writeRepeatedByte (0x55, (size_t) w.junkBytes);
     }
 
     out.write ("fmt ", 4);
@@ -450,7 +458,8 @@ struct AiffFields
     int32_t claimedFrames = 64;
     int bits = 16;
     double rate = 44100.0;
-    int frames = 64; // frames of data actually written; 0 leaves out the sound chunk
+    int frames = 64;                // frames of data actually written; 0 leaves out the sound chunk
+    int32_t claimedSoundBytes = -1; // the sound chunk's length; -1: what is written
 };
 
 juce::File writeAiff (const juce::File& file, const AiffFields& a)
@@ -485,7 +494,7 @@ juce::File writeAiff (const juce::File& file, const AiffFields& a)
     if (a.frames > 0)
     {
         out.write ("SSND", 4);
-        bigInt (8 + dataBytes);
+        bigInt (a.claimedSoundBytes >= 0 ? a.claimedSoundBytes : 8 + dataBytes);
         bigInt (0);
         bigInt (0);
         for (int i = 0; i < dataBytes; ++i)
@@ -507,6 +516,27 @@ juce::File writePatchedFlac (const juce::File& file, int frames, int offset, std
     for (size_t i = 0; i < patch.size(); ++i)
         bytes[(size_t) (8 + offset) + i] = (char) patch[i];
     file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
+}
+
+/** A good mono WAV whose RIFF size claims 2 GB and which ends in a chunk that claims far more
+    bytes than follow it: the chunk's sub-list is walked until its claimed end. */
+juce::File wavEndingInALyingChunk (const juce::File& file, const char* chunk, const char* subType)
+{
+    writeWav (file, {});
+    juce::MemoryOutputStream out;
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    out.write (bytes.getData(), bytes.getSize());
+    out.write (chunk, 4);
+    out.writeInt (0x7ffffff0);
+    out.write (subType, 4);
+    juce::MemoryBlock lying = out.getMemoryBlock();
+
+    for (int i = 0; i < 4; ++i)
+        lying[4 + i] = (char) ((0x7ffffff0 >> (8 * i)) & 0xff); // the RIFF size, so the chunk is walked
+
+    file.replaceWithData (lying.getData(), lying.getSize());
     return file;
 }
 
@@ -554,7 +584,14 @@ TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
         { "aiff, rate 0", [] (const juce::File& d) { return writeAiff (d.getChildFile ("zerorate.aiff"), { 1, 64, 16, 0.0, 64 }); }, "refused" },
         // Lengths far beyond the file: only what it holds is read.
         { "wav claiming 2 GB", [] (const juce::File& d) { WavFields w; w.claimedDataBytes = 0x7ffffff0; return writeWav (d.getChildFile ("long.wav"), w); }, "loaded " },
+        // A cut-off recording: only the frames the file holds after its header are sound.
+        { "wav with 4000 bytes before its data, claiming 2 GB", [] (const juce::File& d) { WavFields w; w.claimedDataBytes = 0x7ffffff0; w.junkBytes = 4000; return writeWav (d.getChildFile ("cutjunk.wav"), w); }, "loaded 64 44100" },
+        { "rf64 with 4000 bytes before its data, claiming 2^40 bytes", [] (const juce::File& d) { WavFields w; w.rf64 = true; w.claimedDataBytes = (int64_t) 1 << 40; w.junkBytes = 4000; return writeWav (d.getChildFile ("cutjunk.rf64.wav"), w); }, "loaded 64 44100" },
+        { "aiff claiming 2^30 frames in its header and sound chunk", [] (const juce::File& d) { AiffFields a; a.claimedFrames = 1 << 30; a.claimedSoundBytes = 0x7ffffff0; return writeAiff (d.getChildFile ("cut.aiff"), a); }, "loaded 64 44100" },
         { "rf64 claiming 2^50 bytes", [] (const juce::File& d) { WavFields w; w.rf64 = true; w.claimedDataBytes = (int64_t) 1 << 50; return writeWav (d.getChildFile ("long.rf64.wav"), w); }, "loaded " },
+        // A chunk list that claims to run past the file: the reader walks it until its claimed end.
+        { "wav ending in a LIST adtl chunk claiming 2 GB", [] (const juce::File& d) { return wavEndingInALyingChunk (d.getChildFile ("adtl.wav"), "LIST", "adtl"); }, "loaded 64 44100" },
+        { "wav ending in a LIST INFO chunk claiming 2 GB", [] (const juce::File& d) { return wavEndingInALyingChunk (d.getChildFile ("info.wav"), "LIST", "INFO"); }, "loaded 64 44100" },
         { "aiff claiming 2^31 frames without a sound chunk", [] (const juce::File& d) { return writeAiff (d.getChildFile ("nossnd.aiff"), { 1, 0x7fffffff, 16, 44100.0, 0 }); }, "" },
         { "flac claiming 2^36 frames", [] (const juce::File& d) { return writePatchedFlac (d.getChildFile ("long.flac"), 64, 13, { 0x0f, 0xff, 0xff, 0xff, 0xff }); }, "loaded" },
         { "flac claiming 8 channels", [] (const juce::File& d) { return writePatchedFlac (d.getChildFile ("eight.flac"), 64, 12, { 0x0e }); }, "" },
