@@ -2,6 +2,7 @@
 
 #include "params/ParamTable.h"
 #include "processor/SafeXml.h"
+#include "processor/StatePacking.h"
 #include "processor/TreeNumbers.h"
 #include "processor/UserFileWriting.h"
 #include "processor/ValuesText.h"
@@ -16,7 +17,7 @@ namespace
 std::optional<PresetValues> valuesOf (const juce::ValueTree& tree)
 {
     const bool sibling = tree.hasType ("VYRA_TESSARIN");
-    if (! sibling && ! tree.hasType ("VYRA_CORVESSA"))
+    if (! sibling && ! tree.hasType (stateRootType))
         return {};
 
     PresetValues values {};

@@ -28,7 +28,7 @@ const juce::Identifier presetName ("presetName"), factory ("factory"), version (
     thru ("thru"), outChannel ("outChannel");
 } // namespace ids
 
-const juce::Identifier stateType ("VYRA_CORVESSA");
+const juce::Identifier stateType (vyra::stateRootType);
 
 // Takes every child of `type` out of `tree` and gives back the first: a tree holding two must
 // not leave the second behind in the parameter state, where the next save would write it again.

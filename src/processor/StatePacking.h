@@ -10,6 +10,9 @@
 namespace vyra
 {
 
+/** The root type of the instrument's own state tree (and of its preset files). */
+inline constexpr const char* stateRootType = "VYRA_CORVESSA";
+
 /** Replaces `destination` with the packed XML of `xml`. */
 void packStateXml (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 

@@ -68,7 +68,7 @@ bool Plugin::loadState (const clap_istream* stream)
     if (block.getSize() > (size_t) std::numeric_limits<int>::max())
         return false;
     const auto xml = vyra::unpackStateXml (block.getData(), (int) block.getSize());
-    if (xml == nullptr || xml->getTagName() != "VYRA_CORVESSA")
+    if (xml == nullptr || xml->getTagName() != vyra::stateRootType)
         return false;
 
     {
