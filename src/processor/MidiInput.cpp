@@ -21,6 +21,39 @@ bool passesFilter (const juce::uint8* data, int channel, bool programChange) noe
     return channel == 0 || channelOf (status) == channel;
 }
 
+/** Whether the event lets go of a key or pedal that the filter let down; notes what passes. */
+bool lets (const juce::uint8* data, int numBytes, bool passes, HeldThroughFilter& held) noexcept
+{
+    const auto status = data[0];
+    if (isSystemMessage (status) || numBytes < 3)
+        return passes;
+
+    const auto kind = status & 0xf0;
+    const auto index = (size_t) (status & 0x0f);
+    const bool noteOn = kind == 0x90 && dataByte (data[2]) > 0;
+    const bool noteOff = kind == 0x80 || (kind == 0x90 && ! noteOn);
+    const bool pedal = kind == 0xb0 && dataByte (data[1]) == 64;
+    auto& keys = held.keys[index];
+    const auto key = (size_t) dataByte (data[1]);
+
+    if (noteOn && passes)
+        keys.set (key);
+    else if (noteOff && (passes || keys.test (key)))
+    {
+        keys.reset (key);
+        return true;
+    }
+    else if (pedal && dataByte (data[2]) >= 64 && passes)
+        held.pedals.set (index);
+    else if (pedal && dataByte (data[2]) < 64 && (passes || held.pedals.test (index)))
+    {
+        held.pedals.reset (index);
+        return true;
+    }
+
+    return passes;
+}
+
 void driveTarget (MidiMap& map, int target, int previous, int value) noexcept
 {
     const bool rise = previous < 64 && value >= 64;
@@ -73,14 +106,21 @@ void handleController (MidiMap& map, int channelIndex, int controller, int value
 }
 } // namespace
 
-void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel, bool programChange)
+void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel, bool programChange,
+                 HeldThroughFilter& held)
 {
     if (channel == 0 && programChange)
+    {
+        // Everything passes; only what goes down is noted.
+        for (const auto event : midi)
+            if (event.numBytes > 0)
+                lets (event.data, event.numBytes, true, held);
         return;
+    }
 
     scratch.clear();
     for (const auto event : midi)
-        if (event.numBytes > 0 && passesFilter (event.data, channel, programChange))
+        if (event.numBytes > 0 && lets (event.data, event.numBytes, passesFilter (event.data, channel, programChange), held))
             scratch.addEvent (event.data, event.numBytes, event.samplePosition);
 
     // Copied back rather than swapped: the kept events always fit in the host's own storage,

@@ -10,14 +10,28 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <bitset>
+
 namespace vyra
 {
 
+/** The keys and sustain pedals the channel filter let down, per MIDI channel. A key held while
+    the channel setting changes is still let go by its own note-off (and a held pedal by its
+    release), though its channel no longer passes: otherwise its note would hang. */
+struct HeldThroughFilter
+{
+    std::array<std::bitset<128>, 16> keys;
+    std::bitset<16> pedals;
+};
+
 /** Keeps the events the instrument listens to. Channel 0 listens to every channel; 1..16 to
-    that channel only (system messages always pass). With `programChange` off, program
-    changes are dropped. When anything may be dropped, the kept events are gathered in
-    `scratch` and copied back into `midi`. */
-void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel, bool programChange);
+    that channel only (system messages always pass), and to the note-offs and pedal releases
+    of what `held` says it let down before. With `programChange` off, program changes are
+    dropped. When anything may be dropped, the kept events are gathered in `scratch` and copied
+    back into `midi`. */
+void filterMidi (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int channel, bool programChange,
+                 HeldThroughFilter& held);
 
 /** Runs every controller of `midi` through MIDI learn (arming, linked parameters, toggles
     and actions) and hands program changes to the timer through the map's atomics. A learned

@@ -79,7 +79,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             knobValues[(size_t) i] = v;
     blockValues = knobValues;
 
-    filterMidi (midi, midiScratch, channel.load(), programChange.load());
+    filterMidi (midi, midiScratch, channel.load(), programChange.load(), midiHeld);
     runMidiLearn (*midiMap, midi);
 
     const bool standalone = wrapperType == wrapperType_Standalone;

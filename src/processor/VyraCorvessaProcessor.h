@@ -259,13 +259,14 @@ public:
 
     //==============================================================================
     // MIDI: the map (links are atomics), the settings (atomics the audio thread reads once a
-    // block) and the audio thread's scratch buffer for filtered events.
+    // block), the audio thread's scratch buffer for filtered events and what the filter let down.
     std::unique_ptr<vyra::MidiMap> midiMap;
     std::atomic<int> channel { 0 };
     std::atomic<int> outChannel { 1 };
     std::atomic<bool> programChange { true };
     std::atomic<bool> thru { false };
     juce::MidiBuffer midiScratch;
+    vyra::HeldThroughFilter midiHeld; // audio thread
 
     //==============================================================================
     // The XYZW pad: its engine ticks on the message thread; the audio callback only hands it

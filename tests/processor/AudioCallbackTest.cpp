@@ -97,16 +97,37 @@ TEST (MidiFilter, ByChannelAndProgramChange)
     {
         auto midi = bufferOf (all);
         juce::MidiBuffer scratch;
-        filterMidi (midi, scratch, c.channel, c.programChange);
+        HeldThroughFilter held;
+        filterMidi (midi, scratch, c.channel, c.programChange, held);
         EXPECT_EQ (eventsOf (midi), c.kept) << "channel " << c.channel << ", program change " << c.programChange;
     }
+}
+
+TEST (MidiFilter, LetsGoOfWhatItLetDownBeforeTheChannelChanged)
+{
+    // Key 60 and the pedal go down on channel 1 while every channel is heard; then only
+    // channel 2 is. Their releases still pass, once; nothing else of channel 1 does.
+    HeldThroughFilter held;
+    juce::MidiBuffer scratch;
+    auto down = bufferOf ({ { { 0x90, 60, 100 }, 0 }, { { 0xb0, 64, 127 }, 1 }, { { 0x90, 62, 100 }, 2 } });
+    filterMidi (down, scratch, 0, true, held);
+
+    auto later = bufferOf ({ { { 0x90, 61, 100 }, 0 }, { { 0x80, 61, 0 }, 1 }, { { 0x90, 60, 0 }, 2 }, { { 0x80, 60, 0 }, 3 }, { { 0xb0, 64, 0 }, 4 }, { { 0xb0, 64, 0 }, 5 }, { { 0x91, 62, 0 }, 6 } });
+    filterMidi (later, scratch, 2, true, held);
+    EXPECT_EQ (eventsOf (later), (std::vector<Event> { { { 0x90, 60, 0 }, 2 }, { { 0xb0, 64, 0 }, 4 }, { { 0x91, 62, 0 }, 6 } }));
+
+    // Key 62 is still down on channel 1.
+    auto last = bufferOf ({ { { 0x80, 62, 0 }, 0 }, { { 0x80, 62, 0 }, 1 } });
+    filterMidi (last, scratch, 2, true, held);
+    EXPECT_EQ (eventsOf (last), (std::vector<Event> { { { 0x80, 62, 0 }, 0 } }));
 }
 
 TEST (MidiFilter, KeepsEventsStampedOutsideTheBlockForLearn)
 {
     auto midi = bufferOf ({ { { 0xb2, 7, 90 }, -5 }, { { 0xb3, 7, 90 }, 2 }, { { 0xb2, 8, 90 }, 700 } });
     juce::MidiBuffer scratch;
-    filterMidi (midi, scratch, 3, true);
+    HeldThroughFilter held;
+    filterMidi (midi, scratch, 3, true, held);
     EXPECT_EQ (eventsOf (midi), (std::vector<Event> { { { 0xb2, 7, 90 }, -5 }, { { 0xb2, 8, 90 }, 700 } }));
 }
 

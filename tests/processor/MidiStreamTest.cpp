@@ -1,9 +1,10 @@
 // Hostile MIDI through the whole processor: seeded random streams of notes (velocity 0, repeats,
 // note-offs without note-ons, both channels, the block's last sample, bursts far over the voice
 // count), the pedal, all-notes-off and all-sound-off, bend extremes, HOLD, voice modes, key
-// ranges, the winds' arpeggiator and VAIVÉN's partner switching on and off, in blocks of 1, 64,
-// 65 and 512 samples. Once every key still down is let go, nothing may stay held. And learned
-// controllers, among unlearned ones and behind the channel filter, move only their own targets.
+// ranges, the winds' arpeggiator and VAIVÉN's partner switching on and off, the MIDI channel
+// setting changing while keys are down, in blocks of 1, 64, 65 and 512 samples. Once every key
+// still down is let go, nothing may stay held. And learned controllers, among unlearned ones and
+// behind the channel filter, move only their own targets.
 #include "ProcessorFixture.h"
 
 #include "params/ParamIndex.h"
@@ -31,7 +32,8 @@ struct Step
         talvenOn,
         talvenKeys,
         windKeys,
-        unison
+        unison,
+        channel
     };
 
     int block = 0;
@@ -113,6 +115,8 @@ Stream randomStream (unsigned seed)
         }
         if (pick (60) == 0)
             s.steps.push_back ({ block, Step::unison, 0, 1 + pick (4) });
+        if (pick (25) == 0)
+            s.steps.push_back ({ block, Step::channel, 0, pick (3) }); // every channel, 1 or 2
     }
 
     return s;
@@ -176,6 +180,7 @@ protected:
                         setPlain (pidx::windRow (0, pidx::wind::keyHigh), (float) step.b);
                         break;
                     case Step::unison: setPlain (pidx::unison, (float) step.a); break;
+                    case Step::channel: processor->channel.store (step.a); break;
                 }
             }
 
