@@ -312,6 +312,26 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
     { return [=] (EventList& e) { e.add (note (type, time, key, velocity, channel)); }; };
     const auto midi = [] (std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint32_t time)
     { return [=] (EventList& e) { e.add (midiEvent (time, a, b, c)); }; };
+    // A host may address a note by its id alone, with every other field a wildcard.
+    const auto onWithId = [] (int key, double velocity, std::int32_t id, std::uint32_t time = 100)
+    {
+        return [=] (EventList& e)
+        {
+            auto n = note (clapEventNoteOn, time, key, velocity);
+            n.note_id = id;
+            e.add (n);
+        };
+    };
+    const auto endId = [] (std::uint16_t type, std::int32_t id, int channel = -1, std::uint32_t time = 300)
+    {
+        return [=] (EventList& e)
+        {
+            auto n = note (type, time, -1, 0.0, channel);
+            n.port_index = -1;
+            n.note_id = id;
+            e.add (n);
+        };
+    };
     const auto onEveryChannel = [&] (std::uint8_t status, std::uint8_t b)
     {
         // clang-format on
@@ -333,6 +353,14 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
           { midi (0x90, 60, 102, 100) }, { midi (0x80, 60, 0, 300) } },
         { "a note on at velocity 0 still plays", { on (60, 0.0) }, { event (clapEventNoteOff, 60, -1) },
           { midi (0x90, 60, 1, 100) }, onEveryChannel (0x80, 60) },
+        { "off by note id ends that note only", { onWithId (60, 0.8, 1), onWithId (67, 0.3, 2) }, { endId (clapEventNoteOff, 1) },
+          { midi (0x90, 60, 102, 100), midi (0x90, 67, 38, 100) }, { midi (0x80, 60, 0, 300) } },
+        { "choke by note id on its channel", { onWithId (60, 0.8, 1), onWithId (67, 0.3, 2) }, { endId (clapEventNoteChoke, 2, 0) },
+          { midi (0x90, 60, 102, 100), midi (0x90, 67, 38, 100) }, { midi (0x80, 67, 0, 300) } },
+        { "off by an id no note holds", { onWithId (60, 0.8, 1), onWithId (67, 0.3, 2) }, { endId (clapEventNoteOff, 9), endId (clapEventNoteOff, 2, 5) },
+          { midi (0x90, 60, 102, 100), midi (0x90, 67, 38, 100) }, {} },
+        { "an id used again names the newer note", { onWithId (60, 0.8, 7), endId (clapEventNoteOff, 7, -1, 200), onWithId (64, 0.8, 7, 250) }, { endId (clapEventNoteOff, 7) },
+          { midi (0x90, 60, 102, 100), midi (0x80, 60, 0, 200), midi (0x90, 64, 102, 250) }, { midi (0x80, 64, 0, 300) } },
         // clang-format on
     };
 
@@ -382,6 +410,17 @@ TEST (ClapHost, ABurstOfNoteOffsAtOneSampleReleasesEveryNote)
     EXPECT_GT (held.rms (512 * 10), 1.0e-3) << "the notes did not sound";
     const auto after = instance.play (400, 512, &off);
     EXPECT_LT (after.rms (512 * 300), 1.0e-6) << "a note hangs after its note-off";
+
+    // The same on every channel with one note id shared by all 512 notes, ended by that id
+    // alone: one event, as many note-offs.
+    on.clear();
+    off.clear();
+    for (int ch = 0; ch < 16; ++ch)
+        for (int key = 40; key < 72; ++key)
+            on.add (note (clapEventNoteOn, 0, key, 0.8, ch)).note_id = 3;
+    off.add (note (clapEventNoteOff, 0, -1, 0.5, -1)).note_id = 3;
+    EXPECT_GT (instance.play (20, 512, &on).rms (512 * 10), 1.0e-3) << "the notes did not sound";
+    EXPECT_LT (instance.play (400, 512, &off).rms (512 * 300), 1.0e-6) << "a note hangs after its id's note-off";
 }
 
 TEST (ClapHost, FlushSetsParametersWhileNotProcessing)
