@@ -353,6 +353,8 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
           { midi (0x90, 60, 102, 100) }, { midi (0x80, 60, 0, 300) } },
         { "a note on at velocity 0 still plays", { on (60, 0.0) }, { event (clapEventNoteOff, 60, -1) },
           { midi (0x90, 60, 1, 100) }, onEveryChannel (0x80, 60) },
+        { "a note-off stamped before its note-on ends it", { on (64, 0.8), on (60, 0.8, 300), event (clapEventNoteOff, 60, 0, 0.5, 100) }, {},
+          { midi (0x90, 64, 102, 100), midi (0x90, 60, 102, 300), midi (0x80, 60, 64, 300) }, {} },
         { "off by note id ends that note only", { onWithId (60, 0.8, 1), onWithId (67, 0.3, 2) }, { endId (clapEventNoteOff, 1) },
           { midi (0x90, 60, 102, 100), midi (0x90, 67, 38, 100) }, { midi (0x80, 60, 0, 300) } },
         { "choke by note id on its channel", { onWithId (60, 0.8, 1), onWithId (67, 0.3, 2) }, { endId (clapEventNoteChoke, 2, 0) },

@@ -96,6 +96,7 @@ clap_process_status Plugin::process (const clap_process* data)
 
     std::uint32_t position = 0;
     std::uint32_t next = 0;
+    std::uint32_t previousTime = 0;
 
     while (position < frames)
     {
@@ -107,8 +108,11 @@ clap_process_status Plugin::process (const clap_process* data)
             if (header == nullptr || header->space_id != clapCoreEventSpaceId)
                 continue;
 
-            // Events the host sends out of order or past the block play as soon as they can.
-            const auto time = std::clamp (header->time, position, frames - 1);
+            // Events the host sends out of order or past the block play as soon as they can, and
+            // never before an event listed earlier (the MIDI buffer orders by time alone, so a
+            // note-off stamped before its note-on would leave the note hanging).
+            const auto time = std::clamp (header->time, std::max (position, previousTime), frames - 1);
+            previousTime = time;
             if (time >= end)
                 break;
 
