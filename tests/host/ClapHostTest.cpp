@@ -11,6 +11,7 @@
 
 #include <limits>
 #include <set>
+#include <thread>
 
 using namespace cliptest;
 
@@ -683,4 +684,145 @@ TEST (ClapHost, ProcessNeverAllocates)
     data.frames_count = 512;
     p.plugin->process (p.plugin, &data);
     EXPECT_EQ (count.count(), 0u);
+}
+
+TEST (ClapHost, AutomatingAnyParameterNeverAllocates)
+{
+    // Whatever listens to a parameter hears a host's change on the audio thread: each of the
+    // 619 goes to its top and bottom in a block of its own while a chord plays.
+    TestHost host;
+    Instance p (host);
+    ASSERT_TRUE (p.ready && p.activate (48000.0, 512));
+    auto notes = chord();
+    p.play (4, 512, &notes);
+
+    std::vector<EventList> lists ((size_t) numParams);
+    for (std::uint32_t id = 0; id < (std::uint32_t) numParams; ++id)
+    {
+        clap_param_info info {};
+        ASSERT_TRUE (p.params->get_info (p.plugin, id, &info));
+        lists[id].add (paramEvent (id, info.max_value, 100));
+        lists[id].add (paramEvent (id, info.min_value, 300));
+        lists[id].input();
+    }
+
+    std::vector<float> left (512), right (512);
+    float* channels[2] { left.data(), right.data() };
+    clap_audio_buffer output {};
+    output.data32 = channels;
+    output.channel_count = 2;
+    OutputEvents out;
+    out.refuse = true;
+    clap_process data {};
+    data.frames_count = 512;
+    data.audio_outputs = &output;
+    data.audio_outputs_count = 1;
+    data.out_events = out.output();
+
+    for (std::uint32_t id = 0; id < (std::uint32_t) numParams; ++id)
+    {
+        const alloccount::ScopedCount count;
+        data.in_events = &lists[id].list;
+        ASSERT_EQ (p.plugin->process (p.plugin, &data), clapProcessContinue);
+        data.in_events = nullptr;
+        p.plugin->process (p.plugin, &data); // what the change set off, heard in the next block
+        EXPECT_EQ (count.count(), 0u) << "parameter " << id;
+    }
+}
+
+TEST (ClapHost, EachParameterHoldsWhatTheHostSetsAndMovesNoOther)
+{
+    constexpr clap_id firstPadAxis = 615;
+
+    // The host drives the message loop and never lets it run here, so no timer of the
+    // instrument's moves anything while the values are checked.
+    TestHost host (true);
+    Instance p (host);
+    ASSERT_TRUE (p.ready);
+
+    std::vector<clap_param_info> infos ((size_t) numParams);
+    std::vector<double> defaults;
+    for (std::uint32_t id = 0; id < (std::uint32_t) numParams; ++id)
+    {
+        ASSERT_TRUE (p.params->get_info (p.plugin, id, &infos[id]));
+        defaults.push_back (p.value (id));
+    }
+
+    const auto set = [&p] (clap_id id, double value) {
+        EventList events;
+        events.add (paramEvent (id, value));
+        p.setValues (events);
+    };
+
+    for (const auto& info : infos)
+    {
+        const double middle = 0.5 * (info.min_value + info.max_value);
+        for (const double v : { info.max_value, info.min_value, (info.flags & clapParamIsStepped) != 0 ? std::round (middle) : middle })
+        {
+            set (info.id, v);
+            EXPECT_NEAR (p.value (info.id), v, 1.0e-5 * (info.max_value - info.min_value)) << info.name;
+        }
+
+        // Text a host lets the user type, however wrong, gives a value inside the range or none.
+        for (const char* text : { "", "garbage", "nan", "-inf", "1e999", "-1e999", "\xff\xfe" })
+        {
+            double typed = 0.0;
+            if (p.params->text_to_value (p.plugin, info.id, text, &typed))
+                EXPECT_TRUE (std::isfinite (typed) && typed >= info.min_value && typed <= info.max_value)
+                    << info.name << " '" << text << "' gives " << typed;
+        }
+
+        // The pad's axes are there to move other parameters (on the pad's own timer): only
+        // every other parameter must leave the rest alone.
+        set (info.id, defaults[info.id]);
+        if (info.id >= firstPadAxis)
+            continue;
+        for (const auto& other : infos)
+            if (other.id != info.id)
+                ASSERT_NEAR (p.value (other.id), defaults[other.id], 1.0e-5 * (other.max_value - other.min_value))
+                    << info.name << " moved " << other.name;
+    }
+}
+
+TEST (ClapHost, InstancesOnParallelAudioThreadsPlayAlike)
+{
+    // Hosts run instances on threads of a pool at once: nothing one instance plays may reach
+    // another through state they share.
+    const auto perform = [] (Instance& p, Audio& heard) {
+        for (int b = 0; b < 200; ++b)
+        {
+            EventList events;
+            if (b % 20 == 0)
+                for (int key : { 48, 55, 60, 64, 67 })
+                    events.add (note (clapEventNoteOn, (std::uint32_t) (b % 7) * 30, key + b % 5, 0.7));
+            if (b % 20 == 10)
+                events.add (note (clapEventNoteOff, 5, -1, 0.5, -1));
+            events.add (paramEvent (cutoffId, 300.0 + 20.0 * (b % 50), 128));
+            events.add (midiEvent (200, 0xe0, 0, (std::uint8_t) (b % 128)));
+            heard.append (p.process (256, &events));
+        }
+    };
+
+    TestHost host;
+    std::vector<std::unique_ptr<Instance>> instances;
+    for (int i = 0; i < 4; ++i)
+    {
+        instances.push_back (std::make_unique<Instance> (host));
+        ASSERT_TRUE (instances.back()->activate (48000.0, 256));
+    }
+
+    Audio alone;
+    perform (*instances[0], alone);
+    ASSERT_GT (alone.rms(), 1.0e-3);
+
+    std::vector<Audio> together (3);
+    {
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < together.size(); ++i)
+            threads.emplace_back ([&, i] { perform (*instances[i + 1], together[i]); });
+        for (auto& t : threads)
+            t.join();
+    }
+    for (const auto& heard : together)
+        EXPECT_TRUE (sameAudio (heard, alone));
 }
