@@ -9,6 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <limits>
 #include <set>
 #include <thread>
@@ -424,6 +425,61 @@ TEST (ClapHost, ABurstOfNoteOffsAtOneSampleReleasesEveryNote)
     off.add (note (clapEventNoteOff, 0, -1, 0.5, -1)).note_id = 3;
     EXPECT_GT (instance.play (20, 512, &on).rms (512 * 10), 1.0e-3) << "the notes did not sound";
     EXPECT_LT (instance.play (400, 512, &off).rms (512 * 300), 1.0e-6) << "a note hangs after its id's note-off";
+}
+
+TEST (ClapHost, ANoteAtTheSampleOfAParameterOrTransportChangeIsNeverLost)
+{
+    // A host may list a note before or after a parameter or transport event of the same sample.
+    // Either way the note starts, and its note-off ends it.
+    clap_event_transport transport {};
+    transport.header = header (clapEventTransport, 300, sizeof (transport));
+    transport.flags = clapTransportHasTempo | clapTransportIsPlaying;
+    transport.tempo = 90.0;
+
+    const struct
+    {
+        const char* name;
+        std::function<void (EventList&)> add;
+    } changes[] {
+        { "parameter", [] (EventList& e) { e.add (paramEvent (cutoffId, 900.0, 300)); } },
+        { "transport", [&] (EventList& e) { e.add (transport); } },
+    };
+
+    for (const auto& change : changes)
+    {
+        std::vector<Audio> renders;
+        for (const bool onFirst : { true, false })
+            for (const bool offFirst : { true, false })
+            {
+                SCOPED_TRACE (std::string (change.name) + (onFirst ? ", note-on first" : ", note-on after")
+                              + (offFirst ? ", note-off first" : ", note-off after"));
+                TestHost host;
+                Instance p (host);
+                ASSERT_TRUE (p.activate());
+
+                const auto list = [&] (std::uint16_t type, bool noteFirst) {
+                    EventList e;
+                    if (! noteFirst)
+                        change.add (e);
+                    e.add (note (type, 300, 60));
+                    if (noteFirst)
+                        change.add (e);
+                    return e;
+                };
+                auto on = list (clapEventNoteOn, onFirst);
+                auto off = list (clapEventNoteOff, offFirst);
+
+                auto audio = p.process (512, &on);
+                audio.append (p.play (20));
+                EXPECT_GT (audio.rms (512 * 10), 1.0e-3) << "the note was lost";
+                audio.append (p.process (512, &off));
+                audio.append (p.play (400));
+                EXPECT_LT (audio.rms (512 * 320), 1.0e-6) << "the note hangs";
+                renders.push_back (audio);
+            }
+        for (const auto& audio : renders)
+            EXPECT_TRUE (sameAudio (audio, renders.front())) << change.name;
+    }
 }
 
 TEST (ClapHost, FlushSetsParametersWhileNotProcessing)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vyra::clap
 {
@@ -26,6 +27,24 @@ bool isNoteOrMidi (std::uint16_t type) noexcept
 {
     return type == clapEventNoteOn || type == clapEventNoteOff || type == clapEventNoteChoke
            || type == clapEventMidi;
+}
+
+/** Whether a stretch boundary follows event `from` at the same sample `time` (events that the
+    process call moves up to `time` count as at it). */
+bool boundaryFollowsAt (const clap_input_events& in, std::uint32_t from, std::uint32_t count, std::uint32_t time,
+                        std::uint32_t frames) noexcept
+{
+    for (auto i = from + 1; i < count; ++i)
+    {
+        const auto* header = in.get (&in, i);
+        if (header == nullptr || header->space_id != clapCoreEventSpaceId)
+            continue;
+        if (header->time > time && time < frames - 1)
+            return false;
+        if (isStretchBoundary (header->type))
+            return true;
+    }
+    return false;
 }
 
 float** usableStereo (const clap_process& data) noexcept
@@ -97,6 +116,8 @@ clap_process_status Plugin::process (const clap_process* data)
     std::uint32_t position = 0;
     std::uint32_t next = 0;
     std::uint32_t previousTime = 0;
+    std::uint32_t lookedAhead = std::numeric_limits<std::uint32_t>::max(); // the sample last looked ahead at
+    bool boundaryAhead = false;
 
     while (position < frames)
     {
@@ -130,6 +151,22 @@ clap_process_status Plugin::process (const clap_process* data)
             }
             else if (isNoteOrMidi (header->type))
             {
+                // A parameter or transport change listed after the note at its sample starts the
+                // next stretch there: the note goes with it, since this stretch ends before it.
+                if (time > position)
+                {
+                    if (time != lookedAhead)
+                    {
+                        lookedAhead = time;
+                        boundaryAhead = boundaryFollowsAt (*in, next, eventCount, time, frames);
+                    }
+                    if (boundaryAhead)
+                    {
+                        end = time;
+                        break;
+                    }
+                }
+
                 // A full MIDI buffer ends the stretch here; the rest of the events start the next.
                 // At the stretch's first sample that would leave no room, so what fits goes now
                 // and the rest of the burst (note-offs to every channel, say) one sample later.
