@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <string>
 #include <thread>
 
 using namespace cliptest;
@@ -399,32 +400,37 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
 TEST (ClapHost, ABurstOfNoteOffsAtOneSampleReleasesEveryNote)
 {
     // 32 notes, then at one sample a note-off to every channel for each: 512 MIDI messages, more
-    // than one stretch's MIDI buffer holds. Every note must still end (none left hanging).
-    TestHost host;
-    Instance instance (host);
-    ASSERT_TRUE (instance.activate());
-
-    EventList on, off;
-    for (int key = 40; key < 72; ++key)
+    // than one stretch's MIDI buffer holds. Every note must still end (none left hanging),
+    // whether the burst comes at the start of a block or inside it.
+    for (const std::uint32_t time : { 0u, 300u })
     {
-        on.add (note (clapEventNoteOn, 0, key, 0.8));
-        off.add (note (clapEventNoteOff, 0, key, 0.5, -1));
-    }
-    const auto held = instance.play (20, 512, &on);
-    EXPECT_GT (held.rms (512 * 10), 1.0e-3) << "the notes did not sound";
-    const auto after = instance.play (400, 512, &off);
-    EXPECT_LT (after.rms (512 * 300), 1.0e-6) << "a note hangs after its note-off";
+        SCOPED_TRACE ("burst at sample " + std::to_string (time));
+        TestHost host;
+        Instance instance (host);
+        ASSERT_TRUE (instance.activate());
 
-    // The same on every channel with one note id shared by all 512 notes, ended by that id
-    // alone: one event, as many note-offs.
-    on.clear();
-    off.clear();
-    for (int ch = 0; ch < 16; ++ch)
+        EventList on, off;
         for (int key = 40; key < 72; ++key)
-            on.add (note (clapEventNoteOn, 0, key, 0.8, ch)).note_id = 3;
-    off.add (note (clapEventNoteOff, 0, -1, 0.5, -1)).note_id = 3;
-    EXPECT_GT (instance.play (20, 512, &on).rms (512 * 10), 1.0e-3) << "the notes did not sound";
-    EXPECT_LT (instance.play (400, 512, &off).rms (512 * 300), 1.0e-6) << "a note hangs after its id's note-off";
+        {
+            on.add (note (clapEventNoteOn, 0, key, 0.8));
+            off.add (note (clapEventNoteOff, time, key, 0.5, -1));
+        }
+        const auto held = instance.play (20, 512, &on);
+        EXPECT_GT (held.rms (512 * 10), 1.0e-3) << "the notes did not sound";
+        const auto after = instance.play (400, 512, &off);
+        EXPECT_LT (after.rms (512 * 300), 1.0e-6) << "a note hangs after its note-off";
+
+        // The same on every channel with one note id shared by all 512 notes, ended by that id
+        // alone: one event, as many note-offs.
+        on.clear();
+        off.clear();
+        for (int ch = 0; ch < 16; ++ch)
+            for (int key = 40; key < 72; ++key)
+                on.add (note (clapEventNoteOn, 0, key, 0.8, ch)).note_id = 3;
+        off.add (note (clapEventNoteOff, time, -1, 0.5, -1)).note_id = 3;
+        EXPECT_GT (instance.play (20, 512, &on).rms (512 * 10), 1.0e-3) << "the notes did not sound";
+        EXPECT_LT (instance.play (400, 512, &off).rms (512 * 300), 1.0e-6) << "a note hangs after its id's note-off";
+    }
 }
 
 TEST (ClapHost, ANoteAtTheSampleOfAParameterOrTransportChangeIsNeverLost)

@@ -213,6 +213,7 @@ private:
     juce::AudioBuffer<float> scratch; // output of a block the host gives no usable buffer for
     juce::MidiBuffer midi;            // the MIDI of one stretch between parameter events
     int midiBytes = 0;
+    int midiEnd = 0;             // one past the latest sample of the stretch with MIDI in `midi`
     int messagesOfEventSent = 0; // of an event split across stretches, the messages already sent
 
     // The note id each held key was started with (-1: none), per channel, so a host can end a

@@ -100,6 +100,7 @@ clap_process_status Plugin::process (const clap_process* data)
     playHead.startBlock (data->transport, sampleRate);
     midi.clear();
     midiBytes = 0;
+    midiEnd = 0;
     messagesOfEventSent = 0;
 
     if (resetRequested.exchange (false))
@@ -170,9 +171,11 @@ clap_process_status Plugin::process (const clap_process* data)
                 // A full MIDI buffer ends the stretch here; the rest of the events start the next.
                 // At the stretch's first sample that would leave no room, so what fits goes now
                 // and the rest of the burst (note-offs to every channel, say) one sample later.
+                // Where messages of this sample are in already, the stretch takes the sample
+                // too: ended before it, it would drop them.
                 if (! addNoteEvent (*header, (int) (time - position), time == position))
                 {
-                    end = time > position ? time : std::min (frames, position + 1);
+                    end = std::min (frames, std::max ({ time, position + 1, position + (std::uint32_t) midiEnd }));
                     break;
                 }
             }
@@ -212,6 +215,7 @@ void Plugin::render (const clap_process& data, std::uint32_t start, std::uint32_
 
     midi.clear();
     midiBytes = 0;
+    midiEnd = 0;
 }
 
 bool Plugin::addMidiBytes (const std::uint8_t* bytes, int size, int offset)
@@ -223,6 +227,7 @@ bool Plugin::addMidiBytes (const std::uint8_t* bytes, int size, int offset)
 
     midi.addEvent (bytes, size, offset);
     midiBytes += needed;
+    midiEnd = std::max (midiEnd, offset + 1);
     return true;
 }
 
