@@ -9,8 +9,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <limits>
 #include <set>
+#include <string>
+#include <thread>
 
 using namespace cliptest;
 
@@ -312,6 +315,26 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
     { return [=] (EventList& e) { e.add (note (type, time, key, velocity, channel)); }; };
     const auto midi = [] (std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint32_t time)
     { return [=] (EventList& e) { e.add (midiEvent (time, a, b, c)); }; };
+    // A host may address a note by its id alone, with every other field a wildcard.
+    const auto onWithId = [] (int key, double velocity, std::int32_t id, std::uint32_t time = 100)
+    {
+        return [=] (EventList& e)
+        {
+            auto n = note (clapEventNoteOn, time, key, velocity);
+            n.note_id = id;
+            e.add (n);
+        };
+    };
+    const auto endId = [] (std::uint16_t type, std::int32_t id, int channel = -1, std::uint32_t time = 300)
+    {
+        return [=] (EventList& e)
+        {
+            auto n = note (type, time, -1, 0.0, channel);
+            n.port_index = -1;
+            n.note_id = id;
+            e.add (n);
+        };
+    };
     const auto onEveryChannel = [&] (std::uint8_t status, std::uint8_t b)
     {
         // clang-format on
@@ -333,6 +356,16 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
           { midi (0x90, 60, 102, 100) }, { midi (0x80, 60, 0, 300) } },
         { "a note on at velocity 0 still plays", { on (60, 0.0) }, { event (clapEventNoteOff, 60, -1) },
           { midi (0x90, 60, 1, 100) }, onEveryChannel (0x80, 60) },
+        { "a note-off stamped before its note-on ends it", { on (64, 0.8), on (60, 0.8, 300), event (clapEventNoteOff, 60, 0, 0.5, 100) }, {},
+          { midi (0x90, 64, 102, 100), midi (0x90, 60, 102, 300), midi (0x80, 60, 64, 300) }, {} },
+        { "off by note id ends that note only", { onWithId (60, 0.8, 1), onWithId (67, 0.3, 2) }, { endId (clapEventNoteOff, 1) },
+          { midi (0x90, 60, 102, 100), midi (0x90, 67, 38, 100) }, { midi (0x80, 60, 0, 300) } },
+        { "choke by note id on its channel", { onWithId (60, 0.8, 1), onWithId (67, 0.3, 2) }, { endId (clapEventNoteChoke, 2, 0) },
+          { midi (0x90, 60, 102, 100), midi (0x90, 67, 38, 100) }, { midi (0x80, 67, 0, 300) } },
+        { "off by an id no note holds", { onWithId (60, 0.8, 1), onWithId (67, 0.3, 2) }, { endId (clapEventNoteOff, 9), endId (clapEventNoteOff, 2, 5) },
+          { midi (0x90, 60, 102, 100), midi (0x90, 67, 38, 100) }, {} },
+        { "an id used again names the newer note", { onWithId (60, 0.8, 7), endId (clapEventNoteOff, 7, -1, 200), onWithId (64, 0.8, 7, 250) }, { endId (clapEventNoteOff, 7) },
+          { midi (0x90, 60, 102, 100), midi (0x80, 60, 0, 200), midi (0x90, 64, 102, 250) }, { midi (0x80, 64, 0, 300) } },
         // clang-format on
     };
 
@@ -367,21 +400,92 @@ TEST (ClapHost, NoteEventsPlayAsTheirMidiDoes)
 TEST (ClapHost, ABurstOfNoteOffsAtOneSampleReleasesEveryNote)
 {
     // 32 notes, then at one sample a note-off to every channel for each: 512 MIDI messages, more
-    // than one stretch's MIDI buffer holds. Every note must still end (none left hanging).
-    TestHost host;
-    Instance instance (host);
-    ASSERT_TRUE (instance.activate());
-
-    EventList on, off;
-    for (int key = 40; key < 72; ++key)
+    // than one stretch's MIDI buffer holds. Every note must still end (none left hanging),
+    // whether the burst comes at the start of a block or inside it.
+    for (const std::uint32_t time : { 0u, 300u })
     {
-        on.add (note (clapEventNoteOn, 0, key, 0.8));
-        off.add (note (clapEventNoteOff, 0, key, 0.5, -1));
+        SCOPED_TRACE ("burst at sample " + std::to_string (time));
+        TestHost host;
+        Instance instance (host);
+        ASSERT_TRUE (instance.activate());
+
+        EventList on, off;
+        for (int key = 40; key < 72; ++key)
+        {
+            on.add (note (clapEventNoteOn, 0, key, 0.8));
+            off.add (note (clapEventNoteOff, time, key, 0.5, -1));
+        }
+        const auto held = instance.play (20, 512, &on);
+        EXPECT_GT (held.rms (512 * 10), 1.0e-3) << "the notes did not sound";
+        const auto after = instance.play (400, 512, &off);
+        EXPECT_LT (after.rms (512 * 300), 1.0e-6) << "a note hangs after its note-off";
+
+        // The same on every channel with one note id shared by all 512 notes, ended by that id
+        // alone: one event, as many note-offs.
+        on.clear();
+        off.clear();
+        for (int ch = 0; ch < 16; ++ch)
+            for (int key = 40; key < 72; ++key)
+                on.add (note (clapEventNoteOn, 0, key, 0.8, ch)).note_id = 3;
+        off.add (note (clapEventNoteOff, time, -1, 0.5, -1)).note_id = 3;
+        EXPECT_GT (instance.play (20, 512, &on).rms (512 * 10), 1.0e-3) << "the notes did not sound";
+        EXPECT_LT (instance.play (400, 512, &off).rms (512 * 300), 1.0e-6) << "a note hangs after its id's note-off";
     }
-    const auto held = instance.play (20, 512, &on);
-    EXPECT_GT (held.rms (512 * 10), 1.0e-3) << "the notes did not sound";
-    const auto after = instance.play (400, 512, &off);
-    EXPECT_LT (after.rms (512 * 300), 1.0e-6) << "a note hangs after its note-off";
+}
+
+TEST (ClapHost, ANoteAtTheSampleOfAParameterOrTransportChangeIsNeverLost)
+{
+    // A host may list a note before or after a parameter or transport event of the same sample.
+    // Either way the note starts, and its note-off ends it.
+    clap_event_transport transport {};
+    transport.header = header (clapEventTransport, 300, sizeof (transport));
+    transport.flags = clapTransportHasTempo | clapTransportIsPlaying;
+    transport.tempo = 90.0;
+
+    const struct
+    {
+        const char* name;
+        std::function<void (EventList&)> add;
+    } changes[] {
+        { "parameter", [] (EventList& e) { e.add (paramEvent (cutoffId, 900.0, 300)); } },
+        { "transport", [&] (EventList& e) { e.add (transport); } },
+    };
+
+    for (const auto& change : changes)
+    {
+        std::vector<Audio> renders;
+        for (const bool onFirst : { true, false })
+            for (const bool offFirst : { true, false })
+            {
+                SCOPED_TRACE (std::string (change.name) + (onFirst ? ", note-on first" : ", note-on after")
+                              + (offFirst ? ", note-off first" : ", note-off after"));
+                TestHost host;
+                Instance p (host);
+                ASSERT_TRUE (p.activate());
+
+                const auto list = [&] (std::uint16_t type, bool noteFirst) {
+                    EventList e;
+                    if (! noteFirst)
+                        change.add (e);
+                    e.add (note (type, 300, 60));
+                    if (noteFirst)
+                        change.add (e);
+                    return e;
+                };
+                auto on = list (clapEventNoteOn, onFirst);
+                auto off = list (clapEventNoteOff, offFirst);
+
+                auto audio = p.process (512, &on);
+                audio.append (p.play (20));
+                EXPECT_GT (audio.rms (512 * 10), 1.0e-3) << "the note was lost";
+                audio.append (p.process (512, &off));
+                audio.append (p.play (400));
+                EXPECT_LT (audio.rms (512 * 320), 1.0e-6) << "the note hangs";
+                renders.push_back (audio);
+            }
+        for (const auto& audio : renders)
+            EXPECT_TRUE (sameAudio (audio, renders.front())) << change.name;
+    }
 }
 
 TEST (ClapHost, FlushSetsParametersWhileNotProcessing)
@@ -642,4 +746,145 @@ TEST (ClapHost, ProcessNeverAllocates)
     data.frames_count = 512;
     p.plugin->process (p.plugin, &data);
     EXPECT_EQ (count.count(), 0u);
+}
+
+TEST (ClapHost, AutomatingAnyParameterNeverAllocates)
+{
+    // Whatever listens to a parameter hears a host's change on the audio thread: each of the
+    // 619 goes to its top and bottom in a block of its own while a chord plays.
+    TestHost host;
+    Instance p (host);
+    ASSERT_TRUE (p.ready && p.activate (48000.0, 512));
+    auto notes = chord();
+    p.play (4, 512, &notes);
+
+    std::vector<EventList> lists ((size_t) numParams);
+    for (std::uint32_t id = 0; id < (std::uint32_t) numParams; ++id)
+    {
+        clap_param_info info {};
+        ASSERT_TRUE (p.params->get_info (p.plugin, id, &info));
+        lists[id].add (paramEvent (id, info.max_value, 100));
+        lists[id].add (paramEvent (id, info.min_value, 300));
+        lists[id].input();
+    }
+
+    std::vector<float> left (512), right (512);
+    float* channels[2] { left.data(), right.data() };
+    clap_audio_buffer output {};
+    output.data32 = channels;
+    output.channel_count = 2;
+    OutputEvents out;
+    out.refuse = true;
+    clap_process data {};
+    data.frames_count = 512;
+    data.audio_outputs = &output;
+    data.audio_outputs_count = 1;
+    data.out_events = out.output();
+
+    for (std::uint32_t id = 0; id < (std::uint32_t) numParams; ++id)
+    {
+        const alloccount::ScopedCount count;
+        data.in_events = &lists[id].list;
+        ASSERT_EQ (p.plugin->process (p.plugin, &data), clapProcessContinue);
+        data.in_events = nullptr;
+        p.plugin->process (p.plugin, &data); // what the change set off, heard in the next block
+        EXPECT_EQ (count.count(), 0u) << "parameter " << id;
+    }
+}
+
+TEST (ClapHost, EachParameterHoldsWhatTheHostSetsAndMovesNoOther)
+{
+    constexpr clap_id firstPadAxis = 615;
+
+    // The host drives the message loop and never lets it run here, so no timer of the
+    // instrument's moves anything while the values are checked.
+    TestHost host (true);
+    Instance p (host);
+    ASSERT_TRUE (p.ready);
+
+    std::vector<clap_param_info> infos ((size_t) numParams);
+    std::vector<double> defaults;
+    for (std::uint32_t id = 0; id < (std::uint32_t) numParams; ++id)
+    {
+        ASSERT_TRUE (p.params->get_info (p.plugin, id, &infos[id]));
+        defaults.push_back (p.value (id));
+    }
+
+    const auto set = [&p] (clap_id id, double value) {
+        EventList events;
+        events.add (paramEvent (id, value));
+        p.setValues (events);
+    };
+
+    for (const auto& info : infos)
+    {
+        const double middle = 0.5 * (info.min_value + info.max_value);
+        for (const double v : { info.max_value, info.min_value, (info.flags & clapParamIsStepped) != 0 ? std::round (middle) : middle })
+        {
+            set (info.id, v);
+            EXPECT_NEAR (p.value (info.id), v, 1.0e-5 * (info.max_value - info.min_value)) << info.name;
+        }
+
+        // Text a host lets the user type, however wrong, gives a value inside the range or none.
+        for (const char* text : { "", "garbage", "nan", "-inf", "1e999", "-1e999", "\xff\xfe" })
+        {
+            double typed = 0.0;
+            if (p.params->text_to_value (p.plugin, info.id, text, &typed))
+                EXPECT_TRUE (std::isfinite (typed) && typed >= info.min_value && typed <= info.max_value)
+                    << info.name << " '" << text << "' gives " << typed;
+        }
+
+        // The pad's axes are there to move other parameters (on the pad's own timer): only
+        // every other parameter must leave the rest alone.
+        set (info.id, defaults[info.id]);
+        if (info.id >= firstPadAxis)
+            continue;
+        for (const auto& other : infos)
+            if (other.id != info.id)
+                ASSERT_NEAR (p.value (other.id), defaults[other.id], 1.0e-5 * (other.max_value - other.min_value))
+                    << info.name << " moved " << other.name;
+    }
+}
+
+TEST (ClapHost, InstancesOnParallelAudioThreadsPlayAlike)
+{
+    // Hosts run instances on threads of a pool at once: nothing one instance plays may reach
+    // another through state they share.
+    const auto perform = [] (Instance& p, Audio& heard) {
+        for (int b = 0; b < 200; ++b)
+        {
+            EventList events;
+            if (b % 20 == 0)
+                for (int key : { 48, 55, 60, 64, 67 })
+                    events.add (note (clapEventNoteOn, (std::uint32_t) (b % 7) * 30, key + b % 5, 0.7));
+            if (b % 20 == 10)
+                events.add (note (clapEventNoteOff, 5, -1, 0.5, -1));
+            events.add (paramEvent (cutoffId, 300.0 + 20.0 * (b % 50), 128));
+            events.add (midiEvent (200, 0xe0, 0, (std::uint8_t) (b % 128)));
+            heard.append (p.process (256, &events));
+        }
+    };
+
+    TestHost host;
+    std::vector<std::unique_ptr<Instance>> instances;
+    for (int i = 0; i < 4; ++i)
+    {
+        instances.push_back (std::make_unique<Instance> (host));
+        ASSERT_TRUE (instances.back()->activate (48000.0, 256));
+    }
+
+    Audio alone;
+    perform (*instances[0], alone);
+    ASSERT_GT (alone.rms(), 1.0e-3);
+
+    std::vector<Audio> together (3);
+    {
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < together.size(); ++i)
+            threads.emplace_back ([&, i] { perform (*instances[i + 1], together[i]); });
+        for (auto& t : threads)
+            t.join();
+    }
+    for (const auto& heard : together)
+        EXPECT_TRUE (sameAudio (heard, alone));
 }

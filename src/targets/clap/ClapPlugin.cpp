@@ -83,6 +83,7 @@ bool Plugin::activate (double rate, std::uint32_t, std::uint32_t maxFrames)
         processor->prepareToPlay (sampleRate, maxBlock);
     }
 
+    heldNoteIds.fill (-1);
     resetRequested = false;
     active = true;
     return true;

@@ -16,6 +16,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -144,6 +145,9 @@ private:
         `inPart`: then what fits goes, and the next call for it goes on from there. */
     bool addNoteEvent (const clap_event_header& header, int offset, bool inPart);
     bool addMidiBytes (const std::uint8_t* bytes, int size, int offset);
+    /** A note-off or choke that names a note by its id alone: only the notes that id started
+        end. Same all-or-part rule as addNoteEvent. */
+    bool endNotesById (const clap_event_note& note, std::uint8_t velocity, int offset, bool inPart);
 
     /** Marks the calling thread in `mark` while alive (restoring what it held before). The
         marks are per instance, not thread-locals: a plug-in's thread-locals are created on a
@@ -209,7 +213,13 @@ private:
     juce::AudioBuffer<float> scratch; // output of a block the host gives no usable buffer for
     juce::MidiBuffer midi;            // the MIDI of one stretch between parameter events
     int midiBytes = 0;
+    int midiEnd = 0;             // one past the latest sample of the stretch with MIDI in `midi`
     int messagesOfEventSent = 0; // of an event split across stretches, the messages already sent
+
+    // The note id each held key was started with (-1: none), per channel, so a host can end a
+    // note by its id alone. Audio thread; cleared on activation, when the voices are gone.
+    static constexpr int noteChannels = 16, noteKeys = 128;
+    std::array<std::int32_t, noteChannels * noteKeys> heldNoteIds {};
 
     TransportPlayHead playHead;
 

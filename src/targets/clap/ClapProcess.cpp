@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vyra::clap
 {
@@ -15,6 +16,7 @@ namespace vyra::clap
 namespace
 {
 constexpr int allChannels = 16;
+constexpr int midiMessageBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 3;
 
 bool isStretchBoundary (std::uint16_t type) noexcept
 {
@@ -25,6 +27,24 @@ bool isNoteOrMidi (std::uint16_t type) noexcept
 {
     return type == clapEventNoteOn || type == clapEventNoteOff || type == clapEventNoteChoke
            || type == clapEventMidi;
+}
+
+/** Whether a stretch boundary follows event `from` at the same sample `time` (events that the
+    process call moves up to `time` count as at it). */
+bool boundaryFollowsAt (const clap_input_events& in, std::uint32_t from, std::uint32_t count, std::uint32_t time,
+                        std::uint32_t frames) noexcept
+{
+    for (auto i = from + 1; i < count; ++i)
+    {
+        const auto* header = in.get (&in, i);
+        if (header == nullptr || header->space_id != clapCoreEventSpaceId)
+            continue;
+        if (header->time > time && time < frames - 1)
+            return false;
+        if (isStretchBoundary (header->type))
+            return true;
+    }
+    return false;
 }
 
 float** usableStereo (const clap_process& data) noexcept
@@ -80,6 +100,7 @@ clap_process_status Plugin::process (const clap_process* data)
     playHead.startBlock (data->transport, sampleRate);
     midi.clear();
     midiBytes = 0;
+    midiEnd = 0;
     messagesOfEventSent = 0;
 
     if (resetRequested.exchange (false))
@@ -90,10 +111,14 @@ clap_process_status Plugin::process (const clap_process* data)
             juce::uint8 message[3] { (juce::uint8) (allSoundOff[0] | ch), allSoundOff[1], allSoundOff[2] };
             addMidiBytes (message, 3, 0);
         }
+        heldNoteIds.fill (-1);
     }
 
     std::uint32_t position = 0;
     std::uint32_t next = 0;
+    std::uint32_t previousTime = 0;
+    std::uint32_t lookedAhead = std::numeric_limits<std::uint32_t>::max(); // the sample last looked ahead at
+    bool boundaryAhead = false;
 
     while (position < frames)
     {
@@ -105,8 +130,11 @@ clap_process_status Plugin::process (const clap_process* data)
             if (header == nullptr || header->space_id != clapCoreEventSpaceId)
                 continue;
 
-            // Events the host sends out of order or past the block play as soon as they can.
-            const auto time = std::clamp (header->time, position, frames - 1);
+            // Events the host sends out of order or past the block play as soon as they can, and
+            // never before an event listed earlier (the MIDI buffer orders by time alone, so a
+            // note-off stamped before its note-on would leave the note hanging).
+            const auto time = std::clamp (header->time, std::max (position, previousTime), frames - 1);
+            previousTime = time;
             if (time >= end)
                 break;
 
@@ -124,12 +152,30 @@ clap_process_status Plugin::process (const clap_process* data)
             }
             else if (isNoteOrMidi (header->type))
             {
+                // A parameter or transport change listed after the note at its sample starts the
+                // next stretch there: the note goes with it, since this stretch ends before it.
+                if (time > position)
+                {
+                    if (time != lookedAhead)
+                    {
+                        lookedAhead = time;
+                        boundaryAhead = boundaryFollowsAt (*in, next, eventCount, time, frames);
+                    }
+                    if (boundaryAhead)
+                    {
+                        end = time;
+                        break;
+                    }
+                }
+
                 // A full MIDI buffer ends the stretch here; the rest of the events start the next.
                 // At the stretch's first sample that would leave no room, so what fits goes now
                 // and the rest of the burst (note-offs to every channel, say) one sample later.
+                // Where messages of this sample are in already, the stretch takes the sample
+                // too: ended before it, it would drop them.
                 if (! addNoteEvent (*header, (int) (time - position), time == position))
                 {
-                    end = time > position ? time : std::min (frames, position + 1);
+                    end = std::min (frames, std::max ({ time, position + 1, position + (std::uint32_t) midiEnd }));
                     break;
                 }
             }
@@ -169,6 +215,7 @@ void Plugin::render (const clap_process& data, std::uint32_t start, std::uint32_
 
     midi.clear();
     midiBytes = 0;
+    midiEnd = 0;
 }
 
 bool Plugin::addMidiBytes (const std::uint8_t* bytes, int size, int offset)
@@ -180,6 +227,7 @@ bool Plugin::addMidiBytes (const std::uint8_t* bytes, int size, int offset)
 
     midi.addEvent (bytes, size, offset);
     midiBytes += needed;
+    midiEnd = std::max (midiEnd, offset + 1);
     return true;
 }
 
@@ -194,7 +242,12 @@ bool Plugin::addNoteEvent (const clap_event_header& header, int offset, bool inP
         if (event.port_index != 0 || status < 0x80 || status == 0xf0 || status == 0xf7)
             return true; // another port, running status or a stray system-exclusive byte
         const int size = juce::MidiMessage::getMessageLengthFromFirstByte (status);
-        return addMidiBytes (event.data, juce::jlimit (1, 3, size), offset);
+        if (! addMidiBytes (event.data, juce::jlimit (1, 3, size), offset))
+            return false;
+        // A key the MIDI starts or ends no longer belongs to a note id.
+        if ((status & 0xe0) == 0x80 && event.data[1] < noteKeys)
+            heldNoteIds[(size_t) ((status & 0x0f) * noteKeys + event.data[1])] = -1;
+        return true;
     }
 
     if (header.size < sizeof (clap_event_note))
@@ -212,17 +265,24 @@ bool Plugin::addNoteEvent (const clap_event_header& header, int offset, bool inP
         if (note.key < 0)
             return true;
         // A CLAP note-on is a note-on whatever its velocity; MIDI velocity 0 would end it.
-        const juce::uint8 message[3] { (juce::uint8) (0x90 | juce::jmax (0, (int) note.channel)), (juce::uint8) note.key,
+        const int channel = juce::jmax (0, (int) note.channel);
+        const juce::uint8 message[3] { (juce::uint8) (0x90 | channel), (juce::uint8) note.key,
                                        juce::jmax ((juce::uint8) 1, velocityByte) };
-        return addMidiBytes (message, 3, offset);
+        if (! addMidiBytes (message, 3, offset))
+            return false;
+        heldNoteIds[(size_t) (channel * noteKeys + note.key)] = note.note_id >= 0 ? note.note_id : -1;
+        return true;
     }
 
     // Note off and choke; -1 matches every channel and every key. A choke is the MIDI that
     // silences at once: all sound off, or a release with no velocity for one key.
     const bool choke = header.type == clapEventNoteChoke;
+    if (note.key < 0 && note.note_id >= 0)
+        return endNotesById (note, choke ? 0 : velocityByte, offset, inPart);
+
     const int firstChannel = note.channel < 0 ? 0 : note.channel;
     const int count = note.channel < 0 ? allChannels : 1;
-    const int needed = count * (int) (sizeof (juce::int32) + sizeof (juce::uint16) + 3);
+    const int needed = count * midiMessageBytes;
     if (! inPart && midiBytes + needed > midiCapacityBytes)
         return false;
 
@@ -247,8 +307,38 @@ bool Plugin::addNoteEvent (const clap_event_header& header, int offset, bool inP
             messagesOfEventSent = m;
             return false;
         }
+        if (note.key < 0)
+            std::fill_n (heldNoteIds.begin() + ch * noteKeys, noteKeys, -1);
+        else
+            heldNoteIds[(size_t) (ch * noteKeys + note.key)] = -1;
     }
     messagesOfEventSent = 0;
+    return true;
+}
+
+bool Plugin::endNotesById (const clap_event_note& note, std::uint8_t velocity, int offset, bool inPart)
+{
+    const int firstChannel = note.channel < 0 ? 0 : note.channel;
+    const int lastChannel = note.channel < 0 ? noteChannels - 1 : note.channel;
+    const auto begin = heldNoteIds.begin() + firstChannel * noteKeys;
+    const auto end = heldNoteIds.begin() + (lastChannel + 1) * noteKeys;
+
+    const auto matches = (int) std::count (begin, end, note.note_id);
+    if (! inPart && midiBytes + matches * midiMessageBytes > midiCapacityBytes)
+        return false;
+
+    // Each key's id is forgotten once its note-off is in the buffer, so a call that goes on
+    // from a full buffer finds only the keys still to end.
+    for (auto slot = begin; slot != end; ++slot)
+    {
+        if (*slot != note.note_id)
+            continue;
+        const auto index = (int) (slot - heldNoteIds.begin());
+        const juce::uint8 message[3] { (juce::uint8) (0x80 | (index / noteKeys)), (juce::uint8) (index % noteKeys), velocity };
+        if (! addMidiBytes (message, 3, offset))
+            return false;
+        *slot = -1;
+    }
     return true;
 }
 
