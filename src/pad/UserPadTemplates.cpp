@@ -14,6 +14,10 @@ namespace
 const juce::String unreadableText ("PAD  |  THE TEMPLATE FILE CANNOT BE READ  |  IT WAS LEFT AS IT WAS");
 const juce::String unwritableText ("PAD  |  THE TEMPLATE FILE CANNOT BE WRITTEN");
 
+// Longer than any blank file a text editor leaves: a larger file that gave no document is not
+// read again to look for text.
+constexpr off_t maxBlankBytes = 4096;
+
 juce::String numbered (const char* letter, int n)
 {
     return juce::String (letter) + juce::String (n);
@@ -45,11 +49,13 @@ UserPadTemplateFile readUserPadTemplateFile (const juce::File& file)
     const auto xml = parseXmlFileSafely (file);
     if (xml == nullptr)
     {
-        // An empty file holds nothing to lose; anything else that gave no document may.
+        // An empty file holds nothing to lose, nor does one a text editor emptied (a line end,
+        // a byte order mark); anything else that gave no document may.
         struct stat info
         {
         };
-        result.readable = ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size == 0;
+        const bool regular = ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+        result.readable = regular && (info.st_size == 0 || (info.st_size <= maxBlankBytes && file.loadFileAsString().trim().isEmpty()));
         return result;
     }
 

@@ -1,5 +1,7 @@
 #include "processor/UndoValueSync.h"
 
+#include <cmath>
+
 namespace vyra
 {
 
@@ -35,9 +37,12 @@ void UndoValueSync::parameterChanged (const juce::String& parameterId, float new
         return;
 
     // The state reads its stored value back the same way (as a float), so equal here means the
-    // later copy finds nothing to record.
-    if (const auto* value = stored.getPropertyPointer (valueName); value != nullptr && (float) *value == newValue)
-        return;
+    // later copy finds nothing to record. A value a host automated to not-a-number is stored as
+    // one and comes back as one: written again, it would count as a change (it equals nothing,
+    // itself included), set the parameter again and come back here, until the stack runs out.
+    if (const auto* value = stored.getPropertyPointer (valueName); value != nullptr)
+        if (const auto storedValue = (float) *value; storedValue == newValue || (std::isnan (storedValue) && std::isnan (newValue)))
+            return;
 
     stored.setProperty (valueName, newValue, nullptr);
 }

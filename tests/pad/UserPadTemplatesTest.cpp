@@ -2,6 +2,7 @@
 // read is never written over.
 #include "PadTestRig.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
@@ -146,12 +147,18 @@ TEST (UserPadTemplates, AFileThatCannotBeReadIsNeverWrittenOver)
         EXPECT_EQ (file.existsAsFile() ? file.loadFileAsString() : juce::String(), before) << c.what;
     }
 
-    // An empty file holds nothing to lose.
-    TemplateFolder where;
-    where.file().create();
-    EXPECT_TRUE (readUserPadTemplateFile (where.file()).readable);
-    EXPECT_TRUE (writeUserPadTemplateFile (where.file(), twoTemplates()).wasOk());
-    EXPECT_EQ (readUserPadTemplateFile (where.file()).templates.size(), 2u);
+    // An empty file holds nothing to lose, and neither does one a text editor emptied (most
+    // leave a line end, some a byte order mark).
+    for (const char* blank : { "", "\n", " \r\n\t\r\n", "\xef\xbb\xbf\n" })
+    {
+        SCOPED_TRACE (juce::String (blank).replace ("\n", "\\n").replace ("\r", "\\r").toStdString());
+        TemplateFolder where;
+        ASSERT_TRUE (where.file().replaceWithData (blank, std::strlen (blank)));
+        EXPECT_TRUE (readUserPadTemplateFile (where.file()).readable);
+        EXPECT_TRUE (readUserPadTemplateFile (where.file()).templates.empty());
+        EXPECT_TRUE (writeUserPadTemplateFile (where.file(), twoTemplates()).wasOk());
+        EXPECT_EQ (readUserPadTemplateFile (where.file()).templates.size(), 2u);
+    }
 }
 
 TEST (UserPadTemplates, AFifoInThePlaceOfTheFileNeverBlocks)

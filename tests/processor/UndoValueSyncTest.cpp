@@ -63,3 +63,26 @@ TEST_F (ProcessorTest, AnUndoneStepCanBeRedoneAfterTheStateCopiesItsValues)
         EXPECT_NEAR (plain (P::env2Release), after[P::env2Release], 1.0e-3f) << c.step;
     }
 }
+
+TEST_F (ProcessorTest, AValueAHostAutomatedToNotANumberCanBeUndoneAndRedone)
+{
+    // A host may automate a knob or a pad axis to not-a-number; the state copies it into the
+    // history like any value. Putting it back by an undo or redo must settle, not echo between
+    // the stored value and the parameter for ever (not-a-number equals nothing, itself included).
+    auto& history = processor->undoManager;
+    auto& state = processor->parameterState;
+    for (auto* target : { &param (P::cutoff), state.getParameter ("padX") })
+    {
+        SCOPED_TRACE (target->getName (20).toStdString());
+        const float before = target->getValue();
+        history.beginNewTransaction ("HOST");
+        target->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        state.copyState();
+
+        ASSERT_TRUE (history.undo());
+        EXPECT_FLOAT_EQ (target->getValue(), before);
+        ASSERT_TRUE (history.redo());
+        ASSERT_TRUE (history.undo());
+        EXPECT_FLOAT_EQ (target->getValue(), before);
+    }
+}
