@@ -29,7 +29,11 @@ UndoValueSync::~UndoValueSync()
 
 void UndoValueSync::parameterChanged (const juce::String& parameterId, float newValue)
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread() || ! history.isPerformingUndoRedo())
+    // The thread is compared without the lock the framework's own message-thread test takes: any
+    // thread that sets a value calls this, the audio thread included.
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->getCurrentMessageThread() != juce::Thread::getCurrentThreadId()
+        || ! history.isPerformingUndoRedo())
         return;
 
     auto stored = state.state.getChildWithProperty (idName, parameterId);
