@@ -14,6 +14,9 @@ namespace
 {
 constexpr double pi = 3.141592653589793;
 
+// Beyond this many beats a double no longer holds the fraction of a cycle a sub-block moves.
+constexpr double furthestBeat = 1.0e15;
+
 // A choice value as a whole number; NaN and far-out values land inside `low`..`high`.
 int wholeIn (float value, int low, int high) noexcept
 {
@@ -107,7 +110,7 @@ void LfoBank::applySubBlock (float* values, float* partnerValues, bool partnerRu
     {
         const float* row = values + pidx::lfoBase (n + 1);
         double position = lfoClock / cycleBeats (row[pidx::lfo::rate], beatsPerBar);
-        if (! (std::abs (position) < 1.0e15)) // a host's song position may be anything
+        if (! (std::abs (position) < furthestBeat)) // a host's song position may be anything
             position = 0.0;
 
         const double whole = std::floor (position);
@@ -155,6 +158,11 @@ void LfoBank::advance (int length, const BlockTransport& transport, double sampl
         lfoClock = talvenBeats;
     else if (transport.playing)
         lfoClock += length * (transport.bpm > 1.0 ? transport.bpm : 120.0) / 60.0 / sampleRate;
+
+    // A host's tempo is taken as given; one block of a tempo beyond reason would leave the clock
+    // where no sub-block moves it any more, and the LFOs standing still for good. It starts over.
+    if (! (std::abs (lfoClock) < furthestBeat))
+        lfoClock = 0.0;
 }
 
 } // namespace vyra

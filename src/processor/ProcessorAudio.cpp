@@ -33,8 +33,11 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
     }
 
-    // An endless rate is no rate either: it would size every delay line from infinity.
-    sampleRate = rate > 0.0 && std::isfinite (rate) ? rate : 48000.0;
+    // An endless rate is no rate either: it would size every delay line from infinity. Nor is one
+    // beyond the fastest audio devices (768 kHz): every line grows with the rate, and at a rate of
+    // nonsense they would take more memory than the machine has.
+    constexpr double fastestDeviceRate = 768000.0;
+    sampleRate = rate > 0.0 && rate <= fastestDeviceRate ? rate : 48000.0;
 
     // Tables the audio thread reads are built here, never on first use there.
     vyra::paramRanges();

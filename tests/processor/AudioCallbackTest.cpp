@@ -635,14 +635,17 @@ TEST_F (ProcessorTest, LanesWalkOnTheirOwnClockWhileAHostPlaysWithoutASongPositi
 
 TEST_F (ProcessorTest, ASampleRateThatIsNoRateIsTakenAs48k)
 {
-    // What a host should never send, but a rate that is none must not size a line for it.
-    for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    // What a host should never send, but a rate that is none must not size a line for it; nor
+    // must one far beyond any audio device's, for which every line would grow with it.
+    for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(), 5.0e6 })
     {
         SCOPED_TRACE (rate);
         SetUp();
         processor->prepareToPlay (rate, 512);
         prepared = true;
         EXPECT_EQ (processor->sampleRate, 48000.0);
+        EXPECT_EQ (processor->engine.sampleRate, 48000.0);
 
         juce::MidiBuffer chord;
         chord.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
@@ -653,4 +656,10 @@ TEST_F (ProcessorTest, ASampleRateThatIsNoRateIsTakenAs48k)
                 finite = finite && std::isfinite (out.getSample (ch, i));
         EXPECT_TRUE (finite);
     }
+
+    // The fastest rate a device offers is played at as given.
+    SetUp();
+    processor->prepareToPlay (768000.0, 512);
+    EXPECT_EQ (processor->sampleRate, 768000.0);
+    EXPECT_EQ (processor->engine.sampleRate, 768000.0);
 }

@@ -236,3 +236,42 @@ TEST_F (LfoTest, MovesThePartnersValuesToo)
     EXPECT_NEAR (param (cutoff).convertTo0to1 (processor->blockValues[cutoff]), 0.75f, 1e-5);
     EXPECT_NEAR (param (cutoff).convertTo0to1 (processor->partnerValues[cutoff]), 0.75f, 1e-5);
 }
+
+TEST_F (LfoTest, AHostTempoNoSongCouldKeepLeavesTheLfosMovingOnceItPasses)
+{
+    // A host that plays without a song position moves the clock on by its tempo alone. One
+    // block at a tempo of nonsense must not leave the clock where no sub-block can move it:
+    // at the next sane tempo the LFOs turn again.
+    struct NoSongPosition final : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (bpm);
+            info.setIsPlaying (true);
+            return info;
+        }
+        double bpm = 120.0;
+    };
+
+    for (const double absurd : { 1.0e300, 1.0e30 })
+    {
+        SCOPED_TRACE (absurd);
+        SetUp();
+        prepared = false;
+        NoSongPosition head;
+        processor->setPlayHead (&head);
+        setLfo (1, true, LfoBank::ramp, 5, cutoffTarget, 0.5f);
+
+        head.bpm = absurd;
+        play ({}, 512);
+        head.bpm = 120.0;
+        play ({}, 64);
+        const float before = processor->lfos.lfoPhases[0].load();
+        play ({}, 6000); // a quarter of a beat at 120 BPM: a quarter of a "1/4" cycle
+        const float after = processor->lfos.lfoPhases[0].load();
+        EXPECT_TRUE (std::isfinite (processor->lfos.lfoClock));
+        EXPECT_NEAR (std::fmod (after - before + 1.0f, 1.0f), 0.25f, 1e-3);
+        processor->setPlayHead (nullptr);
+    }
+}

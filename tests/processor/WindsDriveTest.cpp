@@ -469,3 +469,36 @@ TEST_F (WindsDriveTest, TheWindsFollowTheSongOnlyWhileAHostPlaysIt)
     }
     processor->setPlayHead (nullptr);
 }
+
+TEST_F (WindsDriveTest, AnArpeggiatorKeepsItsPaceOnceAHostTempoOfNonsensePasses)
+{
+    // A host that plays without a song position leaves the winds on their own clock, moved by
+    // its tempo alone. One block at a tempo of nonsense must not run that clock where a step no
+    // longer moves it: the arpeggiator would then play a note at every 16-sample step for good.
+    FixedPlayHead head;
+    processor->setPlayHead (&head);
+    auto withTempo = [] (double bpm) {
+        juce::AudioPlayHead::PositionInfo p;
+        p.setBpm (bpm);
+        p.setIsPlaying (true);
+        return p;
+    };
+    norteAlone();
+    setPlain (pidx::windRow (0, wind::arpOn), 1.0f);
+    setPlain (pidx::windRow (0, wind::arpRate), 3.0f); // a quarter of a beat
+    head.position = withTempo (120.0);
+    juce::MidiBuffer chord;
+    for (int note : { 60, 64, 67 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    play (chord, 512);
+
+    head.position = withTempo (1.0e300);
+    play ({}, 512);
+    head.position = withTempo (120.0);
+    play ({}, 64);
+
+    const auto stepsBefore = processor->winds.winds[0].arpStep;
+    listen (94); // one second at 120 BPM: two beats, eight steps
+    EXPECT_NEAR (processor->winds.winds[0].arpStep - stepsBefore, 8, 1);
+    processor->setPlayHead (nullptr);
+}

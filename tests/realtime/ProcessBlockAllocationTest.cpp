@@ -3,7 +3,7 @@
 // controllers, MIDI learn, program changes and VETA REC capturing notes through processBlock
 // in blocks of many sizes, with THE TALVEN and two winds sounding and new rack programs
 // reaching the winds, VAIVÉN crossing (route, pad and tide) with its partner playing while the
-// shores change, and all four LFOs running.
+// shores change, and all four LFOs running; and then again for hosts at their extremes.
 #include "common/AllocationCounter.h"
 
 #include "pad/PadEngine.h"
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -268,4 +270,139 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     EXPECT_TRUE (std::isfinite (peak));
     EXPECT_TRUE (p.padEngine->hostPlaying.load());
     p.setPlayHead (nullptr);
+}
+
+namespace
+{
+// A host's play head that a test sets to anything, nonsense included.
+struct AnyPlayHead final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        if (positionGiven)
+            info.setPpqPosition (ppq);
+        info.setIsPlaying (playing);
+        info.setTimeSignature (TimeSignature { numerator, 4 });
+        return info;
+    }
+    double bpm = 120.0, ppq = 0.0;
+    bool positionGiven = true, playing = true;
+    int numerator = 4;
+};
+} // namespace
+
+TEST (Realtime, HostsAtTheirExtremesNeverMakeTheCallbackAllocate)
+{
+    // Rates from the lowest to the highest, blocks of 0 and 1 sample, blocks larger than the
+    // host promised, mono and no channels at all, tempos of nothing and of nonsense, a song that
+    // loops, a transport that starts and stops every block, VAIVÉN going on and off while its
+    // shores change and every LFO at the ends of its rates.
+    PrivateHome home;
+    using namespace vyra::pidx;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        double rate;
+        int preparedBlock;
+        std::vector<int> blocks;
+        int channels;
+        double bpm;
+        bool positionGiven;
+        int numerator;
+    } hosts[] = {
+        { "8 kHz, odd blocks", 8000.0, 512, { 1, 63, 65, 4096, 0, 700 }, 2, 120.0, true, 4 },
+        { "384 kHz, odd blocks", 384000.0, 512, { 1, 63, 65, 4096, 0, 700 }, 2, 120.0, true, 4 },
+        { "mono", 48000.0, 256, { 256, 100, 1, 300 }, 1, 120.0, true, 3 },
+        { "no channels", 48000.0, 256, { 256, 100, 1 }, 0, 120.0, true, 4 },
+        { "tempo 0, no bars", 44100.0, 512, { 512, 100 }, 2, 0.0, true, 0 },
+        { "tempo 1e6 in 31/32", 44100.0, 512, { 512, 100 }, 2, 1.0e6, true, 31 },
+        { "tempo not a number", 44100.0, 512, { 512, 100 }, 2, nan, true, 1 },
+        { "tempo 1e300 without a song position", 48000.0, 512, { 512, 64 }, 2, 1.0e300, false, 4 },
+    };
+
+    for (const auto& host : hosts)
+    {
+        SCOPED_TRACE (host.what);
+        auto processor = std::make_unique<VyraCorvessaProcessor>();
+        auto& p = *processor;
+        auto set = [&] (int index, float plain) {
+            auto* parameter = p.parameters[(size_t) index];
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+        };
+        p.prepareToPlay (host.rate, host.preparedBlock);
+
+        for (const int on : { fbOn, wavesOn, heatOn, tapsOn, echoOn, spaceOn, env3On, seqOn, lfo1On, lfo2On, lfo3On, lfo4On })
+            set (on, 1);
+        set (lfo1Rate, 0);
+        set (lfo2Rate, 11);
+        set (lfo3Wave, 6);
+        set (lfo4Wave, 5);
+        set (windRow (0, wind::on), 1);
+        set (windRow (0, wind::arpOn), 1);
+        set (windRow (1, wind::on), 1);
+
+        vyra::ShoreSlots shores;
+        for (int k = 1; k < vyra::numShores; ++k)
+        {
+            vyra::Shore shore;
+            for (int i = 0; i < vyra::numParams; ++i)
+                shore.values[(size_t) i] = p.rawValues[(size_t) i]->load();
+            shore.values[cutoff] = 200.0f * (float) k;
+            shore.values[voiceMode] = (float) (k % 7);
+            shores[(size_t) k] = shore;
+        }
+        p.setShores (shores);
+
+        AnyPlayHead head;
+        head.bpm = host.bpm;
+        head.positionGiven = host.positionGiven;
+        head.numerator = host.numerator;
+        p.setPlayHead (&head);
+
+        juce::AudioBuffer<float> buffer (std::max (1, host.channels), 4096);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        const auto before = alloccount::allocations();
+        float peak = 0.0f;
+
+        for (int b = 0; b < 240; ++b)
+        {
+            const int n = host.blocks[(size_t) b % host.blocks.size()];
+            midi.clear();
+            if (b % 10 == 0)
+                for (const int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            if (b % 10 == 7)
+                for (const int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+
+            set (vaivenOn, (float) (b % 2));
+            set (vaivenPos, (float) (b % 13) / 12.0f);
+            set (vaivenPad, (float) ((b / 3) % 2));
+            if (b % 4 == 0)
+                p.setShores (shores);
+            head.playing = b % 2 == 0;
+            head.ppq = b % 9 == 8 ? head.ppq - 4.0 : head.ppq + 0.5; // a loop now and then
+
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), host.channels, n);
+            {
+                alloccount::ScopedArm audioThread;
+                p.processBlock (view, midi);
+            }
+            for (int ch = 0; ch < host.channels; ++ch)
+                peak = std::max (peak, n > 0 ? view.getMagnitude (ch, 0, n) : 0.0f);
+        }
+
+        EXPECT_EQ (alloccount::allocations() - before, 0u);
+        EXPECT_TRUE (std::isfinite (peak));
+        EXPECT_LT (peak, 1.5f);
+        if (host.channels > 0)
+        {
+            EXPECT_GT (peak, 0.0f); // it did play
+        }
+        p.setPlayHead (nullptr);
+    }
 }
