@@ -53,7 +53,7 @@ void VyraCorvessaProcessor::renderWinds (int length, double tempo, bool followSo
     winds.beatsPerSample = tempo / 60.0 / winds.rate;
 
     if (followSong)
-        winds.songBeat = ppq;
+        winds.followSong (ppq);
 
     winds.renderSubBlock (windsMidi, 0, length, windsOut.left.data(), windsOut.right.data());
     windsBus.process (windsOut.left.data(), windsOut.right.data(), length);

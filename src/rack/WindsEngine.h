@@ -160,6 +160,13 @@ public:
         keep them). */
     void releaseKeptKeys() noexcept;
 
+    /** Takes the host's song position `ppq` for the coming sub-block. Where it is not where
+        playing on brought the winds' clock (the host looped or the player located), a running
+        arpeggiator takes its next step at once, from there on at its pace: left alone it would
+        wait for a step scheduled past a loop's end, which never comes, or race through the steps
+        a jump forward skipped. */
+    void followSong (double ppq) noexcept;
+
     /** Starts a 16-sample step: the step's song position. */
     void beginStep() noexcept { stepBeat = songBeat; }
 

@@ -1,6 +1,7 @@
 // The winds as the processor drives them: notes through processBlock, the rows the winds play,
 // rack programs reaching them and being freed, and the display hand-over.
 #include "ProcessorFixture.h"
+#include "TestPlayHead.h"
 
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
@@ -500,5 +501,63 @@ TEST_F (WindsDriveTest, AnArpeggiatorKeepsItsPaceOnceAHostTempoOfNonsensePasses)
     const auto stepsBefore = processor->winds.winds[0].arpStep;
     listen (94); // one second at 120 BPM: two beats, eight steps
     EXPECT_NEAR (processor->winds.winds[0].arpStep - stepsBefore, 8, 1);
+    processor->setPlayHead (nullptr);
+}
+
+TEST_F (WindsDriveTest, AnArpeggiatorKeepsPlayingWhereTheHostLoopsOrLocates)
+{
+    // A host loops one bar, or the player moves the song position while it plays: the
+    // arpeggiator goes on at its pace from the new place, neither waiting for a step scheduled
+    // past the loop's end (it never comes) nor racing through the steps it skipped.
+    TestPlayHead head;
+    head.playing = true;
+    processor->setPlayHead (&head);
+    norteAlone();
+    setPlain (pidx::windRow (0, wind::arpOn), 1.0f);
+    setPlain (pidx::windRow (0, wind::arpRate), 3.0f); // a quarter of a beat
+
+    const int block = 500; // at 120 BPM and 48 kHz, a block is 1/48 of a beat
+    auto run = [&] (double loopBeats, double jumpAt, double jumpBy, int blocks) {
+        head.ppq = 0.0;
+        juce::MidiBuffer chord;
+        for (int note : { 60, 64, 67 })
+            chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        play (chord, block);
+        const auto first = processor->winds.winds[0].arpStep;
+        bool jumped = false;
+        for (int b = 1; b < blocks; ++b)
+        {
+            head.ppq += block * 2.0 / 48000.0;
+            if (head.ppq >= loopBeats - 1.0e-9)
+                head.ppq -= loopBeats;
+            if (! jumped && head.ppq >= jumpAt)
+            {
+                head.ppq += jumpBy;
+                jumped = true;
+            }
+            play ({}, block);
+        }
+        juce::MidiBuffer letGo;
+        for (int note : { 60, 64, 67 })
+            letGo.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        play (letGo, block);
+        play ({}, block);
+        return processor->winds.winds[0].arpStep - first;
+    };
+
+    const int blocks = 48 * 12; // twelve beats: 48 steps
+    struct Case
+    {
+        const char* what;
+        double loopBeats, jumpAt, jumpBy;
+    };
+    const Case cases[] = {
+        { "a one-beat loop", 1.0, 1.0e9, 0.0 },
+        { "a one-bar loop", 4.0, 1.0e9, 0.0 },
+        { "located three beats back", 1.0e9, 6.0, -3.0 },
+        { "located three beats on", 1.0e9, 6.0, 3.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (run (c.loopBeats, c.jumpAt, c.jumpBy, blocks), 48, 2) << c.what;
     processor->setPlayHead (nullptr);
 }
