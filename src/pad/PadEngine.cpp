@@ -420,7 +420,11 @@ void Engine::runDrive (double dt)
     }
     else
     {
+        // A host's tempo is taken as given; one tick of a tempo beyond reason would leave the
+        // clock where no tick moves it any more, and the dot standing still for good.
         freePhase += dt * hostBpm.load() / 60.0 / beats;
+        if (! (std::abs (freePhase) < 1.0e15))
+            freePhase = 0.0;
         m = freePhase;
     }
 

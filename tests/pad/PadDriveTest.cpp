@@ -135,6 +135,22 @@ TEST (PadDrive, RunsOnItsOwnClockWhenTheSongStands)
     EXPECT_EQ (rig.dot(), held);
 }
 
+TEST (PadDrive, ItsOwnClockMovesOnOnceAHostTempoOfNonsensePasses)
+{
+    // One tick at a tempo a host should never send must not leave the clock where a tick no
+    // longer moves it: the dot would stand still for good.
+    DriveRig rig (circle, 0);
+    rig.engine->setHostTransport (1.0e300, 0.0, false);
+    rig.engine->lastTickMs = 0.0;
+    rig.tick();
+    rig.tick (100);
+    rig.engine->setHostTransport (120.0, 0.0, false);
+    rig.tick (100);
+    const auto before = rig.dot();
+    rig.tick (100); // a fifth of a turn
+    EXPECT_GT (std::abs (rig.dot().x - before.x) + std::abs (rig.dot().y - before.y), 0.05f);
+}
+
 TEST (PadDrive, DriftWalksFromTheCentreInLegsInsideItsSquare)
 {
     DriveRig rig (drift, 0);
