@@ -196,3 +196,59 @@ TEST_F (EditorTest, OnScreenReturnAfterAClickPressesNoKeyAgain)
     EXPECT_EQ (undos, 1) << "Return pressed UNDO again";
     e.removeFromDesktop();
 }
+
+TEST_F (EditorTest, ArrowKeysStepAChoiceBoxFromTheItemSetWhileItShowsTheOneHeard)
+{
+    // While audio plays, a box shows the item heard (a lane may move the choice) in its text;
+    // the framework's own stepping starts from the item whose text the box shows, and with the
+    // heard text there it found none: Right jumped to the first item, Left did nothing.
+    padtest::ignoreXErrors();
+    auto& e = open();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    juce::ComboBox* box = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* b = dynamic_cast<juce::ComboBox*> (child); b != nullptr && (int) b->getProperties().getWithDefault ("midiTarget", -1) == pidx::lfo2Rate)
+                box = b;
+            find (*child);
+        }
+    };
+    find (e);
+    ASSERT_NE (box, nullptr);
+    ASSERT_GE (box->getNumItems(), 12);
+
+    const struct
+    {
+        int keyCode;
+        float heard; // a choice index; < 0: audio is not live
+        float expected;
+    } cases[] = {
+        { juce::KeyPress::rightKey, 5.0f, 11.0f },
+        { juce::KeyPress::downKey, 5.0f, 11.0f },
+        { juce::KeyPress::leftKey, 5.0f, 9.0f },
+        { juce::KeyPress::upKey, 5.0f, 9.0f },
+        { juce::KeyPress::rightKey, -1.0f, 11.0f },
+        { juce::KeyPress::leftKey, -1.0f, 9.0f },
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (pidx::lfo2Rate, 10.0f);
+        pumpMessages (5);
+        processor.heardValues[(size_t) pidx::lfo2Rate].store (c.heard < 0.0f ? 10.0f : c.heard);
+        if (c.heard < 0.0f)
+            processor.lastCallbackMs.store (nowMs - 5000);
+        else
+            audioPlayed();
+        e.timerCallback();
+        ASSERT_EQ (box->getText(), box->getItemText (c.heard < 0.0f ? 10 : (int) c.heard));
+
+        box->grabKeyboardFocus();
+        ASSERT_TRUE (box->hasKeyboardFocus (false));
+        e.getPeer()->handleKeyPress (juce::KeyPress (c.keyCode));
+        pumpMessages (5);
+        EXPECT_EQ (plain (pidx::lfo2Rate), c.expected) << juce::KeyPress (c.keyCode).getTextDescription() << " heard " << c.heard;
+    }
+    e.removeFromDesktop();
+}

@@ -303,3 +303,34 @@ TEST_F (EditorTest, TheMidiActionRandomOpensTheDockAtTheNextTick)
     EXPECT_TRUE (e.randomKey.getToggleState());
     EXPECT_EQ (e.docks.getRandomDock()->getParentComponent(), &e.content);
 }
+
+TEST_F (EditorTest, AChoiceWaitingForItsParameterIsNotTakenBackByATick)
+{
+    // A pick from a box's pop-up reaches the parameter a message later; a tick in between put
+    // the parameter's old item back in the box's text, the box then read as no choice at all,
+    // and the parameter went to the first item instead of the one picked.
+    auto& e = open();
+    juce::ComboBox* box = nullptr;
+    for (const auto& [bound, index] : e.bindings.heardChoices)
+        if (index == pidx::lfo2Rate)
+            box = bound;
+    ASSERT_NE (box, nullptr);
+
+    for (const bool live : { false, true })
+    {
+        setPlain (pidx::lfo2Rate, 4.0f);
+        pumpMessages (5);
+        processor.heardValues[(size_t) pidx::lfo2Rate].store (4.0f);
+        if (live)
+            audioPlayed();
+        else
+            processor.lastCallbackMs.store (nowMs - 5000);
+        e.timerCallback();
+
+        box->setSelectedId (8); // as the pop-up's result does: the listeners hear it a message later
+        e.timerCallback();
+        pumpMessages (5);
+        EXPECT_EQ (plain (pidx::lfo2Rate), 7.0f) << "live " << live;
+        EXPECT_EQ (box->getSelectedItemIndex(), 7) << "live " << live;
+    }
+}

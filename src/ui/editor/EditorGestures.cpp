@@ -198,6 +198,38 @@ void VyraCorvessaEditor::BoxChoices::comboBoxChanged (juce::ComboBox* box)
         });
 }
 
+bool VyraCorvessaEditor::BoxChoices::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    auto* box = dynamic_cast<juce::ComboBox*> (origin);
+    if (box == nullptr)
+        return false;
+    int delta = 0;
+    if (key == juce::KeyPress (juce::KeyPress::upKey) || key == juce::KeyPress (juce::KeyPress::leftKey))
+        delta = -1;
+    else if (key == juce::KeyPress (juce::KeyPress::downKey) || key == juce::KeyPress (juce::KeyPress::rightKey))
+        delta = 1;
+    const int index = box->getProperties().getWithDefault ("midiTarget", -1);
+    if (delta == 0 || index < 0 || index >= vyra::numParams)
+        return false;
+
+    // While audio plays the box's text is the item heard (a lane may move the choice), which
+    // the box itself takes for no item at all: its own stepping would start before the first.
+    // The item the attachment shows for the parameter's value, worked out as it does.
+    const float value = editor.processorRef.parameters[(size_t) index]->getValue();
+    const int items = box->getNumItems();
+    const int set = items > 1 ? juce::roundToInt (value * (float) (items - 1)) : 0;
+    for (int i = set + delta; juce::isPositiveAndBelow (i, items); i += delta)
+    {
+        if (box->isItemEnabled (box->getItemId (i)))
+        {
+            // At once: a tick in between would put the heard text back before the attachment read the choice.
+            box->setSelectedItemIndex (i, juce::sendNotificationSync);
+            break;
+        }
+    }
+    return true;
+}
+
 void VyraCorvessaEditor::RelabelTimer::timerCallback()
 {
     stopTimer();

@@ -244,6 +244,16 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
         const auto& [box, index] = bindings.heardChoices[n];
         if (! showsInEditor (box))
             continue;
+        // A pick from the box reaches its attachment a message later. Until then the box's text is
+        // the pick: a text put over it now would read as no pick at all, and the attachment would
+        // send the parameter to the first item. The item the attachment shows, worked out as it does.
+        if (const int picked = box->getSelectedItemIndex(); picked >= 0)
+        {
+            const int items = box->getNumItems();
+            const float value = p.parameters[(size_t) index]->getValue();
+            if (picked != (items > 1 ? juce::roundToInt (value * (float) (items - 1)) : 0))
+                continue;
+        }
         const int heardIndex = juce::roundToInt (heardOf (index));
         const int setIndex = juce::roundToInt (rawValue (p, index));
         const bool heard = live && heardIndex != setIndex;

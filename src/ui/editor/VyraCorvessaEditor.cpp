@@ -281,6 +281,7 @@ void VyraCorvessaEditor::attachCombo (juce::ComboBox& box, int index, const juce
 {
     bindings.attachCombo (box, index, tooltip);
     box.addListener (&boxChoices);
+    box.addKeyListener (&boxChoices);
 }
 
 void VyraCorvessaEditor::plugView (ViewSlot slot, juce::Component& view)

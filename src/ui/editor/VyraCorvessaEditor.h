@@ -259,11 +259,15 @@ public:
         after the press that opened the pop-up was let go and named: the choice becomes a step of
         its own, named after what it changed. Listens to each box the editor binds, added after
         the box's attachment so that it hears the choice before the attachment sets the parameter.
-        Declared before the boxes, so it outlives them. */
-    struct BoxChoices : juce::ComboBox::Listener
+        Declared before the boxes, so it outlives them. It also takes the arrow keys of each
+        box: see keyPressed. */
+    struct BoxChoices : juce::ComboBox::Listener, juce::KeyListener
     {
         explicit BoxChoices (VyraCorvessaEditor& e) : editor (e) {}
         void comboBoxChanged (juce::ComboBox* box) override;
+        /** Steps a box from the item its parameter holds. While audio plays, the box's text names
+            the item heard, and the framework would step from the item whose text is shown. */
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
         VyraCorvessaEditor& editor;
     };
     BoxChoices boxChoices { *this };
