@@ -24,6 +24,14 @@
 namespace vyra::corvessa::editor
 {
 
+/** The item a choice box's attachment puts the box on for the parameter's value, worked out as
+    the attachment does. A box showing another item holds a pick not yet passed on. */
+inline int attachedItem (const juce::ComboBox& box, const juce::AudioProcessorParameter& parameter)
+{
+    const int items = box.getNumItems();
+    return items > 1 ? juce::roundToInt (parameter.getValue() * (float) (items - 1)) : 0;
+}
+
 /** What a heard mark was last worked out from: the value heard and the parameter's own (both
     plain) and whether audio was live. Compared bit for bit; never equal before the first. */
 struct HeardInputs

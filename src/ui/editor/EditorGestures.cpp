@@ -182,11 +182,7 @@ void VyraCorvessaEditor::BoxChoices::comboBoxChanged (juce::ComboBox* box)
     const int index = box->getProperties().getWithDefault ("midiTarget", -1);
     if (index < 0 || index >= vyra::numParams)
         return;
-    // The item the attachment puts the box on for the parameter's value, worked out as it does.
-    const float value = editor.processorRef.parameters[(size_t) index]->getValue();
-    const int items = box->getNumItems();
-    const int shown = items > 1 ? juce::roundToInt (value * (float) (items - 1)) : 0;
-    if (box->getSelectedItemIndex() == shown)
+    if (box->getSelectedItemIndex() == attachedItem (*box, *editor.processorRef.parameters[(size_t) index]))
         return;
 
     // The player's choice: a step of its own, named once the attachment has set the parameter.
@@ -214,11 +210,8 @@ bool VyraCorvessaEditor::BoxChoices::keyPressed (const juce::KeyPress& key, juce
 
     // While audio plays the box's text is the item heard (a lane may move the choice), which
     // the box itself takes for no item at all: its own stepping would start before the first.
-    // The item the attachment shows for the parameter's value, worked out as it does.
-    const float value = editor.processorRef.parameters[(size_t) index]->getValue();
     const int items = box->getNumItems();
-    const int set = items > 1 ? juce::roundToInt (value * (float) (items - 1)) : 0;
-    for (int i = set + delta; juce::isPositiveAndBelow (i, items); i += delta)
+    for (int i = attachedItem (*box, *editor.processorRef.parameters[(size_t) index]) + delta; juce::isPositiveAndBelow (i, items); i += delta)
     {
         if (box->isItemEnabled (box->getItemId (i)))
         {

@@ -246,14 +246,9 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
             continue;
         // A pick from the box reaches its attachment a message later. Until then the box's text is
         // the pick: a text put over it now would read as no pick at all, and the attachment would
-        // send the parameter to the first item. The item the attachment shows, worked out as it does.
-        if (const int picked = box->getSelectedItemIndex(); picked >= 0)
-        {
-            const int items = box->getNumItems();
-            const float value = p.parameters[(size_t) index]->getValue();
-            if (picked != (items > 1 ? juce::roundToInt (value * (float) (items - 1)) : 0))
-                continue;
-        }
+        // send the parameter to the first item.
+        if (const int picked = box->getSelectedItemIndex(); picked >= 0 && picked != attachedItem (*box, *p.parameters[(size_t) index]))
+            continue;
         const int heardIndex = juce::roundToInt (heardOf (index));
         const int setIndex = juce::roundToInt (rawValue (p, index));
         const bool heard = live && heardIndex != setIndex;
