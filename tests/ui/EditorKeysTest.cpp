@@ -250,5 +250,15 @@ TEST_F (EditorTest, ArrowKeysStepAChoiceBoxFromTheItemSetWhileItShowsTheOneHeard
         pumpMessages (5);
         EXPECT_EQ (plain (pidx::lfo2Rate), c.expected) << juce::KeyPress (c.keyCode).getTextDescription() << " heard " << c.heard;
     }
+
+    // A box the player cannot see changes nothing, should the keys still reach it (a closing
+    // pop-up may hand the focus back to a box on a page since hidden).
+    setPlain (pidx::lfo2Rate, 10.0f);
+    pumpMessages (5);
+    box->setVisible (false);
+    EXPECT_TRUE (e.boxChoices.keyPressed (juce::KeyPress (juce::KeyPress::rightKey), box));
+    pumpMessages (5);
+    EXPECT_EQ (plain (pidx::lfo2Rate), 10.0f);
+    box->setVisible (true);
     e.removeFromDesktop();
 }

@@ -208,6 +208,11 @@ bool VyraCorvessaEditor::BoxChoices::keyPressed (const juce::KeyPress& key, juce
     if (delta == 0 || index < 0 || index >= vyra::numParams)
         return false;
 
+    // A box on a page out of view keeps what it holds, should the focus still be on it (a closing
+    // pop-up may hand it back there): the player would change a setting without seeing it.
+    if (! editor.showsInEditor (box))
+        return true;
+
     // While audio plays the box's text is the item heard (a lane may move the choice), which
     // the box itself takes for no item at all: its own stepping would start before the first.
     const int items = box->getNumItems();
