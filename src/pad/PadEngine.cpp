@@ -1,5 +1,7 @@
 #include "pad/PadEngine.h"
 
+#include "dsp/ClockReach.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -422,9 +424,7 @@ void Engine::runDrive (double dt)
     {
         // A host's tempo is taken as given; one tick of a tempo beyond reason would leave the
         // clock where no tick moves it any more, and the dot standing still for good.
-        freePhase += dt * hostBpm.load() / 60.0 / beats;
-        if (! (std::abs (freePhase) < 1.0e15))
-            freePhase = 0.0;
+        freePhase = dsp::clockInReach (freePhase + dt * hostBpm.load() / 60.0 / beats);
         m = freePhase;
     }
 

@@ -1,15 +1,11 @@
 #include "processor/BlockTransport.h"
 
+#include "dsp/ClockReach.h"
+
 #include <cmath>
 
 namespace vyra
 {
-namespace
-{
-// Beyond this many beats a double no longer tells an arpeggiator's shortest step from the next.
-constexpr double maxSongBeat = 1.0e15;
-} // namespace
-
 BlockTransport readBlockTransport (juce::AudioPlayHead* playHead, bool standalone, double standaloneTempo) noexcept
 {
     BlockTransport t;
@@ -28,7 +24,7 @@ BlockTransport readBlockTransport (juce::AudioPlayHead* playHead, bool standalon
             // far out that a beat's fraction vanishes in it): the clocks run on their own, as
             // with a host that gives none, where following it would have the arpeggiators play
             // at every step.
-            if (const auto ppq = position->getPpqPosition(); ppq && std::abs (*ppq) < maxSongBeat)
+            if (const auto ppq = position->getPpqPosition(); ppq && std::abs (*ppq) < dsp::furthestClockPosition)
             {
                 t.ppq = *ppq;
                 t.positionKnown = true;

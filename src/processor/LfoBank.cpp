@@ -1,5 +1,6 @@
 #include "processor/LfoBank.h"
 
+#include "dsp/ClockReach.h"
 #include "engine/CounterHash.h"
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
@@ -13,9 +14,6 @@ namespace vyra
 namespace
 {
 constexpr double pi = 3.141592653589793;
-
-// Beyond this many beats a double no longer holds the fraction of a cycle a sub-block moves.
-constexpr double furthestBeat = 1.0e15;
 
 // A choice value as a whole number; NaN and far-out values land inside `low`..`high`.
 int wholeIn (float value, int low, int high) noexcept
@@ -109,9 +107,8 @@ void LfoBank::applySubBlock (float* values, float* partnerValues, bool partnerRu
     for (int n = 0; n < pidx::numLfos; ++n)
     {
         const float* row = values + pidx::lfoBase (n + 1);
-        double position = lfoClock / cycleBeats (row[pidx::lfo::rate], beatsPerBar);
-        if (! (std::abs (position) < furthestBeat)) // a host's song position may be anything
-            position = 0.0;
+        // A host's song position may be anything.
+        const double position = dsp::clockInReach (lfoClock / cycleBeats (row[pidx::lfo::rate], beatsPerBar));
 
         const double whole = std::floor (position);
         const float p = (float) (position - whole);
@@ -161,8 +158,7 @@ void LfoBank::advance (int length, const BlockTransport& transport, double sampl
 
     // A host's tempo is taken as given; one block of a tempo beyond reason would leave the clock
     // where no sub-block moves it any more, and the LFOs standing still for good. It starts over.
-    if (! (std::abs (lfoClock) < furthestBeat))
-        lfoClock = 0.0;
+    lfoClock = dsp::clockInReach (lfoClock);
 }
 
 } // namespace vyra

@@ -3,6 +3,7 @@
 
 #include "rack/WindsEngine.h"
 
+#include "dsp/ClockReach.h"
 #include "dsp/Truncation.h"
 #include "rackmodel/ModuleCatalogue.h"
 #include "rack/RackVoiceRenderer.h"
@@ -15,9 +16,6 @@ namespace vyra::tessarin
 {
 namespace
 {
-// Beyond this many beats a double no longer holds the shortest arpeggiator step.
-constexpr double furthestSongBeat = 1.0e15;
-
 /** Per role, the wind rows that stand in for that role's knobs: {row, knob} pairs. */
 struct RoleRows
 {
@@ -487,8 +485,7 @@ void WindsEngine::renderStep (int count) noexcept
     // The tempo is the host's, taken as given: one step of a tempo beyond reason would leave the
     // own clock where no step moves it any more, and an arpeggiator playing at every step for
     // good. It starts over instead.
-    if (! (std::abs (songBeat) < furthestSongBeat))
-        songBeat = 0.0;
+    songBeat = dsp::clockInReach (songBeat);
 }
 
 void WindsEngine::renderSubBlock (const juce::MidiBuffer& midi, int midiStart, int numSamples, float* left, float* right) noexcept
