@@ -101,6 +101,8 @@ void Engine::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identi
     if (tree.hasType (padIds::type))
     {
         ++changeCount;
+        if (onTickThread() && apvts.undoManager != nullptr && apvts.undoManager->isPerformingUndoRedo())
+            tellHostSetupChanged();
         // DRIVE or the pad switched on, or the targets gone: the tick has work again.
         if (onTickThread())
             wake();
@@ -211,6 +213,13 @@ void Engine::setPadProperty (const juce::String& key, const juce::var& value)
 {
     padTree (apvts).setProperty (key, value, apvts.undoManager);
     ++changeCount;
+    tellHostSetupChanged();
+}
+
+void Engine::tellHostSetupChanged()
+{
+    // The setup is saved with the project but is no parameter: hosts only see it changed if told.
+    apvts.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void Engine::applyPadTemplate (const PadTemplate& t, bool withUndo)
@@ -228,6 +237,8 @@ void Engine::applyPadTemplate (const PadTemplate& t, bool withUndo)
     }
     pad.setProperty (padIds::templateName, t.name, undo);
     ++changeCount;
+    if (withUndo)
+        tellHostSetupChanged();
 }
 
 bool Engine::needsDefaultTemplate() const

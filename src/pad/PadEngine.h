@@ -95,6 +95,8 @@ public:
 
     /** Sets a "PAD" property through the undo manager, joining its open transaction. */
     void setPadProperty (const juce::String& key, const juce::var& value);
+    /** Tells the host the saved setup changed (message thread). */
+    void tellHostSetupChanged();
     /** Ends the open gesture and writes all fourteen template properties and its name,
         through the undo manager when `withUndo`. */
     void applyPadTemplate (const PadTemplate& t, bool withUndo);

@@ -23,6 +23,7 @@ void MidiActions::run()
     {
         target = map.targetOfSlot (learned - 1);
         map.saveMidiMap();
+        processor.stateEdited();
     }
 
     const int action = map.pendingAction.exchange (-1);

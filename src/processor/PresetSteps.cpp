@@ -32,12 +32,14 @@ public:
             processor.setRack (newRack);
 
         firstTime = false;
+        processor.stateEdited();
         return true;
     }
 
     bool undo() override
     {
         processor.setRack (oldRack);
+        processor.stateEdited();
         return true;
     }
 
@@ -51,26 +53,31 @@ private:
 class Swap final : public juce::UndoableAction
 {
 public:
-    Swap (PresetSteps& s, VariationSlots beforeSlots, int beforeIndex, VariationSlots afterSlots, int afterIndex)
-        : steps (s), oldSlots (std::move (beforeSlots)), newSlots (std::move (afterSlots)),
+    Swap (VyraCorvessaProcessor& p, VariationSlots beforeSlots, int beforeIndex, VariationSlots afterSlots, int afterIndex)
+        : processor (p), oldSlots (std::move (beforeSlots)), newSlots (std::move (afterSlots)),
           oldIndex (beforeIndex), newIndex (afterIndex) {}
 
     bool perform() override
     {
-        steps.variations = newSlots;
-        steps.currentVariation = juce::jlimit (0, numVariations - 1, newIndex);
+        set (newSlots, newIndex);
         return true;
     }
 
     bool undo() override
     {
-        steps.variations = oldSlots;
-        steps.currentVariation = juce::jlimit (0, numVariations - 1, oldIndex);
+        set (oldSlots, oldIndex);
         return true;
     }
 
 private:
-    PresetSteps& steps;
+    void set (const VariationSlots& slots, int index)
+    {
+        processor.presetSteps.variations = slots;
+        processor.presetSteps.currentVariation = juce::jlimit (0, numVariations - 1, index);
+        processor.stateEdited();
+    }
+
+    VyraCorvessaProcessor& processor;
     const VariationSlots oldSlots, newSlots;
     const int oldIndex, newIndex;
 };
@@ -318,7 +325,7 @@ void PresetSteps::addRackStep (const tessarin::Rack& before, const tessarin::Rac
 
 void PresetSteps::addVariationsStep (const VariationSlots& beforeSlots, int beforeIndex)
 {
-    processor.undoManager.perform (new Swap (*this, beforeSlots, beforeIndex, variations, currentVariation));
+    processor.undoManager.perform (new Swap (processor, beforeSlots, beforeIndex, variations, currentVariation));
 }
 
 void PresetSteps::addHeldStep (const HeldPreset& before)
@@ -329,7 +336,11 @@ void PresetSteps::addHeldStep (const HeldPreset& before)
 void PresetSteps::setHeld (const HeldPreset& value)
 {
     const bool programChanged = value.program != processor.held.program;
+    const bool changed = programChanged || value.name != processor.held.name;
     processor.held = value;
+
+    if (changed)
+        processor.stateEdited();
 
     // A host shows the current program; tell it when that changes.
     if (programChanged)

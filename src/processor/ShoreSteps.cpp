@@ -24,12 +24,14 @@ public:
     bool perform() override
     {
         processor.setShores (newShores);
+        processor.stateEdited();
         return true;
     }
 
     bool undo() override
     {
         processor.setShores (oldShores);
+        processor.stateEdited();
         return true;
     }
 

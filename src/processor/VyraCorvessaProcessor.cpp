@@ -80,6 +80,13 @@ juce::AudioProcessorEditor* VyraCorvessaProcessor::createEditor()
 
 void VyraCorvessaProcessor::releaseResources() {}
 
+void VyraCorvessaProcessor::stateEdited()
+{
+    // Hosts mark a project modified on their own only for parameter changes; without this a
+    // rack edit or a new shore could be lost by closing the project without being asked.
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 bool VyraCorvessaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();

@@ -114,6 +114,11 @@ public:
         program to the winds, which take it at their next sub-block. Message thread. */
     void compileRack();
 
+    /** Tells the host that the saved state changed where no parameter shows it (the rack, the
+        variations, the held preset, the shores, the pad's setup, the MIDI links and settings),
+        so that it offers to save the project before closing it. Message thread. */
+    void stateEdited();
+
     //==============================================================================
     // Whole sounds as undo steps (message thread); presetSteps does the work.
 

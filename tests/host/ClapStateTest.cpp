@@ -255,11 +255,17 @@ TEST (ClapState, LoadingWhileTheHostAutomatesStillReportsTheInstrumentsOwnChange
     audio.join();
     EXPECT_TRUE (audioChangeReported.load()) << "the instrument's audio-thread changes are no longer reported";
 
-    // And a preset that a program change loads on the main thread reaches it too.
+    // Loading the host's own state is no edit the host should be told of.
+    settle (host, *p);
+    EXPECT_EQ (host.dirtyMarks, 0) << "loading a state marked the project modified";
+
+    // And a preset that a program change loads on the main thread reaches it too; its rack and
+    // name are no parameters, so the host is told the project changed.
     EventList programChange;
     programChange.add (midiEvent (0, 0xc0, 3, 0));
     p->process (64, &programChange);
     host.flushRequests = 0;
     settle (host, *p);
     EXPECT_GT (host.flushRequests, 0) << "the instrument's main-thread changes are no longer reported";
+    EXPECT_GT (host.dirtyMarks, 0) << "a preset the instrument loaded itself left the project unmarked";
 }

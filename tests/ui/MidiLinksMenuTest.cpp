@@ -6,6 +6,7 @@
 
 #include "params/ParamIndex.h"
 #include "ui/tools/MidiLinksMenu.h"
+#include "ui/tools/MidiMenus.h"
 
 namespace ui = vyra::corvessa::ui;
 namespace pidx = vyra::pidx;
@@ -214,4 +215,45 @@ TEST_F (MidiLinksMenuTest, TheShownMenuCarriesTheChoiceThrough)
     menus.shown[0].answer (1007);
     EXPECT_EQ (processor->channel.load(), 7);
     EXPECT_EQ (statuses.size(), 1);
+}
+
+// The links and the settings are saved with the project but are no parameters: each change is
+// told to the host (so that it offers to save), and what changes nothing is not.
+TEST_F (MidiLinksMenuTest, ChangesToTheLinksAndSettingsAreToldToTheHost)
+{
+    struct Marks final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            count += details.nonParameterStateChanged ? 1 : 0;
+        }
+        int count = 0;
+    } marks;
+    processor->addListener (&marks);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> choose;
+        bool told;
+    } cases[] = {
+        { "channel 5", [this] { choose (1005); }, true },
+        { "program change off", [this] { choose (1020); }, true },
+        { "one target forgotten", [this] { ui::midiMenuResult (*processor, pidx::cutoff, "CUTOFF", recordStatus(), 2); }, true },
+        { "a group's target forgotten",
+          [this] { ui::midiMenuForResult (*processor, { pidx::resonance }, recordStatus(), 101); }, true },
+        { "all forgotten", [this] { choose (1); }, true },
+        { "learn armed", [this] { ui::midiMenuResult (*processor, pidx::cutoff, "CUTOFF", recordStatus(), 1); }, false },
+        { "learn cancelled", [this] { choose (2); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        link (1, 74, pidx::cutoff);
+        link (1, 75, pidx::resonance);
+        marks.count = 0;
+        c.choose();
+        EXPECT_EQ (marks.count > 0, c.told) << c.what;
+    }
+    processor->removeListener (&marks);
 }

@@ -72,6 +72,7 @@ void midiLinksResult (VyraCorvessaProcessor& processor, int id, const StatusCall
             processor.programChange.store (! processor.programChange.load());
         else
             processor.channel.store (id - omniId);
+        processor.stateEdited();
         tell ("MIDI  |  CHANNEL " + channelText (processor.channel.load()) + "  |  PROGRAM CHANGE "
               + (processor.programChange.load() ? "ON" : "OFF"));
     }
@@ -89,8 +90,10 @@ void midiLinksResult (VyraCorvessaProcessor& processor, int id, const StatusCall
     else if (id == forgetAllId)
     {
         // Forgotten either way (the project keeps the links too); the file is what may lag behind.
-        tell (processor.midiMap->forgetAll() ? juce::String ("MIDI LEARN  |  ALL LINKS FORGOTTEN")
-                                             : juce::String ("MIDI LEARN  |  ALL LINKS FORGOTTEN HERE, BUT THE MIDI MAP FILE COULD NOT BE WRITTEN"));
+        const bool saved = processor.midiMap->forgetAll();
+        processor.stateEdited();
+        tell (saved ? juce::String ("MIDI LEARN  |  ALL LINKS FORGOTTEN")
+                    : juce::String ("MIDI LEARN  |  ALL LINKS FORGOTTEN HERE, BUT THE MIDI MAP FILE COULD NOT BE WRITTEN"));
     }
 }
 

@@ -36,6 +36,15 @@ juce::String forgetStatus (const juce::String& name, bool saved)
 
 const juce::String cancelledStatus ("MIDI LEARN  |  CANCELLED");
 
+// Forgets the links to `target` (the project keeps them too, so the host is told) and gives
+// the status text.
+juce::String forget (VyraCorvessaProcessor& processor, int target, const juce::String& name)
+{
+    const bool saved = processor.midiMap->forgetTarget (target);
+    processor.stateEdited();
+    return forgetStatus (name, saved);
+}
+
 void tell (const StatusCallback& status, const juce::String& text)
 {
     if (status != nullptr)
@@ -125,7 +134,7 @@ void midiMenuResult (VyraCorvessaProcessor& processor, int target, const juce::S
             tell (status, learnStatus (name));
             return;
         case forgetId:
-            tell (status, forgetStatus (name, map.forgetTarget (target)));
+            tell (status, forget (processor, target, name));
             return;
         case cancelId:
             map.learnTarget.store (-1);
@@ -239,7 +248,7 @@ void midiMenuForResult (VyraCorvessaProcessor& processor, const std::vector<int>
     const auto name = getLearnTargetName (target);
     if ((id - groupBaseId) % 2 == 1)
     {
-        tell (status, forgetStatus (name, map.forgetTarget (target)));
+        tell (status, forget (processor, target, name));
     }
     else
     {
