@@ -136,8 +136,8 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         // switched parameter, and the output fades towards it.
         if (partnerRuns)
         {
-            juce::AudioBuffer<float> partnerOutput (partnerBuffer.getArrayOfWritePointers(), buffer.getNumChannels(),
-                                                    start, length);
+            juce::AudioBuffer<float> partnerOutput (partnerBuffer.getArrayOfWritePointers(), buffer.getNumChannels(), 0,
+                                                    length);
             partner.windsLeft = windsOut.left.data();
             partner.windsRight = windsOut.right.data();
             partner.process (partnerValues.data(), partnerOutput, talvenMidi, playInfo);

@@ -2,6 +2,7 @@
 
 #include "engine/CoreEngine.h"
 #include "params/ParamTable.h"
+#include "processor/MidiInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +130,9 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
             partnerValues[i] = partnerMemo (i, partnerNormalised[(size_t) i], fromNormalised);
         }
 
-    if (block.channels > block.partnerChannels || block.length > block.partnerSamples)
+    // The partner renders the block one sub-block at a time into the start of its buffer, so a
+    // host block larger than the one prepared for still fits when one sub-block does.
+    if (block.channels > block.partnerChannels || std::min (block.length, subBlockSize) > block.partnerSamples)
     {
         stopPartner();
         return;

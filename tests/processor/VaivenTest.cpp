@@ -302,15 +302,19 @@ TEST_F (VaivenTest, PartnerSitsOutABlockItsBufferCannotHold)
     fillShores ({ 1 });
     setPlain (vaivenPos, 0.75f); // route of 2: main shore 0, partner shore 1
 
+    // The partner renders one sub-block (64 samples) at a time into its buffer, sized to the
+    // block prepared for: a longer host block fits, a sub-block longer than the buffer does not.
     const struct
     {
-        int samples, channels;
+        int prepared, samples, channels;
         bool partner;
-    } cases[] = { { 512, 2, true }, { 513, 2, false }, { 64, 3, false }, { 64, 1, true }, { 0, 2, true } };
+    } cases[] = { { 512, 512, 2, true }, { 512, 513, 2, true }, { 512, 4096, 2, true }, { 512, 64, 3, false }, { 512, 64, 1, true }, { 512, 0, 2, true }, { 32, 32, 2, true }, { 32, 33, 2, false } };
     for (const auto& c : cases)
     {
+        processor->prepareToPlay (48000.0, c.prepared);
+        prepared = true;
         const auto out = play ({}, c.samples, c.channels);
-        EXPECT_EQ (processor->vaiven.partnerRuns(), c.partner) << c.samples << " x " << c.channels;
+        EXPECT_EQ (processor->vaiven.partnerRuns(), c.partner) << c.prepared << ": " << c.samples << " x " << c.channels;
         EXPECT_EQ (processor->heardValues[osc1Pitch].load(), 0.0f); // the main side either way
         if (! c.partner)
         {
@@ -462,4 +466,62 @@ TEST_F (VaivenTest, ConversionsPrimedBeforeTheFirstBlockGiveItExactlyWhatItWould
     }
 
     EXPECT_TRUE (crossedSomething); // the cases do reach the crossing's conversions
+}
+
+// A host may hand over a block larger than it said it would. The partner renders sub-block by
+// sub-block like the main engine, so such a block crosses as its pieces would: the sound keeps
+// its blend instead of falling back to the main engine alone, and no note starts over.
+TEST_F (VaivenTest, ABlockLargerThanPreparedCrossesAsItsPiecesWould)
+{
+    auto render = [] (std::initializer_list<int> blocks) {
+        VyraCorvessaProcessor p;
+        auto set = [&p] (int index, float value) {
+            auto* parameter = p.parameters[(size_t) index];
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        };
+        set (vaivenOn, 1.0f);
+        set (vaivenCrossing, 0.0f);
+        set (vaivenPos, 0.5f);
+        Shore a, b;
+        for (int i = 0; i < numParams; ++i)
+            a.values[(size_t) i] = b.values[(size_t) i] = p.rawValues[(size_t) i]->load();
+        a.name = "A";
+        b.name = "B";
+        b.values[osc1Pitch] = 7.0f;
+        b.values[cutoff] = 900.0f;
+        ShoreSlots slots;
+        slots[0] = a;
+        slots[1] = b;
+        p.setShores (slots);
+        p.prepareToPlay (48000.0, 256);
+
+        std::vector<float> out;
+        bool first = true;
+        for (int length : blocks)
+        {
+            juce::AudioBuffer<float> buffer (2, length);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (first)
+                for (int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            first = false;
+            p.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
+        }
+        return out;
+    };
+
+    const auto pieces = render ({ 256, 256, 256, 256, 256, 256, 256, 256 });
+    const auto whole = render ({ 256, 256, 1024, 256, 256 });
+    ASSERT_EQ (pieces.size(), whole.size());
+
+    float peak = 0.0f, worst = 0.0f;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        peak = std::max (peak, std::abs (pieces[i]));
+        worst = std::max (worst, std::abs (pieces[i] - whole[i]));
+    }
+    ASSERT_GT (peak, 0.01f);
+    EXPECT_LT (worst, 1.0e-4f * peak) << "the larger block did not cross as its pieces did";
 }
