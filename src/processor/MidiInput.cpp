@@ -146,18 +146,20 @@ void runMidiLearn (MidiMap& map, const juce::MidiBuffer& midi) noexcept
     }
 }
 
-void sliceMidi (const juce::MidiBuffer& block, int start, int length, TalvenGate gate,
+void sliceMidi (const juce::MidiBuffer& block, int blockLength, int start, int length, TalvenGate gate,
                 juce::MidiBuffer& winds, juce::MidiBuffer& talven)
 {
     winds.clear();
     talven.clear();
 
-    // Events are kept in time order, so the sub-block's events are one run of the buffer.
-    for (auto it = block.findNextSamplePosition (start); it != block.cend(); ++it)
+    // Events are kept in time order, so the sub-block's events are one run of the buffer; the
+    // first sub-block also takes those stamped before the block, the last those past its end.
+    const bool first = start <= 0, last = start + length >= blockLength;
+    for (auto it = first ? block.cbegin() : block.findNextSamplePosition (start); it != block.cend(); ++it)
     {
         const auto event = *it;
-        const int position = event.samplePosition;
-        if (position >= start + length)
+        const int position = juce::jlimit (start, start + length - 1, event.samplePosition);
+        if (event.samplePosition >= start + length && ! last)
             break;
         if (event.numBytes <= 0)
             continue;
@@ -174,6 +176,33 @@ void sliceMidi (const juce::MidiBuffer& block, int start, int length, TalvenGate
         }
         talven.addEvent (event.data, event.numBytes, position - start);
     }
+}
+
+void MidiCarry::prepare()
+{
+    carried.ensureSize (4096);
+    carried.clear();
+}
+
+const juce::MidiBuffer& MidiCarry::take (const juce::MidiBuffer& midi, int numSamples, juce::MidiBuffer& scratch)
+{
+    if (numSamples <= 0)
+    {
+        for (const auto event : midi)
+            carried.addEvent (event.data, event.numBytes, 0);
+        return midi;
+    }
+
+    if (carried.isEmpty())
+        return midi;
+
+    scratch.clear();
+    for (const auto event : carried)
+        scratch.addEvent (event.data, event.numBytes, 0);
+    for (const auto event : midi)
+        scratch.addEvent (event.data, event.numBytes, event.samplePosition);
+    carried.clear();
+    return scratch;
 }
 
 } // namespace vyra

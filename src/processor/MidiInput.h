@@ -49,9 +49,30 @@ struct TalvenGate
 
 /** Copies the events of `block` stamped in start .. start + length - 1 into the two
     sub-block buffers at their offset from start: every event to `winds`, and every event
-    except a gated note-on to `talven`. Both buffers are emptied first. */
-void sliceMidi (const juce::MidiBuffer& block, int start, int length, TalvenGate gate,
+    except a gated note-on to `talven`. Both buffers are emptied first. An event a host stamped
+    before the block (of `blockLength` samples) counts as at its first sample, one at or past
+    its end as at its last: dropped, a note-off among them would leave its note hanging. */
+void sliceMidi (const juce::MidiBuffer& block, int blockLength, int start, int length, TalvenGate gate,
                 juce::MidiBuffer& winds, juce::MidiBuffer& talven);
+
+/** Holds the events a host hands over in a block of no samples for the next block that has
+    some, where they come first, at its first sample: dropped, a note-off among them would
+    leave its note hanging. */
+class MidiCarry
+{
+public:
+    /** Reserves the room the carried events take (message thread, in prepareToPlay) and
+        forgets any carried ones. */
+    void prepare();
+
+    /** The events this block plays: `midi` itself, or, where events were carried, the carried
+        ones followed by `midi`'s, gathered in `scratch`. A block of no samples carries
+        `midi`'s events on and plays none. */
+    const juce::MidiBuffer& take (const juce::MidiBuffer& midi, int numSamples, juce::MidiBuffer& scratch);
+
+private:
+    juce::MidiBuffer carried;
+};
 
 /** The sub-blocks a block of `numSamples` is rendered in: 64 samples each, the last one
     shorter. Calls fn (start, length) for each, in order. */

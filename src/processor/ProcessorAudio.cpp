@@ -59,6 +59,7 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
     windsOut.right.fill (0.0f);
 
     windsMidi.ensureSize (4096);
+    midiCarry.prepare();
     vaiven.stopPartner();
     talvenMidi.ensureSize (4096);
     setLatencySamples (0);
@@ -94,6 +95,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const bool followSong = transport.hostKnown && transport.playing && transport.positionKnown;
     const int numSamples = buffer.getNumSamples();
     padEngine->setHostTransport (tempo, transport.ppq, followSong);
+    const auto& blockMidi = midiCarry.take (midi, numSamples, midiScratch);
 
     // VAIVÉN crosses the knobs between the shores for both engines (and the winds), then the
     // LFOs move the crossed values sub-block by sub-block.
@@ -125,7 +127,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         const PlayInfo playInfo { transport.hostKnown, transport.playing && transport.positionKnown, transport.bpm,
                                   transport.ppqAt (start, sampleRate), transport.beatsPerBar };
 
-        sliceMidi (midi, start, length, gate, windsMidi, talvenMidi);
+        sliceMidi (blockMidi, numSamples, start, length, gate, windsMidi, talvenMidi);
         renderWinds (length, tempo, followSong, playInfo.ppq);
 
         engine.windsLeft = windsOut.left.data();

@@ -272,6 +272,7 @@ public:
     std::atomic<bool> thru { false };
     juce::MidiBuffer midiScratch;
     vyra::HeldThroughFilter midiHeld; // audio thread
+    vyra::MidiCarry midiCarry;        // audio thread; prepared in prepareToPlay
 
     //==============================================================================
     // The XYZW pad: its engine ticks on the message thread; the audio callback only hands it

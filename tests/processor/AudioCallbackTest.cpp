@@ -143,35 +143,74 @@ TEST (MidiSlice, SubBlockWindowsAndTalvenGate)
     const struct
     {
         const char* what;
-        int start, length;
+        int blockLength, start, length;
         TalvenGate gate;
         std::vector<Event> winds, talven;
     } cases[] = {
-        { "first run, open", 0, 64, open,
+        { "first run, open", 101, 0, 64, open,
           { { { 0x90, 60, 100 }, 0 }, { { 0x90, 61, 100 }, 10 }, { { 0x80, 61, 0 }, 63 } },
           { { { 0x90, 60, 100 }, 0 }, { { 0x90, 61, 100 }, 10 }, { { 0x80, 61, 0 }, 63 } } },
-        { "first run, key range 48..60", 0, 64, range,
+        { "first run, key range 48..60", 101, 0, 64, range,
           { { { 0x90, 60, 100 }, 0 }, { { 0x90, 61, 100 }, 10 }, { { 0x80, 61, 0 }, 63 } },
           { { { 0x90, 60, 100 }, 0 }, { { 0x80, 61, 0 }, 63 } } },
-        { "first run, TALVEN off", 0, 64, off,
+        { "first run, TALVEN off", 101, 0, 64, off,
           { { { 0x90, 60, 100 }, 0 }, { { 0x90, 61, 100 }, 10 }, { { 0x80, 61, 0 }, 63 } },
           { { { 0x80, 61, 0 }, 63 } } },
-        { "second run of a 100-sample block, TALVEN off", 64, 36, off,
+        { "second run of a 101-sample block, TALVEN off", 101, 64, 36, off,
           { { { 0x90, 61, 0 }, 0 }, { { 0x90, 47, 90 }, 6 }, { { 0xb0, 1, 5 }, 35 } },
           { { { 0x90, 61, 0 }, 0 }, { { 0xb0, 1, 5 }, 35 } } },
-        { "second run, key range", 64, 36, range,
+        { "second run, key range", 101, 64, 36, range,
           { { { 0x90, 61, 0 }, 0 }, { { 0x90, 47, 90 }, 6 }, { { 0xb0, 1, 5 }, 35 } },
           { { { 0x90, 61, 0 }, 0 }, { { 0xb0, 1, 5 }, 35 } } },
-        { "a run past the block's events", 128, 64, open, {}, {} },
+        { "a run past the block's events", 192, 128, 64, open, {}, {} },
+        // A host's events stamped at or past the block's end play at its last sample, so a
+        // note-off there still ends its note.
+        { "last run of a 100-sample block", 100, 64, 36, open,
+          { { { 0x90, 61, 0 }, 0 }, { { 0x90, 47, 90 }, 6 }, { { 0xb0, 1, 5 }, 35 }, { { 0x90, 62, 90 }, 35 } },
+          { { { 0x90, 61, 0 }, 0 }, { { 0x90, 47, 90 }, 6 }, { { 0xb0, 1, 5 }, 35 }, { { 0x90, 62, 90 }, 35 } } },
     };
     // clang-format on
     for (const auto& c : cases)
     {
         juce::MidiBuffer winds, talven;
         winds.addEvent (juce::MidiMessage::noteOn (1, 1, 0.5f), 0); // left over from before: emptied
-        sliceMidi (bufferOf (block), c.start, c.length, c.gate, winds, talven);
+        sliceMidi (bufferOf (block), c.blockLength, c.start, c.length, c.gate, winds, talven);
         EXPECT_EQ (eventsOf (winds), c.winds) << c.what;
         EXPECT_EQ (eventsOf (talven), c.talven) << c.what;
+    }
+}
+
+// A host that stamps a note-off outside its block, or hands it over in a block of no samples,
+// still ends the note: THE TALVEN has no voice left holding it.
+TEST_F (ProcessorTest, NoteOffsStampedOutsideTheBlockOrInAnEmptyBlockEndTheirNotes)
+{
+    const struct
+    {
+        const char* what;
+        int blockLength, position;
+    } cases[] = {
+        { "at the block's length", 64, 64 },
+        { "past the block's end", 64, 900 },
+        { "before the block", 64, -3 },
+        { "in a block of no samples", 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SetUp();
+        prepared = false;
+        juce::MidiBuffer on;
+        on.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        play (on);
+
+        juce::MidiBuffer off;
+        off.addEvent (juce::MidiMessage::noteOff (1, 60), c.position);
+        play (off, c.blockLength);
+        play ({});
+
+        int holding = 0;
+        for (const auto& v : processor->engine.voices)
+            holding += v.active && v.gate && v.note == 60 ? 1 : 0;
+        EXPECT_EQ (holding, 0) << c.what;
     }
 }
 
@@ -343,7 +382,7 @@ TEST_F (ProcessorTest, OddControllersNeitherCrashNorStrayOutsideTheMap)
     EXPECT_EQ (map.lastValues[(size_t) midiMapSlot (1, 127)], 127);
 }
 
-TEST_F (ProcessorTest, EventsOutsideTheBlockStillLearnButReachNoEngine)
+TEST_F (ProcessorTest, EventsPastTheBlockLearnAndPlayAtItsLastSample)
 {
     auto& map = *processor->midiMap;
     map.learnTarget.store (pidx::resonance);
@@ -352,8 +391,12 @@ TEST_F (ProcessorTest, EventsOutsideTheBlockStillLearnButReachNoEngine)
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 80);
     play (midi, 64);
     EXPECT_EQ (map.targetOfSlot (midiMapSlot (1, 9)), (int) pidx::resonance);
-    EXPECT_TRUE (processor->talvenMidi.isEmpty());
-    EXPECT_TRUE (processor->windsMidi.isEmpty());
+    for (const auto* sliced : { &processor->talvenMidi, &processor->windsMidi })
+    {
+        EXPECT_EQ (sliced->getNumEvents(), 2);
+        EXPECT_EQ (sliced->getFirstEventTime(), 63);
+        EXPECT_EQ (sliced->getLastEventTime(), 63);
+    }
 }
 
 //==============================================================================
