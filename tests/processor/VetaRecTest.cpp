@@ -274,6 +274,32 @@ TEST_F (VetaRecTest, ALaneThatRecordsNothingIsRefused)
     }
 }
 
+TEST_F (VetaRecTest, HoldsOwnLowNoteIsNoNotePlayed)
+{
+    // HOLD switched on over silence sounds a note of its own; the notes measured are the
+    // player's, from the first one they play.
+    aim (0, "PITCH", 0.5f);
+    fillLane (0, 0.6f);
+    const auto untouched = laneSteps (0);
+    processor->recordVetaSteps (0);
+    play ({});
+    setPlain (pidx::hold, 1.0f);
+    play ({});
+    ASSERT_TRUE (processor->engine.voices[0].isHeld());
+    processor->timerCallback();
+    EXPECT_EQ (processor->engine.recordRootNote.load(), -1);
+    EXPECT_EQ (laneSteps (0), untouched);
+
+    play (note (60));
+    processor->timerCallback();
+    EXPECT_EQ (processor->engine.recordRootNote.load(), 60);
+    const int step = playHead (0);
+    ASSERT_GE (step, 0);
+    play (note (72));
+    processor->timerCallback();
+    EXPECT_FLOAT_EQ (plain (stepParam (0, step)), 1.0f); // 12 above the root over a span of 12
+}
+
 //==============================================================================
 // The timer's side of captured notes.
 
