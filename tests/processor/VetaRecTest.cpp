@@ -300,6 +300,33 @@ TEST_F (VetaRecTest, HoldsOwnLowNoteIsNoNotePlayed)
     EXPECT_FLOAT_EQ (plain (stepParam (0, step)), 1.0f); // 12 above the root over a span of 12
 }
 
+TEST_F (VetaRecTest, NotesCapturedBeforeRecStopsStayInItsUndoStep)
+{
+    // Notes wait for the timer; stopping REC (here by starting it on another lane, which opens
+    // that lane's step at once) must not hand them to the next step.
+    aim (0, "PITCH", 1.0f);
+    aim (2, "PITCH", 0.02f); // starting there sets its amount: lane 3's step is not empty
+    fillLane (0, 0.6f);
+    const auto before = laneSteps (0);
+
+    processor->recordVetaSteps (0);
+    play (note (60));
+    play (note (72));
+    processor->recordVetaSteps (2);
+    processor->timerCallback();
+    processor->parameterState.copyState();
+    const auto recorded = laneSteps (0);
+    EXPECT_NE (recorded, before);
+
+    EXPECT_EQ (historyStepLabel (processor->undoManager.getUndoDescription()), "REC  VETA 3");
+    ASSERT_TRUE (processor->undoManager.undo());
+    EXPECT_EQ (laneSteps (0), recorded);
+    EXPECT_NEAR (plain (amountParam (2)), 0.02f, 1.0e-6f);
+    EXPECT_EQ (historyStepLabel (processor->undoManager.getUndoDescription()), "REC  VETA 1");
+    ASSERT_TRUE (processor->undoManager.undo());
+    EXPECT_EQ (laneSteps (0), before);
+}
+
 //==============================================================================
 // The timer's side of captured notes.
 
