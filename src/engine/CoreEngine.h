@@ -79,8 +79,9 @@ public:
     //==============================================================================
     // Notes and voices (audio thread)
 
-    /** A note-on; a velocity of 0 or less is a note-off. Out-of-range notes and velocities are clamped. */
-    void noteOn (int note, float velocity) noexcept;
+    /** A note-on; a velocity of 0 or less is a note-off. Out-of-range notes and velocities are clamped.
+        VETA REC captures only a note the player played, not one the engine sounds of its own (HOLD's). */
+    void noteOn (int note, float velocity, bool played = true) noexcept;
     void noteOff (int note) noexcept;
     /** Starts or re-aims the first voices for MONO, LEGATO and UNISON (or before the first frame). */
     void allocateVoices (int note, float velocity, bool retrigger) noexcept;

@@ -27,7 +27,7 @@ constexpr int modeUnison = 7;
 bool isPolyMode (int mode) noexcept { return mode >= 2 && mode <= 6; }
 } // namespace
 
-void CoreEngine::noteOn (int note, float velocity) noexcept
+void CoreEngine::noteOn (int note, float velocity, bool played) noexcept
 {
     note = std::clamp (note, 0, 127);
     velocity = velocity > 1.0f ? 1.0f : velocity;
@@ -42,7 +42,7 @@ void CoreEngine::noteOn (int note, float velocity) noexcept
     keyDown[note] = true;
     keyVelocity[note] = velocity;
 
-    if (params != nullptr)
+    if (played && params != nullptr)
         captureNote (note);
 
     const bool anyHeld = std::any_of (std::begin (voices), std::end (voices),

@@ -410,7 +410,7 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
     {
         if (std::none_of (std::begin (voices), std::end (voices), [] (const CoreVoice& v) { return v.isHeld(); }))
         {
-            noteOn (36, 0.8f);
+            noteOn (36, 0.8f, false); // no note of the player's: VETA REC leaves it out
             keyDown[36] = false;
         }
     }

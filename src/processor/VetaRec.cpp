@@ -29,6 +29,13 @@ void VetaRec::say (const juce::String& text) const
 
 void VetaRec::stop()
 {
+    // Notes played before the stop still wait for the timer; they belong to this take, so they
+    // are written now, while its undo step is the open one (starting REC on another lane opens
+    // that lane's step at once). Capture is disarmed first so no later note joins them.
+    processor.engine.recordLane.store (-1);
+    for (int pass = 0; pass < 3 && processor.engine.captureFifo.getNumReady() > 0; ++pass)
+        writeCapturedSteps();
+
     if (recSource >= 0)
         setWithinGesture (*processor.parameters[(size_t) recSource], fromNormalised (recSource, recStartValue));
 

@@ -274,6 +274,59 @@ TEST_F (VetaRecTest, ALaneThatRecordsNothingIsRefused)
     }
 }
 
+TEST_F (VetaRecTest, HoldsOwnLowNoteIsNoNotePlayed)
+{
+    // HOLD switched on over silence sounds a note of its own; the notes measured are the
+    // player's, from the first one they play.
+    aim (0, "PITCH", 0.5f);
+    fillLane (0, 0.6f);
+    const auto untouched = laneSteps (0);
+    processor->recordVetaSteps (0);
+    play ({});
+    setPlain (pidx::hold, 1.0f);
+    play ({});
+    ASSERT_TRUE (processor->engine.voices[0].isHeld());
+    processor->timerCallback();
+    EXPECT_EQ (processor->engine.recordRootNote.load(), -1);
+    EXPECT_EQ (laneSteps (0), untouched);
+
+    play (note (60));
+    processor->timerCallback();
+    EXPECT_EQ (processor->engine.recordRootNote.load(), 60);
+    const int step = playHead (0);
+    ASSERT_GE (step, 0);
+    play (note (72));
+    processor->timerCallback();
+    EXPECT_FLOAT_EQ (plain (stepParam (0, step)), 1.0f); // 12 above the root over a span of 12
+}
+
+TEST_F (VetaRecTest, NotesCapturedBeforeRecStopsStayInItsUndoStep)
+{
+    // Notes wait for the timer; stopping REC (here by starting it on another lane, which opens
+    // that lane's step at once) must not hand them to the next step.
+    aim (0, "PITCH", 1.0f);
+    aim (2, "PITCH", 0.02f); // starting there sets its amount: lane 3's step is not empty
+    fillLane (0, 0.6f);
+    const auto before = laneSteps (0);
+
+    processor->recordVetaSteps (0);
+    play (note (60));
+    play (note (72));
+    processor->recordVetaSteps (2);
+    processor->timerCallback();
+    processor->parameterState.copyState();
+    const auto recorded = laneSteps (0);
+    EXPECT_NE (recorded, before);
+
+    EXPECT_EQ (historyStepLabel (processor->undoManager.getUndoDescription()), "REC  VETA 3");
+    ASSERT_TRUE (processor->undoManager.undo());
+    EXPECT_EQ (laneSteps (0), recorded);
+    EXPECT_NEAR (plain (amountParam (2)), 0.02f, 1.0e-6f);
+    EXPECT_EQ (historyStepLabel (processor->undoManager.getUndoDescription()), "REC  VETA 1");
+    ASSERT_TRUE (processor->undoManager.undo());
+    EXPECT_EQ (laneSteps (0), before);
+}
+
 //==============================================================================
 // The timer's side of captured notes.
 
