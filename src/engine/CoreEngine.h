@@ -171,6 +171,17 @@ public:
     bool lanesRunning = false;
     std::atomic<int> recordLane { -1 };
     std::atomic<int> recordRootNote { -1 };
+    /** The MIDI event being handled, so VETA REC captures a note into the step under its own
+        sample (events act from the start of their chunk, before the lanes step there). Set by
+        process for each event; no play info outside it. */
+    struct EventPlace
+    {
+        const PlayInfo* playInfo = nullptr;
+        double tempo = 120.0;
+        double barBeats = 4.0;
+        int position = 0;
+        int chunkStart = 0;
+    } eventPlace;
     juce::AbstractFifo captureFifo { captureCapacity };
     CapturedStep captureSteps[captureCapacity] = {};
     std::array<float, 2 * chunkLength> renderLeft {}, renderRight {};
@@ -217,6 +228,12 @@ private:
     void releaseKeysThatAreUp() noexcept;
     void restartGatedEnvelopes() noexcept;
     void captureNote (int note) noexcept;
+    /** The lanes' clock at `position` in the sub-block: the host's song position while it plays,
+        else the engine's own clock, whose chunk starts at `chunkStart`. */
+    double laneBeatsAt (const PlayInfo& playInfo, double tempo, int position, int chunkStart) const noexcept;
+    /** The step lane `lane` plays at the MIDI event being handled (its current step outside
+        the audio callback's events). */
+    int stepUnderEvent (int lane) const noexcept;
     void allocatePolyGroup (int note, float velocity, int voiceMode) noexcept;
     void reaimVoice (CoreVoice& voice, int note, float velocity, int unisonIndex, int unisonCount) noexcept;
     static void applyModulation (ModulationFrame& frame, int destination, float amount, float value) noexcept;

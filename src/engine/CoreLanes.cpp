@@ -31,6 +31,41 @@ void CoreEngine::restartGatedEnvelopes() noexcept
     }
 }
 
+namespace
+{
+// The song position and tempo are the host's, taken as given. A position that is not a number,
+// or lies so far out that its step count would not fit the 64-bit step counter, counts as the
+// song's start; the own clock starts over rather than keep such a value.
+constexpr double furthestBeats = 1.0e12; // centuries at any tempo, far inside the counter
+
+double withinReach (double beats) noexcept { return std::abs (beats) < furthestBeats ? beats : 0.0; }
+} // namespace
+
+double CoreEngine::laneBeatsAt (const PlayInfo& playInfo, double tempo, int position, int chunkStart) const noexcept
+{
+    const auto beatsPerSample = tempo / 60.0 / sampleRate;
+    if (playInfo.hostKnown && playInfo.playing)
+        return withinReach (playInfo.ppq + position * beatsPerSample);
+    return withinReach (freeBeats + (position - chunkStart) * beatsPerSample);
+}
+
+int CoreEngine::stepUnderEvent (int lane) const noexcept
+{
+    if (eventPlace.playInfo == nullptr)
+        return lanes[lane].stepIndex;
+
+    const auto row = [lane] (int field) { return pidx::laneRow (lane + 1, field); };
+    const auto stepBeats = noteLengthBeats (choiceIn (params[row (pidx::lane::rate)], 0, 12), eventPlace.barBeats);
+
+    // A note a host places exactly on a step's start lands in that step, whatever the rounding
+    // of its position in beats (a millionth of a beat is far under a sample at any tempo).
+    constexpr double onTheGrid = 1.0e-6;
+    const auto beats = laneBeatsAt (*eventPlace.playInfo, eventPlace.tempo, eventPlace.position, eventPlace.chunkStart);
+    const auto counter = laneCounterAt (beats + onTheGrid, stepBeats, static_cast<double> (params[pidx::swing]));
+    return laneStepIndex (truncated (params[row (pidx::lane::direction)]), counter,
+                          choiceIn (params[row (pidx::lane::length)], 1, 32), lane);
+}
+
 void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& playInfo, double tempo) noexcept
 {
     const bool followHost = playInfo.hostKnown && playInfo.playing;
@@ -42,27 +77,9 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
     if (! lanesRunning)
         return;
 
-    const auto beatsPerSample = tempo / 60.0 / sampleRate;
-    double beats = 0.0;
-
-    if (followHost)
-    {
-        beats = playInfo.ppq + chunkStart * beatsPerSample;
-    }
-    else
-    {
-        beats = freeBeats;
-        freeBeats += chunkLen * beatsPerSample;
-    }
-
-    // The song position and tempo are the host's, taken as given. A position that is not a
-    // number, or lies so far out that its step count would not fit the 64-bit step counter,
-    // counts as the song's start; the own clock starts over rather than keep such a value.
-    constexpr double furthestBeats = 1.0e12; // centuries at any tempo, far inside the counter
-    if (! (std::abs (beats) < furthestBeats))
-        beats = 0.0;
-    if (! (std::abs (freeBeats) < furthestBeats))
-        freeBeats = 0.0;
+    const auto beats = laneBeatsAt (playInfo, tempo, chunkStart, chunkStart);
+    if (! followHost)
+        freeBeats = withinReach (freeBeats + chunkLen * (tempo / 60.0 / sampleRate));
 
     if (lastBeats > beats + 0.000001) // the song jumped back
     {
@@ -91,23 +108,8 @@ void CoreEngine::advanceLanes (int chunkStart, int chunkLen, const PlayInfo& pla
 
         // Swing pairs: even steps last (1 + SWING) L, odd steps (1 - SWING) L.
         const auto stepBeats = noteLengthBeats (choiceIn (f[row (pidx::lane::rate)], 0, 12), barBeats);
-        const auto pairBeats = 2.0 * stepBeats;
-        const auto pairIndex = std::floor (beats / pairBeats);
-        const auto intoPair = beats - pairIndex * pairBeats;
-        const auto firstBeats = (1.0 + swing) * stepBeats;
-        auto counter = static_cast<std::int64_t> (pairIndex) * 2;
-        double phase;
-
-        if (intoPair < firstBeats)
-        {
-            phase = intoPair / firstBeats;
-        }
-        else
-        {
-            counter += 1;
-            phase = (intoPair - firstBeats) / std::max (pairBeats - firstBeats, 0.000000001);
-        }
-
+        double phase = 0.0;
+        const auto counter = laneCounterAt (beats, stepBeats, swing, &phase);
         phase = clampSetting (phase, 0.0, 0.9999); // a SWING that is not a number reads 0
 
         const auto length = choiceIn (f[row (pidx::lane::length)], 1, 32);

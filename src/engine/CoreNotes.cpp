@@ -42,9 +42,6 @@ void CoreEngine::noteOn (int note, float velocity, bool played) noexcept
     keyDown[note] = true;
     keyVelocity[note] = velocity;
 
-    if (played && params != nullptr)
-        captureNote (note);
-
     const bool anyHeld = std::any_of (std::begin (voices), std::end (voices),
                                       [] (const CoreVoice& v) { return v.isHeld(); });
     bool retrigger = ! anyHeld;
@@ -56,6 +53,10 @@ void CoreEngine::noteOn (int note, float velocity, bool played) noexcept
         for (auto& lane : lanes)
             lane.lastStep = laneStepNone;
     }
+
+    // After KEY RESET: a phrase's first note goes into the step the lanes start it on.
+    if (played && params != nullptr)
+        captureNote (note);
 
     if (params != nullptr)
     {
@@ -114,7 +115,7 @@ void CoreEngine::captureNote (int note) noexcept
     if (size1 + size2 < 1)
         return; // the timer has not caught up: drop this capture rather than wait
 
-    captureSteps[size1 > 0 ? start1 : start2] = { lane, lanes[lane].stepIndex, value };
+    captureSteps[size1 > 0 ? start1 : start2] = { lane, stepUnderEvent (lane), value };
     captureFifo.finishedWrite (1);
 }
 

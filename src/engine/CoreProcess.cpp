@@ -451,6 +451,10 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
     auto midiIterator = midi.cbegin();
     const auto midiEnd = midi.cend();
 
+    eventPlace.playInfo = &playInfo;
+    eventPlace.tempo = tempo;
+    eventPlace.barBeats = playInfo.beatsPerBar < 2 ? 1.0 : static_cast<double> (playInfo.beatsPerBar);
+
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += chunkLength)
     {
         const auto count = std::min (chunkLength, numSamples - chunkStart);
@@ -463,6 +467,8 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
             if (event.samplePosition >= chunkStart + count)
                 break;
 
+            eventPlace.position = std::max (event.samplePosition, chunkStart);
+            eventPlace.chunkStart = chunkStart;
             handleMidiBytes (event.data, event.numBytes);
         }
 
@@ -471,6 +477,8 @@ void CoreEngine::process (const float* frame, juce::AudioBuffer<float>& output, 
         renderChunkVoices (frame, 2 * count);
         outputChunk (left + chunkStart, right != nullptr ? right + chunkStart : nullptr, chunkStart, count, tempo);
     }
+
+    eventPlace.playInfo = nullptr;
 
     // Display values, from the unmodulated frame.
     const auto glow = (isOn (frame[pidx::heatOn]) ? 0.6f * frame[pidx::heat] : 0.0f) + 0.25f * frame[pidx::filterDrive]

@@ -64,6 +64,11 @@ inline constexpr int quantisingScaleCount = 8;
     count as barBeats. Used by the lanes (with the song's bar) and by TAPS and ECHO (4 beats). */
 double noteLengthBeats (int choice, double barBeats) noexcept;
 
+/** The global step counter of a lane at `beats`, with steps of `stepBeats` paired by SWING
+    (even steps last (1 + swing) x stepBeats, odd ones (1 - swing) x stepBeats); `phase`, when
+    given, gets how far into its step 0..1 the position lies (unclamped). */
+std::int64_t laneCounterAt (double beats, double stepBeats, double swing, double* phase = nullptr) noexcept;
+
 /** The step 0..length-1 that a lane plays at a global step counter. */
 int laneStepIndex (int direction, std::int64_t step, int length, int lane) noexcept;
 

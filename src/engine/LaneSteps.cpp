@@ -2,6 +2,7 @@
 
 #include "engine/CounterHash.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vyra
@@ -42,6 +43,26 @@ double noteLengthBeats (int choice, double barBeats) noexcept
         choice = 0;
 
     return choice < 12 ? noteLengths[choice] : barBeats;
+}
+
+std::int64_t laneCounterAt (double beats, double stepBeats, double swing, double* phase) noexcept
+{
+    const auto pairBeats = 2.0 * stepBeats;
+    const auto pairIndex = std::floor (beats / pairBeats);
+    const auto intoPair = beats - pairIndex * pairBeats;
+    const auto firstBeats = (1.0 + swing) * stepBeats;
+    auto counter = static_cast<std::int64_t> (pairIndex) * 2;
+
+    if (intoPair < firstBeats)
+    {
+        if (phase != nullptr)
+            *phase = intoPair / firstBeats;
+        return counter;
+    }
+
+    if (phase != nullptr)
+        *phase = (intoPair - firstBeats) / std::max (pairBeats - firstBeats, 0.000000001);
+    return counter + 1;
 }
 
 int laneStepIndex (int direction, std::int64_t step, int length, int lane) noexcept

@@ -3,6 +3,7 @@
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
 #include "processor/HistoryStepName.h"
+#include "TestPlayHead.h"
 
 using namespace vyra;
 
@@ -213,6 +214,76 @@ TEST_F (VetaRecTest, PlayedNotesGoIntoTheStepsTheyLandOn)
         for (const auto v : laneSteps (0))
             EXPECT_NEAR (v, 0.6f, 1.0e-6f);
     }
+}
+
+// A clip a host plays, each note on the start of its own 1/16 step: each note goes into that
+// step, also where the step's start falls inside a chunk (44.1 kHz) and where a note's position
+// in beats rounds a hair below its step's start.
+TEST_F (VetaRecTest, NotesAHostPlacesOnTheGridGoIntoTheirOwnSteps)
+{
+    for (const double rate : { 48000.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        fresh();
+        TestPlayHead head;
+        head.playing = true;
+        processor->setPlayHead (&head);
+        processor->prepareToPlay (rate, 512);
+        prepared = true;
+
+        aim (0, "PITCH", 1.0f);
+        setPlain (pidx::laneRow (1, pidx::lane::rate), 4.0f); // 1/16
+        setPlain (pidx::laneRow (1, pidx::lane::length), 16.0f);
+        fillLane (0, 0.6f);
+        processor->recordVetaSteps (0);
+
+        const double samplesPerStep = 0.25 * 60.0 / head.bpm * rate;
+        juce::MidiBuffer clip;
+        for (int k = 0; k < 16; ++k)
+        {
+            const auto at = (int) std::round (k * samplesPerStep);
+            clip.addEvent (juce::MidiMessage::noteOn (1, 60 + k, 0.8f), at);
+            clip.addEvent (juce::MidiMessage::noteOff (1, 60 + k), at + (int) (samplesPerStep / 8));
+        }
+
+        for (int start = 0; start < (int) (16 * samplesPerStep) + 512; start += 512)
+        {
+            head.ppq = start / rate * head.bpm / 60.0;
+            juce::MidiBuffer block;
+            block.addEvents (clip, start, 512, -start);
+            play (block, 512);
+            processor->timerCallback();
+        }
+        processor->setPlayHead (nullptr);
+
+        const auto steps = laneSteps (0);
+        for (int k = 0; k < 16; ++k)
+            EXPECT_NEAR (steps[(size_t) k], k / 24.0f, 1.0e-5f) << "step " << k;
+    }
+}
+
+// With KEY RESET, the first note after every key was let go restarts the lanes: it goes into
+// the step they restart on, not the one they had stopped at.
+TEST_F (VetaRecTest, WithKeyResetAPhrasesFirstNoteGoesIntoTheFirstStep)
+{
+    aim (0, "PITCH", 1.0f);
+    setPlain (pidx::keyReset, 1.0f);
+    setPlain (pidx::laneRow (1, pidx::lane::rate), 4.0f); // 1/16: 6,000 samples a step at 120 BPM
+    fillLane (0, 0.6f);
+    processor->recordVetaSteps (0);
+
+    play (note (60));
+    for (int b = 0; b < 60; ++b) // about five steps on
+        play ({}, 512);
+    ASSERT_GT (playHead (0), 0);
+    play (note (60, false));
+    play (note (64));
+    processor->timerCallback();
+
+    const auto steps = laneSteps (0);
+    EXPECT_NEAR (steps[0], 4.0f / 24.0f, 1.0e-5f);
+    for (int k = 1; k < 32; ++k)
+        EXPECT_NEAR (steps[(size_t) k], 0.6f, 1.0e-6f) << "step " << k;
 }
 
 TEST_F (VetaRecTest, StartingStoppingAndSwitchingLanes)
