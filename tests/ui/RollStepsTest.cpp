@@ -278,6 +278,34 @@ TEST_F (RollSteps, ASwapToTheSoundAlreadyShowingMakesNoStepAndKeepsRedo)
     EXPECT_EQ (steps(), 0);
 }
 
+TEST_F (RollSteps, ASwapToTheSoundUndoBroughtBackMakesNoStepThoughUndoRoundsIt)
+{
+    // Undo puts a value back through the parameter's 0..1 form, which is not exact in floats:
+    // ENV 2 RELEASE's default comes back a ten-thousandth of a millisecond off. That is still
+    // the sound showing, so the key must neither file a step nor throw REDO away.
+    struct Case
+    {
+        const char* what;
+        bool originalFirst; // roll, ORIGINAL, UNDO, then BACK TO RANDOM (else roll, UNDO, ORIGINAL)
+    };
+    for (const auto& c : { Case { "ORIGINAL after undoing the roll", false }, Case { "BACK TO RANDOM after undoing ORIGINAL", true } })
+    {
+        SetUp();
+        settle();
+        tools::rollRandom (*processor, { "ENVELOPES" }, 1.0f, -1);
+        if (c.originalFirst)
+            tools::toggleOriginal (*processor);
+        ASSERT_TRUE (processor->undoManager.undo()) << c.what;
+        const auto showing = values();
+        const int stepsBefore = steps();
+
+        tools::toggleOriginal (*processor);
+        EXPECT_EQ (steps(), stepsBefore) << c.what;
+        EXPECT_TRUE (processor->undoManager.canRedo()) << c.what;
+        EXPECT_TRUE (sameSound (values(), showing)) << c.what;
+    }
+}
+
 TEST (RollRackKnobs, EveryModuleTypeStaysInRangeAndMovesByTheAmount)
 {
     using namespace vyra::tessarin;
