@@ -145,6 +145,21 @@ bool PresetSteps::differsFromValues (const std::array<float, pidx::numParams>& v
     return false;
 }
 
+bool PresetSteps::wouldMove (int index, float value) const
+{
+    const auto* parameter = processor.parameters[(size_t) index];
+    return std::abs (parameter->convertTo0to1 (value) - parameter->getValue()) > 0.000001f;
+}
+
+bool PresetSteps::wouldMoveAny (const std::array<float, pidx::numParams>& values) const
+{
+    for (int i = 0; i < pidx::numParams; ++i)
+        if (wouldMove (i, values[(size_t) i]))
+            return true;
+
+    return false;
+}
+
 bool PresetSteps::applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& name)
 {
     if (! differsFromValues (values))

@@ -379,6 +379,12 @@ TEST_F (RollSteps, TheResetDockSaysWhatWasResetAndNothingWhenNothingWas)
         { {}, [] {}, "NOTHING TICKED", {} },
         { { "SHORES" }, [] {}, "NOTHING TO RESET", {} },
         { { "OSC" }, [] {}, "NOTHING TO RESET", {} }, // already at the start: no step, no claim
+        // Also where a default reads back a hair off through its 0..1 position (HEAT TONE,
+        // TAPS TONE, the envelope times, the winds' CUTOFF): a claim without a step would let
+        // UNDO take back an earlier edit.
+        { { "HEAT" }, [] {}, "NOTHING TO RESET", {} },
+        { { "TAPS", "ENVELOPES" }, [] {}, "NOTHING TO RESET", {} },
+        { { "LAYERS" }, [] {}, "NOTHING TO RESET", {} },
         { { "SHORES", "OSC" }, [this] { setPlain (pidx::osc1Level, 0.2f); }, "RESET  OSC  (UNDO takes it back)", "RESET  OSC" },
         { { "RACK" }, [this] { addFloorModule(); }, "RESET  RACK  (UNDO takes it back)", "RESET  RACK" }, // the rack alone
         // clang-format off

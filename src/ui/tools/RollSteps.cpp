@@ -5,29 +5,12 @@
 #include "ui/tools/RackRoll.h"
 #include "ui/tools/RandomiseTalven.h"
 
-#include <cmath>
-
 namespace vyra::corvessa::tools
 {
 
 namespace
 {
 const char* const windNames[pidx::numWinds] = { "NORTE", "SUR", "ORIENTE", "PONIENTE" };
-
-/** Whether applying `values` would move a parameter from where it stands. The plain values
-    differ by more than the parameters' own rounding: UNDO puts a value back through its 0..1
-    position, which can return a default of 250 ms as 250.0001 ms; compared by position, that
-    is the value showing. */
-bool movesAParameter (const VyraCorvessaProcessor& processor, const std::array<float, pidx::numParams>& values)
-{
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        const auto* parameter = processor.parameters[i];
-        if (std::abs (parameter->convertTo0to1 (values[i]) - parameter->getValue()) > 1.0e-6f)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 WindRowValues windRowsFromValues (const std::array<float, pidx::numParams>& values)
@@ -128,7 +111,7 @@ RollOutcome toggleOriginal (VyraCorvessaProcessor& processor)
         // The sound asked for may be the one showing already (an UNDO took the last swap back,
         // or the roll changed nothing): then no step is made, since an empty one would only
         // clear what REDO can bring back.
-        const bool changes = movesAParameter (processor, values) || rack != processor.rack
+        const bool changes = processor.presetSteps.wouldMoveAny (values) || rack != processor.rack
                              || held.name != oldHeld.name || held.program != oldHeld.program;
 
         if (changes)
