@@ -385,6 +385,8 @@ TEST_F (RollSteps, TheResetDockSaysWhatWasResetAndNothingWhenNothingWas)
         { { "HEAT" }, [] {}, "NOTHING TO RESET", {} },
         { { "TAPS", "ENVELOPES" }, [] {}, "NOTHING TO RESET", {} },
         { { "LAYERS" }, [] {}, "NOTHING TO RESET", {} },
+        // A host may leave a switch anywhere in 0..1: ECHO at 0.3 is off, its start.
+        { { "ECHO" }, [this] { param (pidx::echoOn).setValueNotifyingHost (0.3f); }, "NOTHING TO RESET", {} },
         { { "SHORES", "OSC" }, [this] { setPlain (pidx::osc1Level, 0.2f); }, "RESET  OSC  (UNDO takes it back)", "RESET  OSC" },
         { { "RACK" }, [this] { addFloorModule(); }, "RESET  RACK  (UNDO takes it back)", "RESET  RACK" }, // the rack alone
         // clang-format off
