@@ -152,6 +152,26 @@ bool PresetSteps::differsFromValues (const std::array<float, pidx::numParams>& v
     return false;
 }
 
+bool PresetSteps::wouldMove (int index, float value) const
+{
+    // Both must differ: the float round trip can put a value a hair off in one of the two
+    // (in plain units at the top of a wide range, in position at the bottom of a skewed one),
+    // and a switch may sit anywhere in 0..1 while it reads off or on.
+    const auto* parameter = processor.parameters[(size_t) index];
+    const float position = parameter->getValue();
+    return std::abs (value - parameter->convertFrom0to1 (position)) > 0.000001f
+           && std::abs (parameter->convertTo0to1 (value) - position) > 0.000001f;
+}
+
+bool PresetSteps::wouldMoveAny (const std::array<float, pidx::numParams>& values) const
+{
+    for (int i = 0; i < pidx::numParams; ++i)
+        if (wouldMove (i, values[(size_t) i]))
+            return true;
+
+    return false;
+}
+
 bool PresetSteps::applyValuesAsStep (const std::array<float, pidx::numParams>& values, const juce::String& name)
 {
     if (! differsFromValues (values))

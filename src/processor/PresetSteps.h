@@ -58,6 +58,16 @@ public:
     /** Whether any parameter's value differs from `values` by more than 0.000001. */
     bool differsFromValues (const std::array<float, pidx::numParams>& values) const;
 
+    /** Whether setting parameter `index` to the plain `value` would move it: whether the value
+        differs from the parameter's plain value, and its 0..1 position from the parameter's,
+        each by more than 0.000001. A value read back through the position counts as where the
+        parameter stands, though the float round trip may return it a hair off (a default of
+        250 ms reads 250.0001 ms). */
+    bool wouldMove (int index, float value) const;
+
+    /** Whether setting `values` would move any parameter (wouldMove). */
+    bool wouldMoveAny (const std::array<float, pidx::numParams>& values) const;
+
     /** Overwrites the entries a preset load keeps: HOLD, TEMPO and MIX LOCK; SPREAD, WIDTH and
         OUT while MIX LOCK is on; the ten VAIVÉN settings. */
     void keepGlobalsOnPresetLoad (std::array<float, pidx::numParams>& values) const;

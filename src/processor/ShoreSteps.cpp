@@ -39,13 +39,6 @@ private:
     VyraCorvessaProcessor& processor;
     const ShoreSlots oldShores, newShores;
 };
-
-constexpr float tolerance = 0.000001f;
-
-bool differs (float a, float b) noexcept
-{
-    return std::abs (a - b) > tolerance;
-}
 } // namespace
 
 void ShoreSteps::changeShores (const ShoreSlots& given, const juce::String& label)
@@ -84,7 +77,7 @@ juce::StringArray ShoreSteps::applyReset (const juce::StringArray& groups, int p
         for (int i = 0; i < pidx::numParams; ++i)
             if (i != pidx::hold && paramGroupName (i) == group)
             {
-                changes = changes || differs (current[(size_t) i], defaults[(size_t) i]);
+                changes = changes || processor.presetSteps.wouldMove (i, defaults[(size_t) i]);
                 newValues[(size_t) i] = defaults[(size_t) i];
             }
 
@@ -93,7 +86,7 @@ juce::StringArray ShoreSteps::applyReset (const juce::StringArray& groups, int p
             // Every wind whatever the page, and the whole rack.
             for (int i = pidx::talvenOn; i < pidx::numParams; ++i)
             {
-                changes = changes || differs (current[(size_t) i], defaults[(size_t) i]);
+                changes = changes || processor.presetSteps.wouldMove (i, defaults[(size_t) i]);
                 newValues[(size_t) i] = defaults[(size_t) i];
             }
             const auto starting = tessarin::resetWindPatches();

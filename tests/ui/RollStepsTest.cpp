@@ -278,6 +278,34 @@ TEST_F (RollSteps, ASwapToTheSoundAlreadyShowingMakesNoStepAndKeepsRedo)
     EXPECT_EQ (steps(), 0);
 }
 
+TEST_F (RollSteps, ASwapToTheSoundUndoBroughtBackMakesNoStepThoughUndoRoundsIt)
+{
+    // Undo puts a value back through the parameter's 0..1 form, which is not exact in floats:
+    // ENV 2 RELEASE's default comes back a ten-thousandth of a millisecond off. That is still
+    // the sound showing, so the key must neither file a step nor throw REDO away.
+    struct Case
+    {
+        const char* what;
+        bool originalFirst; // roll, ORIGINAL, UNDO, then BACK TO RANDOM (else roll, UNDO, ORIGINAL)
+    };
+    for (const auto& c : { Case { "ORIGINAL after undoing the roll", false }, Case { "BACK TO RANDOM after undoing ORIGINAL", true } })
+    {
+        SetUp();
+        settle();
+        tools::rollRandom (*processor, { "ENVELOPES" }, 1.0f, -1);
+        if (c.originalFirst)
+            tools::toggleOriginal (*processor);
+        ASSERT_TRUE (processor->undoManager.undo()) << c.what;
+        const auto showing = values();
+        const int stepsBefore = steps();
+
+        tools::toggleOriginal (*processor);
+        EXPECT_EQ (steps(), stepsBefore) << c.what;
+        EXPECT_TRUE (processor->undoManager.canRedo()) << c.what;
+        EXPECT_TRUE (sameSound (values(), showing)) << c.what;
+    }
+}
+
 TEST (RollRackKnobs, EveryModuleTypeStaysInRangeAndMovesByTheAmount)
 {
     using namespace vyra::tessarin;
@@ -351,6 +379,14 @@ TEST_F (RollSteps, TheResetDockSaysWhatWasResetAndNothingWhenNothingWas)
         { {}, [] {}, "NOTHING TICKED", {} },
         { { "SHORES" }, [] {}, "NOTHING TO RESET", {} },
         { { "OSC" }, [] {}, "NOTHING TO RESET", {} }, // already at the start: no step, no claim
+        // Also where a default reads back a hair off through its 0..1 position (HEAT TONE,
+        // TAPS TONE, the envelope times, the winds' CUTOFF): a claim without a step would let
+        // UNDO take back an earlier edit.
+        { { "HEAT" }, [] {}, "NOTHING TO RESET", {} },
+        { { "TAPS", "ENVELOPES" }, [] {}, "NOTHING TO RESET", {} },
+        { { "LAYERS" }, [] {}, "NOTHING TO RESET", {} },
+        // A host may leave a switch anywhere in 0..1: ECHO at 0.3 is off, its start.
+        { { "ECHO" }, [this] { param (pidx::echoOn).setValueNotifyingHost (0.3f); }, "NOTHING TO RESET", {} },
         { { "SHORES", "OSC" }, [this] { setPlain (pidx::osc1Level, 0.2f); }, "RESET  OSC  (UNDO takes it back)", "RESET  OSC" },
         { { "RACK" }, [this] { addFloorModule(); }, "RESET  RACK  (UNDO takes it back)", "RESET  RACK" }, // the rack alone
         // clang-format off

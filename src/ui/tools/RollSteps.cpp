@@ -111,7 +111,7 @@ RollOutcome toggleOriginal (VyraCorvessaProcessor& processor)
         // The sound asked for may be the one showing already (an UNDO took the last swap back,
         // or the roll changed nothing): then no step is made, since an empty one would only
         // clear what REDO can bring back.
-        const bool changes = processor.presetSteps.differsFromValues (values) || rack != processor.rack
+        const bool changes = processor.presetSteps.wouldMoveAny (values) || rack != processor.rack
                              || held.name != oldHeld.name || held.program != oldHeld.program;
 
         if (changes)
