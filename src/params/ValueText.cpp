@@ -116,6 +116,36 @@ std::function<juce::String (float, int)> makeValueFormatter (int index)
     };
 }
 
+float parseParameterText (const ParamInfo& row, int index, const juce::String& text)
+{
+    // The leading number, read with a point whatever the host's locale; the unit after it.
+    const auto trimmed = text.trim();
+    const auto value = trimmed.getDoubleValue();
+    const auto unit = trimmed.trimCharactersAtStart ("+-0123456789.").trim().toLowerCase();
+
+    const bool inHz = row.unit == "Hz", inMs = row.unit == "ms", inS = row.unit == "s";
+    double plain = value;
+
+    if (inHz && (unit == "khz" || unit == "k"))
+        plain = value * 1000.0;
+    else if (inMs && (unit == "s" || unit == "sec"))
+        plain = value * 1000.0;
+    else if (inS && unit == "ms")
+        plain = value / 1000.0;
+    else if (unit == "%" && formatParameterValue (row, index, row.maximum).endsWith ("%"))
+        plain = value / 100.0;
+
+    return static_cast<float> (plain);
+}
+
+std::function<float (const juce::String&)> makeValueParser (int index)
+{
+    const int i = juce::jlimit (0, numParams - 1, index);
+    const ParamInfo row = paramTable()[static_cast<size_t> (i)];
+
+    return [row, i] (const juce::String& text) { return parseParameterText (row, i, text); };
+}
+
 //==============================================================================
 namespace
 {

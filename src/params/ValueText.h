@@ -30,6 +30,15 @@ juce::String formatParameterValue (const ParamInfo& row, int index, float value)
     `index` (clamped to 0..614) and ignores the maximum length. */
 std::function<juce::String (float value, int maximumLength)> makeValueFormatter (int index);
 
+/** The plain value a text typed into a host's field for parameter `index` (whose row is
+    `row`) stands for: a number in the parameter's own unit, or with the unit its value text
+    shows ("1.40 kHz", "1.20 s", "250 ms", "50%"), so a shown text typed back gives its value
+    again. Any other text reads as its leading number (0 when it has none). */
+float parseParameterText (const ParamInfo& row, int index, const juce::String& text);
+
+/** A text-to-value function for a host float parameter, the counterpart of makeValueFormatter. */
+std::function<float (const juce::String& text)> makeValueParser (int index);
+
 /** The section a parameter is listed under ("LAS VETAS", "OSC", ... a wind's
     name, "MORPH"), or the empty text. */
 juce::String parameterSectionName (int paramIndex);

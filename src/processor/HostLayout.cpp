@@ -38,7 +38,10 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const ParamInfo& 
             // The same range the conversions use, so 0..1 means one thing everywhere.
             return std::make_unique<juce::AudioParameterFloat> (
                 hostId (row.id), row.name, makeParamRange (row), row.defaultValue,
-                juce::AudioParameterFloatAttributes().withLabel (row.unit).withStringFromValueFunction (makeValueFormatter (index)));
+                juce::AudioParameterFloatAttributes()
+                    .withLabel (row.unit)
+                    .withStringFromValueFunction (makeValueFormatter (index))
+                    .withValueFromStringFunction (makeValueParser (index)));
     }
 }
 

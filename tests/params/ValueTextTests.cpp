@@ -190,6 +190,69 @@ private:
     bool inUse = false;
 };
 
+// A host's text field shows the value text and takes what is typed into it: every text shown
+// for a float parameter, typed back, must give the value that shows that same text.
+TEST (ValueText, ShownTextsTypedBackGiveTheirValuesAgain)
+{
+    const auto& table = paramTable();
+    int checked = 0;
+    for (int i = 0; i < numParams; ++i)
+    {
+        const auto& row = table[(size_t) i];
+        if (row.kind != ParamKind::Float)
+            continue;
+        for (const float f : { 0.0f, 0.013f, 0.1f, 0.25f, 0.5f, 0.77f, 1.0f })
+        {
+            const float value = row.minimum + f * (row.maximum - row.minimum);
+            const auto shown = formatParameterValue (row, i, value);
+            EXPECT_EQ (formatParameterValue (row, i, parseParameterText (row, i, shown)), shown) << row.id << " " << value;
+            ++checked;
+        }
+    }
+    EXPECT_GT (checked, 1000);
+}
+
+TEST (ValueText, TypedTextsInTheShownUnitsOrThePlainOne)
+{
+    const auto rowWith = [] (const char* unit, bool wind) {
+        for (int i = wind ? pidx::firstWindRow : 0; i < numParams; ++i)
+            if (paramTable()[(size_t) i].kind == ParamKind::Float && paramTable()[(size_t) i].unit == unit)
+                return i;
+        return -1;
+    };
+    const int hz = pidx::cutoff, ms = rowWith ("ms", true), s = rowWith ("s", false), db = rowWith ("dB", false);
+    const int percent = pidx::resonance;
+    ASSERT_GE (ms, 0);
+    ASSERT_GE (s, 0);
+    ASSERT_GE (db, 0);
+    ASSERT_TRUE (formatParameterValue (paramTable()[(size_t) percent], percent, 0.5f).endsWith ("%"));
+
+    const struct
+    {
+        int index;
+        const char* text;
+        float value;
+    } cases[] = {
+        { hz, "1.40 kHz", 1400.0f },
+        { hz, "1.4k", 1400.0f },
+        { hz, " 880 Hz ", 880.0f },
+        { hz, "1.4", 1.4f }, // a bare number is in the parameter's own unit, as before
+        { percent, "50%", 0.5f },
+        { percent, "50 %", 0.5f },
+        { percent, "0.5", 0.5f },
+        { ms, "1.20 s", 1200.0f },
+        { ms, "250 ms", 250.0f },
+        { ms, "250", 250.0f },
+        { s, "250 ms", 0.25f },
+        { s, "4.00 s", 4.0f },
+        { db, "-6.0 dB", -6.0f },
+        { hz, "fast", 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (parseParameterText (paramTable()[(size_t) c.index], c.index, c.text), c.value, 1.0e-4f)
+            << paramTable()[(size_t) c.index].id << " \"" << c.text << "\"";
+}
+
 TEST (ValueText, ThePointStaysAPointWhateverLocaleTheHostSet)
 {
     DecimalCommaLocale locale;

@@ -256,6 +256,8 @@ TEST_F (HostLayout, ValueTexts)
     {
         auto* p = ranged (n);
         EXPECT_EQ (p->getText (p->convertTo0to1 (value), 1024), juce::String (text)) << p->paramID << " " << value;
+        // What a host shows, typed back into its field, is the same value.
+        EXPECT_NEAR (p->convertFrom0to1 (p->getValueForText (text)), value, 1.0e-3f) << p->paramID << " " << text;
     }
 
     // The pad axes have no text of their own: the framework's plain number.
