@@ -45,10 +45,11 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
     engine.prepare (sampleRate, block);
     partner.prepare (sampleRate, block);
 
-    const int partnerLength = juce::jmax (1, block);
-    if (partnerBuffer.getNumChannels() != 2 || partnerBuffer.getNumSamples() != partnerLength)
+    // The partner renders one sub-block at a time into the start of its buffer, whatever the
+    // block size a host gives or then exceeds.
+    if (partnerBuffer.getNumChannels() != 2 || partnerBuffer.getNumSamples() != vyra::subBlockSize)
     {
-        partnerBuffer.setSize (2, partnerLength);
+        partnerBuffer.setSize (2, vyra::subBlockSize);
         partnerBuffer.clear(); // new memory may still hold what an old buffer played
     }
 

@@ -8,6 +8,7 @@
 #include "rackmodel/StartingPatch.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace vyra;
 
@@ -182,12 +183,14 @@ TEST_F (ProcessorTest, PreparingSizesForRateAndBlock)
         double expectedRate;
         int partnerSamples;
     } cases[] = {
-        { 44100.0, 512, 44100.0, 512 },
-        { 0.0, 512, 48000.0, 512 },
-        { -1.0, 256, 48000.0, 256 },
-        { 4000.0, 256, 4000.0, 256 },
-        { 44100.0, 0, 44100.0, 1 },
-        { 96000.0, -5, 96000.0, 1 },
+        // The partner's buffer holds one 64-sample sub-block, whatever the block size.
+        { 44100.0, 512, 44100.0, 64 },
+        { 0.0, 512, 48000.0, 64 },
+        { -1.0, 256, 48000.0, 64 },
+        { 4000.0, 256, 4000.0, 64 },
+        { 44100.0, 0, 44100.0, 64 },
+        { 96000.0, -5, 96000.0, 64 },
+        { 48000.0, std::numeric_limits<int>::max(), 48000.0, 64 },
     };
     for (const auto& c : cases)
     {

@@ -296,19 +296,19 @@ TEST_F (VaivenTest, PartnerTakesOverKeysHeldBehindAMonoNote)
     }
 }
 
-TEST_F (VaivenTest, PartnerSitsOutABlockItsBufferCannotHold)
+TEST_F (VaivenTest, PartnerSitsOutOnlyABlockOfMoreChannelsThanItsBuffer)
 {
     setUp (false);
     fillShores ({ 1 });
     setPlain (vaivenPos, 0.75f); // route of 2: main shore 0, partner shore 1
 
-    // The partner renders one sub-block (64 samples) at a time into its buffer, sized to the
-    // block prepared for: a longer host block fits, a sub-block longer than the buffer does not.
+    // The partner renders one sub-block (64 samples) at a time into its buffer: any host block
+    // fits, whatever size it prepared for; more channels than the buffer's two do not.
     const struct
     {
         int prepared, samples, channels;
         bool partner;
-    } cases[] = { { 512, 512, 2, true }, { 512, 513, 2, true }, { 512, 4096, 2, true }, { 512, 64, 3, false }, { 512, 64, 1, true }, { 512, 0, 2, true }, { 32, 32, 2, true }, { 32, 33, 2, false } };
+    } cases[] = { { 512, 512, 2, true }, { 512, 513, 2, true }, { 512, 4096, 2, true }, { 512, 64, 3, false }, { 512, 64, 1, true }, { 512, 0, 2, true }, { 32, 32, 2, true }, { 32, 33, 2, true } };
     for (const auto& c : cases)
     {
         processor->prepareToPlay (48000.0, c.prepared);
