@@ -31,6 +31,7 @@ void CoreEngine::publishDisplay() noexcept
     for (int l = 0; l < numLanes; ++l)
     {
         d.laneStep[l].store (lanes[l].stepIndex, relaxed);
+        d.laneCounter[l].store (lanes[l].lastStep, relaxed);
         d.laneLength[l].store (laneLengthShown[l], relaxed);
         d.laneValue[l].store (lanes[l].output, relaxed);
         d.laneFlash[l].store (lanes[l].flash, relaxed);
@@ -74,6 +75,7 @@ void CoreEngine::fillSnapshot (EngineSnapshot& snapshot) const noexcept
         for (int l = 0; l < numLanes; ++l)
         {
             snapshot.laneStep[l] = d.laneStep[l].load (relaxed);
+            snapshot.laneCounter[l] = d.laneCounter[l].load (relaxed);
             snapshot.laneLength[l] = d.laneLength[l].load (relaxed);
             snapshot.laneValue[l] = d.laneValue[l].load (relaxed);
             snapshot.laneFlash[l] = d.laneFlash[l].load (relaxed);

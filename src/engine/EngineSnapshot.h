@@ -16,6 +16,7 @@ struct EngineSnapshot
 {
     float scope[1024] = {};
     int laneStep[4] = {};
+    std::int64_t laneCounter[4] = {}; // each lane's global step count (LaneState::lastStep)
     int laneLength[4] = { 16, 16, 16, 16 };
     float laneMutation[4][32] = {};
     float laneValue[4] = {};
@@ -38,6 +39,7 @@ struct EngineDisplay
 {
     SequenceCounter sequence;
     std::atomic<int> laneStep[4] {};
+    std::atomic<std::int64_t> laneCounter[4] {};
     std::atomic<int> laneLength[4] { 16, 16, 16, 16 };
     std::atomic<float> laneMutation[4][32] {};
     std::atomic<float> laneValue[4] {};

@@ -1,5 +1,6 @@
 #include "processor/VetaRec.h"
 
+#include "engine/LaneState.h"
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
 #include "processor/ParamSetting.h"
@@ -19,6 +20,12 @@ int amountOf (int lane) noexcept { return pidx::laneRow (lane + 1, pidx::lane::a
 int stepOf (int lane, int step) noexcept { return pidx::firstStepValueRow + pidx::stepsPerLane * lane + step; }
 
 juce::String veta (int lane) { return "VETA " + juce::String (lane + 1); }
+
+// A setting's whole value within lo..hi, one that is not a number reading lo.
+int wholeIn (float value, int lo, int hi) noexcept
+{
+    return std::isfinite (value) ? (int) juce::jlimit ((float) lo, (float) hi, value) : lo;
+}
 } // namespace
 
 void VetaRec::say (const juce::String& text) const
@@ -42,6 +49,7 @@ void VetaRec::stop()
     say ("REC  |  " + veta (recLane) + " WRITTEN  |  UNDO TAKES IT BACK");
 
     recLastStep = recLane = recSource = -1;
+    recLastCounter = -1;
     processor.engine.recordLane.store (-1);
     processor.engine.recordRootNote.store (-1);
 
@@ -87,6 +95,7 @@ void VetaRec::recordVetaSteps (int lane)
     openHistoryStep (processor.parameterState, processor.undoManager, "REC  " + veta (lane));
     recLane = lane;
     recLastStep = -1;
+    recLastCounter = -1;
 
     if (std::abs (processor.rawValues[(size_t) amountOf (lane)]->load()) < 0.05f)
         setWithinGesture (*processor.parameters[(size_t) amountOf (lane)], 1.0f);
@@ -154,11 +163,27 @@ void VetaRec::followSource()
     const auto divisor = std::abs (amount) > 0.05f ? amount : 1.0f;
     const auto v = juce::jlimit (0.0f, 1.0f, (now - recStartValue) / divisor);
 
-    const auto target = stepOf (lane, juce::jlimit (0, pidx::stepsPerLane - 1, step));
-    if (std::abs (processor.rawValues[(size_t) target]->load() - v) > 0.0001f && moved >= 0.002f)
-        setWithinGesture (*processor.parameters[(size_t) target], v);
+    // At fast rates the play head passes several steps between two ticks: each of them takes
+    // the value too, not only the one it is on now (at most a lane's length of them, so a song
+    // that jumped on writes no more than one pass).
+    const auto counter = snapshot.laneCounter[lane];
+    const bool onFromLast = recLastCounter >= 0 && counter > recLastCounter && counter - recLastCounter <= pidx::stepsPerLane;
+    const auto direction = wholeIn (processor.rawValues[(size_t) pidx::laneRow (lane + 1, pidx::lane::direction)]->load(), 0, 15);
+    const auto length = wholeIn (processor.rawValues[(size_t) pidx::laneRow (lane + 1, pidx::lane::length)]->load(), 1, pidx::stepsPerLane);
+
+    if (moved >= 0.002f)
+    {
+        for (auto c = onFromLast ? recLastCounter + 1 : counter; c <= counter; ++c)
+        {
+            const auto passed = c == counter ? step : laneStepIndex (direction, c, length, lane);
+            const auto target = stepOf (lane, juce::jlimit (0, pidx::stepsPerLane - 1, passed));
+            if (std::abs (processor.rawValues[(size_t) target]->load() - v) > 0.0001f)
+                setWithinGesture (*processor.parameters[(size_t) target], v);
+        }
+    }
 
     recLastStep = step;
+    recLastCounter = counter >= 0 ? counter : -1;
 }
 
 } // namespace vyra

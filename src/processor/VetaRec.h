@@ -29,15 +29,17 @@ public:
     /** Timer: writes at most 32 captured notes into their lane steps, in the order played. */
     void writeCapturedSteps();
 
-    /** Timer: while REC follows a knob and the lanes run, writes the step under the play head. */
+    /** Timer: while REC follows a knob and the lanes run, writes the step under the play head
+        and those it passed since the last tick. */
     void followSource();
 
     static constexpr int maxStepsPerTick = 32;
 
-    int recLane = -1;           // lane being recorded, -1 = REC off
-    int recSource = -1;         // parameter whose moves are recorded, -1 = none
-    int recLastStep = -1;       // the lane step seen at the last tick
-    float recStartValue = 0.0f; // the source's 0..1 value when REC began
+    int recLane = -1;                 // lane being recorded, -1 = REC off
+    int recSource = -1;               // parameter whose moves are recorded, -1 = none
+    int recLastStep = -1;             // the lane step seen at the last tick
+    std::int64_t recLastCounter = -1; // the lane's global step count then, -1 = none yet
+    float recStartValue = 0.0f;       // the source's 0..1 value when REC began
 
 private:
     void stop();

@@ -1,5 +1,6 @@
 #include "ProcessorFixture.h"
 
+#include "engine/LaneState.h"
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
 #include "processor/HistoryStepName.h"
@@ -162,6 +163,50 @@ TEST_F (VetaRecTest, FollowingAKnobScalesByTheAmountAndWaitsForAMove)
     }
     EXPECT_EQ (seen, 3);
     EXPECT_EQ (laneSteps (0), written);
+}
+
+// At a fast rate several steps pass between two of the timer's ticks: a knob held away from
+// its start writes every step the play head passes, in every direction, not only those it is
+// on at a tick.
+TEST_F (VetaRecTest, AFollowedKnobWritesEveryStepPassedBetweenTicks)
+{
+    for (const int direction : { 0, 1, 2, 3, 4 }) // forward, backward, pendulum, random, drunk
+    {
+        SCOPED_TRACE (direction);
+        fresh();
+        aim (0, "CUTOFF", 1.0f);
+        setPlain (pidx::laneRow (1, pidx::lane::rate), 0.0f); // 1/64: 21 ms a step at 174 BPM
+        setPlain (pidx::laneRow (1, pidx::lane::length), 32.0f);
+        setPlain (pidx::laneRow (1, pidx::lane::direction), (float) direction);
+        TestPlayHead head; // a host standing still at 174 BPM: the lanes run on their own clock
+        head.bpm = 174.0;
+        processor->setPlayHead (&head);
+        setPlain (pidx::cutoff, fromNormalised (pidx::cutoff, 0.5f));
+        fillLane (0, 0.0f);
+        processor->recordVetaSteps (0);
+
+        play (note (60));
+        setPlain (pidx::cutoff, fromNormalised (pidx::cutoff, 0.8f));
+        std::int64_t first = -1;
+        for (int tick = 0; tick < 12; ++tick) // 33 ms ticks
+        {
+            play ({}, 1584);
+            processor->timerCallback();
+            first = first < 0 ? processor->vetaRec.recLastCounter : first;
+        }
+        const auto last = processor->vetaRec.recLastCounter;
+        processor->setPlayHead (nullptr);
+        ASSERT_GE (first, 0);
+        ASSERT_GT (last - first, 15); // more steps than ticks
+
+        // The steps the lane played from the first tick on, and no others.
+        std::array<bool, 32> passed {};
+        for (auto c = first; c <= last; ++c)
+            passed[(size_t) laneStepIndex (direction, c, 32, 0)] = true;
+        const auto steps = laneSteps (0);
+        for (int k = 0; k < 32; ++k)
+            EXPECT_NEAR (steps[(size_t) k], passed[(size_t) k] ? 0.3f : 0.0f, 1.0e-4f) << "step " << k;
+    }
 }
 
 TEST_F (VetaRecTest, PlayedNotesGoIntoTheStepsTheyLandOn)
