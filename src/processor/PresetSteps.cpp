@@ -243,6 +243,7 @@ void PresetSteps::loadFactoryPreset (int index)
     const int oldIndex = currentVariation;
 
     beginValuesStep (values, makeHistoryStepName ("PRESET  " + preset.name));
+    processor.vetaRec.soundReplaced();
 
     processor.setRack (preset.rack);
     addRackStep (oldRack, processor.rack);
@@ -271,6 +272,7 @@ bool PresetSteps::loadPresetFile (const juce::File& file)
     const auto oldRack = processor.rack;
 
     beginValuesStep (values, makeHistoryStepName ("PRESET  " + name));
+    processor.vetaRec.soundReplaced();
 
     processor.setRack (contents->rack.isValid() ? tessarin::readRackTree (contents->rack) : tessarin::resetWindPatches());
     addRackStep (oldRack, processor.rack);
@@ -312,6 +314,7 @@ void PresetSteps::selectVariation (int index)
 
     const auto oldRack = processor.rack;
     beginValuesStep (newValues, makeHistoryStepName ("VARIATION " + juce::String (index + 1)));
+    processor.vetaRec.soundReplaced();
 
     processor.setRack (target.rack);
     addRackStep (oldRack, processor.rack);

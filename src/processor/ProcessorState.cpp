@@ -128,6 +128,7 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
 
     parameterState.replaceState (copy);
     undoManager.clearUndoHistory();
+    vetaRec.soundReplaced();
 
     setRack (storedRack.isValid() ? vyra::tessarin::readRackTree (storedRack) : vyra::tessarin::resetWindPatches());
 

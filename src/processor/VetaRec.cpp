@@ -116,6 +116,12 @@ void VetaRec::recordVetaSteps (int lane)
     processor.engine.recordRootNote.store (-1);
 }
 
+void VetaRec::soundReplaced()
+{
+    if (recLane >= 0 && recSource >= 0)
+        recStartValue = toNormalised (recSource, processor.rawValues[(size_t) recSource]->load());
+}
+
 void VetaRec::writeCapturedSteps()
 {
     auto& engine = processor.engine;

@@ -26,6 +26,11 @@ public:
         back where it was when REC began. A lane whose DEST records nothing is refused. */
     void recordVetaSteps (int lane);
 
+    /** A preset, a variation or a saved state has replaced the sound (message thread): a knob
+        REC follows takes the new sound's value as where REC began, so its jump is no move to
+        record and stopping puts the knob back to the new sound's value, not the old one's. */
+    void soundReplaced();
+
     /** Timer: writes at most 32 captured notes into their lane steps, in the order played. */
     void writeCapturedSteps();
 

@@ -209,6 +209,54 @@ TEST_F (VetaRecTest, AFollowedKnobWritesEveryStepPassedBetweenTicks)
     }
 }
 
+// A preset loaded, or a saved state restored, while REC follows a knob: the knob's jump to the
+// new sound is no move to record into the new sound's steps, and stopping REC puts the knob
+// back to the new sound's value, not to the old one's.
+TEST_F (VetaRecTest, ASoundLoadedWhileRecFollowsAKnobKeepsItsStepsAndItsKnob)
+{
+    for (const bool restore : { false, true })
+    {
+        SCOPED_TRACE (restore ? "state restored" : "preset loaded");
+        fresh();
+        TestPlayHead head; // a playing host: the lanes run throughout
+        head.playing = true;
+        processor->setPlayHead (&head);
+
+        // The sound to load: factory preset 5, or a state saved with CUTOFF elsewhere.
+        juce::MemoryBlock saved;
+        if (restore)
+        {
+            setPlain (pidx::cutoff, fromNormalised (pidx::cutoff, 0.2f));
+            processor->getStateInformation (saved);
+        }
+
+        aim (0, "CUTOFF", 1.0f);
+        setPlain (pidx::cutoff, fromNormalised (pidx::cutoff, 0.7f));
+        processor->recordVetaSteps (0);
+        play ({}, 512);
+
+        if (restore)
+            processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        else
+            processor->loadFactoryPreset (5);
+        const float loadedCutoff = plain (pidx::cutoff);
+        ASSERT_GT (std::abs (toNormalised (pidx::cutoff, loadedCutoff) - 0.7f), 0.01f);
+        const auto loadedSteps = laneSteps (0);
+
+        for (int tick = 0; tick < 20; ++tick)
+        {
+            head.ppq += 0.5;
+            play ({}, 512);
+            processor->timerCallback();
+        }
+        EXPECT_EQ (laneSteps (0), loadedSteps);
+
+        processor->recordVetaSteps (0);
+        EXPECT_NEAR (plain (pidx::cutoff), loadedCutoff, loadedCutoff * 1.0e-5f);
+        processor->setPlayHead (nullptr);
+    }
+}
+
 TEST_F (VetaRecTest, PlayedNotesGoIntoTheStepsTheyLandOn)
 {
     const struct
