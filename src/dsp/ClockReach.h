@@ -11,11 +11,11 @@ namespace vyra::dsp
 
 inline constexpr double furthestClockPosition = 1.0e15;
 
-/** `position` while a step still moves it; 0 (the clock starts over) beyond, or when it is not
-    a number. */
-inline double clockInReach (double position) noexcept
+/** `position` while a step still moves it (or while it lies within a clock's own `furthest`);
+    0 (the clock starts over) beyond, or when it is not a number. */
+inline double clockInReach (double position, double furthest = furthestClockPosition) noexcept
 {
-    return std::abs (position) < furthestClockPosition ? position : 0.0;
+    return std::abs (position) < furthest ? position : 0.0;
 }
 
 } // namespace vyra::dsp

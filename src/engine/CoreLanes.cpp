@@ -2,6 +2,7 @@
 // beat clock, with swing, directions, MUTATE, step acts, CHANCE and envelope retriggers.
 #include "engine/CoreEngine.h"
 
+#include "dsp/ClockReach.h"
 #include "dsp/SampleGuard.h"
 #include "dsp/Truncation.h"
 #include "engine/CounterHash.h"
@@ -38,7 +39,7 @@ namespace
 // song's start; the own clock starts over rather than keep such a value.
 constexpr double furthestBeats = 1.0e12; // centuries at any tempo, far inside the counter
 
-double withinReach (double beats) noexcept { return std::abs (beats) < furthestBeats ? beats : 0.0; }
+double withinReach (double beats) noexcept { return dsp::clockInReach (beats, furthestBeats); }
 } // namespace
 
 double CoreEngine::laneBeatsAt (const PlayInfo& playInfo, double tempo, int position, int chunkStart) const noexcept

@@ -1,5 +1,6 @@
 #include "processor/VetaRec.h"
 
+#include "dsp/Truncation.h"
 #include "engine/LaneState.h"
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
@@ -21,11 +22,6 @@ int stepOf (int lane, int step) noexcept { return pidx::firstStepValueRow + pidx
 
 juce::String veta (int lane) { return "VETA " + juce::String (lane + 1); }
 
-// A setting's whole value within lo..hi, one that is not a number reading lo.
-int wholeIn (float value, int lo, int hi) noexcept
-{
-    return std::isfinite (value) ? (int) juce::jlimit ((float) lo, (float) hi, value) : lo;
-}
 } // namespace
 
 void VetaRec::say (const juce::String& text) const
@@ -174,8 +170,9 @@ void VetaRec::followSource()
     // that jumped on writes no more than one pass).
     const auto counter = snapshot.laneCounter[lane];
     const bool onFromLast = recLastCounter >= 0 && counter > recLastCounter && counter - recLastCounter <= pidx::stepsPerLane;
-    const auto direction = wholeIn (processor.rawValues[(size_t) pidx::laneRow (lane + 1, pidx::lane::direction)]->load(), 0, 15);
-    const auto length = wholeIn (processor.rawValues[(size_t) pidx::laneRow (lane + 1, pidx::lane::length)]->load(), 1, pidx::stepsPerLane);
+    // Read as the lanes read them, so the steps named are the ones they played.
+    const auto direction = dsp::truncated (processor.rawValues[(size_t) pidx::laneRow (lane + 1, pidx::lane::direction)]->load());
+    const auto length = dsp::choiceIn (processor.rawValues[(size_t) pidx::laneRow (lane + 1, pidx::lane::length)]->load(), 1, 32);
 
     if (moved >= 0.002f)
     {

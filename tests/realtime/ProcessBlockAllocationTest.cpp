@@ -44,6 +44,22 @@ struct SongPlayHead final : juce::AudioPlayHead
     }
     double ppq = 0.0;
 };
+
+// Shores 1..7, each the processor's knobs as they stand with `vary` (shore, its number) applied.
+template <typename Vary>
+vyra::ShoreSlots shoresFromKnobs (const VyraCorvessaProcessor& p, Vary&& vary)
+{
+    vyra::ShoreSlots shores;
+    for (int k = 1; k < vyra::numShores; ++k)
+    {
+        vyra::Shore shore;
+        for (int i = 0; i < vyra::numParams; ++i)
+            shore.values[(size_t) i] = p.rawValues[(size_t) i]->load();
+        vary (shore, k);
+        shores[(size_t) k] = shore;
+    }
+    return shores;
+}
 } // namespace
 
 TEST (Realtime, TheCounterSeesAllocations)
@@ -94,18 +110,12 @@ TEST (Realtime, ProcessBlockNeverAllocates)
         set (index, value);
 
     // Shores to cross between, changed by the message thread as the test plays.
-    vyra::ShoreSlots shores;
-    for (int k = 1; k < vyra::numShores; ++k)
-    {
-        vyra::Shore shore;
-        for (int i = 0; i < vyra::numParams; ++i)
-            shore.values[(size_t) i] = p.rawValues[(size_t) i]->load();
+    auto shores = shoresFromKnobs (p, [] (vyra::Shore& shore, int k) {
         shore.values[cutoff] = 200.0f * (float) k;
         shore.values[poles] = (float) (k % 2);
         shore.values[echoType] = (float) (k % 4);
         shore.values[voiceMode] = (float) (2 + k % 5);
-        shores[(size_t) k] = shore;
-    }
+    });
     p.setShores (shores);
 
     // Two racks to switch between: the starting one, and one whose NORTE filter follows the
@@ -344,16 +354,10 @@ TEST (Realtime, HostsAtTheirExtremesNeverMakeTheCallbackAllocate)
         set (windRow (0, wind::arpOn), 1);
         set (windRow (1, wind::on), 1);
 
-        vyra::ShoreSlots shores;
-        for (int k = 1; k < vyra::numShores; ++k)
-        {
-            vyra::Shore shore;
-            for (int i = 0; i < vyra::numParams; ++i)
-                shore.values[(size_t) i] = p.rawValues[(size_t) i]->load();
+        const auto shores = shoresFromKnobs (p, [] (vyra::Shore& shore, int k) {
             shore.values[cutoff] = 200.0f * (float) k;
             shore.values[voiceMode] = (float) (k % 7);
-            shores[(size_t) k] = shore;
-        }
+        });
         p.setShores (shores);
 
         AnyPlayHead head;
