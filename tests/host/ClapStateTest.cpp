@@ -1,10 +1,13 @@
 // The CLAP instance's saved state: every parameter a host set comes back in a fresh instance,
 // and in the instance that saved it as the state holds it; streams that hand over a few bytes at
-// a time work, and a stream that fails, ends early or holds another product's state changes
-// nothing and says so; a state loaded while the host automates leaves the instrument's own
-// changes reported. The host here drives JUCE's message loop, so the instrument's timers (the
-// pad moving its targets after its axes moved) run only when the test lets them.
+// a time work, and a stream that fails, ends early, holds another product's state or runs past
+// the largest state there can be changes nothing and says so; a state loaded while the host
+// automates leaves the instrument's own changes reported. The host here drives JUCE's message
+// loop, so the instrument's timers (the pad moving its targets after its axes moved) run only
+// when the test lets them.
 #include "ClapTestHost.h"
+
+#include "processor/StatePacking.h"
 
 #include <juce_core/juce_core.h>
 
@@ -245,6 +248,37 @@ TEST (ClapState, AStreamThatFailsOrEndsEarlyChangesNothing)
     // The good state still loads after all that.
     ASSERT_TRUE (target.load (good));
     EXPECT_EQ (target.save(), good);
+}
+
+TEST (ClapState, AStateLargerThanAnyTheInstrumentWritesIsRefusedAtOnce)
+{
+    // Well-formed text past the bound (one long preset name, which would replace the whole
+    // sound), with more behind it: refused at once, read no further than the bound, and nothing
+    // changes.
+    TestHost host (true);
+    Instance target (host);
+    ASSERT_TRUE (target.ready);
+    const auto before = target.save();
+
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VYRA_CORVESSA presetName=\"";
+    const std::string tail = "\"/>";
+    const auto length = (std::uint32_t) vyra::maxStateTextBytes + 1;
+    std::vector<std::uint8_t> bytes { 'V', 'C', '2', '!' };
+    for (int k = 0; k < 4; ++k)
+        bytes.push_back ((std::uint8_t) (length >> (8 * k)));
+    bytes.insert (bytes.end(), head.begin(), head.end());
+    bytes.resize (bytes.size() + length - head.size() - tail.size(), 'A');
+    bytes.insert (bytes.end(), tail.begin(), tail.end());
+    bytes.push_back (0);
+    const auto stateEnd = bytes.size();
+    bytes.resize (stateEnd + (4u << 20), ' '); // what a stream that never ends would go on with
+
+    InStream in (std::move (bytes));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE (target.state->load (target.plugin, in.stream()));
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (500));
+    EXPECT_LT (in.position, stateEnd + 65536u);
+    EXPECT_EQ (target.save(), before);
 }
 
 TEST (ClapState, LoadingWhileTheHostAutomatesStillReportsTheInstrumentsOwnChanges)
