@@ -127,6 +127,7 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
     vyra::tidyStoredParameters (copy, parameterState);
 
     parameterState.replaceState (copy);
+    vyra::settleHostPositions (parameterState, getParameters());
     undoManager.clearUndoHistory();
     vetaRec.soundReplaced();
 

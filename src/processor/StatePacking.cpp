@@ -36,6 +36,8 @@ std::unique_ptr<juce::XmlElement> unpackStateXml (const void* data, int sizeInBy
 
     const auto* text = static_cast<const char*> (data) + 8;
     const auto textBytes = juce::jmin (length, sizeInBytes - 8);
+    if (textBytes > maxStateTextBytes)
+        return {};
     return parseXmlSafely (juce::String::fromUTF8 (text, (int) ::strnlen (text, (size_t) textBytes)));
 }
 

@@ -49,6 +49,21 @@ void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTre
             stored.appendChild (juce::ValueTree (paramType, { { idName, row.id }, { valueName, row.defaultValue } }), nullptr);
 }
 
+void settleHostPositions (juce::AudioProcessorValueTreeState& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto* value = ranged != nullptr ? state.getRawParameterValue (ranged->paramID) : nullptr;
+        if (value == nullptr)
+            continue;
+
+        const auto position = ranged->convertTo0to1 (value->load());
+        if (std::isfinite (position) && ranged->getValue() != position)
+            ranged->setValueNotifyingHost (position);
+    }
+}
+
 void settleStoredValues (juce::ValueTree& saved, juce::AudioProcessorValueTreeState& state,
                          const std::function<float (const juce::String& id)>& usableValueOf)
 {

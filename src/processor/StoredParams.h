@@ -1,7 +1,8 @@
 #pragma once
 // Making the "PARAM" children of a stored state safe to hand to the parameter state: a state
 // comes from files and hosts that may hold anything, and the framework would take a stored
-// "nan" or "inf" as the parameter's value (and convert a huge number to float unchecked).
+// "nan" or "inf" as the parameter's value (and convert a huge number to float unchecked); and
+// leaving every parameter where a host reads the restored value.
 // Message thread (a restore).
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,6 +19,13 @@ namespace vyra
     (index below 615) without a child gets one holding its default; a pad axis without one
     keeps its value. Children naming no parameter are left alone. */
 void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTreeState& state);
+
+/** Called once `state` has taken a restored tree: moves every parameter whose 0..1 position is
+    not the one of the value `state` now holds for it to that position. The state leaves alone a
+    parameter that already holds the stored value, and a switch keeps the 0..1 a host last sent
+    (0.4 means off), so without this a host would read 0.4 back after restoring an "off". Only
+    the positions move: the values, the sound and the undo history stay as they are. */
+void settleHostPositions (juce::AudioProcessorValueTreeState& state, const juce::Array<juce::AudioProcessorParameter*>& parameters);
 
 /** Writes each "PARAM" child's value of a state about to be saved as the value the parameter
     will hold once that state is restored. A float parameter keeps its plain value and is set

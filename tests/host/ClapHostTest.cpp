@@ -433,6 +433,40 @@ TEST (ClapHost, ABurstOfNoteOffsAtOneSampleReleasesEveryNote)
     }
 }
 
+TEST (ClapHost, ANoteOffInACallOfNoSamplesEndsItsNote)
+{
+    // Hosts call process with no samples to hand over events. A note-off there ends its note
+    // with the next block that has samples, in each form a host may send it.
+    const struct
+    {
+        const char* name;
+        std::function<void (EventList&)> addOff;
+    } cases[] {
+        { "note-off", [] (EventList& e) { e.add (note (clapEventNoteOff, 0, 60, 0.5)); } },
+        { "note-off stamped past the call", [] (EventList& e) { e.add (note (clapEventNoteOff, 300, 60, 0.5)); } },
+        { "note-off by id", [] (EventList& e) { e.add (note (clapEventNoteOff, 0, -1, 0.5, -1)).note_id = 7; } },
+        { "MIDI note-off", [] (EventList& e) { e.add (midiEvent (0, 0x80, 60, 64)); } },
+        { "choke", [] (EventList& e) { e.add (note (clapEventNoteChoke, 0, 60, 0.0)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestHost host;
+        Instance instance (host);
+        ASSERT_TRUE (instance.activate());
+
+        EventList on, off;
+        on.add (note (clapEventNoteOn, 0, 60, 0.8)).note_id = 7;
+        c.addOff (off);
+        EXPECT_GT (instance.play (20, 512, &on).rms (512 * 10), 1.0e-3) << "the note did not sound";
+
+        instance.process (0, &off);
+        EXPECT_EQ (instance.status, clapProcessContinue);
+        EXPECT_LT (instance.play (400, 512).rms (512 * 300), 1.0e-6) << "the note hangs after its note-off";
+    }
+}
+
 TEST (ClapHost, ANoteAtTheSampleOfAParameterOrTransportChangeIsNeverLost)
 {
     // A host may list a note before or after a parameter or transport event of the same sample.
@@ -706,7 +740,7 @@ TEST (ClapHost, ProcessNeverAllocates)
 
     // Every kind of event in every block, in blocks of many sizes. The lists are built before
     // counting starts.
-    const std::uint32_t sizes[] { 512, 1, 17, 64, 100, 333, 512, 7 };
+    const std::uint32_t sizes[] { 512, 1, 17, 64, 0, 100, 333, 512, 7 };
     std::vector<EventList> lists (64);
     for (size_t b = 0; b < lists.size(); ++b)
     {

@@ -1,13 +1,18 @@
 // The CLAP instance's saved state: every parameter a host set comes back in a fresh instance,
-// streams that hand over a few bytes at a time work, and a stream that fails, ends early or holds
-// another product's state changes nothing and says so; a state loaded while the host automates leaves the instrument's own changes
-// reported. The host here drives JUCE's message loop, so the instrument's timers (the
-// pad moving its targets after its axes moved) run only when the test lets them.
+// and in the instance that saved it as the state holds it; streams that hand over a few bytes at
+// a time work, and a stream that fails, ends early, holds another product's state or runs past
+// the largest state there can be changes nothing and says so; a state loaded while the host
+// automates leaves the instrument's own changes reported. The host here drives JUCE's message
+// loop, so the instrument's timers (the pad moving its targets after its axes moved) run only
+// when the test lets them.
 #include "ClapTestHost.h"
+
+#include "processor/StatePacking.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -27,9 +32,10 @@ std::vector<clap_param_info> infosOf (const Instance& p)
     return infos;
 }
 
-/** A random value inside every parameter's range (whole numbers for stepped ones), set
-    through the host as one flush. Returns what was set. */
-std::vector<double> setRandomValues (Instance& p, unsigned seed)
+/** A random value inside every parameter's range (whole numbers for stepped ones unless
+    `roundStepped` is false: a host may send a switch 0.4), set through the host as one flush.
+    Returns what was set. */
+std::vector<double> setRandomValues (Instance& p, unsigned seed, bool roundStepped = true)
 {
     std::mt19937 random (seed);
     std::uniform_real_distribution<double> unit (0.0, 1.0);
@@ -38,7 +44,7 @@ std::vector<double> setRandomValues (Instance& p, unsigned seed)
     for (const auto& info : infosOf (p))
     {
         double v = info.min_value + unit (random) * (info.max_value - info.min_value);
-        if ((info.flags & clapParamIsStepped) != 0)
+        if (roundStepped && (info.flags & clapParamIsStepped) != 0)
             v = std::round (v);
         values.push_back (v);
         events.add (paramEvent (info.id, v));
@@ -118,6 +124,45 @@ TEST (ClapState, EveryParameterSetThroughTheHostComesBackInAFreshInstance)
 
     // And the restored instance saves the same sound again.
     EXPECT_EQ (restored.save(), bytes);
+}
+
+TEST (ClapState, AStateLoadedIntoTheInstanceThatSavedItShowsTheStatesValues)
+{
+    // As a host checks a restore: random values, save, other random values, load into the same
+    // instance, read every parameter back. What the state holds is read from a second instance
+    // that only ever loads states.
+    TestHost host (true);
+    Instance p (host), reference (host);
+    ASSERT_TRUE (p.ready && reference.ready);
+    const auto infos = infosOf (p);
+
+    for (const unsigned seed : { 5u, 23u, 619u })
+    {
+        SCOPED_TRACE ("seed " + std::to_string (seed));
+        setRandomValues (p, seed, false);
+        settle (host, p);
+        const auto bytes = p.save();
+        setRandomValues (p, seed + 1000, false);
+        settle (host, p);
+
+        ASSERT_TRUE (p.load (bytes));
+        ASSERT_TRUE (reference.load (bytes));
+        settle (host, p);
+
+        int wrong = 0;
+        for (int i = 0; i < numParams; ++i)
+        {
+            const auto value = p.value ((clap_id) i);
+            const auto wanted = reference.value ((clap_id) i);
+            const bool stepped = (infos[(size_t) i].flags & clapParamIsStepped) != 0;
+            if (value == wanted && (! stepped || value == std::round (value)))
+                continue;
+            if (++wrong <= 10) // the first few tell the story
+                ADD_FAILURE() << "parameter " << i << " " << infos[(size_t) i].name << " reads " << value
+                              << ", the state holds " << wanted;
+        }
+        EXPECT_EQ (wrong, 0) << "parameters that do not read the loaded state's value";
+    }
 }
 
 TEST (ClapState, StreamsThatMoveAFewBytesAtATimeWork)
@@ -203,6 +248,37 @@ TEST (ClapState, AStreamThatFailsOrEndsEarlyChangesNothing)
     // The good state still loads after all that.
     ASSERT_TRUE (target.load (good));
     EXPECT_EQ (target.save(), good);
+}
+
+TEST (ClapState, AStateLargerThanAnyTheInstrumentWritesIsRefusedAtOnce)
+{
+    // Well-formed text past the bound (one long preset name, which would replace the whole
+    // sound), with more behind it: refused at once, read no further than the bound, and nothing
+    // changes.
+    TestHost host (true);
+    Instance target (host);
+    ASSERT_TRUE (target.ready);
+    const auto before = target.save();
+
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VYRA_CORVESSA presetName=\"";
+    const std::string tail = "\"/>";
+    const auto length = (std::uint32_t) vyra::maxStateTextBytes + 1;
+    std::vector<std::uint8_t> bytes { 'V', 'C', '2', '!' };
+    for (int k = 0; k < 4; ++k)
+        bytes.push_back ((std::uint8_t) (length >> (8 * k)));
+    bytes.insert (bytes.end(), head.begin(), head.end());
+    bytes.resize (bytes.size() + length - head.size() - tail.size(), 'A');
+    bytes.insert (bytes.end(), tail.begin(), tail.end());
+    bytes.push_back (0);
+    const auto stateEnd = bytes.size();
+    bytes.resize (stateEnd + (4u << 20), ' '); // what a stream that never ends would go on with
+
+    InStream in (std::move (bytes));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE (target.state->load (target.plugin, in.stream()));
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (500));
+    EXPECT_LT (in.position, stateEnd + 65536u);
+    EXPECT_EQ (target.save(), before);
 }
 
 TEST (ClapState, LoadingWhileTheHostAutomatesStillReportsTheInstrumentsOwnChanges)

@@ -346,6 +346,59 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresEveryParameterInAnother)
         EXPECT_NEAR (restored[(size_t) n], saved[(size_t) n], 1.0e-6f) << "parameter " << n;
 }
 
+TEST (Vst3Host, AStateRestoredIntoTheInstanceThatSavedItShowsTheStatesValues)
+{
+    // As a host checks a restore: every parameter to a random value, save, every parameter to
+    // another, restore into the same instance and read all back. A switch the host last set to
+    // 0.4 holds "off", yet must read 0 when the state restores an "off", not the 0.4 it was sent.
+    // What the state holds is read from a second instance that only ever restores states.
+    LoadedPlugin first, second;
+    ASSERT_TRUE (first.instance != nullptr && second.instance != nullptr) << first.error << second.error;
+    auto& a = *first.instance;
+    auto& reference = *second.instance;
+    a.prepareToPlay (48000.0, 512);
+    reference.prepareToPlay (48000.0, 512);
+
+    const auto setRandomValues = [&a] (juce::Random& random) {
+        for (int n = 0; n < 619; ++n)
+            a.getParameters()[n]->setValueNotifyingHost (random.nextFloat());
+        playBlocks (a, 1);
+        settledValues (a);
+    };
+
+    const auto defaultSteps = juce::AudioProcessor::getDefaultNumParameterSteps();
+    for (const int seed : { 3, 44, 619, 2026 })
+    {
+        SCOPED_TRACE ("seed " + juce::String (seed));
+        juce::Random random (seed);
+        setRandomValues (random);
+        juce::MemoryBlock state;
+        a.getStateInformation (state);
+        setRandomValues (random);
+
+        a.setStateInformation (state.getData(), (int) state.getSize());
+        const auto restored = settledValues (a);
+        reference.setStateInformation (state.getData(), (int) state.getSize());
+        const auto wanted = settledValues (reference);
+
+        int wrong = 0;
+        for (int n = 0; n < 619; ++n)
+        {
+            auto* parameter = a.getParameters()[n];
+            const int steps = parameter->getNumSteps();
+            const float value = restored[(size_t) n];
+            const float step = value * (float) (steps - 1);
+            const bool onAStep = steps <= 1 || steps >= defaultSteps || std::abs (step - std::round (step)) < 1.0e-4f;
+            if (value == wanted[(size_t) n] && onAStep)
+                continue;
+            if (++wrong <= 10) // the first few tell the story
+                ADD_FAILURE() << "parameter " << n << " " << parameter->getName (64) << " reads " << value
+                              << ", the state holds " << wanted[(size_t) n];
+        }
+        EXPECT_EQ (wrong, 0) << "parameters that do not read the restored state's value";
+    }
+}
+
 TEST (Vst3Host, AChordSoundsAndCutoffChangesIt)
 {
     LoadedPlugin plugin;

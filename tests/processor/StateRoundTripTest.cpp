@@ -196,6 +196,34 @@ TEST_F (ProcessorTest, RandomHostValuesComeBackInAFreshInstance)
     }
 }
 
+TEST_F (ProcessorTest, AStateRestoredIntoTheInstanceThatSavedItPutsEveryParameterAtTheStatesValue)
+{
+    // A switch holds any 0..1 a host sends (0.4 is off). Restoring an "off" over such a 0.4 must
+    // leave it at 0, as every parameter at the 0..1 of the state's value: that is what a host reads.
+    auto& p = *processor;
+    for (const int seed : { 7, 8, 9, 10 })
+    {
+        SCOPED_TRACE (seed);
+        setHostValues (p, seed);
+        const auto block = stateOf (p);
+        setHostValues (p, seed + 100);
+        restore (p, block);
+
+        const auto xml = unpackStateXml (block.getData(), (int) block.getSize());
+        ASSERT_NE (xml, nullptr);
+        int checked = 0;
+        for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            auto* parameter = p.parameterState.getParameter (child->getStringAttribute ("id"));
+            ASSERT_NE (parameter, nullptr) << child->getStringAttribute ("id");
+            EXPECT_EQ (parameter->getValue(), parameter->convertTo0to1 ((float) child->getDoubleAttribute ("value")))
+                << child->getStringAttribute ("id");
+            ++checked;
+        }
+        EXPECT_EQ (checked, numHostParams);
+    }
+}
+
 TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
 {
     auto rack = tessarin::resetWindPatches();

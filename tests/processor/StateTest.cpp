@@ -2,6 +2,7 @@
 
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
+#include "rackmodel/ModuleCatalogue.h"
 #include "rackmodel/RackTree.h"
 #include "rackmodel/StartingPatch.h"
 
@@ -171,6 +172,114 @@ TEST_F (ProcessorTest, UnreadableBlocksChangeNothing)
         EXPECT_EQ (allValues (*processor), before) << c.what;
         EXPECT_EQ (processor->channel.load(), 7) << c.what;
     }
+}
+
+namespace
+{
+/** A rack with everything at its maximum and more than any player patches: 32 modules a wind
+    of the type with the most ports, every knob set, every input fed by four cables and every
+    module by six dashed ones, every MORPH group on every knob of every module, and each wind's
+    sound file at the longest path the system allows, written in characters the XML escapes. */
+tessarin::Rack fullestRack()
+{
+    using namespace tessarin;
+    const auto& table = moduleCatalogueTable();
+    const auto most = std::max_element (table.begin(), table.end(), [] (const auto& a, const auto& b) {
+        return std::tie (a.inputCount, a.paramCount) < std::tie (b.inputCount, b.paramCount);
+    });
+    const auto type = (int32_t) std::distance (table.begin(), most);
+
+    Rack rack;
+    for (int wind = 0; wind < numWinds; ++wind)
+    {
+        auto& patch = rack.patches[(size_t) wind];
+        patch.sample = juce::String::repeatedString ("&", 4096);
+        for (int m = 0; m < maxModulesPerPatch; ++m)
+        {
+            RackModule module;
+            module.id = maxModuleId - m;
+            module.type = type;
+            module.x = module.y = 39.1f - 0.3f * (float) m;
+            for (int knob = 0; knob < most->paramCount; ++knob)
+                module.values[(size_t) knob] = most->params[(size_t) knob].maximum;
+            patch.modules.push_back (module);
+        }
+        patch.nextId = maxModuleId + 1;
+
+        for (int m = 0; m < maxModulesPerPatch; ++m)
+        {
+            const auto to = patch.modules[(size_t) m].id;
+            for (int input = 0; input < most->inputCount; ++input)
+                for (int k = 1; k <= 4; ++k)
+                    patch.cables.push_back ({ patch.modules[(size_t) ((m + k) % maxModulesPerPatch)].id, 0, to, input, -3.1415927f });
+            for (int front = 0; front <= maxFrontIndex; ++front)
+                patch.cables.push_back ({ patch.modules[(size_t) ((m + front + 1) % maxModulesPerPatch)].id, 0, to, 0, 1.0f, true, front });
+        }
+
+        for (const auto& module : patch.modules)
+            for (int knob = 0; knob < numModuleParams; ++knob)
+                for (int group = 0; group < numMorphGroups; ++group)
+                    rack.morphLinks.push_back ({ wind, module.id, knob, group, -0.987654321f });
+    }
+    return rack;
+}
+
+/** Everything a state can hold, at its maximum: the fullest rack, eight variations of it,
+    seven shores, a link on every controller of every channel and a long preset name. */
+void fillToTheBrim (VyraCorvessaProcessor& p)
+{
+    const auto rack = fullestRack();
+    p.setRack (rack);
+    for (auto& slot : p.presetSteps.variations)
+        slot = Variation { p.presetSteps.currentValues(), rack };
+
+    ShoreSlots shores;
+    for (int k = 1; k < numShores; ++k)
+    {
+        Shore shore { juce::String::repeatedString ("<&>", 64), {} };
+        for (int i = 0; i < numParams; ++i)
+            shore.values[(size_t) i] = fromNormalised (i, 0.123456789f);
+        shores[(size_t) k] = shore;
+    }
+    p.setShores (shores);
+
+    for (int slot = 0; slot < midiMapSlots; ++slot)
+        p.midiMap->links[(size_t) slot].store (slot % numHostParams + 1);
+    p.held = { juce::String::repeatedString ("<&>", 256), 0 };
+}
+} // namespace
+
+TEST_F (ProcessorTest, TheFullestStateRestoresAndALargerOneIsRefusedAtOnce)
+{
+    // The largest state the instrument can write is read whole, and stays under the bound.
+    fillToTheBrim (*processor);
+    const auto fullest = stateOf (*processor);
+    EXPECT_LT (fullest.getSize(), (size_t) maxStateTextBytes);
+    VyraCorvessaProcessor other;
+    restore (other, fullest);
+    EXPECT_EQ (other.rack, processor->rack);
+    EXPECT_EQ (stateOf (other), fullest);
+
+    // A state of well-formed text past the bound (one long preset name: read, it would replace
+    // the whole sound) is refused unread: at once, and nothing changes.
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VYRA_CORVESSA presetName=\"";
+    const juce::String tail = "\"/>";
+    const auto length = maxStateTextBytes + 1;
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt (length);
+    out << head;
+    out.writeRepeatedByte ('A', (size_t) (length - (int) head.getNumBytesAsUTF8() - (int) tail.getNumBytesAsUTF8()));
+    out << tail;
+    out.writeByte (0);
+    ASSERT_EQ (out.getDataSize(), (size_t) length + 9);
+
+    const auto oversized = out.getMemoryBlock();
+    const auto before = stateOf (other);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    restore (other, oversized);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 100.0);
+    EXPECT_EQ (stateOf (other), before);
 }
 
 TEST_F (ProcessorTest, RestoreClampsAndFillsWhatIsMissing)

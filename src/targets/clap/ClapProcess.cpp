@@ -185,10 +185,25 @@ clap_process_status Plugin::process (const clap_process* data)
         position = end;
     }
 
-    // A block of no samples still moves the parameters.
+    // A call of no samples (hosts make them to hand over events) still moves the parameters,
+    // and its notes go to the processor as a block of no samples, which holds them for the next
+    // block that has samples: dropped, a note-off among them would leave its note hanging.
     for (; next < eventCount; ++next)
-        if (const auto* header = in->get (in, next); header != nullptr && header->space_id == clapCoreEventSpaceId)
+    {
+        const auto* header = in->get (in, next);
+        if (header == nullptr || header->space_id != clapCoreEventSpaceId)
+            continue;
+        if (! isNoteOrMidi (header->type))
+        {
             applyParamEvent (*header);
+            continue;
+        }
+        // A full buffer goes on ahead, and what is left of the event follows it.
+        while (! addNoteEvent (*header, 0, true) && ! midi.isEmpty())
+            render (*data, 0, 0);
+    }
+    if (! midi.isEmpty())
+        render (*data, 0, 0);
 
     if (data->audio_outputs != nullptr && data->audio_outputs_count >= 1)
         data->audio_outputs[0].constant_mask = 0;

@@ -13,8 +13,9 @@ namespace vyra::clap
 
 namespace
 {
-// No state of ours comes near this; a stream that goes on past it is not one.
-constexpr std::uint64_t largestState = std::uint64_t (256) << 20;
+// The largest block the processor reads: the magic and the length, the text, its closing zero.
+// A stream that goes on past it is refused before more of it is read.
+constexpr std::uint64_t largestState = 8 + (std::uint64_t) vyra::maxStateTextBytes + 1;
 constexpr std::uint64_t readChunk = 64 * 1024;
 } // namespace
 
@@ -51,9 +52,6 @@ bool Plugin::loadState (const clap_istream* stream)
     for (;;)
     {
         const auto size = block.getSize();
-        if (size >= largestState)
-            return false;
-
         block.setSize (size + readChunk);
         const auto n = stream->read (stream, static_cast<char*> (block.getData()) + size, readChunk);
         if (n < 0 || (std::uint64_t) n > readChunk)
@@ -61,6 +59,8 @@ bool Plugin::loadState (const clap_istream* stream)
         block.setSize (size + (std::uint64_t) n);
         if (n == 0)
             break;
+        if (block.getSize() > largestState)
+            return false;
     }
 
     // Only a whole, readable state of ours reaches the processor. The processor leaves a tree of
