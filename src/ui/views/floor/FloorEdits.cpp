@@ -80,18 +80,17 @@ bool FloorEdits::setParameterAsStep (int p, float value, const juce::String& lab
 
 void FloorEdits::beginGesture (int p)
 {
-    processor.parameters[(size_t) p]->beginChangeGesture();
+    knobGesture.begin (processor.parameters[(size_t) p]);
 }
 
-void FloorEdits::endGesture (int p)
+void FloorEdits::endGesture()
 {
-    processor.parameters[(size_t) p]->endChangeGesture();
+    knobGesture.endAll();
 }
 
 void FloorEdits::moveParameter (int p, float value)
 {
-    auto* parameter = processor.parameters[(size_t) p];
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    knobGesture.set (processor.parameters[(size_t) p], value);
 }
 
 void FloorEdits::nameCurrentStep (const juce::String& label)

@@ -364,7 +364,7 @@ void RackView::releaseMove()
 void RackView::releaseKnob (int param)
 {
     if (param >= 0)
-        edits.endGesture (param);
+        edits.endGesture();
 
     const auto* found = rackfloor::findModule (patch(), dragModule);
     if (found == nullptr)
