@@ -90,6 +90,11 @@ void FloorEdits::endGesture()
 
 void FloorEdits::moveParameter (int p, float value)
 {
+    // A named step something else began during the drag (a preset loaded from MIDI, say) is
+    // not the drag's: the moves after it go into a step of their own, named at the release.
+    const auto& history = processor.undoManager;
+    if (history.getNumActionsInCurrentTransaction() > 0 && history.getCurrentTransactionName().isNotEmpty())
+        beginUnnamedStep();
     knobGesture.set (processor.parameters[(size_t) p], value);
 }
 
