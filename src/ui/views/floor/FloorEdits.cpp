@@ -53,6 +53,11 @@ float FloorEdits::rawValue (int index) const
     return processor.rawValues[(size_t) juce::jlimit (0, pidx::numParams - 1, index)]->load();
 }
 
+bool FloorEdits::wouldMove (int p, float value) const
+{
+    return processor.presetSteps.wouldMove (juce::jlimit (0, pidx::numParams - 1, p), value);
+}
+
 //==============================================================================
 void FloorEdits::flushParameters()
 {
@@ -69,7 +74,7 @@ bool FloorEdits::setParameterAsStep (int p, float value, const juce::String& lab
 {
     // A value the parameter holds already makes no step, and leaves no named transaction
     // pending for whatever changes next.
-    if (std::abs (rawValue (p) - value) <= 1.0e-6f)
+    if (! wouldMove (p, value))
         return false;
 
     openHistoryStep (processor.parameterState, processor.undoManager, label);

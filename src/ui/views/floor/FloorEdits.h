@@ -46,6 +46,9 @@ public:
     float knobValue (int wind, int moduleId, int knob) const;
     /** A parameter's raw (plain) value. */
     float rawValue (int index) const;
+    /** Whether setting parameter p to `value` (plain) would move it: not when it stands there
+        already, also read back a hair off through its 0..1 position (an undo leaves values so). */
+    bool wouldMove (int p, float value) const;
 
     //==============================================================================
     // Parameters and the undo history.
