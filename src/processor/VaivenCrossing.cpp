@@ -148,12 +148,22 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
     }
 }
 
+bool VaivenCrossing::arrives (bool knobAtA) noexcept
+{
+    // Only a block that already reads the knob at A: one whose values were read before the
+    // message thread moved the ferry leaves the request for the next.
+    if (! knobAtA || ! arrivingAtA.load (std::memory_order_acquire))
+        return false;
+    arrivingAtA.store (false, std::memory_order_relaxed);
+    return true;
+}
+
 void VaivenCrossing::crossRoute (const float* const* shores, int count, bool tide, vaiven::TideShape shape, double f,
                                  float positionKnob, double glide, double beats) noexcept
 {
     if (tide)
         vaivenPosition = vaiven::tideRoutePosition (shape, f, count);
-    else if (glide <= 0.0)
+    else if (glide <= 0.0 || arrives (clamp01 (positionKnob) <= 0.0f))
         vaivenPosition = clamp01 (positionKnob);
     else
         vaivenPosition = vaiven::glideTowards (vaivenPosition, clamp01 (positionKnob),
@@ -193,7 +203,7 @@ void VaivenCrossing::crossPad (const float* const* shores, bool tide, vaiven::Ti
 
     if (tide)
         padPoint = vaiven::tidePadPoint (shape, f, knob);
-    else if (glide <= 0.0)
+    else if (glide <= 0.0 || arrives (target.x <= 0.0f && target.y <= 0.0f))
         padPoint = target;
     else
         padPoint = vaiven::glidePointTowards (padPoint, target, (float) (beats / glide));

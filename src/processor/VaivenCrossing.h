@@ -77,6 +77,11 @@ public:
         the next ones do. The block gets exactly what it would have converted itself. */
     void primeConversions (const float* knobValues) noexcept;
 
+    /** Message thread, after setting the ferry (and the puck) to A: the next crossing that finds
+        its knob at A is there at once instead of gliding over CROSSING's time, so what was
+        heard when the knobs took the blend (KEEP) is what goes on being heard. */
+    void arriveAtA() noexcept { arrivingAtA.store (true, std::memory_order_release); }
+
     /** Forgets the partner: the next block that crosses starts it anew (prepareToPlay). */
     void stopPartner() noexcept;
 
@@ -102,10 +107,15 @@ public:
     std::array<float, pidx::numParams> mainNormalised {};
     std::array<float, pidx::numParams> partnerNormalised {};
 
+    // Raised by arriveAtA on the message thread, lowered by the crossing that arrives.
+    std::atomic<bool> arrivingAtA { false };
+
     // Published for the editor.
     std::atomic<float> heardPosition { 0.0f }, heardTidePhase { 0.0f }, heardPadX { 0.0f }, heardPadY { 0.0f };
 
 private:
+    /** Whether this crossing jumps to its knob: arriveAtA was asked and the knob is at A. */
+    bool arrives (bool knobAtA) noexcept;
     void crossRoute (const float* const* shores, int count, bool tide, vaiven::TideShape shape, double f,
                      float positionKnob, double glide, double beats) noexcept;
     void crossPad (const float* const* shores, bool tide, vaiven::TideShape shape, double f, vaiven::PadPoint knob,

@@ -187,7 +187,7 @@ TEST_F (CorvessaViewTest, DrawingValuesFillsTheStrokeAndSaysTheValue)
         EXPECT_EQ (gestures.begins[index], 1) << index;
         EXPECT_EQ (gestures.ends[index], 1) << index;
     }
-    EXPECT_TRUE (view.touchedIndices.empty());
+    EXPECT_TRUE (view.laneGestures.empty());
     EXPECT_FALSE (view.laneDrag);
 
     // Moving on by one step fills nothing between.

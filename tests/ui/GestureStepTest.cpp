@@ -328,6 +328,49 @@ TEST_F (Gestures, MorphEditDragsSetHowFarTheGroupReachesAKnob)
     EXPECT_EQ (e.reachDrag.knob, nullptr);
 }
 
+TEST_F (Gestures, AReachDragAfterAnUndoMidDragUndoesOnlyItsOwnReach)
+{
+    // A MORPH reach drawn on a layer front, an UNDO (of an earlier rack step) pressed while the
+    // button is down, the drag carried on: the drag's step holds only the reach drawn after the
+    // UNDO, so undoing it keeps the earlier step undone and leaves the redo alone.
+    const int cutoff = pidx::windRow (0, 23);
+    auto& knob = make<juce::Slider>();
+    auto& e = open();
+    e.attachSlider (knob, cutoff, "CUTOFF", "", "text");
+    knob.setBounds (548, 382, 56, 56);
+    e.morphKnobs = { { &knob, cutoff } };
+    e.morphGroup = 2;
+    e.selectPage (0);
+    e.morphEditOn = true;
+    processor.undoManager.clearUndoHistory();
+
+    auto moved = processor.rack;
+    moved.patches[0].modules[0].x += 1.0f;
+    processor.applyRackAsStep (moved, "EARLIER");
+    const juce::Point<float> down (576.0f, 410.0f);
+    for (const bool dragsOn : { false, true })
+    {
+        SCOPED_TRACE (dragsOn);
+        e.mouseDown (mouseAt (e.content, down, down));
+        e.mouseDrag (mouseAt (e.content, down - juce::Point<float> (0.0f, 40.0f), down));
+        e.onUndoKey();
+        const auto afterUndo = processor.rack;
+        const int steps = processor.undoManager.getUndoDescriptions().size();
+        if (dragsOn)
+            e.mouseDrag (mouseAt (e.content, down - juce::Point<float> (0.0f, 80.0f), down));
+        e.mouseUp (mouseAt (e.content, down, down));
+
+        EXPECT_EQ (processor.undoManager.getUndoDescriptions().size(), steps + (dragsOn ? 1 : 0));
+        if (dragsOn)
+        {
+            EXPECT_NEAR (processor.morphRangeForHostParam (cutoff, 2), 0.5f, 1.0e-5f);
+            processor.undoManager.undo();
+        }
+        EXPECT_TRUE (processor.rack == afterUndo);
+        processor.undoManager.redo(); // the earlier step again, for the second round
+    }
+}
+
 TEST_F (Gestures, AClickOnASliderThatJumpsToItIsAStepOfItsOwn)
 {
     auto& e = open();

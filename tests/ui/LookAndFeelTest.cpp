@@ -5,6 +5,7 @@
 
 #include "ui/views/look/Contrast.h"
 #include "ui/views/look/SkinFont.h"
+#include "ui/views/params/Heard.h"
 
 #include <cmath>
 
@@ -262,6 +263,51 @@ TEST (LookAndFeel, SwitchesShowWhatIsHeardAndWhenItDiffers)
                 EXPECT_GT (channelDistance (edge, base.interpolatedWith (other, 0.7f)), 12);
             }
         }
+}
+
+TEST (LookAndFeel, ASwitchWithoutAMarkIsHeardAsItIsSet)
+{
+    // Each switch on or off, heard as set or not, marked as the editor's timer marks it (no mark
+    // when they agree): lit exactly when heard on, outlined exactly when heard and set differ,
+    // in the look's decision and on the painted switch.
+    for (int skin : { VYRA, NOCHE, ACERO, ROJO })
+        for (const char* style : { "pill", "light", "roll" })
+            for (bool on : { false, true })
+                for (bool heardOn : { false, true })
+                {
+                    SCOPED_TRACE (testing::Message() << "skin " << skin << " " << style << " on " << on << " heard " << heardOn);
+                    LookScope scope (skin);
+                    const auto& pal = skinPalette (skin);
+                    Key key (style, on, std::nullopt, 80, 24);
+                    ui::putSwitchMark (key.button, ui::switchMarkFor (true, heardOn ? 1.0f : 0.0f, on ? 1.0f : 0.0f));
+                    EXPECT_EQ (key.button.getProperties().contains ("heard"), on != heardOn);
+
+                    const auto look = ui::switchLook (key.button);
+                    EXPECT_EQ (look.lit, heardOn);
+                    EXPECT_EQ (look.outlined, on != heardOn);
+
+                    const auto image = key.paint (pal.colour (0));
+                    if (pal.hardFrames)
+                    {
+                        EXPECT_TRUE (colourNear (image.getPixelAt (8, 12), heardOn ? pal.colour (9) : juce::Colour (0xff3a1612)));
+                    }
+                    else
+                    {
+                        const auto accent = juce::String (style) == "light"  ? pal.colour (10)
+                                            : juce::String (style) == "pill" ? pal.colour (8)
+                                                                             : pal.colour (9);
+                        EXPECT_TRUE (colourNear (image.getPixelAt (40, 4), heardOn ? over (pal.colour (0), alpha (accent, 0xd9)) : pal.colour (3)));
+                    }
+
+                    // The outline 1 px in: against the same switch set as it is heard (no mark),
+                    // the edge differs exactly when this one is outlined.
+                    Key agreeing (style, heardOn, std::nullopt, 80, 24);
+                    const int edge = channelDistance (image.getPixelAt (40, 1), agreeing.paint (pal.colour (0)).getPixelAt (40, 1));
+                    if (on != heardOn)
+                        EXPECT_GT (edge, 12);
+                    else
+                        EXPECT_LE (edge, 2);
+                }
 }
 
 TEST (LookAndFeel, TabsDrawOnlyTheirBarAndUseTheSkinFont)

@@ -432,6 +432,79 @@ TEST_F (TalvenPageTest, KeepWritesTheBlendAsOneStep)
     EXPECT_NEAR (plain (pidx::cutoff), 300.0f, 0.01f);
 }
 
+TEST_F (TalvenPageTest, KeepKeepsTheSoundHeardAndRestsTheFerryAtA)
+{
+    // Shore B with CUTOFF at 20 Hz, the knobs at 1400 Hz, halfway across with a chord held: KEEP
+    // writes the blend heard into the knobs and puts the ferry (the puck on the pad) at A in
+    // the same step, so the blocks after it go on sounding the blend, whether CROSSING cuts or
+    // glides; one UNDO brings back the knobs and the ferry together.
+    struct Case
+    {
+        bool pad;
+        float crossing; // CROSSING's choice: 0 CUT, 4 1 BAR
+    };
+    for (const auto c : { Case { false, 0.0f }, Case { false, 4.0f }, Case { true, 0.0f }, Case { true, 4.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "pad " << c.pad << " crossing " << c.crossing);
+        VyraCorvessaProcessor& p = processor;
+        p.prepareToPlay (48000.0, 256);
+        open();
+        setPlain (pidx::cutoff, 1400.0f);
+        auto shores = p.shores;
+        Shore b { "B", values() };
+        b.values[pidx::cutoff] = 20.0f;
+        shores[1] = b;
+        p.setShores (shores);
+        setPlain (pidx::vaivenOn, 1.0f);
+        setPlain (pidx::vaivenCrossing, 0.0f); // there at once, for the setting up
+        setPlain (pidx::vaivenPad, c.pad ? 1.0f : 0.0f);
+        setPlain (pidx::vaivenPos, c.pad ? 0.0f : 0.5f);
+        setPlain (pidx::vaivenPadX, c.pad ? 0.5f : 0.0f);
+        setPlain (pidx::vaivenPadY, 0.0f);
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (const int note : { 48, 55, 60 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        const auto play = [&] (int blocks) {
+            for (int k = 0; k < blocks; ++k)
+            {
+                p.processBlock (buffer, midi);
+                midi.clear();
+            }
+        };
+        play (4);
+        setPlain (pidx::vaivenCrossing, c.crossing);
+        play (2);
+        const float heardBefore = p.heardValues[pidx::cutoff].load();
+        ASSERT_LT (heardBefore, 400.0f);
+        ASSERT_GT (heardBefore, 30.0f);
+        p.parameterState.copyState();
+        const int steps = p.undoManager.getUndoDescriptions().size();
+
+        page().keepVaivenBlend();
+        EXPECT_EQ (lastStepLabel(), vaivenText + "  KEEP");
+        EXPECT_EQ (p.undoManager.getUndoDescriptions().size(), steps + 1);
+        EXPECT_NEAR (plain (pidx::cutoff), heardBefore, heardBefore * 0.01f);
+        EXPECT_EQ (plain (c.pad ? pidx::vaivenPadX : pidx::vaivenPos), 0.0f);
+        EXPECT_EQ (plain (pidx::vaivenPadY), 0.0f);
+
+        for (int k = 0; k < 60; ++k) // a third of a second and more
+        {
+            play (1);
+            ASSERT_NEAR (p.heardValues[pidx::cutoff].load(), heardBefore, heardBefore * 0.01f) << "block " << k;
+        }
+
+        p.undoManager.undo();
+        EXPECT_NEAR (plain (pidx::cutoff), 1400.0f, 0.5f);
+        EXPECT_EQ (plain (pidx::vaivenPos), c.pad ? 0.0f : 0.5f);
+        EXPECT_EQ (plain (pidx::vaivenPadX), c.pad ? 0.5f : 0.0f);
+        EXPECT_EQ (p.undoManager.getUndoDescriptions().size(), steps);
+        editor.reset();
+        p.undoManager.clearUndoHistory();
+    }
+}
+
 TEST_F (TalvenPageTest, ModuleZonesFollowTheSectionFrames)
 {
     auto& e = open();

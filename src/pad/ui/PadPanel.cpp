@@ -301,8 +301,7 @@ void Panel::mouseDown (const juce::MouseEvent& e)
     engine.dragging = true;
     engine.beginTargetGesture();
     for (auto* p : engine.axisParam)
-        if (p != nullptr)
-            p->beginChangeGesture();
+        axisGestures.begin (p);
 
     const bool corners = readPadCorners (engine.apvts);
     touchAxis = (! corners && e.mods.isAltDown()) ? 2 : (! corners && e.mods.isShiftDown()) ? 3
@@ -350,9 +349,7 @@ void Panel::endTouch()
         return;
 
     engine.dragging = false;
-    for (auto* p : engine.axisParam)
-        if (p != nullptr)
-            p->endChangeGesture();
+    axisGestures.endAll();
 
     auto& state = engine.apvts;
     if (readPadDrive (state))

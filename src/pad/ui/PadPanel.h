@@ -15,6 +15,7 @@
 #include "pad/ui/PadPanelStyle.h"
 #include "ui/views/look/Learnable.h"
 #include "ui/views/look/NoRightClick.h"
+#include "ui/views/params/ChangeGestures.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -145,6 +146,7 @@ public:
     int pressY = 0;
     int seenChangeCount = -1;
     float pressValue = 0.0f;
+    vyra::corvessa::ui::HeldGestures axisGestures; // the four axes' gestures, held from press to release
     bool shownCorners = false;
 
     std::array<TrailPoint, 32> trail {};

@@ -98,7 +98,7 @@ void VyraCorvessaEditor::mouseDown (const juce::MouseEvent& e)
                 reachDrag.index = index;
                 reachDrag.reach = processorRef.morphRangeForHostParam (index, morphGroup);
                 reachDrag.pressPoint = point;
-                reachDrag.rack = processorRef.rack;
+                reachDrag.start.press (processorRef.rack);
                 return;
             }
         }
@@ -144,9 +144,11 @@ void VyraCorvessaEditor::mouseDrag (const juce::MouseEvent& e)
     {
         const int wind = (index - vyra::pidx::firstWindRow) / vyra::pidx::rowsPerWind;
         const auto binding = vyra::windKnobBindings[(size_t) ((index - vyra::pidx::firstWindRow) % vyra::pidx::rowsPerWind)];
+        reachDrag.start.follow (processorRef.rack);
         if (binding.isBound())
             if (const auto* module = processorRef.rack.patches[(size_t) wind].findModuleWithRole (binding.role))
                 processorRef.setMorphLink (wind, module->id, binding.param, morphGroup, reach);
+        reachDrag.start.leave (processorRef.rack);
     }
 
     if (pages.refreshMorphRings)
@@ -162,7 +164,8 @@ void VyraCorvessaEditor::mouseUp (const juce::MouseEvent&)
     if (reachDrag.knob != nullptr)
     {
         const auto& name = vyra::paramTable()[(size_t) juce::jlimit (0, vyra::numParams - 1, reachDrag.index)].name;
-        processorRef.commitRackEdit (reachDrag.rack, "MORPH " + juce::String (morphGroup + 1) + "  " + name);
+        reachDrag.start.follow (processorRef.rack);
+        processorRef.commitRackEdit (reachDrag.start.before(), "MORPH " + juce::String (morphGroup + 1) + "  " + name);
         reachDrag.knob = nullptr;
         return;
     }

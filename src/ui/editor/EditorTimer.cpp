@@ -42,11 +42,6 @@ VyraCorvessaEditor::SwitchMask layerSwitches (const VyraCorvessaProcessor& p)
     return mask;
 }
 
-const juce::Identifier& heardProperty()
-{
-    static const juce::Identifier id ("heard");
-    return id;
-}
 } // namespace
 
 vyra::corvessa::editor::FrameTick::Callbacks VyraCorvessaEditor::frameTickCallbacks()
@@ -175,13 +170,10 @@ bool VyraCorvessaEditor::tabsChanged()
 
 void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
 {
+    namespace ui = vyra::corvessa::ui;
     auto& p = processorRef;
-    const auto& heardId = heardProperty();
     const bool live = audioIsLive (p, nowMs);
     const auto parameterOf = [&p] (int index) { return p.parameters[(size_t) juce::jlimit (0, vyra::numParams - 1, index)]; };
-    const auto heardOf = [&p] (int index) {
-        return p.heardValues[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].load (std::memory_order_relaxed);
-    };
 
     // Only this tick sets or removes a knob's mark, and from these inputs alone: when they are
     // what the mark was last worked out from, it stands as it is (most ticks, for most knobs).
@@ -190,52 +182,17 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
     {
         const auto& [knob, index] = bindings.heardKnobs[n];
         auto* parameter = parameterOf (index);
-        const vyra::corvessa::editor::HeardInputs inputs { heardOf (index), rawValue (p, index), live, true };
+        const vyra::corvessa::editor::HeardInputs inputs { ui::heardValueWhile (p, index, true), rawValue (p, index), live, true };
         if (inputs == knobMarksFrom[n] || ! showsInEditor (knob))
             continue;
         knobMarksFrom[n] = inputs;
-        bool wanted = false;
-        float mark = 0.0f;
-        if (live)
-        {
-            const float heard = parameter->convertTo0to1 (inputs.heard);
-            if (std::abs (heard - parameter->getValue()) > 0.004f)
-            {
-                wanted = true;
-                mark = heard;
-            }
-        }
-        auto& props = knob->getProperties();
-        const auto* present = props.getVarPointer (heardId);
-        const bool change = (present != nullptr) != wanted
-                            || (wanted && std::abs ((float) (double) *present - mark) > 0.0015f);
-        if (! change)
-            continue;
-        if (wanted)
-            props.set (heardId, (double) mark);
-        else
-            props.remove (heardId);
-        knob->repaint();
+        if (ui::putKnobMark (*knob, ui::knobMarkFor (live, parameter->convertTo0to1 (inputs.heard), parameter->getValue())))
+            knob->repaint();
     }
 
     for (const auto& [button, index] : bindings.heardSwitches)
-    {
-        bool wanted = false, state = false;
-        if (live)
-        {
-            state = heardOf (index) >= 0.5f;
-            wanted = state != (rawValue (p, index) >= 0.5f);
-        }
-        auto& props = button->getProperties();
-        const bool present = props.contains (heardId);
-        if (present == wanted)
-            continue;
-        if (wanted)
-            props.set (heardId, state);
-        else
-            props.remove (heardId);
-        button->repaint();
-    }
+        if (ui::putSwitchMark (*button, ui::switchMarkFor (live, ui::heardValueWhile (p, index, live), rawValue (p, index))))
+            button->repaint();
 
     const auto& table = vyra::paramTable();
     choiceMarksFrom.resize (bindings.heardChoices.size());
@@ -249,10 +206,8 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
         // send the parameter to the first item.
         if (const int picked = box->getSelectedItemIndex(); picked >= 0 && picked != attachedItem (*box, *p.parameters[(size_t) index]))
             continue;
-        const int heardIndex = juce::roundToInt (heardOf (index));
-        const int setIndex = juce::roundToInt (rawValue (p, index));
-        const bool heard = live && heardIndex != setIndex;
-        const int shown = heard ? heardIndex : setIndex;
+        const auto heard = ui::choiceHeardFor (live, ui::heardValueWhile (p, index, live), rawValue (p, index));
+        const int shown = heard.shown;
         // The box's own item: the parameter's choice name, or for a box that names its items
         // itself (a wind's WAVE, named by its OSC MODE) the name it shows now. Looking an item
         // up walks the box's menu (and allocates), so the name is kept until the item shown
@@ -276,10 +231,9 @@ void VyraCorvessaEditor::markHeard (juce::uint32 nowMs)
         if (label == nullptr)
             continue;
 
-        const bool wasHeard = (bool) box->getProperties().getWithDefault (heardId, false);
-        if (wasHeard == heard && label->getText() == text)
+        const bool marked = ui::putChoiceMark (*box, heard.differs);
+        if (! marked && label->getText() == text)
             continue;
-        box->getProperties().set (heardId, heard);
         label->setText (text, juce::dontSendNotification);
         box->repaint();
     }

@@ -9,25 +9,6 @@
 namespace vyra::corvessa::editor
 {
 
-bool audioIsLive (const VyraCorvessaProcessor& p, juce::uint32 nowMs)
-{
-    const auto last = p.lastCallbackMs.load (std::memory_order_relaxed);
-    return (juce::uint32) (nowMs - last) <= liveAudioMs;
-}
-
-float rawValue (const VyraCorvessaProcessor& p, int index)
-{
-    return p.rawValues[(size_t) std::clamp (index, 0, pidx::numParams - 1)]->load();
-}
-
-float heardValue (const VyraCorvessaProcessor& p, int index, juce::uint32 nowMs)
-{
-    const auto i = std::clamp (index, 0, pidx::numParams - 1);
-    if (audioIsLive (p, nowMs))
-        return p.heardValues[(size_t) i].load (std::memory_order_relaxed);
-    return rawValue (p, i);
-}
-
 int laneRecLane (const VyraCorvessaProcessor& p)
 {
     return p.vetaRec.recLane;

@@ -4,6 +4,8 @@
 // set, what is heard) and the place where the processor keeps it is written once.
 // Message thread only; the atomics the audio thread publishes are loaded as the comments say.
 
+#include "ui/views/params/Heard.h"
+
 #include <juce_core/juce_core.h>
 
 class VyraCorvessaProcessor;
@@ -11,18 +13,11 @@ class VyraCorvessaProcessor;
 namespace vyra::corvessa::editor
 {
 
-/** The processor's audio counts as live while its last callback is at most this old (ms). */
-inline constexpr juce::uint32 liveAudioMs = 399;
-
-/** True while the last audio callback is at most 399 ms before `nowMs` (unsigned difference). */
-bool audioIsLive (const VyraCorvessaProcessor& p, juce::uint32 nowMs);
-
-/** The plain raw value of parameter `index` (clamped to 0..614), sequentially consistent. */
-float rawValue (const VyraCorvessaProcessor& p, int index);
-
-/** What is heard of parameter `index`: the published heard value while audio is live, else
-    the raw value. */
-float heardValue (const VyraCorvessaProcessor& p, int index, juce::uint32 nowMs);
+// What is heard and what is set: the rule the views share, named here as the editor uses it.
+using ui::audioIsLive;
+using ui::heardValue;
+using ui::liveAudioMs;
+using ui::rawValue;
 
 /** The lane VETA REC records into, -1 when REC is off. */
 int laneRecLane (const VyraCorvessaProcessor& p);

@@ -558,7 +558,17 @@ void TalvenPage::keepVaivenBlend()
     in.route = std::isfinite (routeChoice) ? (int) std::clamp (routeChoice, 0.0f, 6.0f) : 0;
     in.crossing = p.vaiven.heardPosition.load (std::memory_order_relaxed);
 
-    p.applyValuesAsStep (keepBlend (in), vyra::makeHistoryStepName (word + "  KEEP"));
+    // The knobs become the blend and the ferry (the puck on the pad) rests at A, in the same
+    // step: left where it was, it would go on crossing from the new knobs towards the shores
+    // and the sound kept would be gone again. The crossing is told to be at A at once rather
+    // than glide there over CROSSING's time.
+    auto kept = keepBlend (in);
+    if (in.pad)
+        kept[(size_t) pidx::vaivenPadX] = kept[(size_t) pidx::vaivenPadY] = 0.0f;
+    else
+        kept[(size_t) pidx::vaivenPos] = 0.0f;
+    p.applyValuesAsStep (kept, vyra::makeHistoryStepName (word + "  KEEP"));
+    p.vaiven.arriveAtA();
     p.roll.forget(); // the RANDOM dock's ORIGINAL is no longer the sound before the last roll
     status (word + "  |  KEPT  |  THE KNOBS ARE THE BLEND NOW (UNDO TAKES IT BACK)");
 }

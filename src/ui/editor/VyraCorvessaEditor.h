@@ -48,6 +48,7 @@
 #include "ui/editor/TalvenPage.h"
 #include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
+#include "ui/views/floor/RackDragStart.h"
 #include "ui/views/floor/RackView.h"
 #include "ui/views/look/IconKey.h"
 #include "ui/views/look/Learnable.h"
@@ -239,9 +240,9 @@ public:
     {
         juce::Slider* knob = nullptr; // none while no drag runs
         int index = -1;
-        float reach = 0.0f;          // at the press
-        juce::Point<int> pressPoint; // in the Content
-        vyra::tessarin::Rack rack;   // as it was at the press
+        float reach = 0.0f;                      // at the press
+        juce::Point<int> pressPoint;             // in the Content
+        vyra::tessarin::ui::RackDragStart start; // the rack its step starts from: at the press, or what moved it since
     };
     ReachDrag reachDrag;
     vyra::WindsDisplay windsDisplay;

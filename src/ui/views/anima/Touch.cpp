@@ -117,22 +117,12 @@ bool Touch::wheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& det
 
 void Touch::setValue (juce::RangedAudioParameter* parameter, float plainValue)
 {
-    if (parameter == nullptr)
-        return;
-
-    if (std::find (touched.begin(), touched.end(), parameter) == touched.end())
-    {
-        touched.push_back (parameter);
-        parameter->beginChangeGesture();
-    }
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    touched.set (parameter, plainValue);
 }
 
 void Touch::endGestures()
 {
-    for (auto* parameter : touched)
-        parameter->endChangeGesture();
-    touched.clear();
+    touched.endAll();
 }
 
 bool Touch::hover (juce::Point<float> point)

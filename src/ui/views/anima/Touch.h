@@ -10,6 +10,8 @@
 // zones hand it the framework's parameter objects, and the view names undo steps through
 // onStepName.
 
+#include "ui/views/params/ChangeGestures.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -100,7 +102,7 @@ public:
     const Zone* active = nullptr;
     bool named = false;
     Drag current;
-    std::vector<juce::RangedAudioParameter*> touched;
+    vyra::corvessa::ui::HeldGestures touched; // the gestures the touch under way holds open
 
 private:
     void endGestures();

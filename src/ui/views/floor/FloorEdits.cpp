@@ -53,6 +53,11 @@ float FloorEdits::rawValue (int index) const
     return processor.rawValues[(size_t) juce::jlimit (0, pidx::numParams - 1, index)]->load();
 }
 
+bool FloorEdits::wouldMove (int p, float value) const
+{
+    return processor.presetSteps.wouldMove (juce::jlimit (0, pidx::numParams - 1, p), value);
+}
+
 //==============================================================================
 void FloorEdits::flushParameters()
 {
@@ -69,7 +74,7 @@ bool FloorEdits::setParameterAsStep (int p, float value, const juce::String& lab
 {
     // A value the parameter holds already makes no step, and leaves no named transaction
     // pending for whatever changes next.
-    if (std::abs (rawValue (p) - value) <= 1.0e-6f)
+    if (! wouldMove (p, value))
         return false;
 
     openHistoryStep (processor.parameterState, processor.undoManager, label);
@@ -80,18 +85,22 @@ bool FloorEdits::setParameterAsStep (int p, float value, const juce::String& lab
 
 void FloorEdits::beginGesture (int p)
 {
-    processor.parameters[(size_t) p]->beginChangeGesture();
+    knobGesture.begin (processor.parameters[(size_t) p]);
 }
 
-void FloorEdits::endGesture (int p)
+void FloorEdits::endGesture()
 {
-    processor.parameters[(size_t) p]->endChangeGesture();
+    knobGesture.endAll();
 }
 
 void FloorEdits::moveParameter (int p, float value)
 {
-    auto* parameter = processor.parameters[(size_t) p];
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    // A named step something else began during the drag (a preset loaded from MIDI, say) is
+    // not the drag's: the moves after it go into a step of their own, named at the release.
+    const auto& history = processor.undoManager;
+    if (history.getNumActionsInCurrentTransaction() > 0 && history.getCurrentTransactionName().isNotEmpty())
+        beginUnnamedStep();
+    knobGesture.set (processor.parameters[(size_t) p], value);
 }
 
 void FloorEdits::nameCurrentStep (const juce::String& label)

@@ -8,6 +8,7 @@
 
 #include "params/ParamIndex.h"
 #include "rackmodel/Rack.h"
+#include "ui/views/params/ChangeGestures.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,7 +22,7 @@ namespace vyra::tessarin::ui
 class FloorEdits
 {
 public:
-    explicit FloorEdits (VyraCorvessaProcessor& owner) noexcept : processor (owner) {}
+    explicit FloorEdits (VyraCorvessaProcessor& owner) : processor (owner) {}
 
     /** The processor's current rack. */
     const Rack& rack() const noexcept;
@@ -45,6 +46,9 @@ public:
     float knobValue (int wind, int moduleId, int knob) const;
     /** A parameter's raw (plain) value. */
     float rawValue (int index) const;
+    /** Whether setting parameter p to `value` (plain) would move it: not when it stands there
+        already, also read back a hair off through its 0..1 position (an undo leaves values so). */
+    bool wouldMove (int p, float value) const;
 
     //==============================================================================
     // Parameters and the undo history.
@@ -54,10 +58,11 @@ public:
     /** Sets parameter p to `value` (plain) as one undo step named after `label`; nothing when
         it holds that value already. True when it changed. */
     bool setParameterAsStep (int p, float value, const juce::String& label);
-    /** Opens and closes parameter p's host gesture. */
+    /** Opens parameter p's host gesture for a knob's drag; endGesture closes it (and any other
+        the drag opened). A floor that goes away mid-drag closes it too. */
     void beginGesture (int p);
-    void endGesture (int p);
-    /** Moves parameter p to `value` (plain) inside an open gesture. */
+    void endGesture();
+    /** Moves parameter p to `value` (plain) inside the drag's gesture (opened on first touch). */
     void moveParameter (int p, float value);
     /** Names the current transaction after `label` when it holds changes, has no name yet and
         no new one is pending (a press and release that changed nothing leaves the history
@@ -74,6 +79,7 @@ private:
     void flushParameters();
 
     VyraCorvessaProcessor& processor;
+    corvessa::ui::HeldGestures knobGesture;
 };
 
 } // namespace vyra::tessarin::ui

@@ -14,6 +14,7 @@
 #include "processor/WindsDisplay.h"
 #include "rackmodel/Rack.h"
 #include "ui/views/floor/FloorEdits.h"
+#include "ui/views/floor/RackDragStart.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,7 +73,7 @@ public:
     int dragGroup = -1; // the MORPH group a reach drag began in
     juce::Point<float> pressPoint, lastPoint, grabOffset;
     float dragStartValue = 0.0f;
-    Rack pressRack; // the rack at the last left press: the "before" of a drag's step
+    RackDragStart dragStart; // the "before" of a drag's step: the rack at the press, or what moved it since
     int hoverModule = -1;
     int hoverIndex = -1;
     juce::String hint; // the help strip's text; empty shows the fixed help line

@@ -5,8 +5,9 @@
 // How an edit is made: the floor never writes the sound itself. A module, cable or reach edit
 // is made on a copy of the processor's rack and handed back through the rack operations: one
 // step at once for discrete edits, or, during a drag, the rack set without a step at every
-// move and one step from the rack of the press (`pressRack`) at the release, so a whole drag
-// undoes at once. A knob that a wind's front plays is that host parameter instead: its drag is
+// move and one step from the rack of the press (`dragStart`) at the release, so a whole drag
+// undoes at once; what moves the rack under a drag (an UNDO, a preset) starts it again from
+// there, so its step never holds more than the drag's own change. A knob that a wind's front plays is that host parameter instead: its drag is
 // one host gesture inside one undo transaction, named at the release.
 #include "ui/views/floor/RackView.h"
 
@@ -24,6 +25,11 @@ namespace vyra::tessarin::ui
 namespace
 {
 RackModule* findIn (Rack& rack, int wind, int moduleId) noexcept
+{
+    return juce::isPositiveAndBelow (wind, numWinds) ? rack.patches[(size_t) wind].findModule (moduleId) : nullptr;
+}
+
+const RackModule* findIn (const Rack& rack, int wind, int moduleId) noexcept
 {
     return juce::isPositiveAndBelow (wind, numWinds) ? rack.patches[(size_t) wind].findModule (moduleId) : nullptr;
 }
@@ -50,7 +56,7 @@ void RackView::mouseDown (const juce::MouseEvent& e)
 
 void RackView::leftPress (juce::Point<float> p)
 {
-    pressRack = edits.rack();
+    dragStart.press (edits.rack());
     pressPoint = lastPoint = p;
     dragWind = wind;
 
@@ -234,6 +240,7 @@ void RackView::mouseDrag (const juce::MouseEvent& e)
 
     const auto p = e.position;
     lastPoint = p;
+    dragStart.follow (edits.rack());
 
     const float d = (pressPoint.y - p.y) / 160.0f * (e.mods.isShiftDown() ? 0.2f : 1.0f);
 
@@ -246,6 +253,7 @@ void RackView::mouseDrag (const juce::MouseEvent& e)
             m->x = juce::jlimit (0.0f, (float) (rackfloor::columns - width), (p.x - grabOffset.x - 4.0f) / rackfloor::cellWidth);
             m->y = juce::jlimit (0.0f, (float) (rackfloor::rows - 1), (p.y - grabOffset.y - 4.0f) / rackfloor::cellHeight);
             edits.setRackIfChanged (copy);
+            dragStart.leave (edits.rack());
         }
     }
     else if (dragKind == Drag::knob)
@@ -268,6 +276,7 @@ void RackView::mouseDrag (const juce::MouseEvent& e)
                 {
                     m->values[(size_t) dragKnob] = value;
                     edits.setRackIfChanged (copy);
+                    dragStart.leave (edits.rack());
                 }
             }
 
@@ -284,6 +293,7 @@ void RackView::mouseDrag (const juce::MouseEvent& e)
         {
             const float range = juce::jlimit (-1.0f, 1.0f, dragStartValue + d);
             edits.setMorphLink (wind, dragModule, dragKnob, group, range);
+            dragStart.leave (edits.rack());
             hint = reachText (group, range);
         }
     }
@@ -339,6 +349,7 @@ void RackView::releaseCable (juce::Point<float> p)
 
 void RackView::releaseMove()
 {
+    dragStart.follow (edits.rack());
     auto copy = edits.rack();
     auto* m = findIn (copy, wind, dragModule);
     if (m == nullptr)
@@ -351,20 +362,22 @@ void RackView::releaseMove()
         m->x = (float) cell->x;
         m->y = (float) cell->y;
     }
-    else if (const auto* before = findIn (pressRack, wind, dragModule))
+    else if (const auto* before = findIn (dragStart.before(), wind, dragModule))
     {
         m->x = before->x;
         m->y = before->y;
     }
 
     edits.setRackIfChanged (copy);
-    edits.commitRackEdit (pressRack, "MOVE  " + title);
+    edits.commitRackEdit (dragStart.before(), "MOVE  " + title);
 }
 
 void RackView::releaseKnob (int param)
 {
     if (param >= 0)
-        edits.endGesture (param);
+        edits.endGesture();
+    else
+        dragStart.follow (edits.rack());
 
     const auto* found = rackfloor::findModule (patch(), dragModule);
     if (found == nullptr)
@@ -374,17 +387,18 @@ void RackView::releaseKnob (int param)
     if (param >= 0)
         edits.nameCurrentStep (label);
     else
-        edits.commitRackEdit (pressRack, label);
+        edits.commitRackEdit (dragStart.before(), label);
 }
 
 void RackView::releaseReach()
 {
+    dragStart.follow (edits.rack());
     const auto* found = rackfloor::findModule (patch(), dragModule);
     if (found == nullptr)
         return;
 
     // Named by the group the drag began in: MORPH EDIT may have been switched off since.
-    edits.commitRackEdit (pressRack, "MORPH " + juce::String (dragGroup + 1) + "  " + rackfloor::moduleTitle (*found) + " " + knobName (*found, dragKnob));
+    edits.commitRackEdit (dragStart.before(), "MORPH " + juce::String (dragGroup + 1) + "  " + rackfloor::moduleTitle (*found) + " " + knobName (*found, dragKnob));
 }
 
 //==============================================================================

@@ -293,8 +293,10 @@ void RackView::moduleBoxMenuResult (const ModuleMenuKept& kept, int id)
             auto values = edits.currentValues();
             std::array<float, pidx::numParams> defaults {};
             copyParamDefaults (defaults.data());
+            // A knob already at its start, if only read back a hair off it, is left as it is: it
+            // would file a step whose undo changes nothing.
             for (int k = 0; k < spec.paramCount; ++k)
-                if (const int p = edits.hostParamForKnob (kept.wind, module.id, k); p >= 0)
+                if (const int p = edits.hostParamForKnob (kept.wind, module.id, k); p >= 0 && edits.wouldMove (p, defaults[(size_t) p]))
                     values[(size_t) p] = defaults[(size_t) p];
             edits.applyValuesAsStep (values, "RESET KNOBS  " + title);
         }

@@ -5,6 +5,7 @@
 #include "params/ParamTable.h"
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "ui/views/params/Heard.h"
 
 #include <cmath>
 #include <limits>
@@ -75,16 +76,12 @@ juce::Point<float> TessarinView::anchor (int wind) const noexcept
 
 float TessarinView::rawValue (int index) const
 {
-    return processor.rawValues[(size_t) juce::jlimit (0, pidx::numParams - 1, index)]->load();
+    return ui::rawValue (processor, index);
 }
 
 float TessarinView::shownValue (int index) const
 {
-    const int i = juce::jlimit (0, pidx::numParams - 1, index);
-    const auto last = processor.lastCallbackMs.load (std::memory_order_relaxed);
-    if ((juce::uint32) (milliseconds() - last) <= 399u)
-        return processor.heardValues[(size_t) i].load (std::memory_order_relaxed);
-    return rawValue (i);
+    return heardValue (processor, index, milliseconds());
 }
 
 bool TessarinView::windIsOn (int wind) const { return shownValue (paramOf (wind, pidx::wind::on)) >= 0.5f; }

@@ -4,6 +4,7 @@
 #include "ui/views/look/Contrast.h"
 #include "ui/views/look/Skin.h"
 #include "ui/views/look/SkinFont.h"
+#include "ui/views/params/Heard.h"
 
 namespace vyra::corvessa
 {
@@ -112,12 +113,6 @@ void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> r, bool highlight
     g.drawRoundedRectangle (r, 3.0f, 1.0f);
 }
 
-bool isHeard (const juce::Component& component)
-{
-    static const juce::Identifier heard ("heard");
-    return (bool) component.getProperties().getWithDefault (heard, false);
-}
-
 juce::TextLayout makeTooltipLayout (const juce::String& text, float maxWidth)
 {
     juce::AttributedString s;
@@ -135,7 +130,8 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
 {
     const auto& pal = currentPalette();
     const auto style = styleOf (button);
-    const bool heard = isHeard (button);
+    const auto look = ui::switchLook (button);
+    const bool heard = look.lit;
     const bool on = button.getToggleState();
     const float width = (float) button.getWidth(), height = (float) button.getHeight();
     const float w1 = std::max (0.0f, width - 1.0f), h1 = std::max (0.0f, height - 1.0f);
@@ -194,7 +190,7 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
         }
         g.fillEllipse (lamp.x - 2.5f, lamp.y - 2.5f, 5.0f, 5.0f);
 
-        if (on != heard)
+        if (look.outlined)
         {
             g.setColour (difference);
             g.drawRoundedRectangle (1.5f, 1.5f, std::max (0.0f, w2 - 1.0f), std::max (0.0f, h2 - 1.0f), 3.0f, 1.2f);
@@ -219,7 +215,7 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
         g.fillEllipse (4.5f, 0.5f + h1 / 2.0f - 2.0f, 4.0f, 4.0f);
     }
 
-    if (on != heard)
+    if (look.outlined)
     {
         g.setColour (difference);
         g.drawRoundedRectangle (1.0f, 1.0f, std::max (0.0f, w1 - 1.0f), std::max (0.0f, h1 - 1.0f), 3.0f, 1.4f);
@@ -230,7 +226,7 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
 {
     const auto& pal = currentPalette();
     const auto style = styleOf (button);
-    const bool heard = isHeard (button);
+    const bool heard = ui::heardOn (button);
     const bool on = button.getToggleState();
     const bool hard = pal.hardFrames;
 
@@ -302,7 +298,7 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, 
 
     drawPanelFrame (g, { 0.5f, 0.5f, w1, h1 }, box.isMouseOver (true));
 
-    if (isHeard (box))
+    if (ui::choiceDiffers (box))
     {
         g.setColour (pal.colour (10));
         g.drawRoundedRectangle (1.0f, 1.0f, std::max (0.0f, w1 - 1.0f), std::max (0.0f, h1 - 1.0f), 3.0f, 1.2f);

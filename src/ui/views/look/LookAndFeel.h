@@ -1,7 +1,8 @@
 #pragma once
 // The editor's look: draws the framework's buttons, switches, knobs, faders, choice boxes,
 // pop-up menus and tooltips in the current skin. Controls choose their look through component
-// properties read at paint time ("style", "side", "bipolar", "heard"), never by subclassing,
+// properties read at paint time ("style", "side", "bipolar", and the "heard" mark, read as
+// ui/views/params/Heard.h says: a control without one is heard as it is set), never by subclassing,
 // and every colour is fetched from the current palette when drawing, so a skin change needs
 // only applySkinColours and a repaint. Message thread.
 
@@ -61,9 +62,6 @@ private:
 
 /** The standard panel box in the current skin (filled, outlined; a lit variant). */
 void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> r, bool highlighted);
-
-/** The component's "heard" property as a flag (false when absent). */
-bool isHeard (const juce::Component& component);
 
 /** A tooltip's text laid out at most `maxWidth` wide in the tooltip font and ink. */
 juce::TextLayout makeTooltipLayout (const juce::String& text, float maxWidth);

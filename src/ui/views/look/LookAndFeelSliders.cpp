@@ -5,6 +5,7 @@
 #include "ui/views/look/LookAndFeel.h"
 
 #include "ui/views/look/Skin.h"
+#include "ui/views/params/Heard.h"
 
 #include <cmath>
 
@@ -19,16 +20,6 @@ bool isVertical (juce::Slider::SliderStyle style)
 {
     return style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical
            || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
-}
-
-/** The "heard" property of a slider as a proportion 0..1, or nothing when it has none. */
-std::optional<float> heardProportion (const juce::Slider& slider)
-{
-    static const juce::Identifier id ("heard");
-    const auto* heard = slider.getProperties().getVarPointer (id);
-    if (heard == nullptr)
-        return std::nullopt;
-    return juce::jlimit (0.0f, 1.0f, (float) (double) *heard);
 }
 
 /** A point at `angle` (radians clockwise from twelve o'clock) and `radius` from a centre. */
@@ -59,7 +50,7 @@ void LookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi, int width
 {
     const auto& pal = currentPalette();
     const float x = (float) xi, y = (float) yi, width = (float) widthi, height = (float) heighti;
-    const auto heard = heardProportion (slider);
+    const auto heard = ui::knobMark (slider);
 
     if (isVertical (style))
     {
@@ -107,7 +98,7 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int width
     static const juce::var textSide ("text");
     const bool bipolar = (bool) slider.getProperties().getWithDefault (bipolarId, false);
     const float origin = bipolar ? (start + end) / 2.0f : start;
-    const auto heard = heardProportion (slider);
+    const auto heard = ui::knobMark (slider);
     const float heardAngle = heard ? start + *heard * span : valueAngle;
 
     const auto sideName = slider.getProperties().getWithDefault (sideId, textSide).toString();

@@ -11,6 +11,7 @@
 #include "params/ParamTable.h"
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "ui/views/params/Heard.h"
 #include "ui/views/look/Skin.h"
 
 #include <algorithm>
@@ -72,7 +73,6 @@ CorvessaView::CorvessaView (VyraCorvessaProcessor& p)
       captionFont (fontB.boldened())
 {
     glitch.amount = 0.35f;
-    touchedIndices.reserve (40);
     buildMelt();
 }
 
@@ -141,8 +141,7 @@ juce::RangedAudioParameter* CorvessaView::parameter (int index) const
 
 bool CorvessaView::audioIsLive() const
 {
-    const auto age = (juce::uint32) (juce::Time::getMillisecondCounter() - processor.lastCallbackMs.load (std::memory_order_relaxed));
-    return age <= 399;
+    return ui::audioIsLive (processor, juce::Time::getMillisecondCounter());
 }
 
 juce::Rectangle<int> CorvessaView::meltBounds() const noexcept
@@ -213,10 +212,7 @@ juce::Rectangle<int> CorvessaView::laneRepaintArea() const noexcept
 
 float CorvessaView::shownValue (int index, bool live) const
 {
-    const auto i = (size_t) std::clamp (index, 0, pidx::numParams - 1);
-    if (live)
-        return processor.heardValues[i].load (std::memory_order_relaxed);
-    return processor.rawValues[i]->load();
+    return heardValueWhile (processor, index, live);
 }
 
 void CorvessaView::nameNextStep (const juce::String& name)
@@ -287,21 +283,12 @@ juce::String CorvessaView::partHint (int part, int lane)
 
 void CorvessaView::touchParameter (int index, float plainValue)
 {
-    const int i = std::clamp (index, 0, pidx::numParams - 1);
-    auto* target = parameter (i);
-    if (std::find (touchedIndices.begin(), touchedIndices.end(), i) == touchedIndices.end())
-    {
-        touchedIndices.push_back (i);
-        target->beginChangeGesture();
-    }
-    target->setValueNotifyingHost (target->convertTo0to1 (plainValue));
+    laneGestures.set (parameter (index), plainValue);
 }
 
 void CorvessaView::endLaneGestures()
 {
-    for (const int index : touchedIndices)
-        parameter (index)->endChangeGesture();
-    touchedIndices.clear();
+    laneGestures.endAll();
 }
 
 //==============================================================================

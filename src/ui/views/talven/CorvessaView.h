@@ -15,6 +15,7 @@
 #include "engine/EngineSnapshot.h"
 #include "ui/views/anima/Touch.h"
 #include "ui/views/look/GlitchBurst.h"
+#include "ui/views/params/ChangeGestures.h"
 #include "ui/views/look/ShownInputs.h"
 #include "ui/views/look/TraceCanvas.h"
 #include "ui/views/look/ViewColours.h"
@@ -91,7 +92,7 @@ public:
     int lastStep = -1;
     float meltStartCutoff = 0.0f;
     float meltStartResonance = 0.0f;
-    std::vector<int> touchedIndices;
+    HeldGestures laneGestures; // the lanes' drag: the gestures it holds open
     juce::String hint;
 
     vyra::anima::Touch touch;

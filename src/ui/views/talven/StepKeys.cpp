@@ -1,8 +1,9 @@
 #include "ui/views/talven/StepKeys.h"
 
 #include "params/ParamIndex.h"
-#include "processor/ParamUi.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "ui/views/params/ChangeGestures.h"
+#include "ui/views/params/Heard.h"
 #include "ui/views/look/Skin.h"
 
 #include <algorithm>
@@ -61,17 +62,13 @@ StepKeys<Processor>::~StepKeys()
 template <typename Processor>
 float StepKeys<Processor>::rawValue (int index) const
 {
-    return processor.rawValues[(size_t) std::clamp (index, 0, pidx::numParams - 1)]->load();
+    return ui::rawValue (processor, index);
 }
 
 template <typename Processor>
 float StepKeys<Processor>::shownValue (int index) const
 {
-    const auto i = (size_t) std::clamp (index, 0, pidx::numParams - 1);
-    const auto age = (juce::uint32) (juce::Time::getMillisecondCounter() - processor.lastCallbackMs.load (std::memory_order_relaxed));
-    if (age <= 399)
-        return processor.heardValues[i].load (std::memory_order_relaxed);
-    return processor.rawValues[i]->load();
+    return heardValue (processor, index, juce::Time::getMillisecondCounter());
 }
 
 template <typename Processor>
@@ -176,7 +173,7 @@ void StepKeys<Processor>::mouseDown (const juce::MouseEvent& e)
         return;
     }
     const int index = actIndex (selectedLane, step);
-    setParameterFromUi (processor, index, wholeNumber (rawValue (index)) == 1 ? 0.0f : 1.0f);
+    setWithinGesture (*processor.parameters[(size_t) index], wholeNumber (rawValue (index)) == 1 ? 0.0f : 1.0f);
     repaint();
 }
 
@@ -211,7 +208,7 @@ void StepKeys<Processor>::applyActChoice (int lane, int step, int result)
     processor.parameterState.copyState(); // earlier changes stay in their own step
     processor.undoManager.beginNewTransaction ("VETA " + juce::String (lane + 1) + "  STEP " + juce::String (step + 1) + "  "
                                                + actNames[result - 1]);
-    setParameterFromUi (processor, actIndex (lane, step), (float) (result - 1));
+    setWithinGesture (*processor.parameters[(size_t) actIndex (lane, step)], (float) (result - 1));
     processor.parameterState.copyState();
     repaint();
 }

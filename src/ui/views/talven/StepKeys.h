@@ -8,7 +8,7 @@
 //
 // A class template over the processor type (built for VyraCorvessaProcessor). Message thread
 // only: it reads raw and heard values as atomics and the engine only through the snapshot copy
-// the editor's timer writes; it sets acts through setParameterFromUi.
+// the editor's timer writes; it sets acts with setWithinGesture, one host gesture a click.
 
 #include "engine/EngineSnapshot.h"
 #include "ui/views/look/ShownInputs.h"

@@ -37,19 +37,9 @@ VaivenStrip::VaivenStrip (VyraCorvessaProcessor& p, ShoreOperations ops)
     setTooltip (tooltipText());
 }
 
-VaivenStrip::~VaivenStrip()
-{
-    // A strip closed in the middle of a drag leaves no parameter in a gesture that never ends.
-    if (puckDragging)
-    {
-        processor.parameters[(size_t) pidx::vaivenPadX]->endChangeGesture();
-        processor.parameters[(size_t) pidx::vaivenPadY]->endChangeGesture();
-    }
-    else if (ferryDragging)
-    {
-        processor.parameters[(size_t) pidx::vaivenPos]->endChangeGesture();
-    }
-}
+// A strip closed in the middle of a drag leaves no parameter in a gesture that never ends: the
+// held gestures end with it.
+VaivenStrip::~VaivenStrip() = default;
 
 juce::String VaivenStrip::tooltipText()
 {
@@ -149,8 +139,7 @@ void VaivenStrip::status (const juce::String& text) const
 
 void VaivenStrip::setParameter (int index, float value)
 {
-    auto* parameter = processor.parameters[(size_t) index];
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    dragGestures.set (processor.parameters[(size_t) index], value);
 }
 
 void VaivenStrip::flushParameterChanges()
@@ -210,8 +199,8 @@ void VaivenStrip::mouseDown (const juce::MouseEvent& e)
         {
             puckDragging = true;
             beginStep (vaivenWord() + "  THE PUCK");
-            processor.parameters[(size_t) pidx::vaivenPadX]->beginChangeGesture();
-            processor.parameters[(size_t) pidx::vaivenPadY]->beginChangeGesture();
+            dragGestures.begin (processor.parameters[(size_t) pidx::vaivenPadX]);
+            dragGestures.begin (processor.parameters[(size_t) pidx::vaivenPadY]);
             const auto v = puckValue (e.position);
             setParameter (pidx::vaivenPadX, v.x);
             setParameter (pidx::vaivenPadY, v.y);
@@ -221,7 +210,6 @@ void VaivenStrip::mouseDown (const juce::MouseEvent& e)
         case Hit::ferry:
             ferryDragging = true;
             beginStep (vaivenWord() + "  THE FERRY");
-            processor.parameters[(size_t) pidx::vaivenPos]->beginChangeGesture();
             setParameter (pidx::vaivenPos, ferryValue (e.position.x));
             repaint();
             break;
@@ -263,8 +251,7 @@ void VaivenStrip::mouseUp (const juce::MouseEvent&)
     if (puckDragging)
     {
         puckDragging = false;
-        processor.parameters[(size_t) pidx::vaivenPadX]->endChangeGesture();
-        processor.parameters[(size_t) pidx::vaivenPadY]->endChangeGesture();
+        dragGestures.endAll();
         flushParameterChanges();
         if (raw (pidx::vaivenOn) < 0.5f)
             status (vaivenWord() + " IS OFF" + statusSeparator + "TURN IT ON TO HEAR THE PAD");
@@ -272,7 +259,7 @@ void VaivenStrip::mouseUp (const juce::MouseEvent&)
     else if (ferryDragging)
     {
         ferryDragging = false;
-        processor.parameters[(size_t) pidx::vaivenPos]->endChangeGesture();
+        dragGestures.endAll();
         flushParameterChanges();
         if (raw (pidx::vaivenOn) < 0.5f)
             status (vaivenWord() + " IS OFF" + statusSeparator + "TURN IT ON TO HEAR THE CROSSING");

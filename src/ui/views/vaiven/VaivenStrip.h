@@ -16,6 +16,7 @@
 // values; it has no timer (the editor repaints it every tick).
 
 #include "ui/views/look/ShownInputs.h"
+#include "ui/views/params/ChangeGestures.h"
 #include "ui/views/vaiven/ShoreOperations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -144,6 +145,7 @@ private:
     ShoreOperations operations;
     bool ferryDragging = false;
     bool puckDragging = false;
+    HeldGestures dragGestures; // the puck's two, or the ferry's one
 
     // Kept between paints so a repaint every tick makes no new names or paths.
     std::array<juce::String, 8> nameSeen, nameShown;

@@ -1,6 +1,7 @@
-// Setting a parameter from the editor: one host gesture through the parameter's own range.
+// Setting a parameter by its plain value, as the views and the processor's own operations do:
+// one host gesture through the parameter's own range.
 
-#include "processor/ParamUi.h"
+#include "processor/ParamSetting.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,8 +14,7 @@ namespace vyra
 namespace
 {
 
-// A processor holding two host parameters, enough to watch what the editor's
-// setter tells the host.
+// A processor holding two host parameters, enough to watch what the setter tells the host.
 struct TwoParameterProcessor : vyra::test::StubProcessor
 {
     TwoParameterProcessor()
@@ -41,22 +41,22 @@ struct HostLog : juce::AudioProcessorListener
     juce::StringArray events;
 };
 
-TEST (SetParameterFromUi, OneGestureThroughTheParametersOwnRange)
+TEST (SetWithinGesture, OneGestureThroughTheParametersOwnRange)
 {
     TwoParameterProcessor processor;
     HostLog host;
     processor.addListener (&host);
 
-    setParameterFromUi (processor, 0, 700.0f);
+    setWithinGesture (*processor.level, 700.0f);
     EXPECT_EQ (host.events, (juce::StringArray { "begin 0", "set 0 0.500", "end 0" }));
     EXPECT_NEAR (processor.level->get(), 700.0f, 0.05f);
 
     host.events.clear();
-    setParameterFromUi (processor, 0, 99999.0f);
+    setWithinGesture (*processor.level, 99999.0f);
     EXPECT_EQ (host.events, (juce::StringArray { "begin 0", "set 0 1.000", "end 0" }));
 
     host.events.clear();
-    setParameterFromUi (processor, 1, 2.0f);
+    setWithinGesture (*processor.mode, 2.0f);
     EXPECT_EQ (host.events, (juce::StringArray { "begin 1", "set 1 1.000", "end 1" }));
     EXPECT_EQ (processor.mode->getIndex(), 2);
 
