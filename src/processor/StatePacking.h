@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace vyra
@@ -12,6 +13,10 @@ namespace vyra
 
 /** The root type of the instrument's own state tree (and of its preset files). */
 inline constexpr const char* stateRootType = "VYRA_CORVESSA";
+
+/** The parts of a host state besides the parameter values; a state holding none of them and
+    no parameter value holds nothing to load. */
+inline constexpr std::initializer_list<const char*> statePartTypes { "RACK", "VARIATIONS", "MIDI_MAP", "MIDI_SETTINGS", "VAIVEN", "PAD" };
 
 /** Replaces `destination` with the packed XML of `xml`. */
 void packStateXml (const juce::XmlElement& xml, juce::MemoryBlock& destination);

@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace vyra
 {
@@ -18,6 +19,13 @@ namespace vyra
     (index below 615) without a child gets one holding its default; a pad axis without one
     keeps its value. Children naming no parameter are left alone. */
 void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTreeState& state);
+
+/** True when a stored state or preset holds something to load: a child naming one of the 615
+    table parameters by "id" with a "value" written as a finite number, or a child of one of the
+    types in `parts` (the other parts the caller reads, such as "RACK"). A tree without either
+    (only its root, a root cut off inside its opening tag, values that are all nonsense) would
+    only replace the whole sound by the defaults, so callers refuse it instead. */
+bool holdsSomethingToLoad (const juce::ValueTree& stored, std::initializer_list<const char*> parts);
 
 /** Writes each "PARAM" child's value of a state about to be saved as the value the parameter
     will hold once that state is restored. A float parameter keeps its plain value and is set

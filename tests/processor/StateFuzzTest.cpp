@@ -13,7 +13,9 @@
 
 #include "pad/PadEngine.h"
 #include "params/ParamTable.h"
+#include "processor/SafeXml.h"
 #include "processor/StatePacking.h"
+#include "processor/StoredParams.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -330,7 +332,8 @@ void restore (VyraCorvessaProcessor& p, const juce::MemoryBlock& b)
 }
 
 /** Whether the instrument must refuse a block: it is too short, has another magic or length, or
-    its text is no XML document whose root is this instrument's state. */
+    its text is no whole XML document whose root is this instrument's state holding something to
+    load. */
 bool mustRefuse (const juce::MemoryBlock& b)
 {
     if (b.getSize() <= 8 || std::memcmp (b.getData(), "VC2!", 4) != 0)
@@ -339,8 +342,8 @@ bool mustRefuse (const juce::MemoryBlock& b)
     if (length < 1)
         return true;
     const auto* text = static_cast<const char*> (b.getData()) + 8;
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) ::strnlen (text, (size_t) juce::jmin ((juce::int64) length, (juce::int64) b.getSize() - 8))));
-    return xml == nullptr || ! xml->hasTagName ("VYRA_CORVESSA");
+    const auto xml = parseXmlSafely (juce::String::fromUTF8 (text, (int) ::strnlen (text, (size_t) juce::jmin ((juce::int64) length, (juce::int64) b.getSize() - 8))));
+    return xml == nullptr || ! xml->hasTagName ("VYRA_CORVESSA") || ! holdsSomethingToLoad (juce::ValueTree::fromXml (*xml), statePartTypes);
 }
 
 /** A processor whose sound differs from the starting one in every part a state carries. */
