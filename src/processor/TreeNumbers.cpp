@@ -70,6 +70,36 @@ std::optional<double> finiteNumberOf (const juce::var& value) noexcept
     return d;
 }
 
+std::optional<juce::int64> writtenWholeNumberOf (const juce::var& value) noexcept
+{
+    if (value.isInt() || value.isInt64())
+        return wholeNumberOf (value);
+
+    if (value.isDouble())
+    {
+        const double d = (double) value;
+        if (! std::isfinite (d) || d != std::trunc (d) || std::abs (d) > (double) limit)
+            return {};
+        return (juce::int64) d;
+    }
+
+    if (! value.isString())
+        return {};
+
+    const auto text = value.toString().trim();
+    auto p = text.getCharPointer();
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    int digits = 0;
+    for (; p.isDigit(); ++p)
+        if (++digits > 18)
+            return {};
+    if (digits == 0 || ! p.isEmpty())
+        return {};
+    return parseWholeNumber (text.getCharPointer());
+}
+
 std::optional<double> writtenNumberOf (const juce::var& value) noexcept
 {
     if (value.isDouble() || value.isInt() || value.isInt64())

@@ -310,7 +310,7 @@ juce::StringArray problemsWith (VyraCorvessaProcessor& p)
     if (p.channel.load() < 0 || p.channel.load() > 16 || p.outChannel.load() < 1 || p.outChannel.load() > 16)
         problems.add ("MIDI settings");
     for (int slot = 0; slot < midiMapSlots; ++slot)
-        if (const auto t = p.midiMap->targetOfSlot (slot); t < -1 || (t >= numLearnTargets && t < actionTargetBase) || t > actionTargetBase + maxActionNumber)
+        if (const auto t = p.midiMap->targetOfSlot (slot); t < -1 || (t >= numLearnTargets && t < actionTargetBase) || t >= actionTargetBase + numMidiActions)
             problems.add ("MIDI link " + juce::String (slot) + " -> " + juce::String (t));
     if (p.held.program < 0 || p.held.program >= juce::jmax (1, p.getNumPrograms()) || p.shownPage < -1 || p.shownPage > 3
         || p.focusLayer < 0 || p.focusLayer > 3)
