@@ -303,7 +303,7 @@ TEST_F (PresetToolsTest, ChoicesLoadAsOneUndoStepAndReport)
     const auto file = writeFile (userFolder().getChildFile ("Warm Pad.corvessa"), presetText (555));
     const auto broken = writeFile (userFolder().getChildFile ("Broken.corvessa"), "<NOT_A_PRESET/>");
     // Cut off inside its root's opening tag: the framework's parser alone would take it.
-    const auto cut = writeFile (userFolder().getChildFile ("Cut.corvessa"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VYRA_CORVESSA presetName=\"Cut\" fac");
+    const auto cut = writeFile (userFolder().getChildFile ("Cut.corvessa"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VYRA_CORVESSA presetName=\"Cut\" factory=\"0\"");
     const juce::Array<juce::File> files { file, broken, cut };
     setPlain (pidx::cutoff, 4000.0f);
     forgetHistory();
