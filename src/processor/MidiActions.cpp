@@ -19,10 +19,11 @@ void MidiActions::run()
 
     const int learned = map.learned.exchange (0);
     int target = -1;
+    bool saved = true;
     if (learned >= 1)
     {
         target = map.targetOfSlot (learned - 1);
-        map.saveMidiMap();
+        saved = map.saveMidiMap();
         processor.stateEdited();
     }
 
@@ -32,8 +33,10 @@ void MidiActions::run()
     if (learned >= 1)
     {
         const int slot = learned - 1;
+        // Learned either way (the project keeps the links too); the file is what may lag behind.
         say ("MIDI  |  " + getLearnTargetName (target) + "  <  CC " + juce::String (slot & 127)
-             + ", CHANNEL " + juce::String ((slot >> 7) + 1));
+             + ", CHANNEL " + juce::String ((slot >> 7) + 1)
+             + (saved ? juce::String() : juce::String ("  |  LEARNED HERE, BUT THE MIDI MAP FILE COULD NOT BE WRITTEN")));
     }
 
     // A program beyond the bank is ignored without a word.

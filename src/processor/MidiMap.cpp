@@ -17,26 +17,6 @@ const juce::Identifier ccProperty ("cc");
 const juce::Identifier actionProperty ("action");
 const juce::Identifier paramProperty ("param");
 
-/** A map file that is there but does not read as a map (damaged, cut short, or edited by hand
-    and left broken) still holds the user's links: before a save writes the map in its place it
-    is copied aside, to "MIDI Map (unreadable).xml", else "MIDI Map (unreadable 2).xml" and so
-    on. False when it could not be copied; the save must then leave it alone. */
-bool setAsideUnreadableFile (const juce::File& file)
-{
-    if (! file.existsAsFile() || file.getSize() == 0)
-        return true;
-    if (const auto xml = parseXmlFileSafely (file); xml != nullptr && juce::ValueTree::fromXml (*xml).hasType (midiMapType))
-        return true;
-
-    for (int n = 1; n <= 999; ++n)
-    {
-        const auto aside = file.getSiblingFile (file.getFileNameWithoutExtension() + " (unreadable" + (n > 1 ? " " + juce::String (n) : "")
-                                                + ")" + file.getFileExtension());
-        if (! aside.exists())
-            return file.copyFileTo (aside); // a copy: a map kept behind a link keeps its link
-    }
-    return false;
-}
 } // namespace
 
 juce::String getMidiActionName (int action)
@@ -126,6 +106,67 @@ juce::ValueTree MidiMap::createMidiMapXml() const
     return tree;
 }
 
+MidiMap::StoredLinks MidiMap::readStoredLinks (const juce::ValueTree& tree) const
+{
+    StoredLinks stored;
+    std::array<bool, midiMapSlots> taken {};
+
+    for (const auto& child : tree)
+    {
+        const auto channel = writtenWholeNumberOf (child.getProperty (channelProperty));
+        const auto controller = writtenWholeNumberOf (child.getProperty (ccProperty));
+
+        int target = -1;
+        if (child.hasProperty (actionProperty))
+        {
+            if (const auto action = writtenWholeNumberOf (child.getProperty (actionProperty)); action.has_value() && *action >= 0 && *action < numMidiActions)
+                target = actionTargetBase + (int) *action;
+        }
+        else
+        {
+            target = findTargetById (child.getProperty (paramProperty).toString());
+        }
+
+        if (! child.hasType (linkType) || target < 0 || ! channel.has_value() || *channel < 1 || *channel > midiChannels
+            || ! controller.has_value() || *controller < 0 || *controller >= controllersPerChannel)
+        {
+            stored.whole = false;
+            continue;
+        }
+
+        const int slot = midiMapSlot ((int) *channel, (int) *controller);
+        if (taken[(size_t) slot])
+            stored.whole = false;
+        taken[(size_t) slot] = true;
+        stored.links.emplace_back (slot, target);
+    }
+
+    return stored;
+}
+
+/** A map file that is there but does not read whole as a map (damaged, cut short, edited by
+    hand and left broken, or from a version that knows links this one does not) still holds the
+    user's links: before a save writes the map in its place it is copied aside, to "MIDI Map
+    (unreadable).xml", else "MIDI Map (unreadable 2).xml" and so on. False when it could not be
+    copied; the save must then leave it alone. */
+bool MidiMap::setAsideUnreadableFile (const juce::File& file) const
+{
+    if (! file.existsAsFile() || file.getSize() == 0)
+        return true;
+    if (const auto xml = parseXmlFileSafely (file); xml != nullptr)
+        if (const auto tree = juce::ValueTree::fromXml (*xml); tree.hasType (midiMapType) && readStoredLinks (tree).whole)
+            return true;
+
+    for (int n = 1; n <= 999; ++n)
+    {
+        const auto aside = file.getSiblingFile (file.getFileNameWithoutExtension() + " (unreadable" + (n > 1 ? " " + juce::String (n) : "")
+                                                + ")" + file.getFileExtension());
+        if (! aside.exists())
+            return file.copyFileTo (aside); // a copy: a map kept behind a link keeps its link
+    }
+    return false;
+}
+
 bool MidiMap::saveMidiMap() const
 {
     const auto xml = createMidiMapXml().createXml();
@@ -138,29 +179,13 @@ void MidiMap::loadMidiMap (const juce::ValueTree& tree, bool save)
     if (! tree.isValid() || ! tree.hasType (midiMapType))
         return;
 
+    const auto stored = readStoredLinks (tree);
+
     for (auto& link : links)
         link.store (0);
 
-    for (const auto& child : tree)
-    {
-        const int channel = clampToInt (wholeNumberProperty (child, channelProperty, 1), 1, midiChannels);
-        const int controller = clampToInt (wholeNumberProperty (child, ccProperty, 0), 0, controllersPerChannel - 1);
-
-        int target = -1;
-        if (child.hasProperty (actionProperty))
-        {
-            const auto action = wholeNumberProperty (child, actionProperty, 0);
-            if (action >= 0 && action <= maxActionNumber)
-                target = actionTargetBase + (int) action;
-        }
-        else
-        {
-            target = findTargetById (child.getProperty (paramProperty).toString());
-        }
-
-        if (target >= 0)
-            links[(size_t) midiMapSlot (channel, controller)].store (target + 1);
-    }
+    for (const auto& [slot, target] : stored.links)
+        links[(size_t) slot].store (target + 1);
 
     if (save)
         saveMidiMap();

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vyra
@@ -33,10 +34,6 @@ inline constexpr int numMidiActions = 7;
 /** Learn targets 0..614 are parameters, 615..618 the pad axes, 100000 + n action n. */
 inline constexpr int numLearnTargets = 619;
 inline constexpr int actionTargetBase = 100000;
-/** The largest action number a link may carry. Numbers the timer does not know are kept
-    (a newer map may name newer actions) but bounded, so a target never overflows and a
-    negative number can never turn into a parameter link. */
-inline constexpr int maxActionNumber = 99999;
 
 inline constexpr int midiChannels = 16;
 inline constexpr int controllersPerChannel = 128;
@@ -69,14 +66,19 @@ public:
     juce::ValueTree createMidiMapXml() const;
 
     /** Writes createMidiMapXml to the file, creating its folder. A file there that does not
-        read as a map is first copied aside to "MIDI Map (unreadable).xml" (or "(unreadable 2)"
-        and so on), never written over. False when the folder or the file could not be written
-        (the links in memory are kept either way). */
+        read whole as a map (it does not parse, its root is no "MIDI_MAP", or any of its entries
+        is one loadMidiMap skips or a later entry replaces) is first copied aside to "MIDI Map
+        (unreadable).xml" (or "(unreadable 2)" and so on), never written over, so no entry the
+        user had is lost unseen. False when the folder or the file could not be written (the
+        links in memory are kept either way). */
     bool saveMidiMap() const;
 
-    /** Replaces every link from a "MIDI_MAP" tree; any other tree changes nothing. Values
-        out of range are clamped (channel, controller), links naming no target or an action
-        outside 0..maxActionNumber are dropped. Saves afterwards when `save` is set. */
+    /** Replaces every link from a "MIDI_MAP" tree; any other tree changes nothing. Only
+        well-formed entries become links: a "LINK" child whose "channel" (1..16) and "cc"
+        (0..127) are written as whole numbers in range and which names either a known action by
+        "action" (0..6, written as a whole number) or a learn target by "param". Every other
+        child is skipped. A later link for the same controller replaces an earlier one. Saves
+        afterwards when `save` is set. */
     void loadMidiMap (const juce::ValueTree& tree, bool save);
 
     /** Reads the file and loads it without saving; a missing, unreadable or foreign file
@@ -107,6 +109,16 @@ public:
 
 private:
     int findTargetById (const juce::String& id) const;
+
+    /** The links of a "MIDI_MAP" tree as (slot, target), in order, and whether every child of
+        it became one that stays (none skipped, none replaced by a later one). */
+    struct StoredLinks
+    {
+        std::vector<std::pair<int, int>> links;
+        bool whole = true;
+    };
+    StoredLinks readStoredLinks (const juce::ValueTree& tree) const;
+    bool setAsideUnreadableFile (const juce::File& file) const;
 
     JUCE_DECLARE_NON_COPYABLE (MidiMap)
 };

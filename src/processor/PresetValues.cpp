@@ -3,6 +3,7 @@
 #include "params/ParamTable.h"
 #include "processor/SafeXml.h"
 #include "processor/StatePacking.h"
+#include "processor/StoredParams.h"
 #include "processor/TreeNumbers.h"
 #include "processor/UserFileWriting.h"
 #include "processor/ValuesText.h"
@@ -17,7 +18,7 @@ namespace
 std::optional<PresetValues> valuesOf (const juce::ValueTree& tree)
 {
     const bool sibling = tree.hasType ("VYRA_TESSARIN");
-    if (! sibling && ! tree.hasType (stateRootType))
+    if ((! sibling && ! tree.hasType (stateRootType)) || ! holdsSomethingToLoad (tree, { "RACK" }))
         return {};
 
     PresetValues values {};

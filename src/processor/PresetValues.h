@@ -16,7 +16,8 @@ namespace vyra
 using PresetValues = std::array<float, pidx::numParams>;
 
 /** The 615 plain values a preset file holds, or nothing when the file does not parse (or
-    nests too deep) or its root is neither "VYRA_CORVESSA" nor "VYRA_TESSARIN". Parameters the
+    nests too deep, or is cut off inside its root), its root is neither "VYRA_CORVESSA" nor
+    "VYRA_TESSARIN", or it holds neither a usable value nor a "RACK" (holdsSomethingToLoad). Parameters the
     file does not name keep their defaults; in the sibling product's files THE TALVEN is off.
     A child's "value" is taken unclamped (the parameter's range clamps it when it is applied),
     but one that is no finite number is ignored, so the parameter keeps its default. */

@@ -98,9 +98,10 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
 
     // Another product's state, or a tree of any other kind, is refused as a whole, like an
     // unreadable block: its MIDI parts must not reset the settings, rewrite the user's MIDI map
-    // file or empty the shores of a sound that stays as it was.
+    // file or empty the shores of a sound that stays as it was. So is one holding nothing to
+    // load, which would only replace the sound by the defaults.
     auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.hasType (stateType))
+    if (! tree.hasType (stateType) || ! vyra::holdsSomethingToLoad (tree, vyra::statePartTypes))
         return;
 
     const auto storedMap = takeChild (tree, ids::midiMap);

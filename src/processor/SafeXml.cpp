@@ -19,23 +19,31 @@ bool startsWith (Ptr p, const char* prefix)
     return true;
 }
 
-// Moves p past the first occurrence of `end`, or to the end of the text.
-void skipPast (Ptr& p, const char* end)
+// Moves p past the first occurrence of `end`, or to the end of the text. False when the text
+// ended first.
+bool skipPast (Ptr& p, const char* end)
 {
     while (! p.isEmpty())
     {
         if (startsWith (p, end))
         {
             p += (int) std::strlen (end);
-            return;
+            return true;
         }
         ++p;
     }
+    return false;
 }
 
-// Moves p past the '>' that closes the tag p is in, honouring quoted values. Returns true
-// when the tag closes itself ("/>").
-bool skipTag (Ptr& p)
+enum class TagEnd
+{
+    open,       // "...>": its content follows
+    selfClosed, // ".../>"
+    cutOff      // the text ended inside the tag
+};
+
+// Moves p past the '>' that closes the tag p is in, honouring quoted values.
+TagEnd skipTag (Ptr& p)
 {
     juce::juce_wchar quote = 0, previous = 0;
     while (! p.isEmpty())
@@ -53,16 +61,22 @@ bool skipTag (Ptr& p)
         }
         else if (c == '>')
         {
-            return previous == '/';
+            return previous == '/' ? TagEnd::selfClosed : TagEnd::open;
         }
         previous = c;
     }
-    return false;
+    return TagEnd::cutOff;
 }
-} // namespace
 
-bool xmlNestingWithin (const juce::String& text, int maxDepth)
+struct XmlShape
 {
+    bool withinDepth = true;
+    bool rootClosed = false; // the first element's end tag (or its "/>") is there, whole
+};
+
+XmlShape scanXml (const juce::String& text, int maxDepth)
+{
+    XmlShape shape;
     int depth = 0;
     auto p = text.getCharPointer();
 
@@ -82,24 +96,38 @@ bool xmlNestingWithin (const juce::String& text, int maxDepth)
             skipPast (p, ">");
         else if (startsWith (p, "</"))
         {
-            skipPast (p, ">");
+            const bool whole = skipPast (p, ">");
+            if (depth == 1 && whole)
+                shape.rootClosed = true;
             depth = juce::jmax (0, depth - 1);
         }
         else
         {
             ++p;
             if (++depth > maxDepth)
-                return false;
-            if (skipTag (p))
+                return { false, shape.rootClosed };
+            if (const auto end = skipTag (p); end == TagEnd::selfClosed)
+            {
+                if (depth == 1)
+                    shape.rootClosed = true;
                 --depth;
+            }
         }
     }
-    return true;
+    return shape;
+}
+} // namespace
+
+bool xmlNestingWithin (const juce::String& text, int maxDepth)
+{
+    return scanXml (text, maxDepth).withinDepth;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
 {
-    if (! xmlNestingWithin (text, maxXmlNesting))
+    // The framework's parser takes a text cut off inside the root's opening tag as a whole
+    // element with no children: a state or preset cut there would load as a sound of defaults.
+    if (const auto shape = scanXml (text, maxXmlNesting); ! shape.withinDepth || ! shape.rootClosed)
         return {};
     return juce::parseXML (text);
 }

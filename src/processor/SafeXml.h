@@ -19,7 +19,8 @@ inline constexpr int maxXmlNesting = 128;
     so nesting cannot hide inside them. */
 bool xmlNestingWithin (const juce::String& text, int maxDepth);
 
-/** The document element of `text`, or nullptr when it does not parse or nests too deep. */
+/** The document element of `text`, or nullptr when it does not parse, nests too deep or
+    ends before the document element is closed (its end tag, or "/>", whole). */
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
 
 /** Files larger than this are refused unread: the program's own files are a few hundred
@@ -28,7 +29,7 @@ inline constexpr juce::int64 maxXmlFileBytes = 32 * 1024 * 1024;
 
 /** The document element of a file, or nullptr when it is missing, is no regular file (a FIFO
     would block the read until a writer comes, a device may never end), is larger than
-    maxXmlFileBytes, does not parse or nests too deep. */
+    maxXmlFileBytes, or parseXmlSafely refuses its text. */
 std::unique_ptr<juce::XmlElement> parseXmlFileSafely (const juce::File& file);
 
 } // namespace vyra

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace vyra
@@ -20,6 +21,10 @@ inline constexpr const char* stateRootType = "VYRA_CORVESSA";
     Reading a state costs the message thread 0.1 to 0.2 s a megabyte, so this also bounds how
     long a hostile one can hold it. */
 inline constexpr int maxStateTextBytes = 16 * 1024 * 1024;
+
+/** The parts of a host state besides the parameter values; a state holding none of them and
+    no parameter value holds nothing to load. */
+inline constexpr std::initializer_list<const char*> statePartTypes { "RACK", "VARIATIONS", "MIDI_MAP", "MIDI_SETTINGS", "VAIVEN", "PAD" };
 
 /** Replaces `destination` with the packed XML of `xml`. */
 void packStateXml (const juce::XmlElement& xml, juce::MemoryBlock& destination);

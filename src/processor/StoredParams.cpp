@@ -2,6 +2,7 @@
 
 #include "params/ParamTable.h"
 #include "processor/TreeNumbers.h"
+#include "processor/ValuesText.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -12,6 +13,22 @@ namespace vyra
 namespace
 {
 const juce::Identifier paramType ("PARAM"), idName ("id"), valueName ("value");
+}
+
+bool holdsSomethingToLoad (const juce::ValueTree& stored, std::initializer_list<const char*> parts)
+{
+    for (const auto& child : stored)
+    {
+        for (const auto* part : parts)
+            if (child.hasType (part))
+                return true;
+
+        const auto* id = child.getPropertyPointer (idName);
+        const auto* value = child.getPropertyPointer (valueName);
+        if (id != nullptr && value != nullptr && paramIndexOfId (id->toString()) >= 0 && writtenNumberOf (*value).has_value())
+            return true;
+    }
+    return false;
 }
 
 void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTreeState& state)

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace vyra
 {
@@ -26,6 +27,13 @@ void tidyStoredParameters (juce::ValueTree& stored, juce::AudioProcessorValueTre
     (0.4 means off), so without this a host would read 0.4 back after restoring an "off". Only
     the positions move: the values, the sound and the undo history stay as they are. */
 void settleHostPositions (juce::AudioProcessorValueTreeState& state, const juce::Array<juce::AudioProcessorParameter*>& parameters);
+
+/** True when a stored state or preset holds something to load: a child naming one of the 615
+    table parameters by "id" with a "value" written as a finite number, or a child of one of the
+    types in `parts` (the other parts the caller reads, such as "RACK"). A tree without either
+    (only its root, a root cut off inside its opening tag, values that are all nonsense) would
+    only replace the whole sound by the defaults, so callers refuse it instead. */
+bool holdsSomethingToLoad (const juce::ValueTree& stored, std::initializer_list<const char*> parts);
 
 /** Writes each "PARAM" child's value of a state about to be saved as the value the parameter
     will hold once that state is restored. A float parameter keeps its plain value and is set

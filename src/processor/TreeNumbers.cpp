@@ -70,6 +70,73 @@ std::optional<double> finiteNumberOf (const juce::var& value) noexcept
     return d;
 }
 
+std::optional<juce::int64> writtenWholeNumberOf (const juce::var& value) noexcept
+{
+    if (value.isInt() || value.isInt64())
+        return wholeNumberOf (value);
+
+    if (value.isDouble())
+    {
+        const double d = (double) value;
+        if (! std::isfinite (d) || d != std::trunc (d) || std::abs (d) > (double) limit)
+            return {};
+        return (juce::int64) d;
+    }
+
+    if (! value.isString())
+        return {};
+
+    const auto text = value.toString().trim();
+    auto p = text.getCharPointer();
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    int digits = 0;
+    for (; p.isDigit(); ++p)
+        if (++digits > 18)
+            return {};
+    if (digits == 0 || ! p.isEmpty())
+        return {};
+    return parseWholeNumber (text.getCharPointer());
+}
+
+std::optional<double> writtenNumberOf (const juce::var& value) noexcept
+{
+    if (value.isDouble() || value.isInt() || value.isInt64())
+        return finiteNumberOf (value);
+    if (! value.isString())
+        return {};
+
+    const auto text = value.toString().trim();
+    auto p = text.getCharPointer();
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    int digits = 0;
+    while (p.isDigit())
+        ++p, ++digits;
+    if (*p == '.')
+        for (++p; p.isDigit(); ++p)
+            ++digits;
+    if (digits == 0)
+        return {};
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (! p.isDigit())
+            return {};
+        while (p.isDigit())
+            ++p;
+    }
+
+    if (! p.isEmpty())
+        return {};
+    return finiteNumberOf (value);
+}
+
 juce::int64 wholeNumberProperty (const juce::ValueTree& tree, const juce::Identifier& name,
                                  juce::int64 whenAbsent) noexcept
 {

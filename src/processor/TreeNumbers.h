@@ -26,6 +26,18 @@ juce::int64 wholeNumberProperty (const juce::ValueTree& tree, const juce::Identi
     value that is not finite, or anything else (an object, an array, binary data). */
 std::optional<double> finiteNumberOf (const juce::var& value) noexcept;
 
+/** A stored value that is written as a whole number and nothing else: text is an optional sign
+    and at most 18 digits (spaces around it allowed), so "1.7", "nan", "7x" or "" give nothing;
+    whole numbers count as they are, a double only when it is whole and within +-2^62; booleans
+    and anything else give nothing. */
+std::optional<juce::int64> writtenWholeNumberOf (const juce::var& value) noexcept;
+
+/** A stored value that is written as a finite number and nothing else: text must be a decimal
+    number as the program writes them (optional sign, digits with an optional point, an optional
+    exponent; spaces around it allowed), so "abc", "nan" or "1x" give nothing; doubles and whole
+    numbers count as they are, booleans and anything else give nothing. */
+std::optional<double> writtenNumberOf (const juce::var& value) noexcept;
+
 /** A finite number clamped to lo..hi and only then made a float, so a huge stored number
     never overflows the conversion. */
 constexpr float clampToFloat (double value, float lo, float hi) noexcept

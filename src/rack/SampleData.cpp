@@ -1,5 +1,7 @@
 #include "rack/SampleData.h"
 
+#include "rack/PlainSoundView.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -135,105 +137,12 @@ bool readerClaimsAUsableShape (const juce::AudioFormatReader& reader, bool plain
            && reader.lengthInSamples >= 16;
 }
 
-/** What a walk over a WAV file's chunks finds. */
-struct WavLayout
-{
-    int64_t usableBytes = 0; // the bytes the reader is handed
-    int64_t dataStart = -1;  // where the sound data begins, when a "data" chunk was found
-};
-
-/** Walks a WAV file's chunks without trusting their lengths.
-
-    The framework's WAV reader walks a "LIST" chunk's sub-chunks until the end that chunk claims;
-    past the real end of the file every read gives nothing and moves nowhere, so a "LIST" claiming
-    more bytes than follow it hangs the reader for good. The reader is handed only the bytes before
-    such a chunk: the sound (which comes before trailing metadata in any file that still holds it)
-    reads as before.
-
-    The data start lets a cut-off recording, whose "data" chunk claims more than the file holds,
-    be read for the frames that follow its header only, not as many more as the header's bytes. */
-WavLayout scanWavChunks (juce::InputStream& in, int64_t fileBytes)
-{
-    WavLayout layout { fileBytes, -1 };
-    const auto riff = in.readInt();
-    in.readInt();
-
-    if (in.readInt() != (int) juce::ByteOrder::littleEndianInt ("WAVE"))
-        return layout;
-
-    const bool rf64 = riff == (int) juce::ByteOrder::littleEndianInt ("RF64");
-    int64_t rf64DataBytes = -1;
-
-    for (int64_t pos = 12; pos + 8 <= fileBytes;)
-    {
-        in.setPosition (pos);
-        const auto type = in.readInt();
-        const auto length = (int64_t) (uint32_t) in.readInt();
-        int64_t body = length;
-
-        if (rf64 && type == (int) juce::ByteOrder::littleEndianInt ("ds64") && length >= 28)
-        {
-            in.readInt64();
-            rf64DataBytes = in.readInt64();
-        }
-        else if (type == (int) juce::ByteOrder::littleEndianInt ("data"))
-        {
-            layout.dataStart = pos + 8;
-
-            if (rf64 && rf64DataBytes > 0)
-                body = rf64DataBytes;
-        }
-        else if (type == (int) juce::ByteOrder::littleEndianInt ("LIST") && pos + 8 + length > fileBytes)
-        {
-            layout.usableBytes = pos;
-            return layout;
-        }
-
-        if (body > fileBytes)
-            break;
-
-        pos += 8 + body + (body & 1);
-    }
-
-    return layout;
-}
-
-/** Where an AIFF file's sound data begins, or -1: the same bound for a cut-off recording whose
-        header and sound chunk both claim more frames than the file holds. */
-int64_t aiffDataStart (juce::InputStream& in, int64_t fileBytes)
-{
-    int64_t dataStart = -1;
-
-    if (in.readInt() != (int) juce::ByteOrder::littleEndianInt ("FORM"))
-        return dataStart;
-
-    in.readInt();
-
-    for (int64_t pos = 12; pos + 8 <= fileBytes;)
-    {
-        in.setPosition (pos);
-        const auto type = in.readInt();
-        const auto length = (int64_t) (uint32_t) in.readIntBigEndian();
-
-        if (type == (int) juce::ByteOrder::littleEndianInt ("SSND"))
-            dataStart = std::max ((int64_t) 0, pos + 16 + (int64_t) in.readIntBigEndian()); // the reader's offset is signed too
-
-        if (length > fileBytes)
-            break;
-
-        pos += 8 + length + (length & 1);
-    }
-
-    return dataStart;
-}
-
 SamplePtr readSample (const juce::File& file)
 {
     const SampleFormats known;
     std::unique_ptr<juce::AudioFormatReader> reader;
     int formatIndex = -1;
-    WavLayout wavLayout;
-    int64_t aiffSoundStart = -1;
+    int64_t soundBytes = -1; // for WAV and AIFF: the sound bytes the file holds
 
     const bool claimed = std::any_of (known.formats.begin(), known.formats.end(),
                                       [&] (auto* format) { return format->canHandleFile (file); });
@@ -253,19 +162,17 @@ SamplePtr readSample (const juce::File& file)
         if (stream == nullptr)
             continue;
 
-        if (SampleFormats::isWav (i))
+        // WAV and AIFF readers see only the format and the sound: their own chunk walks trust
+        // every length and step through zeros eight bytes at a time.
+        if (SampleFormats::storesPlainFrames (i))
         {
-            const auto fileBytes = stream->getTotalLength();
-            wavLayout = scanWavChunks (*stream, fileBytes);
-            stream->setPosition (0);
+            auto view = SampleFormats::isWav (i) ? wavSoundView (std::move (stream)) : aiffSoundView (std::move (stream));
 
-            if (wavLayout.usableBytes < fileBytes)
-                stream = std::make_unique<juce::SubregionStream> (stream.release(), 0, wavLayout.usableBytes, true);
-        }
-        else if (SampleFormats::isAiff (i))
-        {
-            aiffSoundStart = aiffDataStart (*stream, stream->getTotalLength());
-            stream->setPosition (0);
+            if (! view.has_value())
+                continue;
+
+            stream = std::move (view->stream);
+            soundBytes = view->soundBytes;
         }
 
         reader.reset (format->createReaderFor (stream.release(), true));
@@ -285,13 +192,6 @@ SamplePtr readSample (const juce::File& file)
     if (SampleFormats::storesPlainFrames (formatIndex))
     {
         const int64_t bytesPerFrame = std::max ((int64_t) 1, (int64_t) channels * (int64_t) ((reader->bitsPerSample + 7) / 8));
-        auto soundBytes = fileBytes;
-
-        if (SampleFormats::isWav (formatIndex) && wavLayout.dataStart >= 0)
-            soundBytes = wavLayout.usableBytes - wavLayout.dataStart;
-        else if (SampleFormats::isAiff (formatIndex) && aiffSoundStart >= 0)
-            soundBytes = fileBytes - aiffSoundStart;
-
         count = std::min (count, std::max ((int64_t) 0, soundBytes) / bytesPerFrame);
     }
     else

@@ -54,6 +54,8 @@ SamplePtr snowSample();
     about its length or rate cannot make it allocate more than the file could hold. Only regular
     files are opened (a FIFO would block), and a file claiming more than 256 channels or a sample
     size the readers cannot decode is refused before anything is read, so no file can hang it.
+    The WAV and AIFF readers are handed only the file's format and sound (PlainSoundView): a
+    metadata chunk claiming gigabytes or a long run of zero bytes never reaches them.
     Reads at once, on the calling thread (the message thread). */
 SamplePtr loadSampleFile (const juce::File& file);
 

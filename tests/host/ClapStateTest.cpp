@@ -207,12 +207,22 @@ TEST (ClapState, AStreamThatFailsOrEndsEarlyChangesNothing)
     sibling.insert (sibling.end(), siblingText.begin(), siblingText.end());
     sibling.push_back (0);
 
+    // Cut inside the root's opening tag (the framework's parser alone takes that as a whole
+    // element), and a root of ours holding nothing to load.
+    const auto rootTagCut = (std::uint64_t) std::string (good.begin(), good.end()).find ("<VYRA_CORVESSA") + 20;
+    const std::string bareText = "<VYRA_CORVESSA presetName=\"X\"/>";
+    std::vector<std::uint8_t> bare { 'V', 'C', '2', '!', (std::uint8_t) bareText.size(), 0, 0, 0 };
+    bare.insert (bare.end(), bareText.begin(), bareText.end());
+    bare.push_back (0);
+
     const struct
     {
         const char* name;
         std::vector<std::uint8_t> bytes;
         std::uint64_t failAt, endAt;
     } cases[] {
+        { "ends inside the root's opening tag", good, ~std::uint64_t (0), rootTagCut },
+        { "a root holding nothing to load", bare, ~std::uint64_t (0), ~std::uint64_t (0) },
         { "read error half way", good, good.size() / 2, ~std::uint64_t (0) },
         { "read error at once", good, 0, ~std::uint64_t (0) },
         { "ends half way", good, ~std::uint64_t (0), good.size() / 2 },

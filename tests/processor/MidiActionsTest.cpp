@@ -5,6 +5,8 @@
 #include "presets/FactoryBank.h"
 #include "processor/HistoryStepName.h"
 
+#include <functional>
+
 using namespace vyra;
 
 namespace
@@ -115,4 +117,42 @@ TEST_F (MidiActionsTest, TideJoinsTheOpenStepAndRandomOnlyAsksTheEditor)
     fire (MidiAction::random);
     EXPECT_TRUE (processor->randomRequest);
     EXPECT_TRUE (texts.isEmpty());
+}
+
+TEST_F (MidiActionsTest, ALearnWhoseMapCannotBeWrittenSaysSo)
+{
+    // A learn is kept either way; the text says when the file could not be written, as the
+    // forget commands do. The map's folder cannot be made where a plain file holds its place
+    // (permission bits would not stop a test run as root), and the map cannot be written where
+    // a folder that is not empty holds the file's own place.
+    const auto music = home.home.getChildFile ("Music");
+    const struct
+    {
+        const char* what;
+        std::function<void()> block, unblock;
+    } cases[] = {
+        { "a file where the folder should be", [&] { ASSERT_TRUE (music.replaceWithText ("not a folder")); }, [&] { music.deleteFile(); } },
+        { "a folder where the map should be", [&] { ASSERT_TRUE (home.midiMapFile().getChildFile ("kept").create()); }, [&] { home.midiMapFile().deleteRecursively(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.block();
+        texts.clear();
+        processor->midiMap->links[(size_t) midiMapSlot (3, 21)].store (pidx::cutoff + 1);
+        processor->midiMap->learned.store (midiMapSlot (3, 21) + 1);
+        processor->timerCallback();
+        EXPECT_EQ (texts, juce::StringArray ("MIDI  |  CUTOFF  <  CC 21, CHANNEL 3  |  LEARNED HERE, BUT THE MIDI MAP FILE COULD NOT BE WRITTEN"));
+        EXPECT_EQ (processor->midiMap->targetOfSlot (midiMapSlot (3, 21)), pidx::cutoff);
+        EXPECT_FALSE (home.midiMapFile().existsAsFile());
+        c.unblock();
+
+        // Once the way is clear the next learn is written and says nothing more.
+        processor->midiMap->learned.store (midiMapSlot (3, 21) + 1);
+        processor->timerCallback();
+        EXPECT_EQ (texts.strings.getLast(), "MIDI  |  CUTOFF  <  CC 21, CHANNEL 3");
+        EXPECT_TRUE (home.midiMapFile().existsAsFile());
+        home.midiMapFile().deleteFile();
+    }
 }

@@ -122,29 +122,39 @@ TEST_F (MidiMapTest, ReadsWhatIsValidFromAnyFile)
         { "root of another type", "<OTHER><LINK channel=\"1\" cc=\"7\" param=\"cutoff\"/></OTHER>", {} },
         { "plain link", mapFile ("<LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/>"), { { 2, 7, cutoff } } },
         { "pad axis", mapFile ("<LINK channel=\"1\" cc=\"1\" param=\"padW\"/>"), { { 1, 1, padW } } },
-        { "child type is not looked at", mapFile ("<THING channel=\"3\" cc=\"4\" param=\"cutoff\"/>"), { { 3, 4, cutoff } } },
-        { "channel 0, absent, negative", mapFile ("<LINK channel=\"0\" cc=\"1\" param=\"cutoff\"/><LINK cc=\"2\" param=\"cutoff\"/>"
-                                                  "<LINK channel=\"-4\" cc=\"3\" param=\"cutoff\"/>"),
-          { { 1, 1, cutoff }, { 1, 2, cutoff }, { 1, 3, cutoff } } },
-        { "channel 17 and cc 200 clamp", mapFile ("<LINK channel=\"17\" cc=\"200\" param=\"cutoff\"/>"), { { 16, 127, cutoff } } },
-        { "cc -5 and absent", mapFile ("<LINK channel=\"4\" cc=\"-5\" param=\"cutoff\"/><LINK channel=\"5\" param=\"cutoff\"/>"),
-          { { 4, 0, cutoff }, { 5, 0, cutoff } } },
-        { "huge numbers saturate", mapFile ("<LINK channel=\"99999999999999999999999999\" cc=\"-99999999999999999999999\" param=\"cutoff\"/>"),
-          { { 16, 0, cutoff } } },
-        { "numbers that are not numbers", mapFile ("<LINK channel=\"nan\" cc=\"inf\" param=\"cutoff\"/><LINK channel=\"2.9\" cc=\"5x\" param=\"cutoff\"/>"),
-          { { 1, 0, cutoff }, { 2, 5, cutoff } } },
         { "later link wins", mapFile ("<LINK channel=\"1\" cc=\"7\" param=\"cutoff\"/><LINK channel=\"1\" cc=\"7\" param=\"padW\"/>"),
           { { 1, 7, padW } } },
-        { "unknown and empty param dropped", mapFile ("<LINK channel=\"1\" cc=\"7\" param=\"noSuchThing\"/><LINK channel=\"1\" cc=\"8\" param=\"\"/>"
-                                                      "<LINK channel=\"1\" cc=\"9\"/>"),
-          {} },
+        { "spaces around a number", mapFile ("<LINK channel=\" 16 \" cc=\"127 \" param=\"cutoff\"/>"), { { 16, 127, cutoff } } },
         { "action beats param", mapFile ("<LINK channel=\"1\" cc=\"7\" action=\"3\" param=\"cutoff\"/>"), { { 1, 7, 100003 } } },
-        { "unknown action kept", mapFile ("<LINK channel=\"1\" cc=\"7\" action=\"9\"/>"), { { 1, 7, 100009 } } },
-        { "largest action kept", mapFile ("<LINK channel=\"1\" cc=\"7\" action=\"99999\"/>"), { { 1, 7, 199999 } } },
-        { "negative action dropped", mapFile ("<LINK channel=\"1\" cc=\"7\" action=\"-1\"/><LINK channel=\"1\" cc=\"8\" action=\"-99999\"/>"), {} },
-        { "huge action dropped", mapFile ("<LINK channel=\"1\" cc=\"7\" action=\"2147483647\"/><LINK channel=\"1\" cc=\"8\" action=\"100000\"/>"
-                                          "<LINK channel=\"1\" cc=\"9\" action=\"99999999999999999999999\"/>"),
+        { "every action", mapFile ("<LINK channel=\"1\" cc=\"0\" action=\"0\"/><LINK channel=\"1\" cc=\"6\" action=\"6\"/>"), { { 1, 0, 100000 }, { 1, 6, 100006 } } },
+        // Malformed entries are skipped whole, never clamped or guessed into another link; the
+        // well-formed ones beside them load.
+        { "channel 99 with cc -5", mapFile ("<LINK channel=\"99\" cc=\"-5\" param=\"cutoff\"/>"), {} },
+        { "channel 1.7 with cc nan", mapFile ("<LINK channel=\"1.7\" cc=\"nan\" param=\"hold\"/>"), {} },
+        { "channel 0, 17, -4", mapFile ("<LINK channel=\"0\" cc=\"1\" param=\"cutoff\"/><LINK channel=\"17\" cc=\"2\" param=\"cutoff\"/>"
+                                       "<LINK channel=\"-4\" cc=\"3\" param=\"cutoff\"/>"), {} },
+        { "cc 128, -1", mapFile ("<LINK channel=\"4\" cc=\"128\" param=\"cutoff\"/><LINK channel=\"4\" cc=\"-1\" param=\"cutoff\"/>"), {} },
+        { "channel or cc absent", mapFile ("<LINK cc=\"2\" param=\"cutoff\"/><LINK channel=\"5\" param=\"cutoff\"/>"), {} },
+        { "numbers that are not whole numbers", mapFile ("<LINK channel=\"nan\" cc=\"inf\" param=\"cutoff\"/><LINK channel=\"2.9\" cc=\"5\" param=\"cutoff\"/>"
+                                                         "<LINK channel=\"2\" cc=\"5x\" param=\"cutoff\"/><LINK channel=\"\" cc=\"5\" param=\"cutoff\"/>"
+                                                         "<LINK channel=\"1e1\" cc=\"5\" param=\"cutoff\"/><LINK channel=\"0x2\" cc=\"5\" param=\"cutoff\"/>"), {} },
+        { "huge numbers", mapFile ("<LINK channel=\"99999999999999999999999999\" cc=\"-99999999999999999999999\" param=\"cutoff\"/>"
+                                   "<LINK channel=\"0000000000000000000001\" cc=\"1\" param=\"cutoff\"/>"), {} },
+        { "an element that is not LINK", mapFile ("<THING channel=\"3\" cc=\"4\" param=\"cutoff\"/><link channel=\"3\" cc=\"5\" param=\"cutoff\"/>"), {} },
+        { "unknown and empty param", mapFile ("<LINK channel=\"1\" cc=\"7\" param=\"noSuchThing\"/><LINK channel=\"1\" cc=\"8\" param=\"\"/>"
+                                              "<LINK channel=\"1\" cc=\"9\"/>"),
           {} },
+        { "actions out of range", mapFile ("<LINK channel=\"1\" cc=\"7\" action=\"7\"/><LINK channel=\"1\" cc=\"8\" action=\"-1\"/>"
+                                           "<LINK channel=\"1\" cc=\"9\" action=\"99999\"/><LINK channel=\"1\" cc=\"10\" action=\"2147483647\"/>"
+                                           "<LINK channel=\"1\" cc=\"11\" action=\"99999999999999999999999\"/>"),
+          {} },
+        { "actions that are not whole numbers", mapFile ("<LINK channel=\"1\" cc=\"7\" action=\"3.5\"/><LINK channel=\"1\" cc=\"8\" action=\"nan\"/>"
+                                                         "<LINK channel=\"1\" cc=\"9\" action=\"\"/><LINK channel=\"1\" cc=\"10\" action=\"1\" param=\"x\" />"),
+          { { 1, 10, 100001 } } },
+        { "a bad action is not saved by a good param", mapFile ("<LINK channel=\"1\" cc=\"7\" action=\"9\" param=\"cutoff\"/>"), {} },
+        { "good and bad side by side", mapFile ("<LINK channel=\"99\" cc=\"-5\" param=\"cutoff\"/><LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/>"
+                                                "<THING channel=\"3\" cc=\"4\" param=\"cutoff\"/><LINK channel=\"16\" cc=\"1\" action=\"4\"/>"),
+          { { 2, 7, cutoff }, { 16, 1, 100004 } } },
         { "nested children are not links", mapFile ("<LINK channel=\"1\" cc=\"7\" param=\"cutoff\"><LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/></LINK>"),
           { { 1, 7, cutoff } } },
     };
@@ -180,7 +190,7 @@ TEST_F (MidiMapTest, SavesInSlotOrderAndReadsBack)
     auto map = makeMap();
     map->links[(size_t) midiMapSlot (2, 1)].store (314 + 1);
     map->links[(size_t) midiMapSlot (1, 5)].store (618 + 1);
-    map->links[(size_t) midiMapSlot (16, 127)].store (100009 + 1);
+    map->links[(size_t) midiMapSlot (16, 127)].store (100006 + 1);
     EXPECT_TRUE (map->saveMidiMap());
 
     const auto text = home.midiMapFile().loadFileAsString();
@@ -196,7 +206,7 @@ TEST_F (MidiMapTest, SavesInSlotOrderAndReadsBack)
     EXPECT_EQ (first->getIntAttribute ("cc"), 5);
     EXPECT_EQ (first->getStringAttribute ("param"), "padW");
     EXPECT_EQ (xml->getChildElement (1)->getStringAttribute ("param"), "cutoff");
-    EXPECT_EQ (xml->getChildElement (2)->getIntAttribute ("action"), 9);
+    EXPECT_EQ (xml->getChildElement (2)->getIntAttribute ("action"), 6);
     EXPECT_FALSE (xml->getChildElement (2)->hasAttribute ("param"));
 
     auto reread = makeMap();
@@ -254,8 +264,9 @@ TEST_F (MidiMapTest, ForgettingSavesTheRest)
 TEST_F (MidiMapTest, ASaveCopiesAnUnreadableFileAsideBeforeWritingOverIt)
 {
     // A damaged or hand-broken map still holds the user's links: it is copied aside, byte for
-    // byte, and the next one beside it takes a number. A readable map or an empty file is
-    // simply written over.
+    // byte, and the next one beside it takes a number; so is one that loaded only in part (an
+    // entry skipped or replaced), so the entries the save leaves out are not lost. A map read
+    // whole or an empty file is simply written over.
     const auto folder = home.productFolder();
     const auto aside = folder.getChildFile ("MIDI Map (unreadable).xml");
     const struct
@@ -263,12 +274,20 @@ TEST_F (MidiMapTest, ASaveCopiesAnUnreadableFileAsideBeforeWritingOverIt)
         const char* what;
         juce::String text;
         const char* keptAs; // nullptr: written over
+        size_t links;       // after loading the file and learning one more
     } cases[] = {
-        { "not XML", "this is not a map <<< >", "MIDI Map (unreadable).xml" },
-        { "cut short", "<MIDI_MAP><LINK channel=\"1\" cc=\"7\" param=\"cutoff\">", "MIDI Map (unreadable 2).xml" },
-        { "root of another type", "<OTHER><LINK channel=\"1\" cc=\"7\" param=\"cutoff\"/></OTHER>", "MIDI Map (unreadable 3).xml" },
-        { "a readable map", mapFile ("<LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/>"), nullptr },
-        { "an empty file", "", nullptr },
+        { "not XML", "this is not a map <<< >", "MIDI Map (unreadable).xml", 1 },
+        { "cut short", "<MIDI_MAP><LINK channel=\"1\" cc=\"7\" param=\"cutoff\">", "MIDI Map (unreadable 2).xml", 1 },
+        { "root of another type", "<OTHER><LINK channel=\"1\" cc=\"7\" param=\"cutoff\"/></OTHER>", "MIDI Map (unreadable 3).xml", 1 },
+        // Partly malformed: its good links load, and the whole file is kept for the rest.
+        { "one entry out of range", mapFile ("<LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/><LINK channel=\"99\" cc=\"-5\" param=\"cutoff\"/>"),
+          "MIDI Map (unreadable 4).xml", 2 },
+        { "an action this version does not know", mapFile ("<LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/><LINK channel=\"2\" cc=\"8\" action=\"7\"/>"),
+          "MIDI Map (unreadable 5).xml", 2 },
+        { "two links on one controller", mapFile ("<LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/><LINK channel=\"2\" cc=\"7\" param=\"padW\"/>"),
+          "MIDI Map (unreadable 6).xml", 2 },
+        { "a readable map", mapFile ("<LINK channel=\"2\" cc=\"7\" param=\"cutoff\"/>"), nullptr, 2 },
+        { "an empty file", "", nullptr, 1 },
     };
 
     for (const auto& c : cases)
@@ -285,6 +304,7 @@ TEST_F (MidiMapTest, ASaveCopiesAnUnreadableFileAsideBeforeWritingOverIt)
         auto reread = makeMap();
         reread->readMidiMapFile();
         EXPECT_EQ (linksOf (*reread), linksOf (*map));
+        EXPECT_EQ (linksOf (*map).size(), c.links); // what the file gave, and the one learned here
         if (c.keptAs == nullptr)
         {
             EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), filesBefore);
@@ -293,6 +313,10 @@ TEST_F (MidiMapTest, ASaveCopiesAnUnreadableFileAsideBeforeWritingOverIt)
         const auto kept = folder.getChildFile (c.keptAs);
         EXPECT_TRUE (kept.existsAsFile());
         EXPECT_EQ (kept.loadFileAsString(), c.text);
+
+        // The map now written reads whole: the next save keeps nothing more aside.
+        EXPECT_TRUE (map->saveMidiMap());
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), filesBefore + 1);
     }
     EXPECT_TRUE (aside.existsAsFile());
 }

@@ -41,3 +41,29 @@ TEST (SafeXml, RefusesHostileNestingWithoutCrashing)
     EXPECT_TRUE (ok->hasTagName ("MIDI_MAP"));
     EXPECT_EQ (parseXmlFileSafely (juce::File ("/no/such/file.xml")), nullptr);
 }
+
+TEST (SafeXml, RefusesATextEndingBeforeItsRootIsClosed)
+{
+    // The framework's parser takes a text cut inside the root's opening tag as a whole element.
+    const struct
+    {
+        const char* text;
+        bool taken;
+    } cases[] = {
+        { "<ROOT a=\"1\" b=\"2\"/>", true },
+        { "<ROOT a=\"1\"><L/></ROOT>", true },
+        { "<?xml version=\"1.0\"?>\r\n<ROOT a=\"1\"><L/></ROOT>\r\n", true },
+        { "<ROOT a=\"1\" b=\"2\"", false },
+        { "<ROOT a=\"1\" b=", false },
+        { "<ROOT a=\"1\" b", false },
+        { "<ROOT a=\"1\" b=\"x/>", false },
+        { "<ROOT a=\"1", false },
+        { "<ROOT ", false },
+        { "<ROOT", false },
+        { "<ROOT a=\"1\"><L/></ROOT", false },
+        { "<ROOT a=\"1\"><L/></", false },
+        { "<ROOT a=\"1\"><L/>", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (parseXmlSafely (c.text) != nullptr, c.taken) << c.text;
+}

@@ -78,7 +78,7 @@ TEST_F (ProcessorTest, ShoresSurviveSavingAndRestoring)
     restore (second, "<VYRA_TESSARIN/>");
     EXPECT_TRUE (second.shores[5].has_value());
     EXPECT_TRUE (messageSide (second.vaiven.shoreExchange).present[5]);
-    restore (second, "<VYRA_CORVESSA/>");
+    restore (second, "<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"1000\"/></VYRA_CORVESSA>");
     for (const auto& slot : second.shores)
         EXPECT_FALSE (slot.has_value());
     EXPECT_FALSE (messageSide (second.vaiven.shoreExchange).present[5]);

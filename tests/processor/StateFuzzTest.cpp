@@ -13,7 +13,9 @@
 
 #include "pad/PadEngine.h"
 #include "params/ParamTable.h"
+#include "processor/SafeXml.h"
 #include "processor/StatePacking.h"
+#include "processor/StoredParams.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -308,7 +310,7 @@ juce::StringArray problemsWith (VyraCorvessaProcessor& p)
     if (p.channel.load() < 0 || p.channel.load() > 16 || p.outChannel.load() < 1 || p.outChannel.load() > 16)
         problems.add ("MIDI settings");
     for (int slot = 0; slot < midiMapSlots; ++slot)
-        if (const auto t = p.midiMap->targetOfSlot (slot); t < -1 || (t >= numLearnTargets && t < actionTargetBase) || t > actionTargetBase + maxActionNumber)
+        if (const auto t = p.midiMap->targetOfSlot (slot); t < -1 || (t >= numLearnTargets && t < actionTargetBase) || t >= actionTargetBase + numMidiActions)
             problems.add ("MIDI link " + juce::String (slot) + " -> " + juce::String (t));
     if (p.held.program < 0 || p.held.program >= juce::jmax (1, p.getNumPrograms()) || p.shownPage < -1 || p.shownPage > 3
         || p.focusLayer < 0 || p.focusLayer > 3)
@@ -330,7 +332,8 @@ void restore (VyraCorvessaProcessor& p, const juce::MemoryBlock& b)
 }
 
 /** Whether the instrument must refuse a block: it is too short, has another magic or length, or
-    its text is no XML document whose root is this instrument's state. */
+    its text is no whole XML document whose root is this instrument's state holding something to
+    load. */
 bool mustRefuse (const juce::MemoryBlock& b)
 {
     if (b.getSize() <= 8 || std::memcmp (b.getData(), "VC2!", 4) != 0)
@@ -339,8 +342,8 @@ bool mustRefuse (const juce::MemoryBlock& b)
     if (length < 1)
         return true;
     const auto* text = static_cast<const char*> (b.getData()) + 8;
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) ::strnlen (text, (size_t) juce::jmin ((juce::int64) length, (juce::int64) b.getSize() - 8))));
-    return xml == nullptr || ! xml->hasTagName ("VYRA_CORVESSA");
+    const auto xml = parseXmlSafely (juce::String::fromUTF8 (text, (int) ::strnlen (text, (size_t) juce::jmin ((juce::int64) length, (juce::int64) b.getSize() - 8))));
+    return xml == nullptr || ! xml->hasTagName ("VYRA_CORVESSA") || ! holdsSomethingToLoad (juce::ValueTree::fromXml (*xml), statePartTypes);
 }
 
 /** A processor whose sound differs from the starting one in every part a state carries. */

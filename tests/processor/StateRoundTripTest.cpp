@@ -263,7 +263,7 @@ TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
     EXPECT_FALSE (processor->roll.keptShowing);
 
     // Without "VARIATIONS" every slot is empty and the first is current.
-    restoreText (*processor, "<VYRA_CORVESSA/>");
+    restoreText (*processor, "<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"1000\"/></VYRA_CORVESSA>");
     for (const auto& slot : slots)
         EXPECT_FALSE (slot.has_value());
     EXPECT_EQ (processor->presetSteps.currentVariation, 0);

@@ -362,7 +362,8 @@ TEST_F (ProcessorTest, StoredParameterValuesThatAreNoFiniteNumberTakeTheDefault)
     for (const auto& c : cases)
     {
         setPlain (pidx::cutoff, 3000.0f);
-        restore (*processor, packed (juce::String ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"") + c.value + "\"/></VYRA_CORVESSA>"));
+        // With one good value beside it, so the state holds something to load.
+        restore (*processor, packed (juce::String ("<VYRA_CORVESSA><PARAM id=\"resonance\" value=\"0.5\"/><PARAM id=\"cutoff\" value=\"") + c.value + "\"/></VYRA_CORVESSA>"));
         EXPECT_NEAR (plain (pidx::cutoff), c.expected, 1.0e-4f * c.expected) << c.value;
         EXPECT_FLOAT_EQ (processor->blockValues[pidx::cutoff], paramTable()[pidx::cutoff].defaultValue); // no block ran
     }
@@ -371,7 +372,7 @@ TEST_F (ProcessorTest, StoredParameterValuesThatAreNoFiniteNumberTakeTheDefault)
     for (const char* attribute : { "base64:value=\"AAAA\"", "" })
     {
         setPlain (pidx::cutoff, 3000.0f);
-        restore (*processor, packed (juce::String ("<VYRA_CORVESSA><PARAM id=\"cutoff\" ") + attribute + "/></VYRA_CORVESSA>"));
+        restore (*processor, packed (juce::String ("<VYRA_CORVESSA><PARAM id=\"resonance\" value=\"0.5\"/><PARAM id=\"cutoff\" ") + attribute + "/></VYRA_CORVESSA>"));
         EXPECT_NEAR (plain (pidx::cutoff), row.defaultValue, 1.0e-3f) << attribute;
     }
 }

@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -333,7 +334,10 @@ struct ChildLoad
     juce::String outcome; // "refused", "loaded <count> <rate>", "hung", "crashed (signal n)", "failed (...)"
 };
 
-ChildLoad loadInChildProcess (const juce::File& file, int limitMs)
+/** Loads `file` in a child process that is killed after `limitMs` and may reserve at most
+    `memoryLimit` bytes of address space, as in a host that has little left: an allocation of
+    gigabytes then fails there instead of quietly succeeding on overcommitted memory. */
+ChildLoad loadInChildProcess (const juce::File& file, int limitMs, rlim_t memoryLimit = (rlim_t) 1536 << 20)
 {
     const auto report = scratchFolder().getChildFile ("probe-report.txt");
     report.deleteFile();
@@ -363,6 +367,8 @@ ChildLoad loadInChildProcess (const juce::File& file, int limitMs)
         const int quiet = open ("/dev/null", O_WRONLY);
         dup2 (quiet, 1);
         dup2 (quiet, 2);
+        const rlimit memory { memoryLimit, memoryLimit };
+        setrlimit (RLIMIT_AS, &memory);
         execve (program.c_str(), args, envp.data());
         _exit (127);
     }
@@ -548,6 +554,67 @@ juce::File truncatedCopy (const juce::File& file, int64_t keep)
     return file;
 }
 
+/** Sets the 32-bit length at `offset` of a file (little or big endian). */
+void patchLength (const juce::File& file, int offset, uint32_t length, bool bigEndian)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    for (int i = 0; i < 4; ++i)
+        bytes[(size_t) (offset + i)] = (char) ((length >> (8 * (bigEndian ? 3 - i : i))) & 0xff);
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+/** A good mono WAV or AIFF with one more chunk of `tag` that claims `claimed` bytes while only a
+    hundred follow, placed after the sound (the form's length then claims far more too, so a
+    reader walks on to it) or before everything else. */
+juce::File withLyingChunk (const juce::File& file, bool aiff, const char* tag, uint32_t claimed, bool beforeFormat)
+{
+    if (aiff)
+        writeAiff (file, {});
+    else
+        writeWav (file, {});
+
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    juce::MemoryOutputStream chunk;
+    chunk.write (tag, 4);
+    if (aiff)
+        chunk.writeIntBigEndian ((int) claimed);
+    else
+        chunk.writeInt ((int) claimed);
+    chunk.writeRepeatedByte (0x41, 100);
+
+    juce::MemoryOutputStream out;
+    out.write (bytes.getData(), 12);
+    if (beforeFormat)
+        out << chunk.getMemoryBlock();
+    out.write (static_cast<const char*> (bytes.getData()) + 12, bytes.getSize() - 12);
+    if (! beforeFormat)
+        out << chunk.getMemoryBlock();
+    file.replaceWithData (out.getData(), out.getDataSize());
+
+    patchLength (file, 4, aiff ? 0x7ffffff0u : 0xfffffff0u, aiff);
+    return file;
+}
+
+/** A good mono WAV or AIFF that goes on as zero bytes to `totalBytes` (a sparse file: a
+    recording preallocated, or cut off by a crash), its form length claiming them all. With
+    `zerosBeforeSound` the zeros follow the format chunk and the sound never comes. */
+juce::File followedByZeros (const juce::File& file, bool aiff, int64_t totalBytes, bool zerosBeforeSound)
+{
+    if (aiff)
+        writeAiff (file, {});
+    else
+        writeWav (file, {});
+
+    if (zerosBeforeSound)
+        truncatedCopy (file, aiff ? 38 : 36); // the header and the format chunk
+
+    patchLength (file, 4, aiff ? 0x7ffffff0u : 0xfffffff0u, aiff);
+    EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) totalBytes), 0);
+    return file;
+}
+
 TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
 {
     juce::WavAudioFormat wav;
@@ -625,6 +692,21 @@ TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
          },
           "refused" },
         { "a folder named like a sound", [] (const juce::File& d) { auto f = d.getChildFile ("folder.wav"); f.createDirectory(); return f; }, "refused" },
+        // Metadata claiming gigabytes: the framework's readers allocate the claim, and read into
+        // the block even when the allocation failed.
+        { "wav, bext claiming 4 GB after the sound", [] (const juce::File& d) { return withLyingChunk (d.getChildFile ("bext.wav"), false, "bext", 0xf0000000u, false); }, "loaded 64 44100" },
+        { "wav, smpl claiming 4 GB after the sound", [] (const juce::File& d) { return withLyingChunk (d.getChildFile ("smpl.wav"), false, "smpl", 0xf0000000u, false); }, "loaded 64 44100" },
+        { "wav, inst claiming 2 GB after the sound", [] (const juce::File& d) { return withLyingChunk (d.getChildFile ("inst.wav"), false, "inst", 0x80000000u, false); }, "loaded 64 44100" },
+        { "wav, cue claiming 3 GB after the sound", [] (const juce::File& d) { return withLyingChunk (d.getChildFile ("cue.wav"), false, "cue ", 0xc0000000u, false); }, "loaded 64 44100" },
+        { "wav, iXML claiming 2 GB after the sound", [] (const juce::File& d) { return withLyingChunk (d.getChildFile ("ixml.wav"), false, "iXML", 0x7ffffff0u, false); }, "loaded 64 44100" },
+        { "wav, bext claiming 4 GB before everything", [] (const juce::File& d) { return withLyingChunk (d.getChildFile ("bextfirst.wav"), false, "bext", 0xf0000000u, true); }, "refused" },
+        { "aiff, INST claiming 4 GB after the sound", [] (const juce::File& d) { return withLyingChunk (d.getChildFile ("inst.aiff"), true, "INST", 0xf0000000u, false); }, "loaded 64 44100" },
+        { "aiff, INST claiming 4 GB before everything", [] (const juce::File& d) { return withLyingChunk (d.getChildFile ("instfirst.aiff"), true, "INST", 0xf0000000u, true); }, "refused" },
+        // Runs of zero bytes, walked eight at a time by the framework's readers (minutes for 2 GB).
+        { "wav followed by 2 GB of zeros", [] (const juce::File& d) { return followedByZeros (d.getChildFile ("zeros.wav"), false, (int64_t) 2 << 30, false); }, "loaded 64 44100" },
+        { "aiff followed by 2 GB of zeros", [] (const juce::File& d) { return followedByZeros (d.getChildFile ("zeros.aiff"), true, (int64_t) 2 << 30, false); }, "loaded 64 44100" },
+        { "wav of 256 MB of zeros after its format", [] (const juce::File& d) { return followedByZeros (d.getChildFile ("onlyzeros.wav"), false, (int64_t) 256 << 20, true); }, "refused" },
+        { "aiff of 256 MB of zeros after its format", [] (const juce::File& d) { return followedByZeros (d.getChildFile ("onlyzeros.aiff"), true, (int64_t) 256 << 20, true); }, "refused" },
         // The same readers still take good files.
         { "wav, 256 channels", [] (const juce::File& d) { return writeWav (d.getChildFile ("many.wav"), { 1, 256, 44100, 16, 20 }); }, "loaded 20 44100" },
         { "rf64, mono", [] (const juce::File& d) { WavFields w; w.rf64 = true; return writeWav (d.getChildFile ("plain.rf64.wav"), w); }, "loaded 64 44100" },

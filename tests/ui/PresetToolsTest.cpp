@@ -302,7 +302,9 @@ TEST_F (PresetToolsTest, ChoicesLoadAsOneUndoStepAndReport)
 {
     const auto file = writeFile (userFolder().getChildFile ("Warm Pad.corvessa"), presetText (555));
     const auto broken = writeFile (userFolder().getChildFile ("Broken.corvessa"), "<NOT_A_PRESET/>");
-    const juce::Array<juce::File> files { file, broken };
+    // Cut off inside its root's opening tag: the framework's parser alone would take it.
+    const auto cut = writeFile (userFolder().getChildFile ("Cut.corvessa"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VYRA_CORVESSA presetName=\"Cut\" factory=\"0\"");
+    const juce::Array<juce::File> files { file, broken, cut };
     setPlain (pidx::cutoff, 4000.0f);
     forgetHistory();
 
@@ -322,11 +324,16 @@ TEST_F (PresetToolsTest, ChoicesLoadAsOneUndoStepAndReport)
     EXPECT_EQ (statuses[statuses.size() - 1], "PRESET  |  BROKEN  |  NOT A PRESET CORVESSA CAN READ: NOTHING CHANGED");
     EXPECT_EQ (processor->held.name, "Warm Pad");
     EXPECT_EQ (steps(), 2);
+    tools->presetMenuResult (1002, files);
+    EXPECT_EQ (statuses[statuses.size() - 1], "PRESET  |  CUT  |  NOT A PRESET CORVESSA CAN READ: NOTHING CHANGED");
+    EXPECT_EQ (processor->held.name, "Warm Pad");
+    EXPECT_NEAR (plain (pidx::cutoff), 555.0f, 0.5f);
+    EXPECT_EQ (steps(), 2);
 
     // Dismissed, or ids no item has: nothing.
-    for (const int id : { 0, -1, 152, 999, 1002, 5000 })
+    for (const int id : { 0, -1, 152, 999, 1003, 5000 })
         tools->presetMenuResult (id, files);
-    EXPECT_EQ (statuses.size(), 3);
+    EXPECT_EQ (statuses.size(), 4);
     EXPECT_EQ (steps(), 2);
 
     processor->undoManager.undo();

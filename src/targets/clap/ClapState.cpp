@@ -5,6 +5,7 @@
 #include "targets/clap/ClapPlugin.h"
 
 #include "processor/StatePacking.h"
+#include "processor/StoredParams.h"
 
 #include <limits>
 
@@ -68,7 +69,7 @@ bool Plugin::loadState (const clap_istream* stream)
     if (block.getSize() > (size_t) std::numeric_limits<int>::max())
         return false;
     const auto xml = vyra::unpackStateXml (block.getData(), (int) block.getSize());
-    if (xml == nullptr || xml->getTagName() != vyra::stateRootType)
+    if (xml == nullptr || xml->getTagName() != vyra::stateRootType || ! vyra::holdsSomethingToLoad (juce::ValueTree::fromXml (*xml), vyra::statePartTypes))
         return false;
 
     {
