@@ -61,7 +61,7 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
 
     windsMidi.ensureSize (4096);
     midiCarry.prepare();
-    vaiven.stopPartner();
+    vaiven.prepare();
     talvenMidi.ensureSize (4096);
     setLatencySamples (0);
 }
