@@ -218,6 +218,11 @@ void passAtRest (SpaceEffect& s, float* left, float* right, int count, float tar
 }
 } // namespace
 
+float spaceLongestDecay (int type) noexcept
+{
+    return typeShapes[std::clamp (type, 0, 5)].maxDecay;
+}
+
 void spacePrepare (SpaceEffect& s, double sampleRate)
 {
     const double sr = sampleRate > 0.0 ? sampleRate : 44100.0;

@@ -77,6 +77,9 @@ struct SpaceEffect
     } coefficients;
 };
 
+/** The longest decay (60 dB, in seconds) a type plays: a longer SPACE DECAY is played as this. */
+float spaceLongestDecay (int type) noexcept;
+
 /** Stores the rate (44100 when rate <= 0), sizes every line for it and clears every line, index and
     state; sizeSmoothed and lastType stay. Allocates: call it only while the audio callback is stopped. */
 void spacePrepare (SpaceEffect& space, double sampleRate);

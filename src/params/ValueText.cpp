@@ -118,8 +118,13 @@ std::function<juce::String (float, int)> makeValueFormatter (int index)
 
 float parseParameterText (const ParamInfo& row, int index, const juce::String& text)
 {
-    // The leading number, read with a point whatever the host's locale; the unit after it.
-    const auto trimmed = text.trim();
+    // The leading number, read with a point whatever the host's locale; the unit after it. A
+    // player whose language writes a decimal comma types "1,4 kHz": a lone comma in a text
+    // without a point is that decimal mark (read as text it would end the number at 1).
+    auto trimmed = text.trim();
+    if (! trimmed.containsChar ('.') && trimmed.indexOfChar (',') >= 0
+        && trimmed.indexOfChar (',') == trimmed.lastIndexOfChar (','))
+        trimmed = trimmed.replaceCharacter (',', '.');
     const auto value = trimmed.getDoubleValue();
     const auto unit = trimmed.trimCharactersAtStart ("+-0123456789.").trim().toLowerCase();
 

@@ -61,7 +61,7 @@ void VyraCorvessaProcessor::prepareToPlay (double rate, int block)
 
     windsMidi.ensureSize (4096);
     midiCarry.prepare();
-    vaiven.stopPartner();
+    vaiven.prepare();
     talvenMidi.ensureSize (4096);
     setLatencySamples (0);
 }
@@ -96,6 +96,7 @@ void VyraCorvessaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const bool followSong = transport.hostKnown && transport.playing && transport.positionKnown;
     const int numSamples = buffer.getNumSamples();
     padEngine->setHostTransport (tempo, transport.ppq, followSong);
+    hostTail.noteTempo (transport.bpm);
     const auto& blockMidi = midiCarry.take (midi, numSamples, midiScratch);
 
     // VAIVÉN crosses the knobs between the shores for both engines (and the winds), then the

@@ -1,8 +1,8 @@
 // The processor's 33 ms timer (or, while an editor shows in a window, the editor's tick): it
 // does on the message thread what the audio thread only asks for: saving and announcing a link
 // made by MIDI learn, carrying out the MIDI actions, writing the lane steps VETA REC captured or
-// follows, freeing the rack programs the winds no longer play, and waking the pad's resting
-// tick for a move made on another thread.
+// follows, freeing the rack programs the winds no longer play, waking the pad's resting tick
+// for a move made on another thread, and telling the host when the tail moved.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "pad/PadEngine.h"
@@ -22,6 +22,12 @@ void VyraCorvessaProcessor::timerCallback()
     winds.programs.pruneRetired();
 
     padEngine->catchUp();
+
+    // The framework's change notice has no flag for the tail: a notice with none set changes
+    // nothing in a VST3 host (which asks for the tail when it activates the instrument), and the
+    // CLAP layer reads the tail again from it and tells its host.
+    if (hostTail.takeChange())
+        updateHostDisplay (ChangeDetails());
 }
 
 void VyraCorvessaProcessor::setTickedByEditor (bool byEditor)

@@ -16,6 +16,17 @@ float clamp01 (float v) noexcept
 {
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
+
+/** The partner's fade per sample, taking fadeSeconds from nothing to all. */
+float fadePerSample (double sampleRate) noexcept
+{
+    return (float) (1.0 / (VaivenCrossing::fadeSeconds * std::max (sampleRate, 1000.0)));
+}
+
+bool partnerFits (const CrossingBlock& block) noexcept
+{
+    return block.channels <= block.partnerChannels && std::min (block.length, subBlockSize) <= block.partnerSamples;
+}
 } // namespace
 
 VaivenCrossing::VaivenCrossing()
@@ -72,6 +83,8 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
 {
     using namespace pidx;
 
+    samplesThisBlock = block.length;
+
     if (values[vaivenOn] < 0.5f)
     {
         vaivenPosition = clamp01 (values[vaivenPos]);
@@ -79,7 +92,7 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
         padPoint = { clamp01 (values[vaivenPadX]), clamp01 (values[vaivenPadY]) };
         heardPadX.store (padPoint.x, std::memory_order_relaxed);
         heardPadY.store (padPoint.y, std::memory_order_relaxed);
-        stopPartner();
+        fadeOutPartner (values, partnerValues, block);
         return;
     }
 
@@ -132,7 +145,7 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
 
     // The partner renders the block one sub-block at a time into the start of its buffer, so a
     // host block larger than the one prepared for still fits when one sub-block does.
-    if (block.channels > block.partnerChannels || std::min (block.length, subBlockSize) > block.partnerSamples)
+    if (! partnerFits (block))
     {
         stopPartner();
         return;
@@ -143,9 +156,42 @@ void VaivenCrossing::cross (float* values, float* partnerValues, const CrossingB
     if (! partnerRunning)
     {
         startPartner (main, partner, partnerValues);
-        crossWeight = weight; // no fade-in on the first block
+        crossWeight = weight; // the share does not ramp in: the fade below does
         partnerRunning = true;
+
+        // Started under sounding notes (or their tails), the partner replays the notes from
+        // their attacks with effects that start empty: heard at once, that would strike the
+        // chord again, so it fades in from nothing. From silence there is nothing to fade under.
+        partnerFade = playedSince ? 0.0f : 1.0f;
+        fadeStep = playedSince ? fadePerSample (block.sampleRate) : 0.0f;
     }
+    else if (fadeStep < 0.0f)
+    {
+        // Back on while it fades out: it fades in again from where it is, with no restart.
+        fadeStep = fadePerSample (block.sampleRate);
+    }
+}
+
+void VaivenCrossing::fadeOutPartner (const float* values, float* partnerValues, const CrossingBlock& block) noexcept
+{
+    // A partner not heard at all (no share, or faded out) has nothing to fade.
+    if (! partnerRunning || ! partnerFits (block) || crossWeight <= 0.0f || partnerFade <= 0.0f)
+    {
+        stopPartner();
+        return;
+    }
+
+    partnerThisBlock = true;
+    weight = crossWeight; // the share stays where it was; the fade takes it down
+    fadeStep = -fadePerSample (block.sampleRate);
+
+    // The partner plays on as it was crossed last: the crossed parameters at their last values,
+    // the rest following the knobs as they always do.
+    const auto fromNormalised = [this] (int i, float normalised) { return conversions.fromNormalised (i, normalised); };
+    std::copy (values, values + pidx::numParams, partnerValues);
+    for (int mode : { (int) crossedSmoothly, (int) switched })
+        for (const int i : indicesOfMode[(size_t) mode])
+            partnerValues[i] = partnerMemo (i, partnerNormalised[(size_t) i], fromNormalised);
 }
 
 bool VaivenCrossing::arrives (bool knobAtA) noexcept
@@ -246,18 +292,44 @@ void VaivenCrossing::crossfade (juce::AudioBuffer<float>& output, const juce::Au
         float* out = output.getWritePointer (ch);
         const float* other = partnerOutput.getReadPointer (ch);
 
-        for (int j = 0; j < n; ++j)
+        if (fadeStep == 0.0f)
         {
-            const float u = from + rise * (float) (start + j + 1) * perSample;
-            out[j] += (other[j] - out[j]) * u;
+            for (int j = 0; j < n; ++j)
+            {
+                const float u = from + rise * (float) (start + j + 1) * perSample;
+                out[j] += (other[j] - out[j]) * u;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                const float fade = clamp01 (partnerFade + fadeStep * (float) (start + j + 1));
+                const float u = (from + rise * (float) (start + j + 1) * perSample) * fade;
+                out[j] += (other[j] - out[j]) * u;
+            }
         }
     }
 }
 
 void VaivenCrossing::finishBlock() noexcept
 {
-    if (partnerThisBlock)
-        crossWeight = weight;
+    playedSince = true;
+
+    if (! partnerThisBlock)
+        return;
+
+    crossWeight = weight;
+
+    if (fadeStep == 0.0f)
+        return;
+
+    partnerFade = clamp01 (partnerFade + fadeStep * (float) samplesThisBlock);
+
+    if (fadeStep > 0.0f && partnerFade >= 1.0f)
+        fadeStep = 0.0f;
+    else if (fadeStep < 0.0f && partnerFade <= 0.0f)
+        stopPartner();
 }
 
 void VaivenCrossing::stopPartner() noexcept
@@ -265,6 +337,14 @@ void VaivenCrossing::stopPartner() noexcept
     partnerRunning = false;
     partnerThisBlock = false;
     crossWeight = 0.0f;
+    partnerFade = 1.0f;
+    fadeStep = 0.0f;
+}
+
+void VaivenCrossing::prepare() noexcept
+{
+    stopPartner();
+    playedSince = false;
 }
 
 void VaivenCrossing::startPartner (CoreEngine& main, CoreEngine& partner, const float* partnerValues) noexcept

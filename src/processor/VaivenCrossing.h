@@ -10,6 +10,9 @@
 // main engine and the other in the partner, and the outputs are faded across the block from
 // the last block's share to this one's. The partner is started (reset, then the main engine's
 // held and sounding notes replayed) the first block it runs and whenever VAIVÉN comes back on.
+// Switching VAIVÉN while notes sound never cuts: started under sounding notes, the partner
+// fades in from nothing (its replayed notes start their attacks afresh); switched off, it plays
+// on with its last values while it fades out, and only then stops.
 //
 // Threads: `handOverShores` runs on the message thread and waits for the shore lock; everything
 // else runs on the audio thread, only tries that lock, and allocates nothing.
@@ -58,6 +61,12 @@ public:
     void cross (float* blockValues, float* partnerValues, const CrossingBlock& block, CoreEngine& main,
                 CoreEngine& partner) noexcept;
 
+    /** How long the partner takes to fade in when it starts under sounding notes, and to fade
+        out when VAIVÉN goes off. Long enough that the fade's own edge sits below the pitch of
+        any note (a ramp of 20 ms puts its energy under about 50 Hz, so it is heard as a swell,
+        not a click), short enough to follow a switch played live as it happens. */
+    static constexpr double fadeSeconds = 0.02;
+
     /** Whether the partner plays in this callback, and its share reached at the block's end. */
     bool partnerRuns() const noexcept { return partnerThisBlock; }
     float blockWeight() const noexcept { return weight; }
@@ -82,8 +91,13 @@ public:
         heard when the knobs took the blend (KEEP) is what goes on being heard. */
     void arriveAtA() noexcept { arrivingAtA.store (true, std::memory_order_release); }
 
-    /** Forgets the partner: the next block that crosses starts it anew (prepareToPlay). */
+    /** Forgets the partner at once, with no fade: the next block that crosses starts it anew
+        (a block the partner cannot render). */
     void stopPartner() noexcept;
+
+    /** While audio is stopped (prepareToPlay): stops the partner; the engines start again from
+        silence, so the partner's first start has nothing to fade in under. */
+    void prepare() noexcept;
 
     /** Starts the partner as a copy of what `main` plays: reset, the same pedals and wheels,
         the held and sounding notes replayed, the same keys and lane clock. */
@@ -103,6 +117,8 @@ public:
     double tidePhase = 0.0;        // in cycles
     bool partnerRunning = false;
     float crossWeight = 0.0f;                              // the partner's share at the end of the previous callback
+    float partnerFade = 1.0f;                              // the fade on the partner's share at the end of the previous callback
+    float fadeStep = 0.0f;                                 // the fade's change per sample: + fading in, - fading out
     std::array<float, pidx::numParams> normalisedKnobs {}; // shore 0 of the crossing
     std::array<float, pidx::numParams> mainNormalised {};
     std::array<float, pidx::numParams> partnerNormalised {};
@@ -125,8 +141,14 @@ private:
     ConversionMemo knobMemo, mainMemo, partnerMemo; // the knobs to 0..1; each engine's values back
     // The parameter indices of each crossing mode, in index order.
     std::array<std::vector<int>, 3> indicesOfMode;
+    /** VAIVÉN is off: a partner still sounding fades out with the last crossed values (shore 0
+        being the knobs as they are now); one already silent, or faded out, stops. */
+    void fadeOutPartner (const float* values, float* partnerValues, const CrossingBlock& block) noexcept;
+
     bool partnerThisBlock = false;
     float weight = 0.0f;
+    int samplesThisBlock = 0; // of this callback, for the fade reached at its end
+    bool playedSince = false; // a block has played since prepare: something may sound
 };
 
 } // namespace vyra

@@ -61,8 +61,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout VyraCorvessaProcessor::creat
 //==============================================================================
 const juce::String VyraCorvessaProcessor::getName() const { return "VYRA CORVESSA"; }
 
-// Long enough for SPACE and ECHO to ring out after the last note.
-double VyraCorvessaProcessor::getTailLengthSeconds() const { return 6.0; }
+// Long enough for the releases, TAPS, ECHO and SPACE as they are set to ring out after the
+// last note (HostTail.h); never less than 6 s.
+double VyraCorvessaProcessor::getTailLengthSeconds() const { return hostTail.seconds(); }
 
 bool VyraCorvessaProcessor::acceptsMidi() const { return true; }
 bool VyraCorvessaProcessor::producesMidi() const { return false; }

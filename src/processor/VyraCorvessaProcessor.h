@@ -13,6 +13,7 @@
 #include "dsp/HandOver.h"
 #include "engine/CoreEngine.h"
 #include "processor/Crossing.h"
+#include "processor/HostTail.h"
 #include "processor/LfoBank.h"
 #include "processor/MidiActions.h"
 #include "processor/MidiInput.h"
@@ -187,6 +188,7 @@ public:
     std::array<float, numParams> blockValues {};           // audio thread (and prepareToPlay)
     std::array<std::atomic<float>, numParams> heardValues; // written by the audio thread
     std::atomic<juce::uint32> lastCallbackMs { 0 };        // written by the audio thread
+    vyra::HostTail hostTail { paramMirror, heardValues };  // the tail hosts are told
 
     //==============================================================================
     // THE TALVEN: sized by prepareToPlay, played by the audio thread; the editor reads its

@@ -522,6 +522,44 @@ TEST (ClapHost, ANoteAtTheSampleOfAParameterOrTransportChangeIsNeverLost)
     }
 }
 
+// SPACE with a long DECAY rings far longer than the 6 s hosts are told by default: the host is
+// told the tail moved (from the audio thread, at the next block) and then reads the longer one.
+TEST (ClapHost, ALongerTailIsToldToTheHost)
+{
+    TestHost host;
+    Instance p (host);
+    ASSERT_TRUE (p.ready);
+    ASSERT_TRUE (p.activate (48000.0, 512));
+    const auto* tail = p.extension<clap_plugin_tail> (clapExtTail);
+    ASSERT_EQ (tail->get (p.plugin), 6u * 48000u);
+
+    constexpr clap_id spaceOnId = 369, spaceDecayId = 372;
+    EventList events;
+    events.add (paramEvent (spaceOnId, 1.0));
+    events.add (paramEvent (spaceDecayId, 20.0));
+    p.process (512, &events);
+
+    // The processor's timer notices it on JUCE's message thread; the next block tells the host.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    while (host.tailChanges.load() == 0 && std::chrono::steady_clock::now() < until)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        p.process (512);
+    }
+    ASSERT_GE (host.tailChanges.load(), 1);
+    const auto longer = tail->get (p.plugin);
+    EXPECT_GT (longer, 30u * 48000u) << "20 s of DECAY fall 90 dB in 30 s";
+    EXPECT_LE (longer, 120u * 48000u);
+
+    // Blocks with nothing new tell nothing more.
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    p.play (1);
+    const int told = host.tailChanges.load();
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    p.play (4);
+    EXPECT_EQ (host.tailChanges.load(), told);
+}
+
 TEST (ClapHost, FlushSetsParametersWhileNotProcessing)
 {
     TestHost host;

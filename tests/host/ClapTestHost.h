@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -74,6 +75,8 @@ struct TestHost
                 return &self.state;
             if (sameId (id, clapExtGui))
                 return &self.gui;
+            if (sameId (id, clapExtTail))
+                return &self.tail;
             if (self.offerLoop && sameId (id, clapExtTimerSupport))
                 return &self.timers;
             if (self.offerLoop && sameId (id, clapExtPosixFdSupport))
@@ -93,6 +96,7 @@ struct TestHost
         gui.request_show = [] (const clap_host*) { return true; };
         gui.request_hide = [] (const clap_host*) { return true; };
         gui.closed = [] (const clap_host*, bool) {};
+        tail.changed = [] (const clap_host* h) { ++of (h).tailChanges; };
 
         timers.register_timer = [] (const clap_host* h, std::uint32_t period, clap_id* id) {
             auto& self = of (h);
@@ -143,12 +147,14 @@ struct TestHost
     clap_host_params params {};
     clap_host_state state {};
     clap_host_gui gui {};
+    clap_host_tail tail {};
     clap_host_timer_support timers {};
     clap_host_posix_fd_support fds {};
     bool offerLoop;
 
     std::vector<std::uint32_t> rescans;
     int flushRequests = 0, dirtyMarks = 0, restartRequests = 0, resizeRequests = 0;
+    std::atomic<int> tailChanges { 0 }; // told on the audio thread
     bool callbackRequested = false;
     std::map<clap_id, std::uint32_t> timerPeriods;
     clap_id nextTimerId = 1;

@@ -170,6 +170,27 @@ TEST (Vst3Host, InstanceShowsBusMidiAndTail)
     EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 6.0);
 }
 
+// A host asks for the tail when it activates the instrument and before it renders: SPACE with
+// its longest DECAY rings far past the 6 s of the default sound, and the host hears so.
+TEST (Vst3Host, TheTailFollowsTheSettings)
+{
+    LoadedPlugin plugin;
+    ASSERT_TRUE (plugin.instance != nullptr) << plugin.error;
+    auto& p = *plugin.instance;
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 6.0);
+
+    constexpr int spaceOn = 369, spaceDecay = 372;
+    p.getParameters()[spaceOn]->setValue (1.0f);
+    p.getParameters()[spaceDecay]->setValue (1.0f); // 30 s
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_GT (p.getTailLengthSeconds(), 45.0) << "30 s of DECAY fall 90 dB in 45 s";
+    EXPECT_LE (p.getTailLengthSeconds(), 120.0);
+    p.releaseResources();
+}
+
 TEST (Vst3Host, SeesTheParametersInIndexOrder)
 {
     LoadedPlugin plugin;

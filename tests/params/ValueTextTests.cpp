@@ -247,6 +247,12 @@ TEST (ValueText, TypedTextsInTheShownUnitsOrThePlainOne)
         { s, "4.00 s", 4.0f },
         { db, "-6.0 dB", -6.0f },
         { hz, "fast", 0.0f },
+        // A decimal comma, as typed where the language writes one.
+        { hz, "1,4 kHz", 1400.0f },
+        { hz, "1,40kHz", 1400.0f },
+        { ms, "1,2 s", 1200.0f },
+        { db, "-6,5 dB", -6.5f },
+        { percent, "12,5%", 0.125f },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (parseParameterText (paramTable()[(size_t) c.index], c.index, c.text), c.value, 1.0e-4f)

@@ -3,6 +3,7 @@
 // reports has passed, with no voice left running.
 #include "ProcessorFixture.h"
 
+#include "engine/SoundTail.h"
 #include "presets/FactoryBank.h"
 
 #include <cmath>
@@ -35,6 +36,7 @@ struct Heard
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
 constexpr int programsPerTest = 16;
+const float floorLevel = std::pow (10.0f, (float) vyra::tailFloorDb / 20.0f); // what the tail told falls below
 } // namespace
 
 class EveryProgramPlays : public ProcessorTest, public ::testing::WithParamInterface<int>
@@ -96,6 +98,8 @@ TEST_P (EveryProgramPlays, AChordSoundsAndDiesAway)
 
         const auto after = playFor (0.25);
         EXPECT_LT (after.peak, 0.005f) << n << " " << name; // about -46 dB: nothing left sounding
+        EXPECT_LT (after.peak, floorLevel) << n << " " << name << ": " << 20.0 * std::log10 (after.peak)
+                                           << " dBFS after the tail told, " << processor->getTailLengthSeconds() << " s";
         EXPECT_EQ (voicesRunning(), 0) << n << " " << name;
     }
 }

@@ -171,6 +171,8 @@ TEST_F (VaivenTest, CrossingGlidesOneSegmentPerGlideTime)
     setPlain (vaivenPos, 0.7f);
     playBlock (480);
     EXPECT_FLOAT_EQ (processor->vaiven.heardPosition.load(), 0.7f);
+    playBlock (480); // the partner's fade-out (20 ms) ends with this block
+    EXPECT_FLOAT_EQ (processor->vaiven.heardPosition.load(), 0.7f);
     EXPECT_FALSE (processor->vaiven.partnerRuns());
 }
 
@@ -218,7 +220,7 @@ TEST_F (VaivenTest, TideFollowsTheSongAndRunsFreeWhenItStops)
     processor->setPlayHead (nullptr);
 }
 
-TEST_F (VaivenTest, PartnerStartsWithTheMainEnginesNotesAndStopsAtOnce)
+TEST_F (VaivenTest, PartnerStartsWithTheMainEnginesNotesAndStopsOnceFadedOut)
 {
     setUp (false);
     fillShores ({ 1 });
@@ -255,9 +257,14 @@ TEST_F (VaivenTest, PartnerStartsWithTheMainEnginesNotesAndStopsAtOnce)
     play (more);
     EXPECT_EQ (gatedNotes (partner), (std::set<int> { 64, 67 }));
 
-    // Off stops it; on again starts it anew from what the main engine holds then.
+    // Off fades it out over the fade time, playing on meanwhile, then stops it; on again starts
+    // it anew from what the main engine holds then.
     setPlain (vaivenOn, 0.0f);
     playBlock();
+    EXPECT_TRUE (processor->vaiven.partnerRuns());
+    const int fadeBlocks = (int) std::ceil (VaivenCrossing::fadeSeconds * 48000.0 / 64.0);
+    for (int b = 1; b < fadeBlocks; ++b)
+        playBlock();
     EXPECT_FALSE (processor->vaiven.partnerRuns());
     EXPECT_FALSE (processor->vaiven.partnerRunning);
     juce::MidiBuffer release;
@@ -524,4 +531,89 @@ TEST_F (VaivenTest, ABlockLargerThanPreparedCrossesAsItsPiecesWould)
     }
     ASSERT_GT (peak, 0.01f);
     EXPECT_LT (worst, 1.0e-4f * peak) << "the larger block did not cross as its pieces did";
+}
+
+TEST_F (VaivenTest, SwitchingWhileAChordSoundsFadesThePartnerInsteadOfCuttingOrStrikingIt)
+{
+    // Shore 1 plays OSC 1 a fifth up in the partner, at half the share, of a dark, round sound
+    // (THE TALVEN alone) whose own steps are small. A chord is held for a second; then VAIVÉN is
+    // switched (off, or on) or left as it was.
+    constexpr int steadyBlocks = 750, afterBlocks = 150, switchAt = steadyBlocks * 64;
+    const auto render = [] (bool onBefore, bool switchIt) {
+        VyraCorvessaProcessor p;
+        auto set = [&p] (int index, float value) {
+            auto* parameter = p.parameters[(size_t) index];
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        };
+        set (vaivenOn, onBefore ? 1.0f : 0.0f);
+        set (vaivenCrossing, 0.0f);
+        set (vaivenPos, 0.5f);
+        set (cutoff, 300.0f);
+        for (int w = 0; w < numWinds; ++w)
+            set (windRow (w, wind::on), 0.0f);
+        Shore shore;
+        for (int i = 0; i < numParams; ++i)
+            shore.values[(size_t) i] = p.rawValues[(size_t) i]->load();
+        shore.name = "FIFTH";
+        shore.values[osc1Pitch] = 7.0f;
+        ShoreSlots slots;
+        slots[1] = shore;
+        p.setShores (slots);
+        p.prepareToPlay (48000.0, 64);
+
+        std::vector<float> out;
+        for (int b = 0; b < steadyBlocks + afterBlocks; ++b)
+        {
+            if (b == steadyBlocks && switchIt)
+                set (vaivenOn, onBefore ? 0.0f : 1.0f);
+            juce::AudioBuffer<float> buffer (2, 64);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (b == 0)
+                for (int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            p.processBlock (buffer, midi);
+            for (int s = 0; s < 64; ++s)
+                for (int ch = 0; ch < 2; ++ch)
+                    out.push_back (buffer.getSample (ch, s));
+        }
+        return out;
+    };
+
+    const auto largestStep = [] (const std::vector<float>& out, int fromSample, int toSample) {
+        float largest = 0.0f;
+        for (int s = std::max (1, fromSample); s < toSample; ++s)
+            for (int ch = 0; ch < 2; ++ch)
+                largest = std::max (largest, std::abs (out[(size_t) (2 * s + ch)] - out[(size_t) (2 * (s - 1) + ch)]));
+        return largest;
+    };
+
+    const int fade = (int) std::lround (VaivenCrossing::fadeSeconds * 48000.0);
+    for (const bool onBefore : { true, false })
+    {
+        SCOPED_TRACE (onBefore ? "switched off" : "switched on");
+        const auto switched = render (onBefore, true);
+        const auto kept = render (onBefore, false);
+        ASSERT_TRUE (std::equal (switched.begin(), switched.begin() + 2 * switchAt, kept.begin()));
+
+        // No step out of the sound's own, as it plays unswitched and once the switch is over: no
+        // cut, no strike.
+        const float steady = std::max (largestStep (kept, switchAt, switchAt + 9600),
+                                       largestStep (switched, switchAt + 2 * fade, switchAt + 9600));
+        const float across = largestStep (switched, switchAt, switchAt + 2 * fade);
+        ASSERT_GT (steady, 1.0e-3f);
+        EXPECT_LT (across, 1.5f * steady) << "steady " << steady << ", across " << across;
+
+        // What the switch changes comes in over the fade: in the first block it is a small part
+        // of what it is once the fade is over.
+        const auto largestChange = [&] (int from, int to) {
+            float largest = 0.0f;
+            for (int s = 2 * from; s < 2 * to; ++s)
+                largest = std::max (largest, std::abs (switched[(size_t) s] - kept[(size_t) s]));
+            return largest;
+        };
+        const float first = largestChange (switchAt, switchAt + 64), full = largestChange (switchAt + fade, switchAt + 2 * fade);
+        ASSERT_GT (full, 0.01f);
+        EXPECT_LT (first, 0.2f * full) << "first block " << first << ", after the fade " << full;
+    }
 }

@@ -130,6 +130,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     int windVoicesSeen = 0;
     int capturesSeen = 0;
     int partnerBlocks = 0;
+    int fadingBlocks = 0; // the partner fading in or out as VAIVÉN goes on or off under the notes
     float lfoSeen = 0.0f;
 
     // The pad: a learned controller moves padX on the audio thread (its listener only raises
@@ -261,6 +262,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
                 p.vaiven.shoreExchange.shoreLock().exit();
         }
         partnerBlocks += p.vaiven.partnerRuns() ? 1 : 0;
+        fadingBlocks += p.vaiven.fadeStep != 0.0f ? 1 : 0;
         lfoSeen = std::max (lfoSeen, std::abs (p.lfos.lfoValues[3].load()));
 
         peak = std::max (peak, n > 0 ? view.getMagnitude (0, n) : 0.0f);
@@ -276,6 +278,7 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     EXPECT_GE (windVoicesSeen, 4);
     EXPECT_GT (capturesSeen, 0);
     EXPECT_GT (partnerBlocks, block / 2);
+    EXPECT_GT (fadingBlocks, 10);
     EXPECT_EQ (lfoSeen, 1.0f); // LFO 4's SQUARE ran
     EXPECT_TRUE (std::isfinite (peak));
     EXPECT_TRUE (p.padEngine->hostPlaying.load());

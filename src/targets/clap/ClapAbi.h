@@ -472,6 +472,11 @@ struct clap_plugin_tail
     std::uint32_t (*get) (const clap_plugin* plugin); // in samples; UINT32_MAX is endless
 };
 
+struct clap_host_tail
+{
+    void (*changed) (const clap_host* host); // audio thread
+};
+
 constexpr const char* clapExtRender = "clap.render";
 
 enum : std::int32_t

@@ -46,6 +46,7 @@ bool Plugin::init()
         hostParams = static_cast<const clap_host_params*> (host->get_extension (host, clapExtParams));
         hostState = static_cast<const clap_host_state*> (host->get_extension (host, clapExtState));
         hostGui = static_cast<const clap_host_gui*> (host->get_extension (host, clapExtGui));
+        hostTail = static_cast<const clap_host_tail*> (host->get_extension (host, clapExtTail));
     }
 
     juceLibrary = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
@@ -124,7 +125,7 @@ std::uint32_t Plugin::latencySamples() const
     return processor != nullptr ? (std::uint32_t) juce::jmax (0, processor->getLatencySamples()) : 0;
 }
 
-std::uint32_t Plugin::tailSamples() const
+std::uint32_t Plugin::currentTailSamples() const
 {
     if (processor == nullptr)
         return 0;
@@ -133,6 +134,20 @@ std::uint32_t Plugin::tailSamples() const
     if (! std::isfinite (samples) || samples >= (double) std::numeric_limits<std::uint32_t>::max())
         return std::numeric_limits<std::uint32_t>::max();
     return samples > 0.0 ? (std::uint32_t) std::ceil (samples) : 0;
+}
+
+std::uint32_t Plugin::tailSamples() const
+{
+    const auto tail = currentTailSamples();
+    tailAskedFor.store (tail);
+    return tail;
+}
+
+void Plugin::tellTailChange()
+{
+    if (tailMoved.load (std::memory_order_relaxed) && tailMoved.exchange (false) && hostTail != nullptr
+        && hostTail->changed != nullptr)
+        hostTail->changed (host);
 }
 
 bool Plugin::setRenderMode (std::int32_t mode)
@@ -201,6 +216,12 @@ void Plugin::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int
 
 void Plugin::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
 {
+    // The processor's notice of a new tail carries no flag (the framework has none for it): a
+    // tail other than the one the host last asked for is told at the next block, as CLAP wants
+    // it told from the audio thread. A tail moved by values the host set is news to it too.
+    if (currentTailSamples() != tailAskedFor.load())
+        tailMoved = true;
+
     if (isApplyingHostValues())
         return;
 

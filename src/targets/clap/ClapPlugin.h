@@ -174,7 +174,13 @@ private:
         return isCallingThread (hostValuesAudioThread) || isCallingThread (hostValuesMainThread);
     }
 
+    /** The tail at the rate the instrument runs at, in samples. */
+    std::uint32_t currentTailSamples() const;
+
     // Host notices.
+    /** Audio thread: tells the host the tail moved, when the processor said so since the last
+        block. */
+    void tellTailChange();
     void requestParamFlush();
     void postMainThreadTask (MainThreadTask task);
 
@@ -190,6 +196,7 @@ private:
     const clap_host_params* hostParams = nullptr;
     const clap_host_state* hostState = nullptr;
     const clap_host_gui* hostGui = nullptr;
+    const clap_host_tail* hostTail = nullptr;
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLibrary;
     std::unique_ptr<HostEventLoop> eventLoop;
@@ -237,6 +244,10 @@ private:
     std::unique_ptr<std::atomic<std::uint8_t>[]> pendingParams;
     std::atomic<bool> anyPendingParams { false };
     std::atomic<std::uint32_t> mainThreadTasks { 0 };
+
+    // The tail the host last asked for, and whether it has moved since (told at the next block).
+    mutable std::atomic<std::uint32_t> tailAskedFor { 0 };
+    std::atomic<bool> tailMoved { false };
 
     std::unique_ptr<EditorWindow> editor;
 

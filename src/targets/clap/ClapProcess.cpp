@@ -92,6 +92,7 @@ clap_process_status Plugin::process (const clap_process* data)
         return clapProcessError;
 
     const ThreadMark audioCall (audioCallThread);
+    tellTailChange();
 
     const auto* in = data->in_events;
     const std::uint32_t eventCount = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
