@@ -104,11 +104,11 @@ TEST_F (PresetToolsTest, SaveOpensTheDialogThenWritesTheFileAndNamesTheSound)
                                  | juce::FileBrowserComponent::warnAboutOverwriting);
     EXPECT_EQ (launched[0].chooser, editorChooser.get()); // the editor's one chooser holds it
 
-    // A typed extension becomes ours; the file carries the new name, the program stays.
-    launched[0].done (userFolder().getChildFile ("Dark Pad.txt"));
+    // A typed name gets our extension; the file carries the new name, the program stays.
+    launched[0].done (userFolder().getChildFile ("Dark Pad"));
     const auto file = userFolder().getChildFile ("Dark Pad.corvessa");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_FALSE (userFolder().getChildFile ("Dark Pad.txt").exists());
+    EXPECT_FALSE (userFolder().getChildFile ("Dark Pad").exists());
     const auto xml = juce::parseXML (file);
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->hasTagName ("VYRA_CORVESSA"));
@@ -162,8 +162,8 @@ TEST_F (PresetToolsTest, ASoundTheDialogNeverWarnedAboutIsReplacedOnlyWhenTheUse
 {
     const auto bells = writeFile (userFolder().getChildFile ("Bells.corvessa"), "my old bells");
 
-    // "Bells.txt" becomes "Bells.corvessa", which the dialog did not ask about.
-    tools->savePresetChosen (userFolder().getChildFile ("Bells.txt"));
+    // "Bells" becomes "Bells.corvessa", which the dialog did not ask about.
+    tools->savePresetChosen (userFolder().getChildFile ("Bells"));
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked[0].file, bells);
     EXPECT_EQ (bells.loadFileAsString(), "my old bells");
@@ -172,7 +172,7 @@ TEST_F (PresetToolsTest, ASoundTheDialogNeverWarnedAboutIsReplacedOnlyWhenTheUse
     EXPECT_EQ (processor->held.name, "INIT");
     EXPECT_TRUE (statuses.isEmpty());
 
-    tools->savePresetChosen (userFolder().getChildFile ("Bells.txt"));
+    tools->savePresetChosen (userFolder().getChildFile ("Bells"));
     ASSERT_EQ (asked.size(), 2u);
     asked[1].answer (true);
     EXPECT_TRUE (vyra::readPresetFile (bells).has_value());
@@ -180,17 +180,84 @@ TEST_F (PresetToolsTest, ASoundTheDialogNeverWarnedAboutIsReplacedOnlyWhenTheUse
 
     // The very file the dialog returned: the dialog asked already. A new name: nothing to ask.
     tools->savePresetChosen (bells);
-    tools->savePresetChosen (userFolder().getChildFile ("Fresh.txt"));
+    tools->savePresetChosen (userFolder().getChildFile ("Fresh"));
     EXPECT_EQ (asked.size(), 2u);
     EXPECT_EQ (statuses, juce::StringArray ({ "SAVED  |  BELLS  |  MY PRESETS", "SAVED  |  BELLS  |  MY PRESETS",
                                               "SAVED  |  FRESH  |  MY PRESETS" }));
 
     // An answer that comes after the tools are gone does nothing.
-    tools->savePresetChosen (userFolder().getChildFile ("Bells.wav"));
+    tools->savePresetChosen (userFolder().getChildFile ("Bells"));
     ASSERT_EQ (asked.size(), 3u);
     tools.reset();
     asked[2].answer (true);
     EXPECT_EQ (processor->held.name, "Fresh");
+}
+
+TEST_F (PresetToolsTest, EverySoundNameBecomesASafeFileInsideThePresetFolderAndTheSoundKeepsItsName)
+{
+    const juce::String longName = juce::String::repeatedString ("ab", 150);
+    const std::pair<juce::String, juce::String> cases[] = {
+        // A dot in a name is no extension: versions stay apart.
+        { "Lead v1.2", "Lead v1.2.corvessa" },
+        { "Lead v1.3", "Lead v1.3.corvessa" },
+        { "Bass.corvessa", "Bass.corvessa" },
+        { "Keys.CORVESSA", "Keys.corvessa" },
+        // Paths out of the folder, the root, folders that do not exist, hidden and empty names.
+        { "../../../escape", "_.._.._escape.corvessa" },
+        { "/root sound", "_root sound.corvessa" },
+        { "sub/dir/name", "sub_dir_name.corvessa" },
+        { "C:\\temp\\x", "C__temp_x.corvessa" },
+        { "~nobody", "_~nobody.corvessa" },
+        { "", "PRESET.corvessa" },
+        { ".", "PRESET.corvessa" },
+        { "..", "PRESET.corvessa" },
+        { " . ", "PRESET.corvessa" },
+        { ".hidden", "hidden.corvessa" },
+        { "Pad...", "Pad.corvessa" },
+        // Characters no file name holds, device names, the length.
+        { "a*b?c\"d<e>f|g", "a_b_c_d_e_f_g.corvessa" },
+        { juce::String ("two") + juce::String::charToString (10) + "lines", "two_lines.corvessa" },
+        { "con", "_con.corvessa" },
+        { "LPT1.x", "_LPT1.x.corvessa" },
+        { juce::String (juce::CharPointer_UTF8 ("Ni\xc3\xb1o \xc3\xa1gil")), juce::String (juce::CharPointer_UTF8 ("Ni\xc3\xb1o \xc3\xa1gil.corvessa")) },
+        { longName, longName.substring (0, 100) + ".corvessa" },
+    };
+
+    juce::Array<juce::File> written;
+    for (const auto& [name, fileName] : cases)
+    {
+        processor->held.name = name;
+        statuses.clear();
+        tools->savePreset();
+        const auto proposed = launched.back().dialog.startingFile;
+        EXPECT_EQ (proposed.getParentDirectory(), userFolder()) << name;
+        EXPECT_EQ (proposed.getFileName(), fileName) << name;
+
+        // Saved where proposed: the file lies in the folder, the sound keeps its whole name.
+        launched.back().done (proposed);
+        EXPECT_TRUE (userFolder().getChildFile (fileName).existsAsFile()) << name;
+        EXPECT_EQ (processor->held.name, name);
+        EXPECT_EQ (statuses, juce::StringArray ("SAVED  |  " + name.toUpperCase() + "  |  MY PRESETS")) << name;
+        written.addIfNotAlreadyThere (userFolder().getChildFile (fileName));
+    }
+
+    // Nothing was written anywhere else, and the versions did not land on one file.
+    const auto files = userFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    EXPECT_EQ (files.size(), written.size());
+    for (const auto& file : files)
+        EXPECT_TRUE (written.contains (file)) << file.getFullPathName();
+    EXPECT_EQ (userFolder().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
+    EXPECT_TRUE (userFolder().getChildFile ("Lead v1.2.corvessa") != userFolder().getChildFile ("Lead v1.3.corvessa"));
+
+    // A name typed in the dialog becomes the sound's, with our extension added after its dots.
+    const std::pair<const char*, const char*> typed[] = { { "Lead v2.0", "Lead v2.0" }, { "Name.txt", "Name.txt" }, { "Organ.corvessa", "Organ" } };
+    for (const auto& [chosen, soundName] : typed)
+    {
+        tools->savePreset();
+        launched.back().done (userFolder().getChildFile (chosen));
+        EXPECT_EQ (processor->held.name, soundName);
+        EXPECT_TRUE (userFolder().getChildFile (juce::String (soundName) + ".corvessa").existsAsFile()) << chosen;
+    }
 }
 
 //==============================================================================

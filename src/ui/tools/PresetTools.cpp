@@ -4,6 +4,7 @@
 #include "processor/PresetValues.h"
 #include "processor/UserFolders.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "ui/tools/PresetFileName.h"
 #include "ui/tools/ToolMenu.h"
 
 namespace vyra::corvessa::ui
@@ -12,7 +13,7 @@ namespace vyra::corvessa::ui
 namespace
 {
 constexpr int firstFileId = 1000;
-const juce::String extension (".corvessa");
+const juce::String& extension = presetExtension;
 
 /** A bank category as the menu heads it: "INIT", "WINDS", "MORPH" and "PATCH" as they are,
     every other one with an "S" added (so BASS gives BASSS). */
@@ -62,7 +63,7 @@ void PresetTools::tell (const juce::String& text) const
 //==============================================================================
 PresetTools::SaveDialog PresetTools::saveDialog() const
 {
-    return { "Save these settings", getUserPresetFolder().getChildFile (processor.held.name + extension), "*" + extension,
+    return { "Save these settings", proposedPresetFile (getUserPresetFolder(), processor.held.name), "*" + extension,
              juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                  | juce::FileBrowserComponent::warnAboutOverwriting };
 }
@@ -84,7 +85,7 @@ void PresetTools::savePresetChosen (const juce::File& chosen)
     if (chosen == juce::File())
         return;
 
-    const auto file = chosen.withFileExtension (extension);
+    const auto file = withPresetExtension (chosen);
 
     // The dialog asked about the file it returned; a name the extension changed may meet a
     // sound of the user's that nobody asked about. A lost sound cannot be undone: ask.
@@ -102,7 +103,10 @@ void PresetTools::savePresetChosen (const juce::File& chosen)
 
 bool PresetTools::writePreset (const juce::File& file)
 {
-    const auto name = file.getFileNameWithoutExtension();
+    // The file SAVE proposed for this sound keeps the sound's whole name (which the file name
+    // may have had to change); a name the user typed in the dialog becomes the sound's.
+    const auto proposed = proposedPresetFile (file.getParentDirectory(), processor.held.name);
+    const auto name = file == proposed ? processor.held.name : soundNameOf (file);
 
     // The file carries its new name; the sound takes the name only once the file holds it.
     auto state = processor.buildStateTree();
