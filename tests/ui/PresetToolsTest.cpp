@@ -8,6 +8,7 @@
 #include "params/ParamIndex.h"
 #include "presets/FactoryBank.h"
 #include "processor/PresetValues.h"
+#include "processor/StatePacking.h"
 #include "processor/UserFolders.h"
 #include "ui/tools/PresetTools.h"
 
@@ -453,4 +454,50 @@ TEST_F (PresetToolsTest, TheArrowsStepThroughTheBankAndWrap)
     tools->presetMenuResult (1000, { file });
     tools->stepPreset (-1);
     EXPECT_EQ (processor->getCurrentProgram(), last);
+}
+
+TEST_F (PresetToolsTest, APresetFromALaterVersionSaysWhatItLeftOut)
+{
+    // Wind 0: a SINE, a module of a type this version does not know (with the cables to and from
+    // it), a SINE stored far off the floor, and an OUT.
+    const auto rack = "<RACK version=\"3\"><PATCH layer=\"0\" next=\"9\">"
+                      "<M id=\"1\" type=\"2\" x=\"0\" y=\"0\"/><M id=\"2\" type=\"61\" x=\"1\" y=\"0\"/>"
+                      "<M id=\"3\" type=\"2\" x=\"33\" y=\"12\"/><M id=\"4\" type=\"32\" x=\"3\" y=\"0\"/>"
+                      "<C a=\"1\" ap=\"0\" b=\"2\" bp=\"0\"/><C a=\"2\" ap=\"0\" b=\"4\" bp=\"0\"/><C a=\"3\" ap=\"0\" b=\"4\" bp=\"1\"/>"
+                      "</PATCH></RACK>";
+    const auto file = writeFile (userFolder().getChildFile ("From The Future.corvessa"),
+                                 juce::String ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"700\"/>") + rack + "</VYRA_CORVESSA>");
+    const auto plain = writeFile (userFolder().getChildFile ("Plain.corvessa"), presetText (900));
+
+    tools->presetMenuResult (1000, { file, plain });
+    EXPECT_EQ (statuses.strings.getLast(), "PRESET  |  FROM THE FUTURE  |  LEFT OUT: 1 MODULE OF A LATER VERSION, 2 CABLES  |  "
+                                           "1 MODULE MOVED ONTO THE FLOOR");
+    const auto& patch = processor->rack.patches[0];
+    ASSERT_EQ (patch.modules.size(), 3u);
+    ASSERT_NE (patch.findModule (3), nullptr);
+    EXPECT_LT (patch.findModule (3)->x, 8.0f);
+    EXPECT_LT (patch.findModule (3)->y, 4.0f);
+    EXPECT_EQ (patch.cables.size(), 1u);
+
+    // A preset that kept everything says only its name.
+    tools->presetMenuResult (1001, { file, plain });
+    EXPECT_EQ (statuses.strings.getLast(), "PRESET  |  PLAIN");
+
+    // The same rack in a project: the restore leaves a note, which the editor's tick puts on the
+    // status line once (tested with the editor); here, the note and that it is taken once.
+    juce::MemoryBlock state;
+    {
+        VyraCorvessaProcessor other;
+        juce::MemoryBlock blank;
+        other.getStateInformation (blank);
+        auto xml = vyra::unpackStateXml (blank.getData(), (int) blank.getSize());
+        ASSERT_NE (xml, nullptr);
+        xml->deleteAllChildElementsWithTagName ("RACK");
+        xml->addChildElement (juce::parseXML (rack).release());
+        vyra::packStateXml (*xml, state);
+    }
+    processor->restoredNote.take();
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (processor->restoredNote.take(), "PROJECT  |  LEFT OUT: 1 MODULE OF A LATER VERSION, 2 CABLES  |  1 MODULE MOVED ONTO THE FLOOR");
+    EXPECT_EQ (processor->restoredNote.take(), "");
 }

@@ -4,6 +4,7 @@
 #include "processor/PresetValues.h"
 #include "processor/UserFolders.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "rackmodel/RackTree.h"
 #include "ui/tools/PresetFileName.h"
 #include "ui/tools/ToolMenu.h"
 
@@ -188,8 +189,13 @@ void PresetTools::presetMenuResult (int id, const juce::Array<juce::File>& files
 
     const auto& file = files.getReference (id - firstFileId);
     const auto name = file.getFileNameWithoutExtension().toUpperCase();
-    if (processor.loadPresetFile (file))
-        tell ("PRESET  |  " + name);
+    tessarin::RackReadNotes notes;
+    if (processor.loadPresetFile (file, &notes))
+    {
+        // A later version's modules or a module off the floor: say what did not come along.
+        const auto leftOut = tessarin::rackReadText (notes);
+        tell ("PRESET  |  " + name + (leftOut.isEmpty() ? juce::String() : "  |  " + leftOut));
+    }
     else
         tell ("PRESET  |  " + name + "  |  NOT A PRESET CORVESSA CAN READ: NOTHING CHANGED");
 }
