@@ -258,7 +258,7 @@ void PresetSteps::loadFactoryPreset (int index)
     processor.roll.forget(); // the RANDOM dock's ORIGINAL belongs to the sound left behind
 }
 
-bool PresetSteps::loadPresetFile (const juce::File& file)
+bool PresetSteps::loadPresetFile (const juce::File& file, tessarin::RackReadNotes* rackNotes)
 {
     const auto contents = readPresetFile (file);
     if (! contents.has_value())
@@ -274,8 +274,11 @@ bool PresetSteps::loadPresetFile (const juce::File& file)
     beginValuesStep (values, makeHistoryStepName ("PRESET  " + name));
     processor.vetaRec.soundReplaced();
 
-    processor.setRack (contents->rack.isValid() ? tessarin::readRackTree (contents->rack) : tessarin::resetWindPatches());
+    tessarin::RackReadNotes notes;
+    processor.setRack (contents->rack.isValid() ? tessarin::readRackTree (contents->rack, notes) : tessarin::resetWindPatches());
     addRackStep (oldRack, processor.rack);
+    if (rackNotes != nullptr)
+        *rackNotes += notes;
 
     setHeld ({ name, 0 });
     addHeldStep (oldHeld);

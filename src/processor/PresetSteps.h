@@ -10,6 +10,7 @@
 
 #include "params/ParamIndex.h"
 #include "rackmodel/Rack.h"
+#include "rackmodel/RackTree.h"
 
 #include <juce_core/juce_core.h>
 
@@ -79,8 +80,9 @@ public:
         "PRESET  " + the file's name without extension: its values with the globals kept, its
         rack (the default rack when it has none) and the file's name as the preset name with
         program 0; the variations stay. False, with nothing changed, when the file is no preset
-        that can be read. */
-    bool loadPresetFile (const juce::File& file);
+        that can be read. What the rack's reading left out or moved (a later version's modules,
+        a module off the floor) is counted into `rackNotes` when given. */
+    bool loadPresetFile (const juce::File& file, tessarin::RackReadNotes* rackNotes = nullptr);
 
     /** Switches to variation `index` 0..7 as one step (nothing for the current one or an index
         outside 0..7): the sound being left is kept in its slot; an empty slot starts as a copy

@@ -132,12 +132,19 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
     undoManager.clearUndoHistory();
     vetaRec.soundReplaced();
 
-    setRack (storedRack.isValid() ? vyra::tessarin::readRackTree (storedRack) : vyra::tessarin::resetWindPatches());
+    vyra::tessarin::RackReadNotes rackNotes;
+    setRack (storedRack.isValid() ? vyra::tessarin::readRackTree (storedRack, rackNotes) : vyra::tessarin::resetWindPatches());
 
     // A variation starts from the values just restored, with its own winds laid over them.
     auto variations = vyra::readVariationsTree (storedVariations, presetSteps.currentValues());
     presetSteps.variations = std::move (variations.slots);
     presetSteps.currentVariation = variations.current;
+
+    // A later version's modules, or a module stored off the floor, did not come back as they
+    // were: the player is told rather than left to find a quieter sound.
+    rackNotes += variations.rackNotes;
+    const auto note = vyra::tessarin::rackReadText (rackNotes);
+    restoredNote.set (note.isEmpty() ? juce::String() : "PROJECT  |  " + note);
 
     undoManager.clearUndoHistory();
     roll.forget();

@@ -49,7 +49,7 @@ StoredVariations readVariationsTree (const juce::ValueTree& tree, const std::arr
 
         Variation variation { restored, {} };
         const auto rack = child.getChildWithName (rackType);
-        variation.rack = rack.isValid() ? tessarin::readRackTree (rack) : tessarin::resetWindPatches();
+        variation.rack = rack.isValid() ? tessarin::readRackTree (rack, stored.rackNotes) : tessarin::resetWindPatches();
         readValuesText (child.getProperty (valuesId).toString(), variation.values.data(), storedInVariation);
         stored.slots[(size_t) index] = std::move (variation);
     }

@@ -18,6 +18,7 @@ struct StoredVariations
 {
     VariationSlots slots;
     int current = 0;
+    tessarin::RackReadNotes rackNotes; // what reading their racks left out or moved
 };
 
 /** The variations a "VARIATIONS" tree holds (none, index 0, for an invalid tree). A variation

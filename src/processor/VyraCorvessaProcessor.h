@@ -22,6 +22,7 @@
 #include "processor/PresetSteps.h"
 #include "processor/PresetValues.h"
 #include "processor/RackEdits.h"
+#include "processor/RestoredNote.h"
 #include "processor/RollMemory.h"
 #include "processor/ShoreSteps.h"
 #include "processor/UndoValueSync.h"
@@ -126,7 +127,10 @@ public:
     /** Loads factory preset `index` (the program list's entry) as one undo step. */
     void loadFactoryPreset (int index) { presetSteps.loadFactoryPreset (index); }
     /** Loads a user preset file as one undo step; false (nothing changed) for no readable preset. */
-    bool loadPresetFile (const juce::File& file) { return presetSteps.loadPresetFile (file); }
+    bool loadPresetFile (const juce::File& file, vyra::tessarin::RackReadNotes* rackNotes = nullptr)
+    {
+        return presetSteps.loadPresetFile (file, rackNotes);
+    }
     /** Switches to variation `index` (0..7) as one undo step. */
     void selectVariation (int index) { presetSteps.selectVariation (index); }
     /** Switches HOLD as one undo step. */
@@ -172,6 +176,10 @@ public:
     std::function<void (int)> onShowLane;
     std::function<void()> onRackChanged;
     std::function<void (const juce::String&)> onStatusText;
+
+    /** What the last restored state could not keep as stored ("PROJECT  |  LEFT OUT: 2 MODULES
+        OF A LATER VERSION, 3 CABLES"); the editor's tick takes it onto the status line. */
+    vyra::RestoredNote restoredNote;
 
     //==============================================================================
     // Parameters. The state and the pointers are message-thread objects; the audio thread only

@@ -1,5 +1,6 @@
 #include "rackmodel/RackTree.h"
 
+#include "rackmodel/FloorPlaces.h"
 #include "rackmodel/ModuleCatalogue.h"
 #include "rackmodel/StartingPatch.h"
 
@@ -140,7 +141,41 @@ void readKnobValues (RackModule& m, const juce::String& text)
 }
 
 //==============================================================================
-Patch readPatch (const juce::ValueTree& tree)
+/** Puts every module whose box is off the floor on the free place nearest to where it was
+    stored (in list order, so earlier modules choose first); one that finds none is left out,
+    and so are, later, its cables and morph links. The place changes nothing of the sound. */
+void bringOntoTheFloor (Patch& patch, RackReadNotes& notes)
+{
+    for (size_t i = 0; i < patch.modules.size();)
+    {
+        auto& m = patch.modules[i];
+
+        if (liesOnFloor (m))
+        {
+            ++i;
+            continue;
+        }
+
+        const int width = moduleCatalogue (m.type).width;
+        const int column = std::clamp ((int) std::nearbyint (m.x), 0, floorColumns - width);
+        const int row = std::clamp ((int) std::nearbyint (m.y), 0, floorRows - 1);
+
+        if (const auto place = findFreePlace (patch, column, row, width, m.id))
+        {
+            m.x = (float) place->column;
+            m.y = (float) place->row;
+            ++notes.movedModules;
+            ++i;
+        }
+        else
+        {
+            patch.modules.erase (patch.modules.begin() + (std::ptrdiff_t) i);
+            ++notes.offFloorModules;
+        }
+    }
+}
+
+Patch readPatch (const juce::ValueTree& tree, RackReadNotes& notes)
 {
     const auto& id = ids();
     Patch patch;
@@ -158,11 +193,20 @@ Patch readPatch (const juce::ValueTree& tree)
         m.id = readInt (child, id.id, 0);
         m.type = readInt (child, id.type, -1);
 
-        if (m.type < 0 || m.type >= ModuleType::count
+        if (m.type >= ModuleType::count)
+        {
+            ++notes.unknownModules;
+            continue;
+        }
+
+        if (m.type < 0
             || m.id <= 0 || m.id > maxModuleId
             || patch.findModule (m.id) != nullptr
             || (int) patch.modules.size() >= maxModulesPerPatch)
+        {
+            ++notes.unreadModules;
             continue;
+        }
 
         m.x = readClamped (child, id.x, 0.0f, 0.0f, maxGridPosition);
         m.y = readClamped (child, id.y, 0.0f, 0.0f, maxGridPosition);
@@ -179,6 +223,8 @@ Patch readPatch (const juce::ValueTree& tree)
         patch.modules.push_back (m);
         largestId = std::max (largestId, m.id);
     }
+
+    bringOntoTheFloor (patch, notes);
 
     // Cables come after all modules of the patch, so a cable may stand before the modules it joins.
     for (const auto& child : tree)
@@ -201,6 +247,8 @@ Patch readPatch (const juce::ValueTree& tree)
 
         if (keep)
             patch.cables.push_back (c);
+        else
+            ++notes.cables;
     }
 
     // Ids never pass maxModuleId, so this never overflows and leaves room for the ids still to come.
@@ -274,13 +322,37 @@ juce::ValueTree writeRackTree (const Rack& rack)
     return root;
 }
 
+bool RackReadNotes::any() const noexcept
+{
+    return unknownModules + unreadModules + offFloorModules + movedModules + cables + morphLinks > 0;
+}
+
+RackReadNotes& RackReadNotes::operator+= (const RackReadNotes& other) noexcept
+{
+    unknownModules += other.unknownModules;
+    unreadModules += other.unreadModules;
+    offFloorModules += other.offFloorModules;
+    movedModules += other.movedModules;
+    cables += other.cables;
+    morphLinks += other.morphLinks;
+    return *this;
+}
+
 Rack readRackTree (const juce::ValueTree& tree)
+{
+    RackReadNotes notes;
+    return readRackTree (tree, notes);
+}
+
+Rack readRackTree (const juce::ValueTree& tree, RackReadNotes& notes)
 {
     const auto& id = ids();
     auto rack = resetWindPatches();
 
     if (! tree.isValid() || ! tree.hasType (id.rack))
         return rack;
+
+    std::array<RackReadNotes, numWinds> windNotes {};
 
     for (const auto& child : tree)
     {
@@ -290,8 +362,16 @@ Rack readRackTree (const juce::ValueTree& tree)
         const auto wind = readInt (child, id.layer, -1);
 
         if (wind >= 0 && wind < numWinds)
-            rack.patches[(size_t) wind] = readPatch (child); // a later PATCH for the same wind wins
+        {
+            // A later PATCH for the same wind wins; what the earlier one lost is not told.
+            RackReadNotes patchNotes;
+            rack.patches[(size_t) wind] = readPatch (child, patchNotes);
+            windNotes[(size_t) wind] = patchNotes;
+        }
     }
+
+    for (const auto& n : windNotes)
+        notes += n;
 
     for (const auto& child : tree)
     {
@@ -310,7 +390,10 @@ Rack readRackTree (const juce::ValueTree& tree)
             || link.param < 0 || link.param >= numModuleParams
             || link.range == 0.0f
             || rack.patches[(size_t) link.wind].findModule (link.module) == nullptr)
+        {
+            ++notes.morphLinks;
             continue;
+        }
 
         const auto sameTarget = [&link] (const MorphLink& l) {
             return l.wind == link.wind && l.module == link.module && l.param == link.param && l.group == link.group;
@@ -321,6 +404,30 @@ Rack readRackTree (const juce::ValueTree& tree)
     }
 
     return rack;
+}
+
+juce::String rackReadText (const RackReadNotes& notes)
+{
+    const auto count = [] (int n, const char* one, const char* many) { return juce::String (n) + " " + (n == 1 ? one : many); };
+
+    juce::StringArray leftOut;
+    if (notes.unknownModules > 0)
+        leftOut.add (count (notes.unknownModules, "MODULE OF A LATER VERSION", "MODULES OF A LATER VERSION"));
+    if (notes.offFloorModules > 0)
+        leftOut.add (count (notes.offFloorModules, "MODULE WITH NO PLACE ON THE FLOOR", "MODULES WITH NO PLACE ON THE FLOOR"));
+    if (notes.unreadModules > 0)
+        leftOut.add (count (notes.unreadModules, "MODULE THAT CANNOT BE READ", "MODULES THAT CANNOT BE READ"));
+    if (notes.cables > 0)
+        leftOut.add (count (notes.cables, "CABLE", "CABLES"));
+    if (notes.morphLinks > 0)
+        leftOut.add (count (notes.morphLinks, "MORPH REACH", "MORPH REACHES"));
+
+    juce::StringArray fields;
+    if (! leftOut.isEmpty())
+        fields.add ("LEFT OUT: " + leftOut.joinIntoString (", "));
+    if (notes.movedModules > 0)
+        fields.add (count (notes.movedModules, "MODULE MOVED ONTO THE FLOOR", "MODULES MOVED ONTO THE FLOOR"));
+    return fields.joinIntoString ("  |  ");
 }
 
 } // namespace vyra::tessarin

@@ -5,6 +5,7 @@
 #include "params/ParamTable.h"
 #include "presets/FactoryBank.h"
 #include "presets/PresetRows.h"
+#include "rackmodel/FloorPlaces.h"
 #include "rackmodel/StartingPatch.h"
 
 #include <gtest/gtest.h>
@@ -583,4 +584,14 @@ TEST (FactoryBank, LaneDataKeepsToTheBanksConventions)
         }
     }
     EXPECT_EQ (semitones, (std::set<int> { 0, 1, 2, 3, 5, 7, 8, 10, 12, 13, 15, 17, 19, 22, 24 }));
+}
+
+TEST (FactoryBank, EveryRackLiesOnTheFloor)
+{
+    // Reading a stored rack moves a module that lies off the floor; a factory sound saved in a
+    // project or preset must come back exactly as it was.
+    for (const auto& preset : factoryBank())
+        for (const auto& patch : preset.rack.patches)
+            for (const auto& m : patch.modules)
+                EXPECT_TRUE (tessarin::liesOnFloor (m)) << preset.name << " module " << m.id << " at " << m.x << ", " << m.y;
 }

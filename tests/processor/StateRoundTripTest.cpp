@@ -64,7 +64,7 @@ TEST_F (ProcessorTest, AFullRoundTripKeepsEverythingAndSavesTheSameBytes)
     setHostValues (a, 41);
 
     auto rack = a.rack;
-    rack.patches[0].modules[3].x = 12.0f;
+    rack.patches[0].modules[3].x = 6.0f; // a free place of the floor
     rack.patches[1].cables[0].muted = true;
     rack.patches[2].sample = juce::String::fromUTF8 ("/muestras/ca\xc3\xb1"
                                                      "a & <eco>.wav");
@@ -227,7 +227,7 @@ TEST_F (ProcessorTest, AStateRestoredIntoTheInstanceThatSavedItPutsEveryParamete
 TEST_F (ProcessorTest, StoredVariationsAreReadWithCare)
 {
     auto rack = tessarin::resetWindPatches();
-    rack.patches[2].modules[0].y = 4.0f;
+    rack.patches[2].modules[0].y = 3.0f; // a free place of the floor
     const auto rackText = tessarin::writeRackTree (rack).toXmlString (juce::XmlElement::TextFormat().withoutHeader());
     const int sharedCutoff = pidx::cutoff, windCutoff = pidx::windRow (0, pidx::wind::cutoff);
     const auto windId = paramTable()[(size_t) windCutoff].id;

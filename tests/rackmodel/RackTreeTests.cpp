@@ -2,6 +2,7 @@
 // its XML text and its binary form), and that any stored tree, however broken, reads as a rack that
 // keeps every rack invariant and then itself round-trips unchanged.
 
+#include "rackmodel/FloorPlaces.h"
 #include "rackmodel/ModuleCatalogue.h"
 #include "rackmodel/RackTree.h"
 #include "rackmodel/StartingPatch.h"
@@ -402,11 +403,11 @@ const std::vector<TreeCase>& malformedTrees()
               for (size_t i = 1; i < 5; ++i)
                   EXPECT_EQ (module (r, 0, i).role, -1);
           } },
-        { "positions clamped", rackXml (patchXml (0, moduleXml (1, 1, "x=\"-2\" y=\"57\"") + moduleXml (2, 1, "x=\"1e300\" y=\"-1e300\""))),
+        { "positions clamped, then off the floor put on the free place nearest", rackXml (patchXml (0, moduleXml (1, 1, "x=\"-2\" y=\"57\"") + moduleXml (2, 1, "x=\"1e300\" y=\"-1e300\""))),
           [] (const Rack& r)
           {
-              EXPECT_EQ (module (r, 0, 0).x, 0.0f); EXPECT_EQ (module (r, 0, 0).y, 40.0f);
-              EXPECT_EQ (module (r, 0, 1).x, 40.0f); EXPECT_EQ (module (r, 0, 1).y, 0.0f);
+              EXPECT_EQ (module (r, 0, 0).x, 0.0f); EXPECT_EQ (module (r, 0, 0).y, 3.0f);
+              EXPECT_EQ (module (r, 0, 1).x, 7.0f); EXPECT_EQ (module (r, 0, 1).y, 0.0f);
           } },
         { "positions that are not finite read as absent", rackXml (patchXml (0, moduleXml (1, 1, "x=\"nan\" y=\"inf\"") + moduleXml (2, 1, "x=\"-inf\" y=\"1e999\"")
                                                                               + moduleXml (3, 1, "x=\"NaN\" y=\"left\""))),
@@ -621,6 +622,116 @@ TEST (RackTree, TheLastIdsStillReadBack)
     EXPECT_EQ (again, rack);
     EXPECT_EQ (again.patches[0].modules.size(), 4u);
     expectValidRack (again);
+}
+
+//==============================================================================
+// A later version's modules and modules stored off the floor: what is left out or moved is
+// counted, and the text a load shows says so.
+TEST (RackTree, WhatIsLeftOutOrMovedIsCountedAndTold)
+{
+    const auto at = [] (int x, int y) { return "x=\"" + std::to_string (x) + "\" y=\"" + std::to_string (y) + "\""; };
+    const auto cableXml = [] (int from, int fromPort, int to, int toPort) {
+        return "<C a=\"" + std::to_string (from) + "\" ap=\"" + std::to_string (fromPort) + "\" b=\"" + std::to_string (to) + "\" bp=\""
+               + std::to_string (toPort) + "\"/>";
+    };
+    const auto sine = ModuleType::sine, out = ModuleType::out, osc = ModuleType::osc;
+
+    // Sixteen OSCs (two cells each) fill the floor of wind 1.
+    std::string fullFloor;
+    for (int i = 0; i < 16; ++i)
+        fullFloor += moduleXml (i + 1, osc, at (2 * (i % 4), i / 4));
+
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        RackReadNotes expected;
+        const char* text;
+        std::function<void (const Rack&)> check;
+    };
+    const Case cases[] = {
+        { "a rack of this version", rackXml (patchXml (0, moduleXml (1, sine, at (2, 1)) + moduleXml (2, out, at (3, 1)) + cableXml (1, 0, 2, 0))), {}, "", [] (const Rack& r) { EXPECT_EQ (r.patches[0].cables.size(), 1u); } },
+        { "two modules of a later version and the cables and reach to them",
+          rackXml (patchXml (0, moduleXml (1, sine) + moduleXml (2, 40, at (1, 0)) + moduleXml (3, 57, at (2, 0)) + moduleXml (4, out, at (3, 0))
+                                    + cableXml (1, 0, 2, 0) + cableXml (2, 0, 4, 0) + cableXml (3, 1, 4, 1) + cableXml (1, 0, 4, 0))
+                   + "<MORPH layer=\"0\" module=\"3\" param=\"1\" group=\"2\" range=\"0.5\"/>"),
+          { 2, 0, 0, 0, 3, 1 },
+          "LEFT OUT: 2 MODULES OF A LATER VERSION, 3 CABLES, 1 MORPH REACH",
+          [] (const Rack& r) {
+              ASSERT_EQ (r.patches[0].modules.size(), 2u);
+              EXPECT_EQ (r.patches[0].cables.size(), 1u);
+              EXPECT_TRUE (r.morphLinks.empty());
+          } },
+        { "a module far off the floor comes onto the free place nearest, cables and all",
+          rackXml (patchXml (0, moduleXml (1, sine, at (20, 0)) + moduleXml (2, out, at (6, 0)) + cableXml (1, 0, 2, 0))
+                   + "<MORPH layer=\"0\" module=\"1\" param=\"0\" group=\"0\" range=\"0.5\"/>"),
+          { 0, 0, 0, 1, 0, 0 },
+          "1 MODULE MOVED ONTO THE FLOOR",
+          [] (const Rack& r) {
+              const auto& m = module (r, 0, 0);
+              EXPECT_EQ (m.x, 7.0f);
+              EXPECT_EQ (m.y, 0.0f);
+              EXPECT_EQ (r.patches[0].cables.size(), 1u);
+              EXPECT_EQ (r.morphLinks.size(), 1u);
+          } },
+        { "a double box half off the right edge, one below the floor, one a fraction past its end",
+          rackXml (patchXml (2, moduleXml (1, osc, at (7, 1)) + moduleXml (2, sine, at (3, 4)) + moduleXml (3, sine, "x=\"7.5\" y=\"0\""))),
+          { 0, 0, 0, 3, 0, 0 },
+          "3 MODULES MOVED ONTO THE FLOOR",
+          [] (const Rack& r) {
+              EXPECT_EQ (module (r, 2, 0).x, 6.0f);
+              EXPECT_EQ (module (r, 2, 0).y, 1.0f);
+              EXPECT_EQ (module (r, 2, 1).x, 3.0f);
+              EXPECT_EQ (module (r, 2, 1).y, 3.0f);
+              EXPECT_EQ (module (r, 2, 2).x, 7.0f);
+              EXPECT_EQ (module (r, 2, 2).y, 0.0f);
+          } },
+        { "a full floor leaves no place: the module, its cable and its reach are left out",
+          rackXml (patchXml (1, fullFloor + moduleXml (17, sine, at (30, 30)) + cableXml (17, 0, 1, 1))
+                   + "<MORPH layer=\"1\" module=\"17\" param=\"0\" group=\"0\" range=\"0.5\"/>"),
+          { 0, 0, 1, 0, 1, 1 },
+          "LEFT OUT: 1 MODULE WITH NO PLACE ON THE FLOOR, 1 CABLE, 1 MORPH REACH",
+          [] (const Rack& r) {
+              EXPECT_EQ (r.patches[1].modules.size(), 16u);
+              EXPECT_EQ (r.patches[1].findModule (17), nullptr);
+              EXPECT_TRUE (r.patches[1].cables.empty());
+          } },
+        { "modules that cannot be read", rackXml (patchXml (3, moduleXml (0, sine) + moduleXml (5, sine) + moduleXml (5, out, at (1, 0)) + "<M id=\"6\"/>")), { 0, 3, 0, 0, 0, 0 }, "LEFT OUT: 3 MODULES THAT CANNOT BE READ", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RackReadNotes notes;
+        const auto rack = readRackTree (juce::ValueTree::fromXml (juce::String (c.xml)), notes);
+        expectValidRack (rack);
+        EXPECT_EQ (notes.unknownModules, c.expected.unknownModules);
+        EXPECT_EQ (notes.unreadModules, c.expected.unreadModules);
+        EXPECT_EQ (notes.offFloorModules, c.expected.offFloorModules);
+        EXPECT_EQ (notes.movedModules, c.expected.movedModules);
+        EXPECT_EQ (notes.cables, c.expected.cables);
+        EXPECT_EQ (notes.morphLinks, c.expected.morphLinks);
+        EXPECT_EQ (notes.any(), juce::String (c.text).isNotEmpty());
+        EXPECT_EQ (rackReadText (notes), c.text);
+        for (int wind = 0; wind < numWinds; ++wind)
+            for (const auto& m : rack.patches[(size_t) wind].modules)
+                EXPECT_TRUE (liesOnFloor (m)) << "wind " << wind << " module " << m.id << " at " << m.x << ", " << m.y;
+        if (c.check)
+            c.check (rack);
+
+        // Read again, the rack keeps everything: nothing more is left out or moved.
+        RackReadNotes again;
+        EXPECT_EQ (readRackTree (writeRackTree (rack), again), rack);
+        EXPECT_FALSE (again.any());
+    }
+}
+
+TEST (RackTree, TheStartingRackLiesOnTheFloor)
+{
+    // What the program makes itself never needs moving, so saving and loading it changes nothing.
+    for (const auto& patch : resetWindPatches().patches)
+        for (const auto& m : patch.modules)
+            EXPECT_TRUE (liesOnFloor (m)) << m.id;
 }
 
 } // namespace

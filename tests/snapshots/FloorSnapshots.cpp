@@ -47,6 +47,26 @@ Rack denseRack (const Rack& start)
     rack.morphLinks.push_back ({ 0, 10, 3, 0, 0.6f });  // SINE PM
     return rack;
 }
+
+/** The module types from `first` on, in catalogue order, as many as one floor holds. */
+Patch typeFloor (int first)
+{
+    Patch patch;
+    for (int type = first; type < ModuleType::count; ++type)
+    {
+        const auto cell = ui::rackfloor::findFreeCell (patch, 0, 0, moduleCatalogue (type).width);
+        if (! cell)
+            break;
+        patch.modules.push_back (newModule (patch, type, (float) cell->x, (float) cell->y, -1));
+    }
+    return patch;
+}
+
+/** How many types, from the first, fill one floor. */
+int typesOnAFullFloor()
+{
+    return (int) typeFloor (0).modules.size();
+}
 } // namespace
 
 int writeFloorSnapshots (const juce::String& skinName, const ImageWriter& write)
@@ -94,6 +114,19 @@ int writeFloorSnapshots (const juce::String& skinName, const ImageWriter& write)
 
     save (floor.createComponentSnapshot (floor.getLocalBounds(), true, 1.0f), "dense");
     save (floor.createComponentSnapshot ({ 0, 0, 436, 212 }, true, 3.0f), "dense-x3");
+    floor.mouseUp (event (to, from, juce::ModifierKeys::leftButtonModifier));
+
+    // Every type once, in catalogue order, over two full floors (a floor holds 32 cells): every
+    // port and knob name as the floor draws it.
+    for (const auto& [first, what] : { std::pair { 0, "types-a" }, std::pair { typesOnAFullFloor(), "types-b" } })
+    {
+        Rack rack = processor.rack;
+        rack.patches[0] = typeFloor (first);
+        processor.setRack (rack);
+        floor.mouseMove (event ({ 2.0f, 430.0f }, {}, {}));
+        save (floor.createComponentSnapshot (floor.getLocalBounds(), true, 1.0f), what);
+        save (floor.createComponentSnapshot ({ 0, 0, 436, 212 }, true, 3.0f), (juce::String (what) + "-x3").toRawUTF8());
+    }
     return failures;
 }
 

@@ -168,3 +168,36 @@ TEST_F (EditorTest, TheHistoryKeyOpensThePanelWhichClosesALittleLater)
     editor.reset();
     pumpMessages (20);
 }
+
+TEST_F (EditorTest, TheHistoryPanelOpensWithTheNowRowInViewWhateverTheHistorysLength)
+{
+    auto& e = open();
+    // The list shows a dozen whole rows of 24 px: histories shorter than it, about as long and
+    // far longer, with and without steps to redo (each a step as a knob turn makes it).
+    for (const int steps : { 5, 11, 12, 13, 14, 15, 16, 20, 40 })
+        for (const int undone : { 0, 1, 3, 13 })
+        {
+            if (undone > steps)
+                continue;
+            processor.undoManager.clearUndoHistory();
+            for (int i = 0; i < steps; ++i)
+            {
+                processor.undoManager.beginNewTransaction (makeHistoryStepName ("THE KEYS  " + juce::String (i)));
+                setPlain (pidx::windRow (0, pidx::wind::keyHigh), (float) (i % 2 == 0 ? 100 : 120));
+                processor.parameterState.copyState();
+            }
+            for (int i = 0; i < undone; ++i)
+                processor.undoManager.undo();
+
+            e.onHistoryKey();
+            auto* panel = dynamic_cast<corvessa::ui::HistoryPanel*> (e.historyPanel.get());
+            ASSERT_NE (panel, nullptr);
+            ASSERT_EQ (panel->currentRow(), undone) << steps;
+            const auto* view = panel->list.getViewport();
+            const int top = view->getViewPositionY(), height = view->getViewHeight(), row = panel->list.getRowHeight();
+            EXPECT_GE (height, std::min (panel->getNumRows(), 12) * row);
+            EXPECT_GE (undone * row, top) << steps << " steps, " << undone << " undone";
+            EXPECT_LE ((undone + 1) * row, top + height) << steps << " steps, " << undone << " undone";
+            e.onHistoryKey();
+        }
+}

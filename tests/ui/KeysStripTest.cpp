@@ -2,7 +2,7 @@
 // what it sets, the drag's status texts and its one named undo step, presses that do nothing,
 // the bars' look when a layer is off, and the scope's ring and drawing.
 
-#include "UiTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "params/ParamIndex.h"
 #include "processor/HistoryStepName.h"
@@ -264,4 +264,53 @@ TEST (LfoScopeTest, PlusOneReachesTheTopOfThePlotAndAnLfoThatIsOffIsDrawnQuiet)
         EXPECT_LE (towards (quiet.getPixelAt (x, quietRow), ground, quietInk), 4) << x;
         EXPECT_GT (towards (lit.getPixelAt (x, litRow), ground, quietInk), 8) << x;
     }
+}
+
+TEST_F (KeysStripTest, AHandleDraggedPastTheOtherEndTakesItAlongAndGivesItBackInOneStep)
+{
+    // NORTE plays one key at the top: its bar is two handles 8 px apart. Pressed on the right
+    // half and dragged left, KEY HIGH used to go under KEY LOW, where the bar could not show
+    // it and the layer played nothing.
+    const int low = pidx::windRow (0, pidx::wind::keyLow), high = pidx::windRow (0, pidx::wind::keyHigh);
+    setPlain (low, 127.0f);
+    setPlain (high, 127.0f);
+    processor.parameterState.copyState();
+    processor.undoManager.clearUndoHistory();
+    vyra::test::HostGestures gestures (processor);
+
+    const float start = 1121.0f; // the right half of the one-key bar
+    press (start, 15.0f);
+    ASSERT_TRUE (strip.dragHigh);
+    dragTo (strip.keyboardLeft + 120.5f * strip.keyboardWidth() / 128.0f, 15.0f, { start, 15.0f });
+    EXPECT_EQ (plain (high), 120.0f);
+    EXPECT_EQ (plain (low), 120.0f);
+    EXPECT_EQ (statuses.strings.getLast(), "NORTE  |  KEY HIGH C8");
+
+    // Back to the right: KEY LOW returns to where it was at the press.
+    dragTo (1123.0f, 15.0f, { start, 15.0f });
+    EXPECT_EQ (plain (high), 127.0f);
+    EXPECT_EQ (plain (low), 127.0f);
+    dragTo (strip.keyboardLeft + 100.5f * strip.keyboardWidth() / 128.0f, 15.0f, { start, 15.0f });
+    strip.mouseUp (mouseAt (strip, { 900.0f, 15.0f }, { start, 15.0f }));
+    EXPECT_EQ (plain (low), 100.0f);
+    EXPECT_EQ (gestures.begun[low], 1);
+    EXPECT_EQ (gestures.ended[low], 1);
+    EXPECT_EQ (gestures.begun[high], 1);
+    EXPECT_EQ (gestures.ended[high], 1);
+
+    // One step, which puts both ends back.
+    processor.parameterState.copyState();
+    EXPECT_EQ (processor.undoManager.getUndoDescriptions().size(), 1);
+    EXPECT_EQ (vyra::historyStepLabel (processor.undoManager.getUndoDescription()), "NORTE  KEY HIGH");
+    processor.undoManager.undo();
+    EXPECT_EQ (plain (low), 127.0f);
+    EXPECT_EQ (plain (high), 127.0f);
+
+    // A range stored upside down (by a host, say) is not put in order by a press on it.
+    setPlain (low, 90.0f);
+    setPlain (high, 40.0f);
+    press (strip.highHandle (1), 15.0f);
+    dragTo (strip.keyboardLeft + 30.5f * strip.keyboardWidth() / 128.0f, 15.0f, { strip.highHandle (1), 15.0f });
+    strip.mouseUp (mouseAt (strip, { 300.0f, 15.0f }, { 300.0f, 15.0f }));
+    EXPECT_EQ (plain (low), 90.0f);
 }

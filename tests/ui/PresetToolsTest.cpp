@@ -8,6 +8,7 @@
 #include "params/ParamIndex.h"
 #include "presets/FactoryBank.h"
 #include "processor/PresetValues.h"
+#include "processor/StatePacking.h"
 #include "processor/UserFolders.h"
 #include "ui/tools/PresetTools.h"
 
@@ -104,11 +105,11 @@ TEST_F (PresetToolsTest, SaveOpensTheDialogThenWritesTheFileAndNamesTheSound)
                                  | juce::FileBrowserComponent::warnAboutOverwriting);
     EXPECT_EQ (launched[0].chooser, editorChooser.get()); // the editor's one chooser holds it
 
-    // A typed extension becomes ours; the file carries the new name, the program stays.
-    launched[0].done (userFolder().getChildFile ("Dark Pad.txt"));
+    // A typed name gets our extension; the file carries the new name, the program stays.
+    launched[0].done (userFolder().getChildFile ("Dark Pad"));
     const auto file = userFolder().getChildFile ("Dark Pad.corvessa");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_FALSE (userFolder().getChildFile ("Dark Pad.txt").exists());
+    EXPECT_FALSE (userFolder().getChildFile ("Dark Pad").exists());
     const auto xml = juce::parseXML (file);
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->hasTagName ("VYRA_CORVESSA"));
@@ -162,8 +163,8 @@ TEST_F (PresetToolsTest, ASoundTheDialogNeverWarnedAboutIsReplacedOnlyWhenTheUse
 {
     const auto bells = writeFile (userFolder().getChildFile ("Bells.corvessa"), "my old bells");
 
-    // "Bells.txt" becomes "Bells.corvessa", which the dialog did not ask about.
-    tools->savePresetChosen (userFolder().getChildFile ("Bells.txt"));
+    // "Bells" becomes "Bells.corvessa", which the dialog did not ask about.
+    tools->savePresetChosen (userFolder().getChildFile ("Bells"));
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked[0].file, bells);
     EXPECT_EQ (bells.loadFileAsString(), "my old bells");
@@ -172,7 +173,7 @@ TEST_F (PresetToolsTest, ASoundTheDialogNeverWarnedAboutIsReplacedOnlyWhenTheUse
     EXPECT_EQ (processor->held.name, "INIT");
     EXPECT_TRUE (statuses.isEmpty());
 
-    tools->savePresetChosen (userFolder().getChildFile ("Bells.txt"));
+    tools->savePresetChosen (userFolder().getChildFile ("Bells"));
     ASSERT_EQ (asked.size(), 2u);
     asked[1].answer (true);
     EXPECT_TRUE (vyra::readPresetFile (bells).has_value());
@@ -180,17 +181,84 @@ TEST_F (PresetToolsTest, ASoundTheDialogNeverWarnedAboutIsReplacedOnlyWhenTheUse
 
     // The very file the dialog returned: the dialog asked already. A new name: nothing to ask.
     tools->savePresetChosen (bells);
-    tools->savePresetChosen (userFolder().getChildFile ("Fresh.txt"));
+    tools->savePresetChosen (userFolder().getChildFile ("Fresh"));
     EXPECT_EQ (asked.size(), 2u);
     EXPECT_EQ (statuses, juce::StringArray ({ "SAVED  |  BELLS  |  MY PRESETS", "SAVED  |  BELLS  |  MY PRESETS",
                                               "SAVED  |  FRESH  |  MY PRESETS" }));
 
     // An answer that comes after the tools are gone does nothing.
-    tools->savePresetChosen (userFolder().getChildFile ("Bells.wav"));
+    tools->savePresetChosen (userFolder().getChildFile ("Bells"));
     ASSERT_EQ (asked.size(), 3u);
     tools.reset();
     asked[2].answer (true);
     EXPECT_EQ (processor->held.name, "Fresh");
+}
+
+TEST_F (PresetToolsTest, EverySoundNameBecomesASafeFileInsideThePresetFolderAndTheSoundKeepsItsName)
+{
+    const juce::String longName = juce::String::repeatedString ("ab", 150);
+    const std::pair<juce::String, juce::String> cases[] = {
+        // A dot in a name is no extension: versions stay apart.
+        { "Lead v1.2", "Lead v1.2.corvessa" },
+        { "Lead v1.3", "Lead v1.3.corvessa" },
+        { "Bass.corvessa", "Bass.corvessa" },
+        { "Keys.CORVESSA", "Keys.corvessa" },
+        // Paths out of the folder, the root, folders that do not exist, hidden and empty names.
+        { "../../../escape", "_.._.._escape.corvessa" },
+        { "/root sound", "_root sound.corvessa" },
+        { "sub/dir/name", "sub_dir_name.corvessa" },
+        { "C:\\temp\\x", "C__temp_x.corvessa" },
+        { "~nobody", "_~nobody.corvessa" },
+        { "", "PRESET.corvessa" },
+        { ".", "PRESET.corvessa" },
+        { "..", "PRESET.corvessa" },
+        { " . ", "PRESET.corvessa" },
+        { ".hidden", "hidden.corvessa" },
+        { "Pad...", "Pad.corvessa" },
+        // Characters no file name holds, device names, the length.
+        { "a*b?c\"d<e>f|g", "a_b_c_d_e_f_g.corvessa" },
+        { juce::String ("two") + juce::String::charToString (10) + "lines", "two_lines.corvessa" },
+        { "con", "_con.corvessa" },
+        { "LPT1.x", "_LPT1.x.corvessa" },
+        { juce::String (juce::CharPointer_UTF8 ("Ni\xc3\xb1o \xc3\xa1gil")), juce::String (juce::CharPointer_UTF8 ("Ni\xc3\xb1o \xc3\xa1gil.corvessa")) },
+        { longName, longName.substring (0, 100) + ".corvessa" },
+    };
+
+    juce::Array<juce::File> written;
+    for (const auto& [name, fileName] : cases)
+    {
+        processor->held.name = name;
+        statuses.clear();
+        tools->savePreset();
+        const auto proposed = launched.back().dialog.startingFile;
+        EXPECT_EQ (proposed.getParentDirectory(), userFolder()) << name;
+        EXPECT_EQ (proposed.getFileName(), fileName) << name;
+
+        // Saved where proposed: the file lies in the folder, the sound keeps its whole name.
+        launched.back().done (proposed);
+        EXPECT_TRUE (userFolder().getChildFile (fileName).existsAsFile()) << name;
+        EXPECT_EQ (processor->held.name, name);
+        EXPECT_EQ (statuses, juce::StringArray ("SAVED  |  " + name.toUpperCase() + "  |  MY PRESETS")) << name;
+        written.addIfNotAlreadyThere (userFolder().getChildFile (fileName));
+    }
+
+    // Nothing was written anywhere else, and the versions did not land on one file.
+    const auto files = userFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    EXPECT_EQ (files.size(), written.size());
+    for (const auto& file : files)
+        EXPECT_TRUE (written.contains (file)) << file.getFullPathName();
+    EXPECT_EQ (userFolder().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
+    EXPECT_TRUE (userFolder().getChildFile ("Lead v1.2.corvessa") != userFolder().getChildFile ("Lead v1.3.corvessa"));
+
+    // A name typed in the dialog becomes the sound's, with our extension added after its dots.
+    const std::pair<const char*, const char*> typed[] = { { "Lead v2.0", "Lead v2.0" }, { "Name.txt", "Name.txt" }, { "Organ.corvessa", "Organ" } };
+    for (const auto& [chosen, soundName] : typed)
+    {
+        tools->savePreset();
+        launched.back().done (userFolder().getChildFile (chosen));
+        EXPECT_EQ (processor->held.name, soundName);
+        EXPECT_TRUE (userFolder().getChildFile (juce::String (soundName) + ".corvessa").existsAsFile()) << chosen;
+    }
 }
 
 //==============================================================================
@@ -393,4 +461,50 @@ TEST_F (PresetToolsTest, TheArrowsStepThroughTheBankAndWrap)
     tools->presetMenuResult (1000, { file });
     tools->stepPreset (-1);
     EXPECT_EQ (processor->getCurrentProgram(), last);
+}
+
+TEST_F (PresetToolsTest, APresetFromALaterVersionSaysWhatItLeftOut)
+{
+    // Wind 0: a SINE, a module of a type this version does not know (with the cables to and from
+    // it), a SINE stored far off the floor, and an OUT.
+    const auto rack = "<RACK version=\"3\"><PATCH layer=\"0\" next=\"9\">"
+                      "<M id=\"1\" type=\"2\" x=\"0\" y=\"0\"/><M id=\"2\" type=\"61\" x=\"1\" y=\"0\"/>"
+                      "<M id=\"3\" type=\"2\" x=\"33\" y=\"12\"/><M id=\"4\" type=\"32\" x=\"3\" y=\"0\"/>"
+                      "<C a=\"1\" ap=\"0\" b=\"2\" bp=\"0\"/><C a=\"2\" ap=\"0\" b=\"4\" bp=\"0\"/><C a=\"3\" ap=\"0\" b=\"4\" bp=\"1\"/>"
+                      "</PATCH></RACK>";
+    const auto file = writeFile (userFolder().getChildFile ("From The Future.corvessa"),
+                                 juce::String ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"700\"/>") + rack + "</VYRA_CORVESSA>");
+    const auto plain = writeFile (userFolder().getChildFile ("Plain.corvessa"), presetText (900));
+
+    tools->presetMenuResult (1000, { file, plain });
+    EXPECT_EQ (statuses.strings.getLast(), "PRESET  |  FROM THE FUTURE  |  LEFT OUT: 1 MODULE OF A LATER VERSION, 2 CABLES  |  "
+                                           "1 MODULE MOVED ONTO THE FLOOR");
+    const auto& patch = processor->rack.patches[0];
+    ASSERT_EQ (patch.modules.size(), 3u);
+    ASSERT_NE (patch.findModule (3), nullptr);
+    EXPECT_LT (patch.findModule (3)->x, 8.0f);
+    EXPECT_LT (patch.findModule (3)->y, 4.0f);
+    EXPECT_EQ (patch.cables.size(), 1u);
+
+    // A preset that kept everything says only its name.
+    tools->presetMenuResult (1001, { file, plain });
+    EXPECT_EQ (statuses.strings.getLast(), "PRESET  |  PLAIN");
+
+    // The same rack in a project: the restore leaves a note, which the editor's tick puts on the
+    // status line once (tested with the editor); here, the note and that it is taken once.
+    juce::MemoryBlock state;
+    {
+        VyraCorvessaProcessor other;
+        juce::MemoryBlock blank;
+        other.getStateInformation (blank);
+        auto xml = vyra::unpackStateXml (blank.getData(), (int) blank.getSize());
+        ASSERT_NE (xml, nullptr);
+        xml->deleteAllChildElementsWithTagName ("RACK");
+        xml->addChildElement (juce::parseXML (rack).release());
+        vyra::packStateXml (*xml, state);
+    }
+    processor->restoredNote.take();
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (processor->restoredNote.take(), "PROJECT  |  LEFT OUT: 1 MODULE OF A LATER VERSION, 2 CABLES  |  1 MODULE MOVED ONTO THE FLOOR");
+    EXPECT_EQ (processor->restoredNote.take(), "");
 }

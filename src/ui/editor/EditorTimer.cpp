@@ -65,6 +65,11 @@ void VyraCorvessaEditor::timerCallback()
     if (p.held.name != presetKey.getButtonText())
         presetKey.setButtonText (p.held.name);
 
+    // What a restored project could not keep (a later version's modules, a module off the
+    // floor), said once, also when the editor opens after the restore.
+    if (const auto note = p.restoredNote.take(); note.isNotEmpty())
+        showHint (note);
+
     // The RANDOM dock's roll state, then the MIDI action RANDOM (which opens the dock and rolls).
     docks.timerTick();
 

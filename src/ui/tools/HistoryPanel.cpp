@@ -79,8 +79,27 @@ void HistoryPanel::refreshHistory()
     undoNames = undos;
     redoNames = redos;
     list.updateContent();
-    list.scrollToEnsureRowIsOnscreen (currentRow());
+    showCurrentRow();
     list.repaint();
+}
+
+void HistoryPanel::showCurrentRow()
+{
+    // Worked out here rather than by the list's own scrolling, which goes by the rows it saw on
+    // screen at its last layout: before the panel has its size it saw none, and scrolled a long
+    // history so far down that the NOW row stayed out of sight once the panel was laid out.
+    auto* view = list.getViewport();
+    const int height = view->getViewHeight();
+    if (height <= 0)
+        return; // not laid out yet: resized() brings the row into view
+
+    const int rowHeight = list.getRowHeight();
+    const int top = currentRow() * rowHeight, bottom = top + rowHeight;
+    const int viewTop = view->getViewPositionY();
+    if (top < viewTop)
+        view->setViewPosition (view->getViewPositionX(), top);
+    else if (bottom > viewTop + height)
+        view->setViewPosition (view->getViewPositionX(), bottom - height);
 }
 
 void HistoryPanel::timerCallback()
@@ -194,6 +213,7 @@ void HistoryPanel::resized()
 {
     list.setBounds (12, 40, std::max (0, getWidth() - 24), std::max (0, getHeight() - 84));
     closeButton.setBounds (getWidth() - 92, getHeight() - 36, 76, 24);
+    showCurrentRow();
 }
 
 bool HistoryPanel::keyPressed (const juce::KeyPress& key)

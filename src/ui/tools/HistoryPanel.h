@@ -74,6 +74,10 @@ public:
     juce::StringArray redoNames; // nearest first
 
 private:
+    /** Scrolls the list the least that shows the NOW row whole (up to it when it lies above the
+        view, down so it is the last visible row when below); nothing before the list has a size. */
+    void showCurrentRow();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HistoryPanel)
 };
 

@@ -4,6 +4,8 @@
 #include "processor/PresetValues.h"
 #include "processor/UserFolders.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "rackmodel/RackTree.h"
+#include "ui/tools/PresetFileName.h"
 #include "ui/tools/ToolMenu.h"
 
 namespace vyra::corvessa::ui
@@ -12,7 +14,7 @@ namespace vyra::corvessa::ui
 namespace
 {
 constexpr int firstFileId = 1000;
-const juce::String extension (".corvessa");
+const juce::String& extension = presetExtension;
 
 /** A bank category as the menu heads it: "INIT", "WINDS", "MORPH" and "PATCH" as they are,
     every other one with an "S" added (so BASS gives BASSS). */
@@ -62,7 +64,7 @@ void PresetTools::tell (const juce::String& text) const
 //==============================================================================
 PresetTools::SaveDialog PresetTools::saveDialog() const
 {
-    return { "Save these settings", getUserPresetFolder().getChildFile (processor.held.name + extension), "*" + extension,
+    return { "Save these settings", proposedPresetFile (getUserPresetFolder(), processor.held.name), "*" + extension,
              juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                  | juce::FileBrowserComponent::warnAboutOverwriting };
 }
@@ -84,7 +86,7 @@ void PresetTools::savePresetChosen (const juce::File& chosen)
     if (chosen == juce::File())
         return;
 
-    const auto file = chosen.withFileExtension (extension);
+    const auto file = withPresetExtension (chosen);
 
     // The dialog asked about the file it returned; a name the extension changed may meet a
     // sound of the user's that nobody asked about. A lost sound cannot be undone: ask.
@@ -102,7 +104,10 @@ void PresetTools::savePresetChosen (const juce::File& chosen)
 
 bool PresetTools::writePreset (const juce::File& file)
 {
-    const auto name = file.getFileNameWithoutExtension();
+    // The file SAVE proposed for this sound keeps the sound's whole name (which the file name
+    // may have had to change); a name the user typed in the dialog becomes the sound's.
+    const auto proposed = proposedPresetFile (file.getParentDirectory(), processor.held.name);
+    const auto name = file == proposed ? processor.held.name : soundNameOf (file);
 
     // The file carries its new name; the sound takes the name only once the file holds it.
     auto state = processor.buildStateTree();
@@ -184,8 +189,13 @@ void PresetTools::presetMenuResult (int id, const juce::Array<juce::File>& files
 
     const auto& file = files.getReference (id - firstFileId);
     const auto name = file.getFileNameWithoutExtension().toUpperCase();
-    if (processor.loadPresetFile (file))
-        tell ("PRESET  |  " + name);
+    tessarin::RackReadNotes notes;
+    if (processor.loadPresetFile (file, &notes))
+    {
+        // A later version's modules or a module off the floor: say what did not come along.
+        const auto leftOut = tessarin::rackReadText (notes);
+        tell ("PRESET  |  " + name + (leftOut.isEmpty() ? juce::String() : "  |  " + leftOut));
+    }
     else
         tell ("PRESET  |  " + name + "  |  NOT A PRESET CORVESSA CAN READ: NOTHING CHANGED");
 }

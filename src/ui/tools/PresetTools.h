@@ -56,20 +56,21 @@ public:
     //==============================================================================
     // SAVE
 
-    /** The dialog SAVE opens: "Save these settings", at the preset's name + ".corvessa" in the
-        user preset folder, pattern "*.corvessa", save mode with the framework's overwrite warning. */
+    /** The dialog SAVE opens: "Save these settings", at the file made from the preset's name
+        (proposedPresetFile: always inside the user preset folder), pattern "*.corvessa", save mode with the framework's overwrite warning. */
     SaveDialog saveDialog() const;
 
     /** Creates the user preset folder and opens the save dialog (replacing any open chooser). */
     void savePreset();
 
-    /** The dialog's answer: an empty file does nothing; otherwise the file with its extension
-        made ".corvessa" is written, after asking first when that changed name meets a file the
+    /** The dialog's answer: an empty file does nothing; otherwise the file with ".corvessa"
+        added (unless its name ends with it) is written, after asking first when that changed name meets a file the
         dialog never warned about. */
     void savePresetChosen (const juce::File& chosen);
 
-    /** Writes the current sound, named after the file, into `file`; only once it is written
-        does the preset take that name and the status say "SAVED". */
+    /** Writes the current sound into `file`; only once it is written does the status say
+        "SAVED" and the preset take the file's name, unless `file` is the one proposed for the
+        sound's own name, which the sound then keeps whole. */
     bool writePreset (const juce::File& file);
 
     //==============================================================================

@@ -1,5 +1,6 @@
 #include "ui/views/floor/FloorGeometry.h"
 
+#include "rackmodel/FloorPlaces.h"
 #include "rackmodel/ModuleCatalogue.h"
 
 #include <cmath>
@@ -12,12 +13,6 @@ namespace
 int widthOf (const RackModule& module) noexcept
 {
     return moduleCatalogue (module.type).width;
-}
-
-/** Rounds halves to the even neighbour, as the floor rounds everywhere. */
-int roundEven (float v) noexcept
-{
-    return (int) std::nearbyint (v);
 }
 } // namespace
 
@@ -132,28 +127,8 @@ const RackModule* findModule (const Patch& patch, int moduleId) noexcept
 //==============================================================================
 std::optional<juce::Point<int>> findFreeCell (const Patch& patch, int c, int r, int width, int ignoreId)
 {
-    const auto isFree = [&] (int column, int row) {
-        if (row < 0 || row >= rows || column < 0 || column + width > columns)
-            return false;
-
-        for (const auto& module : patch.modules)
-        {
-            if (module.id == ignoreId)
-                continue;
-
-            const int x = roundEven (module.x);
-            if (roundEven (module.y) == row && x < column + width && column < x + widthOf (module))
-                return false;
-        }
-        return true;
-    };
-
-    for (int ring = 0; ring <= 11; ++ring)
-        for (int dy = -ring; dy <= ring; ++dy)
-            for (int dx = -ring; dx <= ring; ++dx)
-                if ((std::abs (dx) == ring || std::abs (dy) == ring) && isFree (c + dx, r + dy))
-                    return juce::Point<int> (c + dx, r + dy);
-
+    if (const auto place = findFreePlace (patch, c, r, width, ignoreId))
+        return juce::Point<int> (place->column, place->row);
     return std::nullopt;
 }
 

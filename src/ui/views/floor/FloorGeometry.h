@@ -88,7 +88,8 @@ const RackModule* findModule (const Patch& patch, int moduleId) noexcept;
 /** A free place for a box `width` cells wide near column c, row r: rings 0..11 around the cell,
     each ring from its top row down and left to right, the first cell on the floor (row 0..3,
     column 0 .. 8 - width) whose columns no other module in that row covers. A module with id
-    `ignoreId` does not count (the one being moved). None when every ring is full. */
+    `ignoreId` does not count (the one being moved). None when every ring is full. The search
+    is the rack's own (findFreePlace), which reading a stored rack uses too. */
 std::optional<juce::Point<int>> findFreeCell (const Patch& patch, int c, int r, int width, int ignoreId = -1);
 
 } // namespace vyra::tessarin::ui::rackfloor

@@ -4,6 +4,7 @@
 #include "processor/VyraCorvessaProcessor.h"
 #include "rackmodel/ModuleCatalogue.h"
 #include "ui/views/floor/FloorGeometry.h"
+#include "ui/views/floor/FloorNames.h"
 #include "ui/views/floor/FloorTexts.h"
 
 namespace vyra::tessarin::ui
@@ -13,7 +14,7 @@ RackView::RackView (VyraCorvessaProcessor& p)
     : processor (p),
       edits (p),
       titleFont (juce::Font (14.0f).withExtraKerningFactor (0.06f)),
-      monoFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 10.0f, juce::Font::plain).withExtraKerningFactor (0.04f))
+      monoFont (rackfloor::nameFont())
 {
     // A knob's track is the same sweep for every knob: built once as the polyline the look asks
     // for (1.2 pi to 2.8 pi in steps of 0.05 rad, radius 11) and stroked once, then only moved.

@@ -8,6 +8,7 @@
 #include "processor/VyraCorvessaProcessor.h"
 #include "rackmodel/ModuleCatalogue.h"
 #include "ui/views/floor/FloorGeometry.h"
+#include "ui/views/floor/FloorNames.h"
 #include "ui/views/floor/FloorTexts.h"
 #include "ui/views/look/Skin.h"
 
@@ -125,8 +126,7 @@ void RackView::paintModule (juce::Graphics& g, const RackModule& module, const c
         g.setColour (rackfloor::portKindColour (spec.inputs[(size_t) i].kind));
         g.drawEllipse (hole, 1.5f);
         g.setColour (portInk);
-        g.drawText (rackfloor::catalogueText (spec.inputs[(size_t) i].name), juce::Rectangle<float> (c.x + 7.0f, c.y - 5.0f, 20.0f, 10.0f),
-                    juce::Justification::centredLeft, true);
+        rackfloor::drawName (g, monoFont, rackfloor::drawnInputName (monoFont, module, i), juce::Justification::centredLeft);
     }
 
     const int pairs = juce::isPositiveAndBelow (wind, numWinds) ? juce::jlimit (0, WindsDisplay::maxSteps, display.stepCounts[(size_t) wind]) : 0;
@@ -150,8 +150,7 @@ void RackView::paintModule (juce::Graphics& g, const RackModule& module, const c
         g.setColour (colour);
         g.drawEllipse (disc, 1.5f);
         g.setColour (portInk);
-        g.drawText (rackfloor::catalogueText (spec.outputs[(size_t) i].name), juce::Rectangle<float> (c.x - 27.0f, c.y - 5.0f, 20.0f, 10.0f),
-                    juce::Justification::centredRight, false);
+        rackfloor::drawName (g, monoFont, rackfloor::drawnOutputName (monoFont, module, i), juce::Justification::centredRight);
     }
 
     for (int k = 0; k < spec.paramCount; ++k)
@@ -221,9 +220,8 @@ void RackView::paintKnob (juce::Graphics& g, const RackModule& module, int k, in
     }
 
     g.setColour (hovered ? ink : ink.withAlpha ((juce::uint8) 0x8c));
-    g.drawFittedText (knobName (module, k),
-                      juce::Rectangle<int> ((int) cell.getX() - 6, (int) (cell.getY() + 22.0f) + 1, 34, 9),
-                      juce::Justification::centred, 1, 0.6f);
+    const float mode = clampModuleType (module.type) == ModuleType::osc ? knobValue (module.id, 0) : 0.0f;
+    rackfloor::drawName (g, monoFont, rackfloor::drawnKnobName (monoFont, module, k, mode), juce::Justification::centred);
 }
 
 void RackView::paintCables (juce::Graphics& g)

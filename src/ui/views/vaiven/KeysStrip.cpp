@@ -7,7 +7,9 @@
 #include "ui/views/look/Contrast.h"
 #include "ui/views/look/Skin.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vyra::corvessa::ui
 {
@@ -38,8 +40,7 @@ KeysStrip::~KeysStrip()
 {
     // A strip closed in the middle of a drag must not leave the host inside a gesture.
     if (dragRow >= 0)
-        if (auto* parameter = processor.parameters[(size_t) dragParam])
-            parameter->endChangeGesture();
+        endGestures();
 }
 
 juce::String KeysStrip::tooltipText()
@@ -136,6 +137,10 @@ void KeysStrip::mouseDown (const juce::MouseEvent& e)
     const float xLow = lowHandle (row), xHigh = highHandle (row);
     dragHigh = std::abs (p.x - xLow) > std::abs (p.x - xHigh);
     dragParam = dragHigh ? keyHighParam (row) : keyLowParam (row);
+    otherParam = dragHigh ? keyLowParam (row) : keyHighParam (row);
+    otherAtPress = raw (otherParam);
+    pushesOther = raw (keyLowParam (row)) <= raw (keyHighParam (row));
+    otherGestureOpen = false;
     dragRow = row;
 
     openHistoryStep (processor.parameterState, processor.undoManager,
@@ -152,6 +157,24 @@ void KeysStrip::mouseDrag (const juce::MouseEvent& e)
     const int key = keyAt (e.position.x);
     auto* parameter = processor.parameters[(size_t) dragParam];
     parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) key));
+
+    // A one-key bar is two handles a few pixels apart: pressed on its right half and dragged
+    // left, KEY HIGH went below KEY LOW, where the bar cannot show it and the layer plays no
+    // key at all. The other end goes along while the handle is past it, and back when not.
+    if (pushesOther)
+    {
+        const float other = dragHigh ? std::min (otherAtPress, (float) key) : std::max (otherAtPress, (float) key);
+        if (other != raw (otherParam) || otherGestureOpen)
+        {
+            auto* pushed = processor.parameters[(size_t) otherParam];
+            if (! otherGestureOpen)
+            {
+                pushed->beginChangeGesture();
+                otherGestureOpen = true;
+            }
+            pushed->setValueNotifyingHost (pushed->convertTo0to1 (other));
+        }
+    }
     if (onStatus)
         onStatus (layerName (dragRow) + (dragHigh ? "  |  KEY HIGH " : "  |  KEY LOW ") + noteName (key));
     repaint();
@@ -160,8 +183,15 @@ void KeysStrip::mouseDrag (const juce::MouseEvent& e)
 void KeysStrip::mouseUp (const juce::MouseEvent&)
 {
     if (dragRow >= 0)
-        processor.parameters[(size_t) dragParam]->endChangeGesture();
+        endGestures();
     dragRow = -1;
+}
+
+void KeysStrip::endGestures()
+{
+    processor.parameters[(size_t) dragParam]->endChangeGesture();
+    if (std::exchange (otherGestureOpen, false))
+        processor.parameters[(size_t) otherParam]->endChangeGesture();
 }
 
 //==============================================================================

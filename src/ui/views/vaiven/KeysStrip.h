@@ -2,7 +2,9 @@
 // THE KEYS: where on the keyboard each of the five sound sources plays (THE TALVEN and the four
 // winds), one bar per source over a 128-key mini keyboard. Dragging either end of a bar sets
 // that source's KEY LOW or KEY HIGH as one named undo step, which the strip opens itself at
-// the press (so the editor opens none for presses here). No timer: the editor repaints it.
+// the press (so the editor opens none for presses here). A handle dragged past the other end
+// takes that end along, so the bar follows the pointer and the layer keeps a range it plays.
+// No timer: the editor repaints it.
 // Message thread only; parameter values are read through their atomics.
 
 #include "ui/views/look/ShownInputs.h"
@@ -33,6 +35,10 @@ public:
     int dragRow = -1;  // 0 THE TALVEN, 1..4 the winds; -1 while no handle is dragged
     int dragParam = 0; // the KEY LOW or KEY HIGH parameter the drag sets
     bool dragHigh = false;
+    int otherParam = 0;        // the other end of the dragged bar
+    float otherAtPress = 0.0f; // that end's key at the press, where it returns when the drag comes back
+    bool pushesOther = false;  // the range was in order at the press: the other end is taken along
+    bool otherGestureOpen = false;
 
     //==============================================================================
     // Rows and geometry (strip pixels).
@@ -72,6 +78,8 @@ public:
 
 private:
     float raw (int index) const;
+    /** Ends the change gestures of the drag: the dragged end's, and the other's when it moved. */
+    void endGestures();
 
     ShownInputs<16> inputs;
 
