@@ -115,9 +115,10 @@ TEST_F (ProcessorTest, AHostsProgramAndStateCallsFromItsOwnThreadRunBesideTheMes
 {
     // In a plug-in the message thread that runs the timers may be the plug-in's own while the
     // host calls from its thread; here this thread is the message thread and another plays the
-    // host. The timers have work: the pad's DRIVE moves its axes every tick (the parameter state
-    // files the moves into the undo history), the processor's timer frees the rack programs the
-    // loads leave behind, and carries out program changes that came by MIDI.
+    // host, which also prepares the instrument again now and then. The timers have work: the
+    // pad's DRIVE moves its axes every tick (the parameter state files the moves into the undo
+    // history), the processor's timer frees the rack programs the loads leave behind, and
+    // carries out program changes that came by MIDI.
     processor->padEngine->setDrive (true);
     juce::MemoryBlock driving, other;
     processor->getStateInformation (driving);
@@ -147,6 +148,12 @@ TEST_F (ProcessorTest, AHostsProgramAndStateCallsFromItsOwnThreadRunBesideTheMes
 
             if (call % 4 == 0)
                 processor->midiMap->pendingProgram.store (random.nextInt (programs));
+
+            if (call % 6 == 0)
+            {
+                processor->releaseResources();
+                processor->prepareToPlay (48000.0, 256);
+            }
         }
         done = true;
     });
