@@ -370,7 +370,7 @@ void PresetSteps::setHeld (const HeldPreset& value)
 
     // A host shows the current program; tell it when that changes.
     if (programChanged)
-        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+        processor.tellHost (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
 }
 
 } // namespace vyra

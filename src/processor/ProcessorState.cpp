@@ -1,10 +1,11 @@
 // The state a host saves and restores: the parameter state's tree "VYRA_CORVESSA" with the
 // held preset, the pages last shown, the rack, the variations, the MIDI links, the MIDI
 // settings and the shores; a user preset file holds the same tree without the MIDI, shore and
-// page parts. Message thread.
+// page parts. Message thread, or a host's thread holding it.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "params/ParamTable.h"
+#include "processor/MessageThreadLock.h"
 #include "processor/ShoreTree.h"
 #include "processor/StatePacking.h"
 #include "processor/StoredParams.h"
@@ -70,6 +71,7 @@ juce::ValueTree VyraCorvessaProcessor::buildStateTree()
 
 void VyraCorvessaProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const vyra::MessageThreadLock hold; // a host may ask from its own thread
     auto root = buildStateTree();
     root.setProperty (ids::shownPage, shownPage, nullptr);
     root.setProperty (ids::focusLayer, focusLayer, nullptr);
@@ -103,6 +105,9 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.hasType (stateType) || ! vyra::holdsSomethingToLoad (tree, vyra::statePartTypes))
         return;
+
+    // A host may restore from its own thread: from here on nothing on the message thread runs.
+    const vyra::MessageThreadLock hold;
 
     const auto storedMap = takeChild (tree, ids::midiMap);
 

@@ -85,7 +85,13 @@ void VyraCorvessaProcessor::stateEdited()
 {
     // Hosts mark a project modified on their own only for parameter changes; without this a
     // rack edit or a new shore could be lost by closing the project without being asked.
-    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    tellHost (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void VyraCorvessaProcessor::tellHost (const ChangeDetails& details)
+{
+    if (hostProgramThread.load() != juce::Thread::getCurrentThreadId())
+        updateHostDisplay (details);
 }
 
 bool VyraCorvessaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

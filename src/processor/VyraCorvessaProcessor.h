@@ -5,8 +5,10 @@
 // settings and the XYZW pad's engine.
 //
 // Threads: construction, destruction, the host's program, state and editor calls and the
-// 33 ms timer run on the message thread; processBlock alone runs on the audio thread, reading
-// parameters through their atomics and publishing what it played through atomics of its own.
+// 33 ms timer run on the message thread (a host's program and state calls made on a thread of
+// its own hold the message thread meanwhile: MessageThreadLock.h); processBlock alone runs on
+// the audio thread, reading parameters through their atomics and publishing what it played
+// through atomics of its own.
 // The members are public because the editor, its tools and the tests read them directly; what
 // each thread may touch is said beside each group.
 
@@ -120,6 +122,12 @@ public:
         variations, the held preset, the shores, the pad's setup, the MIDI links and settings),
         so that it offers to save the project before closing it. Message thread. */
     void stateEdited();
+
+    /** Passes `details` on to the host, except on the thread of a program change the host is
+        making: the host knows of that change, and told of it from its own thread, the
+        framework would pass the notice on later from the plug-in's message thread, possibly
+        after the host has closed the instance. */
+    void tellHost (const ChangeDetails& details);
 
     //==============================================================================
     // Whole sounds as undo steps (message thread); presetSteps does the work.
@@ -304,6 +312,9 @@ private:
     bool windRowsOffset = false;
     std::uint32_t windOffsetsApplied = 0;
     bool idleWorkSkipped = true;
+
+    // The thread inside setCurrentProgram, whose notices tellHost holds back.
+    std::atomic<juce::Thread::ThreadID> hostProgramThread { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VyraCorvessaProcessor)
 };

@@ -960,3 +960,43 @@ TEST (ClapHost, InstancesOnParallelAudioThreadsPlayAlike)
     for (const auto& heard : together)
         EXPECT_TRUE (sameAudio (heard, alone));
 }
+
+TEST (ClapHost, WithTheHostsLoopTheInstrumentsTimersRunOnlyWhenItsMainThreadTurnsIt)
+{
+    // The instrument's timers (its 33 ms timer, the pad's tick, the parameter state's flush)
+    // touch what the host's main-thread calls touch (state, parameters), so with the host's
+    // loop offered they must run on that thread, inside its loop, and never beside it on a
+    // thread of the plug-in's own. A host that offers no loop leaves them on that thread of the
+    // plug-in's, where the main-thread calls hold it meanwhile. The 33 ms timer is seen here
+    // through the program change it carries out for the audio thread.
+    const auto values = [] (const Instance& p) {
+        std::vector<double> all;
+        for (clap_id id = 0; id < (clap_id) numParams; ++id)
+            all.push_back (p.value (id));
+        return all;
+    };
+
+    for (const bool offerLoop : { true, false })
+    {
+        SCOPED_TRACE (offerLoop ? "the host drives the loop" : "the plug-in's own message thread");
+        TestHost host (offerLoop);
+        Instance p (host);
+        ASSERT_TRUE (p.ready && p.activate());
+
+        const auto before = values (p);
+        EventList programChange;
+        programChange.add (midiEvent (0, 0xc0, 20, 0));
+        p.process (64, &programChange);
+
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (offerLoop ? 1 : 10);
+        while (values (p) == before && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        EXPECT_EQ (values (p) == before, offerLoop) << "the program change ran without the host's loop turning";
+
+        if (offerLoop)
+        {
+            host.pump (p.plugin, std::chrono::milliseconds (300));
+            EXPECT_NE (values (p), before) << "the host's loop does not run the timers";
+        }
+    }
+}

@@ -19,10 +19,11 @@ struct EditCounter final : juce::AudioProcessorListener
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
     {
+        ++notices;
         if (details.nonParameterStateChanged)
             ++marks;
     }
-    int marks = 0;
+    int marks = 0, notices = 0;
 };
 
 class StateEditedTest : public ProcessorTest
@@ -132,4 +133,19 @@ TEST_F (StateEditedTest, LoadingPlayingAndAutomationAreNotReported)
                    processor->padEngine->timerCallback();
                }),
                0);
+}
+
+TEST_F (StateEditedTest, AProgramTheHostChangesIsNotToldBackToIt)
+{
+    // The host made the change and knows of it. Told from the host's thread, the framework's
+    // wrapper would pass the notice on later from the plug-in's own message thread, possibly
+    // after the host has closed the instance.
+    counter.notices = 0;
+    processor->setCurrentProgram (5);
+    EXPECT_EQ (processor->held.program, 5);
+    EXPECT_EQ (counter.notices, 0);
+
+    // The same load made by the instrument itself (a MIDI program change, the editor) is told.
+    EXPECT_GE (marksOf ([&] { processor->loadFactoryPreset (6); }), 1);
+    EXPECT_EQ (processor->held.program, 6);
 }

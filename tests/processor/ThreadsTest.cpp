@@ -2,14 +2,24 @@
 // thread reads what the editor shows (THE TALVEN's snapshot, the winds' display) and hands new
 // rack programs and shores over. Neither side may see a half-written record, the programs kept
 // stay the one in use and the newest, and the shores the audio thread ends with are the last
-// ones handed over. (Run under ThreadSanitizer this also proves that the threads share no plain
-// field.)
+// ones handed over. And a host's program and state calls from a thread of its own while the
+// timers run on the message thread. (Run under ThreadSanitizer this also proves that the
+// threads share no plain field.)
 #include "ProcessorFixture.h"
 #include "ShoreSides.h"
+
+#include "pad/PadEngine.h"
+#include "presets/FactoryBank.h"
 
 #include <atomic>
 #include <cmath>
 #include <thread>
+
+namespace juce
+{
+// JUCE's own dispatch of one message (declared in its sources only; modal loops are off here).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 using namespace vyra;
 
@@ -99,4 +109,66 @@ TEST_F (ProcessorTest, EditorReadsAndRackHandOversRunWhileTheAudioThreadPlays)
     EngineSnapshot last;
     processor->engine.fillSnapshot (last);
     EXPECT_EQ (last.noteEvents, 250);
+}
+
+TEST_F (ProcessorTest, AHostsProgramAndStateCallsFromItsOwnThreadRunBesideTheMessageThreadsTimers)
+{
+    // In a plug-in the message thread that runs the timers may be the plug-in's own while the
+    // host calls from its thread; here this thread is the message thread and another plays the
+    // host, which also prepares the instrument again now and then. The timers have work: the
+    // pad's DRIVE moves its axes every tick (the parameter state files the moves into the undo
+    // history), the processor's timer frees the rack programs the loads leave behind, and
+    // carries out program changes that came by MIDI.
+    processor->padEngine->setDrive (true);
+    juce::MemoryBlock driving, other;
+    processor->getStateInformation (driving);
+    processor->loadFactoryPreset (20);
+    processor->getStateInformation (other);
+    processor->prepareToPlay (48000.0, 256);
+
+    const int programs = (int) factoryBank().size();
+    std::atomic<bool> done { false };
+    std::thread host ([&] {
+        juce::Random random (44);
+        for (int call = 0; call < 120; ++call)
+        {
+            processor->setCurrentProgram (random.nextInt (programs));
+
+            if (call % 3 == 0)
+            {
+                juce::MemoryBlock saved;
+                processor->getStateInformation (saved);
+            }
+
+            if (call % 5 == 0)
+            {
+                const auto& state = call % 10 == 0 ? driving : other;
+                processor->setStateInformation (state.getData(), (int) state.getSize());
+            }
+
+            if (call % 4 == 0)
+                processor->midiMap->pendingProgram.store (random.nextInt (programs));
+
+            if (call % 6 == 0)
+            {
+                processor->releaseResources();
+                processor->prepareToPlay (48000.0, 256);
+            }
+        }
+        done = true;
+    });
+
+    while (! done.load())
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    host.join();
+
+    processor->timerCallback();
+    EXPECT_LE (processor->winds.programs.size(), 2);
+
+    // What is left is a whole state that saves and restores.
+    juce::MemoryBlock last;
+    processor->getStateInformation (last);
+    processor->setStateInformation (last.getData(), (int) last.getSize());
+    EXPECT_GT (last.getSize(), 1000u);
 }
