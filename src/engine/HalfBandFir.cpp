@@ -1,7 +1,7 @@
 #include "engine/HalfBandFir.h"
 
 #include "dsp/SilenceTests.h"
-#include "engine/SimdLanes.h"
+#include "dsp/SimdLanes.h"
 
 #include <algorithm>
 #include <bit>
@@ -101,19 +101,19 @@ void HalfBandFir::decimateBlock (const float* in, int pairs, float* out) noexcep
 #if VYRA_HAVE_SSE2
     // Up to four groups of four outputs side by side, each its own sum in tap order.
     const auto groups = pairs / 4;
-    __m128 sums[maxPairs / 4] = {};
+    simd::F4 sums[maxPairs / 4] = {};
 
     for (int k = 0; k < numTaps; ++k)
     {
-        const auto tap = _mm_set1_ps (taps[k]);
+        const auto tap = simd::F4::set (taps[k]);
         const auto* from = (k % 2 == 0 ? even : odd) + 1 + k / 2;
 
         for (int g = 0; g < groups; ++g)
-            sums[g] = _mm_add_ps (sums[g], _mm_mul_ps (tap, _mm_loadu_ps (from + 4 * g)));
+            sums[g] = sums[g] + tap * simd::F4::load (from + 4 * g);
     }
 
     for (int g = 0; g < groups; ++g)
-        _mm_storeu_ps (out + 4 * g, sums[g]);
+        sums[g].store (out + 4 * g);
 
     n = 4 * groups;
 #endif

@@ -7,7 +7,7 @@
 
 #include "dsp/PolyBlep.h"
 #include "dsp/Shapers.h"
-#include "engine/SimdLanes.h"
+#include "dsp/SimdLanes.h"
 #include "engine/VoiceChunk.h"
 #include "engine/VoiceEnvelope.h"
 

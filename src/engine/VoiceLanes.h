@@ -13,7 +13,7 @@
 // loop adds them. The kernel touches only plain data (VoiceGroup), no library code.
 #pragma once
 
-#include "engine/SimdLanes.h"
+#include "dsp/SimdLanes.h"
 #include "engine/VoiceChunk.h"
 #include "engine/VoiceDsp.h"
 
@@ -311,37 +311,78 @@ struct BatchPaths
 };
 
 //==============================================================================
-/** Everything of a batch up to the filters: noise, oscillators, wavetables with RING, the
-        envelopes, the mix of the two path inputs and the FEEDBACK comb (which feeds on its own
-        input, not on the filter). Leaves each path's drive-scaled filter input and ENV 2 in the
-        columns, and the batch's filter states and coefficients in out. */
-template <typename F>
-void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::maxVoices],
-                    float (*ampColumn)[VoiceBatch::maxVoices], BatchPaths<F>& out) noexcept
+// A batch's sources run as passes over the chunk, in this order: the lanes' chunks, the noise,
+// the envelopes, the FEEDBACK comb's reads, the voices' state into lanes, WAVE 3 and WAVE 4, then
+// the sample pass (oscillators, envelopes, the mix of the two path inputs and the comb), and last
+// the filter states for the filter stage and everything back into the voices and the lines. Each
+// pass is inlined into renderSources, so the sample pass keeps its values in registers as one
+// function would.
+
+/** What the sample pass reads of the chunks, in lanes: the oscillators' increments and shapes,
+        the wavetables with RING, the four levels with the cross mix, and the comb's settings. */
+template <typename F, typename D>
+struct SourceSettings
 {
-    using D = typename simd::DoubleOf<F>::type;
-    constexpr int L = F::lanes;
+    explicit SourceSettings (const VoiceChunk* const* c) noexcept
+        : plan1 (planShape<D> (c, 0)), plan2 (planShape<D> (c, 1)), tables { TableLanes<F, D> (c, 0), TableLanes<F, D> (c, 1) }
+    {
+        for (int k = 0; k < 4; ++k)
+            inc[k] = perLane<D> ([&] (int l) { return c[l]->increment[k]; });
+
+        for (int k = 0; k < 2; ++k)
+            invInc[k] = perLane<D> ([&] (int l) { return c[l]->inverseIncrement[k]; });
+
+        incFloor = simd::max (inc[0], D::set (1.0e-9));
+        ring = perLane<F> ([&] (int l) { return c[l]->ring; });
+        ringOn = ring > F::zero();
+        anyRing = simd::any (ringOn);
+
+        for (int k = 0; k < 4; ++k)
+            level[k] = perLane<F> ([&] (int l) { return c[l]->level[k]; });
+
+        q = perLane<F> ([&] (int l) { return c[l]->crossMix; });
+        inputGain = perLane<F> ([&] (int l) { return c[l]->inputGain; });
+        feedbackGain = perLane<F> ([&] (int l) { return c[l]->feedbackGain; });
+        dampCoefficient = perLane<F> ([&] (int l) { return c[l]->dampCoefficient; });
+        combFraction = perLane<F> ([&] (int l) { return c[l]->combFraction; });
+    }
+
+    D inc[4], invInc[2], incFloor;
+    ShapePlan<D> plan1, plan2;
+    TableLanes<F, D> tables[2];
+    F ring, ringOn;
+    bool anyRing;
+    F level[4], q, inputGain;
+    F feedbackGain, dampCoefficient, combFraction;
+};
+
+/** FEEDBACK's lines through a chunk: where each lane reads, the reads gathered up front when every
+        comb reaches back further than the chunk, and the comb's inputs (what the lines take). */
+template <typename F>
+struct CombLanes
+{
+    bool reachBack = true;
+    int readStart[F::lanes] = {};
+    Columns<F> lineReads[2], written[2];
+};
+
+/** The lanes' chunks: lanes past voiceCount compute with the first voice's numbers and write
+        nothing back. */
+template <typename F>
+[[gnu::always_inline]] inline void laneChunks (const VoiceBatch& batch, const VoiceChunk* (&c)[F::lanes]) noexcept
+{
+    for (int l = 0; l < F::lanes; ++l)
+        c[l] = &batch.chunks[l < batch.voiceCount ? l : 0];
+}
+
+/** Noise, from each voice's own generator (the voices' chains interleave), into columns; false,
+        with the columns untouched, when no voice has noise. */
+template <typename F>
+[[gnu::always_inline]] inline bool renderNoise (VoiceBatch& batch, const VoiceChunk* const* c, Columns<F>& noise) noexcept
+{
     constexpr std::size_t arrayLanes = F::lanes;
-    using namespace voicedsp;
-
     const auto voiceCount = batch.voiceCount;
-    const auto count = batch.count;
-    const auto* chunks = batch.chunks;
     auto* lanes = batch.lanes;
-
-    // Lanes past voiceCount compute with the first voice's numbers and write nothing back.
-    const VoiceChunk* c[arrayLanes];
-
-    for (int l = 0; l < L; ++l)
-        c[l] = &chunks[l < voiceCount ? l : 0];
-
-    const auto& first = *c[0];
-    const bool wavesOn = first.wavesOn;
-    const bool syncOn = first.syncOn;
-    const bool feedbackOn = first.feedbackOn;
-
-    // Noise, from each voice's own generator (the voices' chains interleave).
-    Columns<F> noise;
     bool anyNoise = false;
     bool noisy[arrayLanes] = {};
     std::int64_t seeds[arrayLanes] = {};
@@ -357,9 +398,9 @@ void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::
 
     if (anyNoise)
     {
-        for (int j = 0; j < count; ++j)
-            for (int l = 0; l < L; ++l)
-                noise.v[j][l] = noisy[l] ? nextNoise (seeds[l], noiseStates[l], c[l]->noise) : 0.0f;
+        for (int j = 0; j < batch.count; ++j)
+            for (int l = 0; l < F::lanes; ++l)
+                noise.v[j][l] = noisy[l] ? voicedsp::nextNoise (seeds[l], noiseStates[l], c[l]->noise) : 0.0f;
 
         for (int l = 0; l < voiceCount; ++l)
         {
@@ -371,10 +412,17 @@ void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::
         }
     }
 
-    // Envelopes: one that a step would leave as it is (a settled sustain, an idle one) stays
-    // so for the whole chunk, so only envelopes that move are stepped.
-    EnvLanes<F, D> env[3];
-    bool envMoves[3] = {};
+    return anyNoise;
+}
+
+/** The three envelopes into lanes, and which of them move: one that a step would leave as it is
+        (a settled sustain, an idle one) stays so for the whole chunk, so only those are stepped. */
+template <typename F, typename D>
+[[gnu::always_inline]] inline void loadEnvelopes (const VoiceBatch& batch, const VoiceChunk* const* c,
+                                                  EnvLanes<F, D> (&env)[3], bool (&envMoves)[3]) noexcept
+{
+    const auto voiceCount = batch.voiceCount;
+    const auto* lanes = batch.lanes;
 
     for (int e = 0; e < 3; ++e)
     {
@@ -391,150 +439,205 @@ void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::
         advanceEnvelope (probe);
         envMoves[e] = simd::any ((probe.level != env[e].level) | (probe.stage != env[e].stage));
     }
+}
 
-    // FEEDBACK: when every comb reaches back further than this chunk, its reads are all of
-    // samples written before it, so they are gathered up front and the writes go back after.
+/** FEEDBACK's read positions; when every comb reaches back further than this chunk, its reads are
+        all of samples written before it, so they are gathered into columns up front (and the
+        writes go back after, see writeCombLines). */
+template <typename F>
+[[gnu::always_inline]] inline void gatherCombReads (const VoiceBatch& batch, const VoiceChunk* const* c, CombLanes<F>& comb) noexcept
+{
+    constexpr int L = F::lanes;
+    constexpr std::size_t arrayLanes = F::lanes;
+    const auto voiceCount = batch.voiceCount;
+    const auto count = batch.count;
     const auto lineLength = batch.lineLength;
-    bool combsReachBack = true;
+    const auto* lanes = batch.lanes;
 
     for (int l = 0; l < voiceCount; ++l)
-        combsReachBack = combsReachBack && c[l]->combDelayWhole > count;
+        comb.reachBack = comb.reachBack && c[l]->combDelayWhole > count;
 
-    Columns<F> lineReads[2], written[2];
-    int readStart[arrayLanes] = {};
-
-    if (feedbackOn)
+    for (int l = 0; l < voiceCount; ++l)
     {
-        for (int l = 0; l < voiceCount; ++l)
-        {
-            readStart[l] = *lanes[l].feedbackWrite - c[l]->combDelayWhole;
+        comb.readStart[l] = *lanes[l].feedbackWrite - c[l]->combDelayWhole;
 
-            if (readStart[l] < 0)
-                readStart[l] += lineLength;
-        }
-
-        if (combsReachBack)
-        {
-            // Each lane's count + 1 samples from its read position, turned into columns: a lane
-            // whose read wraps round the line's end is copied out straight first.
-            float wrapped[arrayLanes][maxSamples + 1];
-
-            for (int p = 0; p < 2; ++p)
-            {
-                const float* now[arrayLanes];
-
-                for (int l = 0; l < L; ++l)
-                {
-                    if (l >= voiceCount)
-                    {
-                        now[l] = now[0]; // lanes past the voices read what the first reads
-                        continue;
-                    }
-
-                    const auto* line = lanes[l].feedbackLine[p];
-                    auto i0 = readStart[l];
-
-                    if (i0 + count < lineLength)
-                    {
-                        now[l] = line + i0;
-                        continue;
-                    }
-
-                    for (int j = 0; j <= count; ++j)
-                    {
-                        wrapped[l][j] = line[i0];
-                        i0 = i0 + 1 < lineLength ? i0 + 1 : 0;
-                    }
-
-                    now[l] = wrapped[l];
-                }
-
-                // Sample j is interpolated between rows j and j + 1.
-                rowsToColumns<F> (now, count + 1, lineReads[p].v[0], L);
-            }
-        }
+        if (comb.readStart[l] < 0)
+            comb.readStart[l] += lineLength;
     }
 
-    // Oscillator and feedback state into lanes.
-    D phase[4], inc[4], invInc[2];
+    if (! comb.reachBack)
+        return;
+
+    // Each lane's count + 1 samples from its read position, turned into columns: a lane whose
+    // read wraps round the line's end is copied out straight first.
+    float wrapped[arrayLanes][maxSamples + 1];
+
+    for (int p = 0; p < 2; ++p)
+    {
+        const float* now[arrayLanes];
+
+        for (int l = 0; l < L; ++l)
+        {
+            if (l >= voiceCount)
+            {
+                now[l] = now[0]; // lanes past the voices read what the first reads
+                continue;
+            }
+
+            const auto* line = lanes[l].feedbackLine[p];
+            auto i0 = comb.readStart[l];
+
+            if (i0 + count < lineLength)
+            {
+                now[l] = line + i0;
+                continue;
+            }
+
+            for (int j = 0; j <= count; ++j)
+            {
+                wrapped[l][j] = line[i0];
+                i0 = i0 + 1 < lineLength ? i0 + 1 : 0;
+            }
+
+            now[l] = wrapped[l];
+        }
+
+        // Sample j is interpolated between rows j and j + 1.
+        rowsToColumns<F> (now, count + 1, comb.lineReads[p].v[0], L);
+    }
+}
+
+/** The voices' oscillator phases and FEEDBACK damping states into lanes. */
+template <typename F, typename D>
+[[gnu::always_inline]] inline void loadVoiceState (const VoiceBatch& batch, D (&phase)[4], F (&feedbackDamp)[2]) noexcept
+{
+    const auto voiceCount = batch.voiceCount;
+    const auto* lanes = batch.lanes;
 
     for (int k = 0; k < 4; ++k)
-    {
         phase[k] = perLane<D> ([&] (int l) { return l < voiceCount ? lanes[l].phase[k] : 0.0; });
-        inc[k] = perLane<D> ([&] (int l) { return c[l]->increment[k]; });
-    }
-
-    for (int k = 0; k < 2; ++k)
-        invInc[k] = perLane<D> ([&] (int l) { return c[l]->inverseIncrement[k]; });
-
-    F feedbackDamp[2];
 
     for (int p = 0; p < 2; ++p)
         feedbackDamp[p] = perLane<F> ([&] (int l) { return l < voiceCount ? lanes[l].feedbackDamp[p] : 0.0f; });
+}
 
-    const auto incFloor = simd::max (inc[0], D::set (1.0e-9));
-    const auto plan1 = planShape<D> (c, 0);
-    const auto plan2 = planShape<D> (c, 1);
-    const TableLanes<F, D> tables[2] = { TableLanes<F, D> (c, 0), TableLanes<F, D> (c, 1) };
-    const auto ring = perLane<F> ([&] (int l) { return c[l]->ring; });
-    const auto ringOn = ring > F::zero();
-    const bool anyRing = simd::any (ringOn);
-
-    F level[4];
-
-    for (int k = 0; k < 4; ++k)
-        level[k] = perLane<F> ([&] (int l) { return c[l]->level[k]; });
-
-    const auto q = perLane<F> ([&] (int l) { return c[l]->crossMix; });
-    const auto inputGain = perLane<F> ([&] (int l) { return c[l]->inputGain; });
-    const auto feedbackGain = perLane<F> ([&] (int l) { return c[l]->feedbackGain; });
-    const auto dampCoefficient = perLane<F> ([&] (int l) { return c[l]->dampCoefficient; });
-    const auto combFraction = perLane<F> ([&] (int l) { return c[l]->combFraction; });
+/** WAVE 3 and WAVE 4 (with RING) over the chunk into columns, in a pass of their own: their phases
+        depend on nothing else, and the frames of a batch's voices together far outgrow the
+        first-level cache, so their reads, in a loop that does little else, overlap many samples
+        deep. */
+template <typename F, typename D>
+[[gnu::always_inline]] inline void renderWaves (const SourceSettings<F, D>& k, int count, D (&phase)[4], Columns<F> (&waves)[2]) noexcept
+{
     const auto one = D::set (1.0);
-
-    // WAVE 3 and WAVE 4 (with RING) first, in a pass of their own: their phases depend on
-    // nothing else, and the frames of a batch's voices together far outgrow the first-level
-    // cache, so their reads, in a loop that does little else, overlap many samples deep.
-    Columns<F> waves[2];
-
-    if (wavesOn)
-    {
-        for (int j = 0; j < count; ++j)
-        {
-            for (int k = 2; k < 4; ++k)
-            {
-                phase[k] = phase[k] + inc[k];
-                phase[k] = simd::select (phase[k] >= one, phase[k] - one, phase[k]);
-            }
-
-            auto w3 = tables[0].read (phase[2]);
-            const auto w4 = tables[1].read (phase[3]);
-
-            if (anyRing)
-                w3 = simd::select (ringOn, w3 + (F::set (1.4f) * w3 * w4 - w3) * ring, w3);
-
-            waves[0].put (j, w3);
-            waves[1].put (j, w4);
-        }
-    }
 
     for (int j = 0; j < count; ++j)
     {
-        // OSC 1, with OSC 2 restarted on its wrap when SYNC is on.
-        phase[0] = phase[0] + inc[0];
+        for (int w = 2; w < 4; ++w)
+        {
+            phase[w] = phase[w] + k.inc[w];
+            phase[w] = simd::select (phase[w] >= one, phase[w] - one, phase[w]);
+        }
+
+        auto w3 = k.tables[0].read (phase[2]);
+        const auto w4 = k.tables[1].read (phase[3]);
+
+        if (k.anyRing)
+            w3 = simd::select (k.ringOn, w3 + (F::set (1.4f) * w3 * w4 - w3) * k.ring, w3);
+
+        waves[0].put (j, w3);
+        waves[1].put (j, w4);
+    }
+}
+
+/** FEEDBACK's comb on path p at sample j: the line's delayed sample, saturated and damped, mixed
+        with the path's input z; the result is both the path's input and what the line takes. */
+template <typename F, typename D>
+[[gnu::always_inline]] inline F combSample (VoiceBatch& batch, const SourceSettings<F, D>& k, CombLanes<F>& comb,
+                                            F& feedbackDamp, int p, int j, F z) noexcept
+{
+    constexpr std::size_t arrayLanes = F::lanes;
+    const auto voiceCount = batch.voiceCount;
+    const auto lineLength = batch.lineLength;
+    auto* lanes = batch.lanes;
+    F now, next;
+
+    if (comb.reachBack)
+    {
+        now = comb.lineReads[p].at (j);
+        next = comb.lineReads[p].at (j + 1);
+    }
+    else
+    {
+        alignas (16) float a[arrayLanes] = {}, b[arrayLanes] = {};
+
+        for (int l = 0; l < voiceCount; ++l)
+        {
+            const auto* line = lanes[l].feedbackLine[p];
+            auto i0 = comb.readStart[l] + j;
+            i0 = i0 >= lineLength ? i0 - lineLength : i0;
+            const auto i1 = i0 + 1 < lineLength ? i0 + 1 : 0;
+            a[l] = line[i0];
+            b[l] = line[i1];
+        }
+
+        now = F::load (a);
+        next = F::load (b);
+    }
+
+    const auto delayed = now + (next - now) * k.combFraction;
+    const auto s = saturate (F::set (1.1f) * delayed);
+    feedbackDamp = feedbackDamp + (s - feedbackDamp) * k.dampCoefficient;
+    const auto input = F::set (0.8f) * z + feedbackDamp * k.feedbackGain;
+    comb.written[p].put (j, input);
+
+    if (! comb.reachBack)
+    {
+        // A short comb may read what this chunk wrote: write it back at once.
+        for (int l = 0; l < voiceCount; ++l)
+        {
+            auto w = *lanes[l].feedbackWrite + j;
+            w = w >= lineLength ? w - lineLength : w;
+            lanes[l].feedbackLine[p][w] = comb.written[p].v[j][l];
+        }
+    }
+
+    return input;
+}
+
+/** The sample pass: OSC 1 and OSC 2 (SYNC restarting OSC 2 on OSC 1's wrap), the envelopes that
+        move, the mix of both path inputs from the oscillators, the waves and the noise, and the
+        comb; each path's drive-scaled input and ENV 2 go to the columns. */
+template <typename F, typename D>
+[[gnu::always_inline]] inline void renderPathInputs (VoiceBatch& batch, const VoiceChunk& first, const SourceSettings<F, D>& k,
+                                                     D (&phase)[4], EnvLanes<F, D> (&env)[3], const bool (&envMoves)[3],
+                                                     bool anyNoise, const Columns<F>& noise, const Columns<F> (&waves)[2],
+                                                     CombLanes<F>& comb, F (&feedbackDamp)[2],
+                                                     float (*const pathColumn[2])[VoiceBatch::maxVoices],
+                                                     float (*ampColumn)[VoiceBatch::maxVoices]) noexcept
+{
+    const bool wavesOn = first.wavesOn;
+    const bool syncOn = first.syncOn;
+    const bool feedbackOn = first.feedbackOn;
+    const auto one = D::set (1.0);
+    const auto& level = k.level;
+    const auto q = k.q;
+
+    for (int j = 0; j < batch.count; ++j)
+    {
+        phase[0] = phase[0] + k.inc[0];
         const auto wrapped = phase[0] >= one;
-        const auto since = (phase[0] - one) / incFloor;
+        const auto since = (phase[0] - one) / k.incFloor;
         phase[0] = simd::select (wrapped, phase[0] - one, phase[0]);
 
-        phase[1] = phase[1] + inc[1];
+        phase[1] = phase[1] + k.inc[1];
 
         if (syncOn)
-            phase[1] = simd::select (wrapped, since * inc[1], phase[1]);
+            phase[1] = simd::select (wrapped, since * k.inc[1], phase[1]);
 
         phase[1] = simd::select (phase[1] >= one, phase[1] - one, phase[1]);
 
-        const auto o1 = shape<F> (phase[0], inc[0], invInc[0], plan1);
-        const auto o2 = shape<F> (phase[1], inc[1], invInc[1], plan2);
+        const auto o1 = shape<F> (phase[0], k.inc[0], k.invInc[0], k.plan1);
+        const auto o2 = shape<F> (phase[1], k.inc[1], k.invInc[1], k.plan2);
 
         const auto w3 = wavesOn ? waves[0].at (j) : F::zero();
         const auto w4 = wavesOn ? waves[1].at (j) : F::zero();
@@ -550,68 +653,29 @@ void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::
 
         for (int p = 0; p < 2; ++p)
         {
-            auto input = z[p];
-
-            if (feedbackOn)
-            {
-                F now, next;
-
-                if (combsReachBack)
-                {
-                    now = lineReads[p].at (j);
-                    next = lineReads[p].at (j + 1);
-                }
-                else
-                {
-                    alignas (16) float a[arrayLanes] = {}, b[arrayLanes] = {};
-
-                    for (int l = 0; l < voiceCount; ++l)
-                    {
-                        const auto* line = lanes[l].feedbackLine[p];
-                        auto i0 = readStart[l] + j;
-                        i0 = i0 >= lineLength ? i0 - lineLength : i0;
-                        const auto i1 = i0 + 1 < lineLength ? i0 + 1 : 0;
-                        a[l] = line[i0];
-                        b[l] = line[i1];
-                    }
-
-                    now = F::load (a);
-                    next = F::load (b);
-                }
-
-                const auto delayed = now + (next - now) * combFraction;
-                const auto s = saturate (F::set (1.1f) * delayed);
-                feedbackDamp[p] = feedbackDamp[p] + (s - feedbackDamp[p]) * dampCoefficient;
-                input = F::set (0.8f) * z[p] + feedbackDamp[p] * feedbackGain;
-                written[p].put (j, input);
-
-                if (! combsReachBack)
-                {
-                    // A short comb may read what this chunk wrote: write it back at once.
-                    for (int l = 0; l < voiceCount; ++l)
-                    {
-                        auto w = *lanes[l].feedbackWrite + j;
-                        w = w >= lineLength ? w - lineLength : w;
-                        lanes[l].feedbackLine[p][w] = written[p].v[j][l];
-                    }
-                }
-            }
-
-            (input * inputGain).store (pathColumn[p][j]);
+            const auto input = feedbackOn ? combSample (batch, k, comb, feedbackDamp[p], p, j, z[p]) : z[p];
+            (input * k.inputGain).store (pathColumn[p][j]);
         }
 
         env[1].level.store (ampColumn[j]);
     }
+}
 
-    // Filter states (each voice's twenty in a row, turned into columns) and coefficients for
-    // the filter stage.
+/** The batch's filter states (each voice's twenty in a row, turned into columns) and coefficients
+        for the filter stage. */
+template <typename F>
+[[gnu::always_inline]] inline void loadFilterPaths (const VoiceBatch& batch, const VoiceChunk* const* c,
+                                                    float (*const pathColumn[2])[VoiceBatch::maxVoices], BatchPaths<F>& out) noexcept
+{
+    constexpr int L = F::lanes;
+    constexpr std::size_t arrayLanes = F::lanes;
     constexpr int stateCount = 2 * 10;
     const float noState[stateCount] = {};
     const float* stateRows[arrayLanes];
     alignas (32) float states[stateCount][arrayLanes];
 
     for (int l = 0; l < L; ++l)
-        stateRows[l] = l < voiceCount ? lanes[l].filterState[0] : noState;
+        stateRows[l] = l < batch.voiceCount ? batch.lanes[l].filterState[0] : noState;
 
     rowsToColumns<F> (stateRows, stateCount, states[0], L);
 
@@ -632,8 +696,14 @@ void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::
 
     out.outLeft = perLane<F> ([&] (int l) { return c[l]->outLeft; });
     out.outRight = perLane<F> ([&] (int l) { return c[l]->outRight; });
+}
 
-    // Lanes back into the voices.
+/** The lanes back into the voices: phases, envelopes and FEEDBACK damping states. */
+template <typename F, typename D>
+[[gnu::always_inline]] inline void storeVoiceState (VoiceBatch& batch, const D (&phase)[4], const EnvLanes<F, D> (&env)[3],
+                                                    const F (&feedbackDamp)[2]) noexcept
+{
+    constexpr std::size_t arrayLanes = F::lanes;
     alignas (16) double ph[4][arrayLanes];
     alignas (16) float fd[2][arrayLanes], lv[3][arrayLanes], st[3][arrayLanes];
 
@@ -649,9 +719,9 @@ void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::
     for (int p = 0; p < 2; ++p)
         feedbackDamp[p].store (fd[p]);
 
-    for (int l = 0; l < voiceCount; ++l)
+    for (int l = 0; l < batch.voiceCount; ++l)
     {
-        auto& voice = lanes[l];
+        auto& voice = batch.lanes[l];
 
         for (int k = 0; k < 4; ++k)
             voice.phase[k] = ph[k][l];
@@ -662,62 +732,123 @@ void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::
         for (int p = 0; p < 2; ++p)
             voice.feedbackDamp[p] = fd[p][l];
     }
+}
 
-    if (feedbackOn && combsReachBack)
+/** The chunk's comb inputs back into the lines, as rows, where the combs reached back (the
+        others were written sample by sample); a lane whose writes wrap round the line's end, and
+        every lane past the voices, goes through a spare row. */
+template <typename F>
+[[gnu::always_inline]] inline void writeCombLines (VoiceBatch& batch, const CombLanes<F>& comb) noexcept
+{
+    constexpr int L = F::lanes;
+    constexpr std::size_t arrayLanes = F::lanes;
+    const auto voiceCount = batch.voiceCount;
+    const auto count = batch.count;
+    const auto lineLength = batch.lineLength;
+    auto* lanes = batch.lanes;
+    float spare[arrayLanes][maxSamples];
+
+    for (int p = 0; p < 2; ++p)
     {
-        // The chunk's comb inputs back into the lines, as rows; a lane whose writes wrap round
-        // the line's end, and every lane past the voices, goes through a spare row.
-        float spare[arrayLanes][maxSamples];
+        float* rows[arrayLanes];
 
-        for (int p = 0; p < 2; ++p)
-        {
-            float* rows[arrayLanes];
+        for (int l = 0; l < L; ++l)
+            rows[l] = l < voiceCount && *lanes[l].feedbackWrite + count <= lineLength
+                          ? lanes[l].feedbackLine[p] + *lanes[l].feedbackWrite
+                          : spare[l];
 
-            for (int l = 0; l < L; ++l)
-                rows[l] = l < voiceCount && *lanes[l].feedbackWrite + count <= lineLength
-                              ? lanes[l].feedbackLine[p] + *lanes[l].feedbackWrite
-                              : spare[l];
+        columnsToRows<F> (comb.written[p].v[0], L, count, rows);
 
-            columnsToRows<F> (written[p].v[0], L, count, rows);
-
-            for (int l = 0; l < voiceCount; ++l)
-            {
-                if (rows[l] != spare[l])
-                    continue;
-
-                auto* line = lanes[l].feedbackLine[p];
-                auto w = *lanes[l].feedbackWrite;
-
-                for (int j = 0; j < count; ++j)
-                {
-                    line[w] = spare[l][j];
-                    w = w + 1 < lineLength ? w + 1 : 0;
-                }
-            }
-        }
-    }
-
-    if (feedbackOn)
-    {
         for (int l = 0; l < voiceCount; ++l)
         {
-            const auto w = (*lanes[l].feedbackWrite + count) % lineLength;
-            *lanes[l].feedbackWrite = w;
+            if (rows[l] != spare[l])
+                continue;
 
-            // The next chunk writes here: a line is touched once a chunk, too seldom for the
-            // processor to see a stream, so its next stretch is asked for now.
-            if (w + count <= lineLength)
+            auto* line = lanes[l].feedbackLine[p];
+            auto w = *lanes[l].feedbackWrite;
+
+            for (int j = 0; j < count; ++j)
             {
-                for (int p = 0; p < 2; ++p)
-                {
-                    for (int j = 0; j < count; j += 16)
-                        _mm_prefetch (reinterpret_cast<const char*> (lanes[l].feedbackLine[p] + w + j), _MM_HINT_T0);
-
-                    _mm_prefetch (reinterpret_cast<const char*> (lanes[l].feedbackLine[p] + w + count - 1), _MM_HINT_T0);
-                }
+                line[w] = spare[l][j];
+                w = w + 1 < lineLength ? w + 1 : 0;
             }
         }
     }
+}
+
+/** Each FEEDBACK line's write position past the chunk. */
+[[gnu::always_inline]] inline void advanceCombWrites (VoiceBatch& batch) noexcept
+{
+    const auto count = batch.count;
+    const auto lineLength = batch.lineLength;
+    auto* lanes = batch.lanes;
+
+    for (int l = 0; l < batch.voiceCount; ++l)
+    {
+        const auto w = (*lanes[l].feedbackWrite + count) % lineLength;
+        *lanes[l].feedbackWrite = w;
+
+        // The next chunk writes here: a line is touched once a chunk, too seldom for the
+        // processor to see a stream, so its next stretch is asked for now.
+        if (w + count <= lineLength)
+        {
+            for (int p = 0; p < 2; ++p)
+            {
+                for (int j = 0; j < count; j += 16)
+                    simd::prefetch (lanes[l].feedbackLine[p] + w + j);
+
+                simd::prefetch (lanes[l].feedbackLine[p] + w + count - 1);
+            }
+        }
+    }
+}
+
+/** Everything of a batch up to the filters: noise, oscillators, wavetables with RING, the
+        envelopes, the mix of the two path inputs and the FEEDBACK comb (which feeds on its own
+        input, not on the filter). Leaves each path's drive-scaled filter input and ENV 2 in the
+        columns, and the batch's filter states and coefficients in out. */
+template <typename F>
+void renderSources (VoiceBatch& batch, float (*const pathColumn[2])[VoiceBatch::maxVoices],
+                    float (*ampColumn)[VoiceBatch::maxVoices], BatchPaths<F>& out) noexcept
+{
+    using D = typename simd::DoubleOf<F>::type;
+
+    const VoiceChunk* c[F::lanes];
+    laneChunks<F> (batch, c);
+    const auto& first = *c[0];
+
+    Columns<F> noise;
+    const bool anyNoise = renderNoise<F> (batch, c, noise);
+
+    EnvLanes<F, D> env[3];
+    bool envMoves[3] = {};
+    loadEnvelopes (batch, c, env, envMoves);
+
+    CombLanes<F> comb;
+
+    if (first.feedbackOn)
+        gatherCombReads (batch, c, comb);
+
+    D phase[4];
+    F feedbackDamp[2];
+    loadVoiceState (batch, phase, feedbackDamp);
+    const SourceSettings<F, D> settings (c);
+
+    Columns<F> waves[2];
+
+    if (first.wavesOn)
+        renderWaves (settings, batch.count, phase, waves);
+
+    renderPathInputs (batch, first, settings, phase, env, envMoves, anyNoise, noise, waves, comb, feedbackDamp, pathColumn,
+                      ampColumn);
+    loadFilterPaths (batch, c, pathColumn, out);
+    storeVoiceState (batch, phase, env, feedbackDamp);
+
+    if (first.feedbackOn && comb.reachBack)
+        writeCombLines (batch, comb);
+
+    if (first.feedbackOn)
+        advanceCombWrites (batch);
 }
 
 //==============================================================================

@@ -1,13 +1,10 @@
 // The IN / OUT family: KEYBOARD, CONTROLS, CONSTANT and OUT. Audio thread.
 
+#include "dsp/SimdLanes.h"
 #include "rack/ModuleKernels.h"
 #include "rack/RackVoiceRenderer.h"
 
 #include <algorithm>
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace vyra::tessarin
 {
@@ -47,18 +44,19 @@ void outModule (ModuleContext& c, ModuleState&) noexcept
 
     int i = 0;
 
-#if defined(__SSE2__)
+#if VYRA_HAVE_SSE2
     // Four at a time. min (1, x) then max (-1, that) is std::clamp's answer for every x, a NaN
     // and either zero included: each takes its second operand unless the first is beyond it.
-    const __m128 gain = _mm_set1_ps (level), offset = _mm_set1_ps (panKnob);
-    const __m128 low = _mm_set1_ps (-1.0f), high = _mm_set1_ps (1.0f);
+    using simd::F4;
+    const auto gain = F4::set (level), offset = F4::set (panKnob);
+    const auto low = F4::set (-1.0f), high = F4::set (1.0f);
 
     for (; i + 4 <= c.count; i += 4)
     {
-        _mm_storeu_ps (outLeft + i, _mm_mul_ps (_mm_loadu_ps (left + i), gain));
-        _mm_storeu_ps (outRight + i, _mm_mul_ps (_mm_loadu_ps (right + i), gain));
-        const __m128 p = _mm_add_ps (_mm_loadu_ps (pan + i), offset);
-        _mm_storeu_ps (outPan + i, _mm_max_ps (low, _mm_min_ps (high, p)));
+        (F4::load (left + i) * gain).store (outLeft + i);
+        (F4::load (right + i) * gain).store (outRight + i);
+        const auto p = F4::load (pan + i) + offset;
+        max (low, min (high, p)).store (outPan + i);
     }
 #endif
 

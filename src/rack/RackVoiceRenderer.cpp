@@ -3,15 +3,12 @@
 #include "rack/ModuleKernels.h"
 #include "rackmodel/ModuleCatalogue.h"
 
+#include "dsp/SimdLanes.h"
 #include "dsp/WavetableBank.h"
 
 #include <algorithm>
 #include <bit>
 #include <cfloat>
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace vyra::tessarin
 {
@@ -40,16 +37,16 @@ inline float cleanOutputs (float* x, int count) noexcept
 {
     int i = 0;
 
-#if defined(__SSE2__)
+#if VYRA_HAVE_SSE2
     // The kernels have just written these one float at a time: reading them back one at a time
     // forwards from the store buffer, where a wide read would stall; the work is done wide.
-    const __m128 low = _mm_set1_ps (-64.0f), high = _mm_set1_ps (64.0f), largest = _mm_set1_ps (FLT_MAX);
-    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    using simd::F4;
+    const auto low = F4::set (-64.0f), high = F4::set (64.0f), largest = F4::set (FLT_MAX);
 
     const auto clean4 = [&] (int at) {
-        __m128 v = _mm_set_ps (x[at + 3], x[at + 2], x[at + 1], x[at]);
-        v = _mm_and_ps (v, _mm_cmple_ps (_mm_and_ps (v, magnitude), largest));
-        _mm_storeu_ps (x + at, _mm_min_ps (_mm_max_ps (v, low), high));
+        auto v = F4::gather ([&] (int l) { return x[at + l]; });
+        v = v & (abs (v) <= largest);
+        min (max (v, low), high).store (x + at);
     };
 
     if (count == WindsEngine::maxStepLength)
@@ -78,16 +75,16 @@ inline float peakOf (const float* x, int count, float a) noexcept
     float peak = 0.0f;
     int i = 0;
 
-#if defined(__SSE2__)
-    const __m128 scale = _mm_set1_ps (a);
-    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    __m128 wide = _mm_setzero_ps();
+#if VYRA_HAVE_SSE2
+    using simd::F4;
+    const auto scale = F4::set (a);
+    auto wide = F4::zero();
 
     for (; i + 4 <= count; i += 4)
-        wide = _mm_max_ps (wide, _mm_and_ps (_mm_mul_ps (_mm_loadu_ps (x + i), scale), magnitude));
+        wide = max (wide, abs (F4::load (x + i) * scale));
 
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, wide);
+    float lanes[4];
+    wide.store (lanes);
     peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
 #endif
 
@@ -100,18 +97,19 @@ inline float peakOf (const float* x, int count, float a) noexcept
 /** Every one of the count values equals the first (one value always holds). */
 inline bool panHolds (const float* pan, int count) noexcept
 {
-#if defined(__SSE2__)
+#if VYRA_HAVE_SSE2
     if (count == WindsEngine::maxStepLength)
     {
         // A whole step four at a time; the first against itself is false only for a NaN, which
         // the second sample's comparison would have failed as well.
-        const __m128 first = _mm_set1_ps (pan[0]);
-        __m128 same = _mm_cmpeq_ps (_mm_loadu_ps (pan), first);
+        using simd::F4;
+        const auto first = F4::set (pan[0]);
+        auto same = F4::load (pan) == first;
 
         for (int i = 4; i < WindsEngine::maxStepLength; i += 4)
-            same = _mm_and_ps (same, _mm_cmpeq_ps (_mm_loadu_ps (pan + i), first));
+            same = same & (F4::load (pan + i) == first);
 
-        return _mm_movemask_ps (same) == 0xf;
+        return all (same);
     }
 #endif
 
@@ -282,6 +280,222 @@ void runLoop (ModuleContext& context, WindVoice& voice, const int32_t* first, co
 
     context.resolved = ModuleContext::unresolved.data();
 }
+
+/** A voice that starts from rest gives its OSC steps random SUPER phases. */
+void seedFreshOscillators (WindVoice& voice, const LayerProgram& program, int stepCount) noexcept
+{
+    for (int k = 0; k < stepCount; ++k)
+        if (program.steps[(size_t) k].type == ModuleType::osc)
+            for (int j = 0; j < 7; ++j)
+                voice.moduleStates[(size_t) k].memory[(size_t) j] = voiceRandom (voice);
+}
+
+/** How many of count samples a voice renders: one being killed only up to the sample at which its
+        fade ends. */
+int samplesToRender (const WindVoice& voice, int count, float fadeStep) noexcept
+{
+    if (! voice.killed)
+        return count;
+
+    float fade = voice.fade;
+
+    for (int i = 0; i < count; ++i)
+    {
+        fade -= fadeStep;
+
+        if (fade <= 0.0f)
+            return i + 1;
+    }
+
+    return count;
+}
+
+/** KEYBOARD's pitch for each sample (in octaves from middle C), with the glide stepped on. */
+void fillKeyPitch (WindVoice& voice, float* keyPitch, int samples, float bendSemitones, float octaveSemitones) noexcept
+{
+    if (voice.glideCoef == 1.0f && std::isfinite (voice.glidePitch))
+    {
+        // No glide: every sample sits on the note.
+        voice.glidePitch = (float) voice.note;
+        std::fill (keyPitch, keyPitch + samples,
+                   (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f);
+        return;
+    }
+
+    for (int i = 0; i < samples; ++i)
+    {
+        voice.glidePitch += ((float) voice.note - voice.glidePitch) * voice.glideCoef;
+        keyPitch[(size_t) i] = (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f;
+    }
+}
+
+/** What the rows hold before any kernel runs: the previous sample of every step that a link hears
+        late, and every sample of a step without a kernel (its outputs hold still). */
+void fillHeldRows (ModuleContext& context, const WindVoice& voice, const LayerProgram& program, int samples) noexcept
+{
+    for (uint32_t late = program.lateSources; late != 0; late &= late - 1)
+    {
+        const int k = std::countr_zero (late);
+
+        for (int o = 0; o < numModuleOutputs; ++o)
+            context.row (k, o)[-1] = voice.moduleStates[(size_t) k].outputs[(size_t) o];
+    }
+
+    for (uint32_t idle = program.idleSteps; idle != 0; idle &= idle - 1)
+    {
+        const int k = std::countr_zero (idle);
+
+        for (int o = 0; o < numModuleOutputs; ++o)
+            std::fill (context.row (k, o) - 1, context.row (k, o) + samples, voice.moduleStates[(size_t) k].outputs[(size_t) o]);
+    }
+}
+
+/** The run plan: whole runs step by step, loops a sample at a time. */
+void runSpans (ModuleContext& context, WindVoice& voice, const LayerProgram& program, int samples, const float* keyPitch) noexcept
+{
+    const auto& outputCounts = cacheModuleOutputCounts();
+    const int spanCount = std::clamp ((int) program.spanCount, 0, maxModulesPerPatch);
+
+    for (int s = 0; s < spanCount; ++s)
+    {
+        const auto& span = program.spans[(size_t) s];
+        const auto* first = program.runOrder.data() + span.first;
+        const auto* end = program.runOrder.data() + span.end;
+
+        if (! span.perSample)
+        {
+            context.count = samples;
+            context.firstSample = 0;
+            context.keyPitch = keyPitch;
+
+            for (const auto* k = first; k != end; ++k)
+                runStep (context, voice, *k, outputCounts);
+
+            continue;
+        }
+
+        runLoop (context, voice, first, end, samples, keyPitch, outputCounts);
+    }
+}
+
+/** The bus a voice mixes into, and what it scales by: its wind's PAN, its level over the
+        unison's voices and the kill fade's step. */
+struct MixTarget
+{
+    float* outLeft;
+    float* outRight;
+    float windPan, gain, fadeStep;
+};
+
+/** A pan's gains, worked out again only when the pan moves. */
+struct PanGains
+{
+    float lastPan = 0.0f, leftGain = 1.0f, rightGain = 1.0f;
+
+    void follow (float p) noexcept
+    {
+        if (p != lastPan)
+        {
+            lastPan = p;
+            leftGain = std::sqrt (1.0f - p);
+            rightGain = std::sqrt (1.0f + p);
+        }
+    }
+};
+
+/** Mixes OUT's rows of a voice that is not fading out, so cannot end inside the step: the voice's
+        values in locals (the bus writes would otherwise make them reload). Returns the wind's peak
+        with the voice's. */
+float mixLiveVoice (WindVoice& voice, const MixTarget& to, const float* left, const float* right, const float* pan,
+                    int samples, float peak) noexcept
+{
+    float* outLeft = to.outLeft;
+    float* outRight = to.outRight;
+    const float windPan = to.windPan;
+    const float panOffset = voice.panOffset;
+    const float a = voice.fade * to.gain;
+    const bool gate = voice.gate;
+    int quiet = voice.quietSamples;
+    PanGains gains;
+
+    if (panHolds (pan, samples) && gate)
+    {
+        // The usual held note with its pan at rest: one pan for the step, so the gains hold
+        // and the mix runs wide (the same products in the same order as below; the peak is a
+        // maximum, which no order changes).
+        gains.follow (std::clamp (pan[0] + panOffset + windPan, -1.0f, 1.0f));
+        const float leftA = gains.leftGain * a, rightA = gains.rightGain * a;
+
+        for (int i = 0; i < samples; ++i)
+        {
+            outLeft[i] += leftA * left[i];
+            outRight[i] += rightA * right[i];
+        }
+
+        peak = std::max (peak, peakOf (left, samples, a));
+    }
+    else
+    {
+        for (int i = 0; i < samples; ++i)
+        {
+            const float l = left[i], r = right[i];
+            gains.follow (std::clamp (pan[i] + panOffset + windPan, -1.0f, 1.0f));
+            outLeft[i] += gains.leftGain * a * l;
+            outRight[i] += gains.rightGain * a * r;
+            peak = std::max (peak, std::abs (a * l));
+
+            if (! gate)
+                quiet = std::abs (l) + std::abs (r) < 0.0002f ? quiet + 1 : 0;
+        }
+    }
+
+    voice.quietSamples = quiet;
+    return peak;
+}
+
+/** Mixes a voice that may end inside the step (it is fading out, or has no OUT: silence) a sample
+        at a time, stepping its fade. False once the voice has ended, at the sample it ended on;
+        peak takes the voice's either way. */
+bool mixFadingVoice (WindVoice& voice, const MixTarget& to, const ModuleContext& context, int outStep, int samples,
+                     float& peak) noexcept
+{
+    float* outLeft = to.outLeft;
+    float* outRight = to.outRight;
+    const float windPan = to.windPan, gain = to.gain, fadeStep = to.fadeStep;
+    PanGains gains;
+
+    for (int i = 0; i < samples; ++i)
+    {
+        const float left = outStep >= 0 ? context.row (outStep, 0)[i] : 0.0f;
+        const float right = outStep >= 0 ? context.row (outStep, 1)[i] : 0.0f;
+        const float pan = outStep >= 0 ? context.row (outStep, 2)[i] : 0.0f;
+
+        if (voice.killed)
+        {
+            voice.fade -= fadeStep;
+
+            if (voice.fade <= 0.0f)
+            {
+                voice.fade = 0.0f;
+                voice.active = false;
+            }
+        }
+
+        gains.follow (std::clamp (pan + voice.panOffset + windPan, -1.0f, 1.0f));
+        const float a = voice.fade * gain;
+        outLeft[i] += gains.leftGain * a * left;
+        outRight[i] += gains.rightGain * a * right;
+        peak = std::max (peak, std::abs (a * left));
+
+        if (! voice.gate)
+            voice.quietSamples = std::abs (left) + std::abs (right) < 0.0002f ? voice.quietSamples + 1 : 0;
+
+        if (! voice.active)
+            return false;
+    }
+
+    return true;
+}
 } // namespace
 
 const std::array<int32_t, 33>& cacheModuleOutputCounts() noexcept
@@ -316,220 +530,39 @@ void renderRackVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram&
 
     const int stepCount = std::clamp ((int) program.stepCount, 0, maxModulesPerPatch);
 
-    // A voice that starts from rest gives its OSC steps random SUPER phases.
     if (voice.fresh)
-        for (int k = 0; k < stepCount; ++k)
-            if (program.steps[(size_t) k].type == ModuleType::osc)
-                for (int j = 0; j < 7; ++j)
-                    voice.moduleStates[(size_t) k].memory[(size_t) j] = voiceRandom (voice);
+        seedFreshOscillators (voice, program, stepCount);
 
     const int windIndex = std::clamp ((int) voice.wind, 0, numWinds - 1);
     auto& wind = engine.winds[(size_t) windIndex];
     const float bendSemitones = engine.bend * engine.row (windIndex, pidx::wind::bend);
     const float octaveSemitones = 12.0f * engine.row (windIndex, pidx::wind::octave);
-    const float windPan = engine.row (windIndex, pidx::wind::pan);
-    const float gain = wind.level * 0.5f / std::sqrt (std::max (1.0f, (float) voice.unisonCount));
-    const float fadeStep = (float) (1.0 / (0.02 * engine.rate));
-
-    // A voice being killed renders only up to the sample at which its fade ends.
-    int samples = count;
-
-    if (voice.killed)
-    {
-        float fade = voice.fade;
-
-        for (int i = 0; i < count; ++i)
-        {
-            fade -= fadeStep;
-
-            if (fade <= 0.0f)
-            {
-                samples = i + 1;
-                break;
-            }
-        }
-    }
+    const MixTarget to { outLeft, outRight, engine.row (windIndex, pidx::wind::pan),
+                         wind.level * 0.5f / std::sqrt (std::max (1.0f, (float) voice.unisonCount)),
+                         (float) (1.0 / (0.02 * engine.rate)) };
+    const int samples = samplesToRender (voice, count, to.fadeStep);
 
     std::array<float, WindsEngine::maxStepLength> keyPitch {};
     ModuleContext context (engine, voice, program, wind);
     context.stepBeat = stepBeat;
     context.stepSeconds = engine.seconds;
-
-    // Pan gains, recomputed only when the pan moves; the wind's peak kept in a local meanwhile.
-    float lastPan = 0.0f, leftGain = 1.0f, rightGain = 1.0f;
     float peak = wind.peak;
 
-    // The voice's way into the bus for sample i; false once the voice has ended.
-    const auto mix = [&] (int i, float left, float right, float pan) {
-        if (voice.killed)
-        {
-            voice.fade -= fadeStep;
-
-            if (voice.fade <= 0.0f)
-            {
-                voice.fade = 0.0f;
-                voice.active = false;
-            }
-        }
-
-        const float p = std::clamp (pan + voice.panOffset + windPan, -1.0f, 1.0f);
-
-        if (p != lastPan)
-        {
-            lastPan = p;
-            leftGain = std::sqrt (1.0f - p);
-            rightGain = std::sqrt (1.0f + p);
-        }
-
-        const float a = voice.fade * gain;
-        outLeft[i] += leftGain * a * left;
-        outRight[i] += rightGain * a * right;
-        peak = std::max (peak, std::abs (a * left));
-
-        if (! voice.gate)
-            voice.quietSamples = std::abs (left) + std::abs (right) < 0.0002f ? voice.quietSamples + 1 : 0;
-
-        return voice.active;
-    };
-
     const int outStep = program.outStep >= 0 && program.outStep < stepCount ? program.outStep : -1;
-
-    if (voice.glideCoef == 1.0f && std::isfinite (voice.glidePitch))
-    {
-        // No glide: every sample sits on the note.
-        voice.glidePitch = (float) voice.note;
-        std::fill (keyPitch.begin(), keyPitch.begin() + samples,
-                   (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f);
-    }
-    else
-    {
-        for (int i = 0; i < samples; ++i)
-        {
-            voice.glidePitch += ((float) voice.note - voice.glidePitch) * voice.glideCoef;
-            keyPitch[(size_t) i] = (voice.glidePitch + bendSemitones + octaveSemitones + voice.pitchOffset - 60.0f) / 12.0f;
-        }
-    }
-
-    // What the rows hold before any kernel runs: the previous sample of every step that a link
-    // hears late, and every sample of a step without a kernel (its outputs hold still).
-    for (uint32_t late = program.lateSources; late != 0; late &= late - 1)
-    {
-        const int k = std::countr_zero (late);
-
-        for (int o = 0; o < numModuleOutputs; ++o)
-            context.row (k, o)[-1] = voice.moduleStates[(size_t) k].outputs[(size_t) o];
-    }
-
-    for (uint32_t idle = program.idleSteps; idle != 0; idle &= idle - 1)
-    {
-        const int k = std::countr_zero (idle);
-
-        for (int o = 0; o < numModuleOutputs; ++o)
-            std::fill (context.row (k, o) - 1, context.row (k, o) + samples, voice.moduleStates[(size_t) k].outputs[(size_t) o]);
-    }
-
-    // The run plan: whole runs step by step, loops a sample at a time.
-    const auto& outputCounts = cacheModuleOutputCounts();
-    const int spanCount = std::clamp ((int) program.spanCount, 0, maxModulesPerPatch);
-
-    for (int s = 0; s < spanCount; ++s)
-    {
-        const auto& span = program.spans[(size_t) s];
-        const auto* first = program.runOrder.data() + span.first;
-        const auto* end = program.runOrder.data() + span.end;
-
-        if (! span.perSample)
-        {
-            context.count = samples;
-            context.firstSample = 0;
-            context.keyPitch = keyPitch.data();
-
-            for (const auto* k = first; k != end; ++k)
-                runStep (context, voice, *k, outputCounts);
-
-            continue;
-        }
-
-        runLoop (context, voice, first, end, samples, keyPitch.data(), outputCounts);
-    }
+    fillKeyPitch (voice, keyPitch.data(), samples, bendSemitones, octaveSemitones);
+    fillHeldRows (context, voice, program, samples);
+    runSpans (context, voice, program, samples, keyPitch.data());
 
     if (outStep >= 0 && ! voice.killed)
     {
-        // A voice that is not fading out cannot end inside the step: the same mix with the
-        // voice's values in locals (the bus writes would otherwise make them reload).
-        const float* left = context.row (outStep, 0);
-        const float* right = context.row (outStep, 1);
-        const float* pan = context.row (outStep, 2);
-        const float panOffset = voice.panOffset;
-        const float a = voice.fade * gain;
-        const bool gate = voice.gate;
-        int quiet = voice.quietSamples;
-        const bool steadyPan = panHolds (pan, samples);
-
-        if (steadyPan && gate)
-        {
-            // The usual held note with its pan at rest: one pan for the step, so the gains hold
-            // and the mix runs wide (the same products in the same order as below; the peak is a
-            // maximum, which no order changes).
-            const float p = std::clamp (pan[0] + panOffset + windPan, -1.0f, 1.0f);
-
-            if (p != lastPan)
-            {
-                lastPan = p;
-                leftGain = std::sqrt (1.0f - p);
-                rightGain = std::sqrt (1.0f + p);
-            }
-
-            const float leftA = leftGain * a, rightA = rightGain * a;
-
-            for (int i = 0; i < samples; ++i)
-            {
-                outLeft[i] += leftA * left[i];
-                outRight[i] += rightA * right[i];
-            }
-
-            peak = std::max (peak, peakOf (left, samples, a));
-        }
-        else
-        {
-            for (int i = 0; i < samples; ++i)
-            {
-                const float l = left[i], r = right[i];
-                const float p = std::clamp (pan[i] + panOffset + windPan, -1.0f, 1.0f);
-
-                if (p != lastPan)
-                {
-                    lastPan = p;
-                    leftGain = std::sqrt (1.0f - p);
-                    rightGain = std::sqrt (1.0f + p);
-                }
-
-                outLeft[i] += leftGain * a * l;
-                outRight[i] += rightGain * a * r;
-                peak = std::max (peak, std::abs (a * l));
-
-                if (! gate)
-                    quiet = std::abs (l) + std::abs (r) < 0.0002f ? quiet + 1 : 0;
-            }
-        }
-
-        voice.quietSamples = quiet;
+        peak = mixLiveVoice (voice, to, context.row (outStep, 0), context.row (outStep, 1), context.row (outStep, 2),
+                             samples, peak);
     }
-    else
+    else if (! mixFadingVoice (voice, to, context, outStep, samples, peak))
     {
-        for (int i = 0; i < samples; ++i)
-        {
-            const float left = outStep >= 0 ? context.row (outStep, 0)[i] : 0.0f;
-            const float right = outStep >= 0 ? context.row (outStep, 1)[i] : 0.0f;
-            const float pan = outStep >= 0 ? context.row (outStep, 2)[i] : 0.0f;
-
-            if (! mix (i, left, right, pan))
-            {
-                wind.peak = peak;
-                voice.fresh = false;
-                return;
-            }
-        }
+        wind.peak = peak;
+        voice.fresh = false;
+        return;
     }
 
     wind.peak = peak;

@@ -3,6 +3,7 @@
 #include "rack/SourceModules.h"
 
 #include "dsp/PolyBlep.h"
+#include "dsp/SimdLanes.h"
 #include "dsp/Truncation.h"
 #include "dsp/WavetableBank.h"
 #include "rack/ModuleKernels.h"
@@ -10,13 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define VYRA_ANALOG_LANES 1
-#else
- #define VYRA_ANALOG_LANES 0
-#endif
 
 namespace vyra::tessarin
 {
@@ -145,36 +139,12 @@ inline float analogWave (double t, double dt, float shape, ModuleState& state) n
     }
 }
 
-#if VYRA_ANALOG_LANES
+#if VYRA_HAVE_SSE2
 /** Two doubles: ANALOG's waves of two samples at once. Each lane takes the one-sample code's
     operations in the same order (this file is built for the x86-64 baseline, which has no fused
     multiply-add to contract them into), and its branches become selects of both sides, so a
     lane's sample is analogWave's bit for bit. */
-struct Lanes
-{
-    __m128d v;
-
-    static Lanes set (double x) noexcept { return { _mm_set1_pd (x) }; }
-};
-
-inline Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
-inline Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
-inline Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
-inline Lanes operator/ (Lanes a, Lanes b) noexcept { return { _mm_div_pd (a.v, b.v) }; }
-inline Lanes operator<(Lanes a, Lanes b) noexcept { return { _mm_cmplt_pd (a.v, b.v) }; }
-inline Lanes operator> (Lanes a, Lanes b) noexcept { return { _mm_cmpgt_pd (a.v, b.v) }; }
-inline Lanes operator>= (Lanes a, Lanes b) noexcept { return { _mm_cmpge_pd (a.v, b.v) }; }
-inline Lanes operator& (Lanes a, Lanes b) noexcept { return { _mm_and_pd (a.v, b.v) }; }
-inline Lanes operator| (Lanes a, Lanes b) noexcept { return { _mm_or_pd (a.v, b.v) }; }
-
-/** mask ? a : b, lane by lane. */
-inline Lanes select (Lanes mask, Lanes a, Lanes b) noexcept
-{
-    return { _mm_or_pd (_mm_and_pd (mask.v, a.v), _mm_andnot_pd (mask.v, b.v)) };
-}
-
-inline bool any (Lanes mask) noexcept { return _mm_movemask_pd (mask.v) != 0; }
-inline Lanes abs (Lanes a) noexcept { return { _mm_andnot_pd (_mm_set1_pd (-0.0), a.v) }; }
+using Lanes = simd::D2;
 
 /** What a call's waves share: the increment and SHAPE's values, each as analogWave works it out. */
 struct WaveLanes
@@ -298,14 +268,14 @@ inline Lanes nextPhases (double& ph, double inc, bool both) noexcept
     if (both)
         ph = wrapPhase (ph + inc);
 
-    return { _mm_setr_pd (first, ph) };
+    return Lanes::of (first, ph);
 }
 
 /** analogWave<Wave> at two phases, as floats in the low half. */
 template <int Wave>
-inline __m128 waveFloats (Lanes t, const WaveLanes& k) noexcept
+inline simd::F4 waveFloats (Lanes t, const WaveLanes& k) noexcept
 {
-    return _mm_cvtpd_ps (waveLanes<Wave> (t, k).v);
+    return toFloat (waveLanes<Wave> (t, k));
 }
 #endif
 
@@ -391,15 +361,16 @@ inline bool syncEdge (ModuleState& s, const OscRun& r, int i) noexcept
 /** Every one of the count values equals the first (so a NaN never holds still). */
 inline bool holdsStill (const float* x, int count) noexcept
 {
-#if VYRA_ANALOG_LANES
+#if VYRA_HAVE_SSE2
     if (count == 16)
     {
         // A whole step, four at a time. Lane 0 compares the first with itself, which only a NaN
         // fails, and a NaN first fails the second's comparison anyway.
-        const auto first = _mm_set1_ps (x[0]);
-        const auto a = _mm_and_ps (_mm_cmpeq_ps (_mm_loadu_ps (x), first), _mm_cmpeq_ps (_mm_loadu_ps (x + 4), first));
-        const auto b = _mm_and_ps (_mm_cmpeq_ps (_mm_loadu_ps (x + 8), first), _mm_cmpeq_ps (_mm_loadu_ps (x + 12), first));
-        return _mm_movemask_ps (_mm_and_ps (a, b)) == 15;
+        using simd::F4;
+        const auto first = F4::set (x[0]);
+        const auto a = (F4::load (x) == first) & (F4::load (x + 4) == first);
+        const auto b = (F4::load (x + 8) == first) & (F4::load (x + 12) == first);
+        return all (a & b);
     }
 #endif
 
@@ -462,15 +433,15 @@ void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r, const AnalogS
         const double inc2 = inc * detuneRatio;
         const double dt2 = std::min (inc2, 0.45);
 
-#if VYRA_ANALOG_LANES
+#if VYRA_HAVE_SSE2
         if constexpr (! OneSample && hasWaveLanes<Wave>)
         {
             // The phases must run one after another, but their waves are independent of each
             // other: they go two at a time, the same samples as the loop below.
             const WaveLanes k (dt, shape), k2 (dt2, shape);
-            const auto level = _mm_set1_ps (r.level);
-            const auto detune = _mm_set1_ps (r.detuneKnob);
-            const auto norm = _mm_set1_ps (1.0f + 0.6f * r.detuneKnob);
+            const auto level = simd::F4::set (r.level);
+            const auto detune = simd::F4::set (r.detuneKnob);
+            const auto norm = simd::F4::set (1.0f + 0.6f * r.detuneKnob);
 
             for (int i = 0; i < count; i += 2)
             {
@@ -480,15 +451,15 @@ void runAnalog (ModuleContext& c, ModuleState& s, const OscRun& r, const AnalogS
                 if (detuned)
                 {
                     const auto y2 = waveFloats<wave2> (nextPhases (ph1, inc2, both), k2);
-                    y = _mm_div_ps (_mm_add_ps (y, _mm_mul_ps (detune, y2)), norm);
+                    y = (y + detune * y2) / norm;
                 }
 
-                y = _mm_mul_ps (y, level);
+                y = y * level;
 
                 if (both)
-                    _mm_storel_pi (reinterpret_cast<__m64*> (r.out + i), y);
+                    y.storeTwo (r.out + i);
                 else
-                    _mm_store_ss (r.out + i, y);
+                    y.storeOne (r.out + i);
             }
 
             pitch.store (s);

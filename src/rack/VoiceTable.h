@@ -6,15 +6,12 @@
 // touches a cache line and a page per voice, several passes per note; this is a few lines in all.
 // A copy of the records' fields: the engine builds it from them and keeps it as it writes them.
 
+#include "dsp/SimdLanes.h"
 #include "rackmodel/Rack.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace vyra::tessarin
 {
@@ -50,15 +47,12 @@ struct VoiceTable
     /** The voices whose note is `note` (0..127). */
     Mask withNote (int note) const noexcept
     {
-#if defined(__SSE2__)
-        const __m128i key = _mm_set1_epi8 ((char) note);
+#if VYRA_HAVE_SSE2
+        const auto key = simd::B16::set ((uint8_t) note);
         Mask mask = 0;
 
         for (int i = 0; i < size; i += 16)
-        {
-            const __m128i same = _mm_cmpeq_epi8 (_mm_load_si128 (reinterpret_cast<const __m128i*> (notes.data() + i)), key);
-            mask |= Mask ((uint32_t) _mm_movemask_epi8 (same)) << i;
-        }
+            mask |= Mask (bits (simd::B16::loadAligned (notes.data() + i) == key)) << i;
 
         return mask;
 #else

@@ -10,13 +10,20 @@
 
 using namespace vyra;
 
+// Which parameters VAIVÉN leaves alone is a choice made parameter by parameter (how many, and
+// the chosen entries below); every other parameter follows from its kind: a float glides from
+// shore to shore, a choice or a switch is played by one engine per shore.
 TEST (CrossModes, CountsAndChosenEntries)
 {
     const auto modes = buildCrossModes();
+    const auto& table = paramTable();
     ASSERT_EQ (modes.size(), (size_t) numParams);
     EXPECT_EQ (std::count (modes.begin(), modes.end(), notCrossed), 77);
-    EXPECT_EQ (std::count (modes.begin(), modes.end(), crossedSmoothly), 319);
-    EXPECT_EQ (std::count (modes.begin(), modes.end(), switched), 219);
+
+    for (int i = 0; i < numParams; ++i)
+        if (modes[(size_t) i] != notCrossed)
+            EXPECT_EQ (modes[(size_t) i], table[(size_t) i].kind == ParamKind::Float ? crossedSmoothly : switched)
+                << "parameter " << i;
 
     // clang-format off
     const struct

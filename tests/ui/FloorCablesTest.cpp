@@ -10,20 +10,6 @@ using tessarin::Cable;
 
 namespace
 {
-// Ids in the starting patch of every wind.
-enum : int
-{
-    keyboard = 1,
-    lfo = 2,
-    osc = 3,
-    noise = 4,
-    filterEnv = 5,
-    filter = 6,
-    ampEnv = 7,
-    vca = 8,
-    out = 9
-};
-
 class FloorCables : public FloorTest
 {
 protected:

@@ -13,19 +13,6 @@ using tessarin::ModuleType;
 
 namespace
 {
-enum : int
-{
-    keyboard = 1,
-    lfo = 2,
-    osc = 3,
-    noise = 4,
-    filterEnv = 5,
-    filter = 6,
-    ampEnv = 7,
-    vca = 8,
-    out = 9
-};
-
 // Knobs of the starting patch: LFO PHASE (unbound, 0..1 at 0), LFO KEY RESET (an unbound
 // switch), VCA GAIN (unbound, 0..2 at 1), VCA CURVE (an unbound choice), FILTER CUTOFF and
 // TYPE (bound).

@@ -13,19 +13,6 @@ using tessarin::ModuleType;
 
 namespace
 {
-enum : int
-{
-    keyboard = 1,
-    lfo = 2,
-    osc = 3,
-    noise = 4,
-    filterEnv = 5,
-    filter = 6,
-    ampEnv = 7,
-    vca = 8,
-    out = 9
-};
-
 /** The gap between the boxes of columns 3 and 4, row 2: bare floor on every floor here. */
 const juce::Point<float> bareFloor (576.0f, 300.0f);
 

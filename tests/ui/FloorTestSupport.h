@@ -25,6 +25,20 @@ inline void PrintTo (const StringArray& a, std::ostream* os) { *os << "[\"" << a
 namespace vyra::test
 {
 
+/** The module ids in the starting patch of every wind, which the floor tests start from. */
+enum StartingModule : int
+{
+    keyboard = 1,
+    lfo = 2,
+    osc = 3,
+    noise = 4,
+    filterEnv = 5,
+    filter = 6,
+    ampEnv = 7,
+    vca = 8,
+    out = 9
+};
+
 /** Counts a processor's host gestures per parameter. */
 struct GestureCounter : juce::AudioProcessorListener
 {

@@ -96,34 +96,58 @@ float coveredWidth (const juce::Image& image, int row, int x0, int x1, juce::Col
 }
 } // namespace
 
+// The framework's own widgets (menus, tooltips, alerts, text fields, buttons) take their colours
+// from the skin: each one is a colour of the skin's palette, never the framework's default, and
+// every text reads on its ground.
 TEST (LookAndFeel, ColourTableFollowsTheSkin)
 {
+    using juce::AlertWindow, juce::BubbleComponent, juce::PopupMenu, juce::ResizableWindow, juce::TextButton,
+        juce::TextEditor, juce::TooltipWindow;
+
     for (int skin = 0; skin < 4; ++skin)
     {
+        SCOPED_TRACE (testing::Message() << "skin " << skin);
         LookScope scope (skin);
         const auto& pal = skinPalette (skin);
-        const std::pair<int, juce::Colour> expected[] = {
-            { juce::ResizableWindow::backgroundColourId, pal.colour (0) },
-            { juce::PopupMenu::backgroundColourId, pal.colour (3) },
-            { juce::PopupMenu::textColourId, pal.colour (8) },
-            { juce::PopupMenu::headerTextColourId, pal.colour (7) },
-            { juce::PopupMenu::highlightedBackgroundColourId, alpha (pal.colour (8), 0xd9) },
-            { juce::PopupMenu::highlightedTextColourId, pal.colour (3) },
-            { juce::TooltipWindow::backgroundColourId, pal.colour (3) },
-            { juce::TooltipWindow::textColourId, pal.colour (8) },
-            { juce::AlertWindow::backgroundColourId, pal.colour (1) },
-            { juce::AlertWindow::textColourId, pal.colour (8) },
-            { juce::TextEditor::backgroundColourId, pal.colour (3) },
-            { juce::TextEditor::textColourId, pal.colour (8) },
-            { juce::TextEditor::outlineColourId, pal.colour (6) },
-            { juce::TextEditor::focusedOutlineColourId, pal.colour (8) },
-            { juce::TextButton::buttonColourId, pal.colour (4) },
-            { juce::TextButton::textColourOffId, pal.colour (8) },
-            { juce::BubbleComponent::backgroundColourId, pal.colour (3) },
-            { juce::BubbleComponent::outlineColourId, pal.colour (2) },
+        const auto colour = [&scope] (int id) { return scope.look.findColour (id); };
+
+        const int ids[] = { ResizableWindow::backgroundColourId, PopupMenu::backgroundColourId, PopupMenu::textColourId,
+                            PopupMenu::headerTextColourId, PopupMenu::highlightedBackgroundColourId,
+                            PopupMenu::highlightedTextColourId, TooltipWindow::backgroundColourId, TooltipWindow::textColourId,
+                            AlertWindow::backgroundColourId, AlertWindow::textColourId, TextEditor::backgroundColourId,
+                            TextEditor::textColourId, TextEditor::outlineColourId, TextEditor::focusedOutlineColourId,
+                            TextButton::buttonColourId, TextButton::textColourOffId, BubbleComponent::backgroundColourId,
+                            BubbleComponent::outlineColourId };
+
+        for (int id : ids)
+        {
+            const auto opaque = colour (id).withAlpha (1.0f);
+            bool inPalette = false;
+
+            for (int n = 0; n < 12; ++n)
+                inPalette = inPalette || pal.colour (n).withAlpha (1.0f) == opaque;
+
+            EXPECT_TRUE (inPalette) << "id " << juce::String::toHexString (id) << " is " << colour (id).toDisplayString (true);
+        }
+
+        const auto menuGround = colour (PopupMenu::backgroundColourId);
+        const struct
+        {
+            int text;
+            juce::Colour ground;
+            float minimum; // the usual floor for text; the menus' section headers are a quieter ink
+        } texts[] = {
+            { PopupMenu::textColourId, menuGround, 4.5f },
+            { PopupMenu::headerTextColourId, menuGround, 3.0f },
+            { PopupMenu::highlightedTextColourId, menuGround.overlaidWith (colour (PopupMenu::highlightedBackgroundColourId)), 4.5f },
+            { TooltipWindow::textColourId, colour (TooltipWindow::backgroundColourId), 4.5f },
+            { AlertWindow::textColourId, colour (AlertWindow::backgroundColourId), 4.5f },
+            { TextEditor::textColourId, colour (TextEditor::backgroundColourId), 4.5f },
+            { TextButton::textColourOffId, colour (TextButton::buttonColourId), 4.5f },
         };
-        for (const auto& [id, colour] : expected)
-            EXPECT_EQ (scope.look.findColour (id), colour) << "skin " << skin << " id " << juce::String::toHexString (id);
+
+        for (const auto& t : texts)
+            EXPECT_GE (contrastRatio (colour (t.text), t.ground), t.minimum) << "text id " << juce::String::toHexString (t.text);
     }
 
     // A skin change reaches the table only through applySkinColours.

@@ -2,11 +2,10 @@
 // drag locks to, Shift's fine factor, wheel steps, undo-step names, and change gestures that
 // always end as often as they begin.
 
-#include "UiTestSupport.h"
+#include "SharedProcessorTest.h"
 
 #include "params/ParamIndex.h"
 #include "processor/HistoryStepName.h"
-#include "processor/VyraCorvessaProcessor.h"
 #include "ui/views/anima/Touch.h"
 
 #include <map>
@@ -18,32 +17,13 @@ using vyra::test::mouseAt;
 
 namespace
 {
-/** Counts the change gestures each parameter of the processor sees. */
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int index, bool starting) override
-    {
-        (starting ? begins : ends)[index]++;
-    }
-
-    std::map<int, int> begins, ends;
-};
-
 const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
 const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
 
-class TouchTest : public ::testing::Test
+class TouchTest : public vyra::test::SharedProcessorTest
 {
 protected:
-    static void SetUpTestSuite() { processor = new VyraCorvessaProcessor(); }
-    static void TearDownTestSuite()
-    {
-        delete processor;
-        processor = nullptr;
-    }
-
     void SetUp() override
     {
         for (int index : { cutoffIndex, resonanceIndex })
@@ -99,8 +79,6 @@ protected:
             param (index).removeListener (&gestures);
     }
 
-    static juce::RangedAudioParameter& param (int index) { return *processor->parameters[(size_t) index]; }
-
     bool press (juce::Point<float> at, juce::ModifierKeys mods = left) { return touch.press (mouseAt (view, at, at, mods)); }
     bool dragTo (juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys mods = left)
     {
@@ -116,13 +94,12 @@ protected:
     int begins (int index) { return gestures.begins[processor->parameters[(size_t) index]->getParameterIndex()]; }
     int ends (int index) { return gestures.ends[processor->parameters[(size_t) index]->getParameterIndex()]; }
 
-    static inline VyraCorvessaProcessor* processor = nullptr;
     static constexpr int cutoffIndex = vyra::pidx::cutoff;
     static constexpr int resonanceIndex = vyra::pidx::resonance;
 
     juce::Component view;
     Touch touch;
-    GestureCounter gestures;
+    vyra::test::ParameterGestures gestures;
     juce::StringArray names;
     std::vector<Drag> drags;
     int presses = 0;

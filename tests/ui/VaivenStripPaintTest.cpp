@@ -2,10 +2,9 @@
 // ferry's ring and dot stand, how the pad's corner glows and the corner keys' weight bars follow
 // the point the audio thread plays.
 
-#include "UiTestSupport.h"
+#include "SharedProcessorTest.h"
 
 #include "params/ParamIndex.h"
-#include "processor/VyraCorvessaProcessor.h"
 #include "ui/views/look/Contrast.h"
 #include "ui/views/vaiven/VaivenStrip.h"
 
@@ -18,25 +17,15 @@ namespace pidx = vyra::pidx;
 
 namespace
 {
-class VaivenStripPaintTest : public ::testing::Test
+class VaivenStripPaintTest : public vyra::test::SharedProcessorTest
 {
 protected:
-    static void SetUpTestSuite() { processor = new VyraCorvessaProcessor(); }
-    static void TearDownTestSuite()
-    {
-        delete processor;
-        processor = nullptr;
-    }
-
     void SetUp() override
     {
         for (int i = pidx::vaivenOn; i <= pidx::vaivenPadY; ++i)
             param (i).setValueNotifyingHost (param (i).getDefaultValue());
         processor->setShores ({});
     }
-
-    static juce::RangedAudioParameter& param (int index) { return *processor->parameters[(size_t) index]; }
-    static void setPlain (int index, float value) { param (index).setValueNotifyingHost (param (index).convertTo0to1 (value)); }
 
     static void fillShores (std::initializer_list<int> slots)
     {
@@ -53,8 +42,6 @@ protected:
         strip.setBounds (0, 0, width, height);
         return vyra::test::paintComponent (strip, vyra::corvessa::currentPalette().colour (1));
     }
-
-    static inline VyraCorvessaProcessor* processor = nullptr;
 };
 
 juce::Colour colour (int n)

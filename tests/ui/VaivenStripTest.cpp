@@ -2,14 +2,14 @@
 // puck's values, the undo steps and gestures of a drag, the status texts, the shore menu's
 // structure and ids, and what each menu answer writes, names and reports.
 
-#include "UiTestSupport.h"
+#include "SharedProcessorTest.h"
+#include "ToolTestSupport.h"
 
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
 #include "presets/FactoryBank.h"
 #include "processor/HistoryStepName.h"
 #include "processor/UserFolders.h"
-#include "processor/VyraCorvessaProcessor.h"
 #include "ui/views/vaiven/VaivenStrip.h"
 
 #include <cmath>
@@ -27,33 +27,7 @@ const juce::String vaiven = juce::String (juce::CharPointer_UTF8 ("VAIV\xc3\x89N
 const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
 
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int index, bool starting) override { (starting ? begins : ends)[index]++; }
-    std::map<int, int> begins, ends;
-};
-
-/** One row of a menu as a test reads it. */
-struct MenuRow
-{
-    juce::String text;
-    int id = 0;
-    bool header = false, separator = false, enabled = true, ticked = false;
-    const juce::PopupMenu* subMenu = nullptr;
-};
-
-std::vector<MenuRow> rowsOf (const juce::PopupMenu& menu)
-{
-    std::vector<MenuRow> rows;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        rows.push_back ({ item.text, item.itemID, item.isSectionHeader, item.isSeparator, item.isEnabled, item.isTicked,
-                          item.subMenu.get() });
-    }
-    return rows;
-}
+using vyra::test::menuRows;
 
 /** The user preset folder emptied before and after a test. */
 struct PresetFolderScope
@@ -72,16 +46,9 @@ struct PresetFolderScope
     const juce::File folder = vyra::getUserPresetFolder();
 };
 
-class VaivenStripTest : public ::testing::Test
+class VaivenStripTest : public vyra::test::SharedProcessorTest
 {
 protected:
-    static void SetUpTestSuite() { processor = new VyraCorvessaProcessor(); }
-    static void TearDownTestSuite()
-    {
-        delete processor;
-        processor = nullptr;
-    }
-
     void SetUp() override
     {
         for (int i = 0; i < pidx::numParams; ++i)
@@ -102,10 +69,6 @@ protected:
         for (int index : { pidx::vaivenPos, pidx::vaivenPadX, pidx::vaivenPadY })
             param (index).removeListener (&gestures);
     }
-
-    static juce::RangedAudioParameter& param (int index) { return *processor->parameters[(size_t) index]; }
-    static float plain (int index) { return processor->rawValues[(size_t) index]->load(); }
-    static void setPlain (int index, float value) { param (index).setValueNotifyingHost (param (index).convertTo0to1 (value)); }
 
     /** A strip whose shore operations the test watches: each change is recorded and installed
         (as the processor's own shore change would, without its undo record). */
@@ -133,8 +96,7 @@ protected:
         return vyra::historyStepLabel (processor->undoManager.getUndoDescription());
     }
 
-    static inline VyraCorvessaProcessor* processor = nullptr;
-    GestureCounter gestures;
+    vyra::test::ParameterGestures gestures;
     juce::StringArray labels, statuses;
     std::function<std::optional<ShoreValues> (const juce::File&)> readFile = [] (const juce::File&) { return std::optional<ShoreValues>(); };
 };
@@ -423,7 +385,7 @@ TEST_F (VaivenStripTest, TheShoreMenuListsTheKnobsTheBankInCategoryRunsAndEmpty)
     auto strip = makeStrip (800, 52);
 
     const auto built = strip->buildShoreMenu (3); // the rows point into its submenus
-    const auto rows = rowsOf (built.menu);
+    const auto rows = menuRows (built.menu);
     ASSERT_EQ (rows.size(), 5u);
     EXPECT_TRUE (rows[0].header);
     EXPECT_EQ (rows[0].text, "SHORE D");
@@ -442,10 +404,10 @@ TEST_F (VaivenStripTest, TheShoreMenuListsTheKnobsTheBankInCategoryRunsAndEmpty)
     // category, titled with an S added (INIT alone keeps its name).
     const auto& bank = vyra::factoryBank();
     int next = 0;
-    for (const auto& run : rowsOf (*rows[2].subMenu))
+    for (const auto& run : menuRows (*rows[2].subMenu))
     {
         ASSERT_NE (run.subMenu, nullptr);
-        const auto items = rowsOf (*run.subMenu);
+        const auto items = menuRows (*run.subMenu);
         ASSERT_FALSE (items.empty());
         const auto& category = bank[(size_t) next].category;
         EXPECT_EQ (run.text, category == "INIT" ? category : category + "S");
@@ -473,10 +435,10 @@ TEST_F (VaivenStripTest, TheShoreMenuListsTheKnobsTheBankInCategoryRunsAndEmpty)
     processor->setShores (shores);
     setPlain (pidx::vaivenPad, 1.0f);
     const auto padMenu = strip->buildShoreMenu (3);
-    const auto padRows = rowsOf (padMenu.menu);
+    const auto padRows = menuRows (padMenu.menu);
     EXPECT_EQ (padRows[0].text, "CORNER Z  (SHORE D)");
     EXPECT_TRUE (padRows.back().enabled);
-    EXPECT_EQ (rowsOf (strip->buildShoreMenu (2).menu)[0].text, "CORNER Y  (SHORE C)");
+    EXPECT_EQ (menuRows (strip->buildShoreMenu (2).menu)[0].text, "CORNER Y  (SHORE C)");
 }
 
 TEST_F (VaivenStripTest, MyPresetsListsTheFolderFilesOnly)
@@ -490,12 +452,12 @@ TEST_F (VaivenStripTest, MyPresetsListsTheFolderFilesOnly)
 
     auto strip = makeStrip (800, 52);
     const auto menu = strip->buildShoreMenu (1);
-    const auto rows = rowsOf (menu.menu);
+    const auto rows = menuRows (menu.menu);
     ASSERT_EQ (rows.size(), 6u);
     EXPECT_EQ (rows[3].text, "MY PRESETS");
     ASSERT_NE (rows[3].subMenu, nullptr);
 
-    const auto items = rowsOf (*rows[3].subMenu);
+    const auto items = menuRows (*rows[3].subMenu);
     ASSERT_EQ (items.size(), 2u);
     ASSERT_EQ (menu.files.size(), 2);
     juce::StringArray names;

@@ -1,13 +1,11 @@
 #include "ui/views/look/TraceCanvas.h"
 
+#include "dsp/SimdLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
-
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace vyra::corvessa::ui
 {
@@ -26,8 +24,8 @@ int toIndex (float v, int limit) noexcept
 /** True when all four floats of a pixel's light are zero (either sign), in one comparison. */
 bool holdsNoLight (const float* s) noexcept
 {
-#if defined(__SSE2__)
-    return _mm_movemask_ps (_mm_cmpeq_ps (_mm_loadu_ps (s), _mm_setzero_ps())) == 0xf;
+#if VYRA_HAVE_SSE2
+    return all (vyra::simd::F4::load (s) == vyra::simd::F4::zero());
 #else
     return s[3] == 0.0f && s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f;
 #endif
@@ -37,10 +35,11 @@ bool holdsNoLight (const float* s) noexcept
     (2 centre + a + b), over 4, each channel rounded as the plain float arithmetic rounds it. */
 void blurCell (float* out, const float* centre, const float* a, const float* b, float gain) noexcept
 {
-#if defined(__SSE2__)
-    const __m128 sum = _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (2.0f), _mm_loadu_ps (centre)), _mm_loadu_ps (a)), _mm_loadu_ps (b));
+#if VYRA_HAVE_SSE2
+    using vyra::simd::F4;
+    const auto sum = F4::set (2.0f) * F4::load (centre) + F4::load (a) + F4::load (b);
     // A quarter is exact: the product rounds as the division by four does, bit for bit.
-    _mm_storeu_ps (out, _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (gain), sum), _mm_set1_ps (0.25f)));
+    (F4::set (gain) * sum * F4::set (0.25f)).store (out);
 #else
     for (int ch = 0; ch < 4; ++ch)
         out[ch] = gain * (2.0f * centre[ch] + a[ch] + b[ch]) / 4.0f;
@@ -50,8 +49,8 @@ void blurCell (float* out, const float* centre, const float* a, const float* b, 
 /** Adds a pixel's four floats of light into its glow cell. */
 void addCell (float* cell, const float* p) noexcept
 {
-#if defined(__SSE2__)
-    _mm_storeu_ps (cell, _mm_add_ps (_mm_loadu_ps (cell), _mm_loadu_ps (p)));
+#if VYRA_HAVE_SSE2
+    (vyra::simd::F4::load (cell) + vyra::simd::F4::load (p)).store (cell);
 #else
     for (int ch = 0; ch < 4; ++ch)
         cell[ch] += p[ch];
@@ -61,9 +60,8 @@ void addCell (float* cell, const float* p) noexcept
 /** Whether two runs of four floats hold the same bits (NaN and the signs of zero included). */
 bool sameBits (const float* a, const float* b) noexcept
 {
-#if defined(__SSE2__)
-    const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (a)), y = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (b));
-    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (x, y)) == 0xffff;
+#if VYRA_HAVE_SSE2
+    return all (vyra::simd::I4::load (a) == vyra::simd::I4::load (b));
 #else
     return std::memcmp (a, b, 4 * sizeof (float)) == 0;
 #endif
@@ -72,9 +70,8 @@ bool sameBits (const float* a, const float* b) noexcept
 /** Whether four pixels in a row all hold `value`. */
 bool holdsFour (const juce::PixelARGB* pixels, juce::PixelARGB value) noexcept
 {
-#if defined(__SSE2__)
-    const __m128i four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels));
-    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (four, _mm_set1_epi32 ((int) value.getNativeARGB()))) == 0xffff;
+#if VYRA_HAVE_SSE2
+    return all (vyra::simd::I4::load (pixels) == vyra::simd::I4::set ((int) value.getNativeARGB()));
 #else
     for (int k = 0; k < 4; ++k)
         if (pixels[k].getNativeARGB() != value.getNativeARGB())

@@ -1,8 +1,11 @@
-// Four- and eight-lane float and double vectors for the voice kernel: SSE2 everywhere, a
-// native eight-lane form where the file is compiled for AVX2, with the eight doubles in one
-// register where it is compiled for AVX-512 as well. Every operation is the plain
-// IEEE operation per lane (no approximations), so a lane computes exactly what the one-voice
-// code computes. Audio thread; header-only.
+// The one place this synth speaks to the processor's vector instructions: two-, four- and
+// eight-lane float, double and integer vectors, with SSE2 everywhere, a native eight-lane form
+// where the including file is compiled for AVX2, and the eight doubles in one register where it
+// is compiled for AVX-512 as well. Every operation is the plain IEEE operation per lane (no
+// approximations), so a lane computes exactly what the one-value code computes. Used by the
+// voice kernels, the winds' renderer and modules, the DSP's pair math and the trace canvas; each
+// keeps a plain loop for a build without SSE2 (VYRA_HAVE_SSE2 is 0 there). Header-only, any
+// thread (the audio thread's hot loops above all).
 //
 // The types live in an inline namespace named after the instruction set the including file
 // is compiled for (dsp/InstructionSet.h), so a file built for AVX2 never shares an inline
@@ -21,6 +24,9 @@
 #if defined(__AVX2__) || defined(__AVX512F__)
  #include <immintrin.h>
 #endif
+
+#include <cstddef>
+#include <cstdint>
 
 #if VYRA_HAVE_SSE2
 
@@ -41,6 +47,10 @@ struct F4
     static F4 zero() noexcept { return { _mm_setzero_ps() }; }
     void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
 
+    /** Lanes 0 and 1 to p[0] and p[1]; lane 0 alone to p[0]. */
+    void storeTwo (float* p) const noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (p), v); }
+    void storeOne (float* p) const noexcept { _mm_store_ss (p, v); }
+
     /** Lane l gets get (l), put together in registers (a store-and-load round trip stalls). */
     template <typename Get>
     static F4 gather (Get get) noexcept { return { _mm_setr_ps (get (0), get (1), get (2), get (3)) }; }
@@ -53,6 +63,7 @@ inline F4 operator/ (F4 a, F4 b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
 inline F4 operator<(F4 a, F4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
 inline F4 operator> (F4 a, F4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
 inline F4 operator>= (F4 a, F4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
+inline F4 operator<= (F4 a, F4 b) noexcept { return { _mm_cmple_ps (a.v, b.v) }; }
 inline F4 operator== (F4 a, F4 b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
 inline F4 operator!= (F4 a, F4 b) noexcept { return { _mm_cmpneq_ps (a.v, b.v) }; } // true where either is NaN
 inline F4 operator| (F4 a, F4 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
@@ -68,6 +79,104 @@ inline F4 abs (F4 a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v
 inline F4 min (F4 a, F4 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
 inline F4 max (F4 a, F4 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
 inline bool any (F4 mask) noexcept { return _mm_movemask_ps (mask.v) != 0; }
+inline bool all (F4 mask) noexcept { return _mm_movemask_ps (mask.v) == 0xf; }
+
+/** Two doubles. */
+struct D2
+{
+    __m128d v;
+
+    static constexpr int lanes = 2;
+
+    static D2 load (const double* p) noexcept { return { _mm_loadu_pd (p) }; }
+    static D2 set (double x) noexcept { return { _mm_set1_pd (x) }; }
+    static D2 zero() noexcept { return { _mm_setzero_pd() }; }
+    void store (double* p) const noexcept { _mm_storeu_pd (p, v); }
+
+    /** Lane 0 gets first, lane 1 second. */
+    static D2 of (double first, double second) noexcept { return { _mm_setr_pd (first, second) }; }
+};
+
+inline D2 operator+ (D2 a, D2 b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
+inline D2 operator- (D2 a, D2 b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
+inline D2 operator* (D2 a, D2 b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
+inline D2 operator/ (D2 a, D2 b) noexcept { return { _mm_div_pd (a.v, b.v) }; }
+inline D2 operator<(D2 a, D2 b) noexcept { return { _mm_cmplt_pd (a.v, b.v) }; }
+inline D2 operator> (D2 a, D2 b) noexcept { return { _mm_cmpgt_pd (a.v, b.v) }; }
+inline D2 operator>= (D2 a, D2 b) noexcept { return { _mm_cmpge_pd (a.v, b.v) }; }
+inline D2 operator& (D2 a, D2 b) noexcept { return { _mm_and_pd (a.v, b.v) }; }
+inline D2 operator| (D2 a, D2 b) noexcept { return { _mm_or_pd (a.v, b.v) }; }
+inline D2 operator^ (D2 a, D2 b) noexcept { return { _mm_xor_pd (a.v, b.v) }; }
+
+inline D2 select (D2 mask, D2 a, D2 b) noexcept
+{
+    return { _mm_or_pd (_mm_and_pd (mask.v, a.v), _mm_andnot_pd (mask.v, b.v)) };
+}
+
+inline bool any (D2 mask) noexcept { return _mm_movemask_pd (mask.v) != 0; }
+inline D2 abs (D2 a) noexcept { return { _mm_andnot_pd (_mm_set1_pd (-0.0), a.v) }; }
+inline D2 min (D2 a, D2 b) noexcept { return { _mm_min_pd (a.v, b.v) }; } // b where either is NaN
+inline D2 max (D2 a, D2 b) noexcept { return { _mm_max_pd (a.v, b.v) }; } // b where either is NaN
+
+/** The two floats nearest the lanes, in the low half (the high half zero). */
+inline F4 toFloat (D2 a) noexcept { return { _mm_cvtpd_ps (a.v) }; }
+
+/** Two 64-bit integers: a D2's bit patterns, to build doubles from their fields. */
+struct L2
+{
+    __m128i v;
+
+    static L2 set (std::int64_t x) noexcept { return { _mm_set1_epi64x (x) }; }
+};
+
+inline L2 bitsOf (D2 a) noexcept { return { _mm_castpd_si128 (a.v) }; }
+inline D2 fromBits (L2 a) noexcept { return { _mm_castsi128_pd (a.v) }; }
+inline L2 operator+ (L2 a, L2 b) noexcept { return { _mm_add_epi64 (a.v, b.v) }; }
+inline L2 operator& (L2 a, L2 b) noexcept { return { _mm_and_si128 (a.v, b.v) }; }
+
+template <int count>
+inline L2 shiftLeft (L2 a) noexcept
+{
+    return { _mm_slli_epi64 (a.v, count) };
+}
+
+/** A double lane mask: all ones where the low 32 bits of a's and b's lanes are equal. */
+inline D2 lowHalvesEqual (L2 a, L2 b) noexcept
+{
+    // The compare is of 32-bit halves: the low half's mask is copied to the high half.
+    const auto low = _mm_cmpeq_epi32 (a.v, b.v);
+    return { _mm_castsi128_pd (_mm_shuffle_epi32 (low, _MM_SHUFFLE (2, 2, 0, 0))) };
+}
+
+/** Four 32-bit patterns (integers, pixels or floats' bits), compared bit for bit. */
+struct I4
+{
+    __m128i v;
+
+    static I4 load (const void* p) noexcept { return { _mm_loadu_si128 (static_cast<const __m128i*> (p)) }; }
+    static I4 set (std::int32_t x) noexcept { return { _mm_set1_epi32 (x) }; }
+};
+
+inline I4 operator== (I4 a, I4 b) noexcept { return { _mm_cmpeq_epi32 (a.v, b.v) }; }
+inline bool all (I4 mask) noexcept { return _mm_movemask_epi8 (mask.v) == 0xffff; }
+
+/** Sixteen bytes. */
+struct B16
+{
+    __m128i v;
+
+    /** From 16-byte aligned memory. */
+    static B16 loadAligned (const void* p) noexcept { return { _mm_load_si128 (static_cast<const __m128i*> (p)) }; }
+    static B16 set (std::uint8_t x) noexcept { return { _mm_set1_epi8 ((char) x) }; }
+};
+
+inline B16 operator== (B16 a, B16 b) noexcept { return { _mm_cmpeq_epi8 (a.v, b.v) }; }
+
+/** Bit i set where byte i of the mask is. */
+inline std::uint32_t bits (B16 mask) noexcept { return (std::uint32_t) _mm_movemask_epi8 (mask.v); }
+
+/** Asks for the cache line holding p ahead of its use (a hint: p need not be valid). */
+inline void prefetch (const void* p) noexcept { _mm_prefetch (static_cast<const char*> (p), _MM_HINT_T0); }
 
 /** Four doubles, as two pairs. */
 struct D4
