@@ -224,13 +224,14 @@ endfunction()
 # the modules a layer may see (and GoogleTest's for a test program). Its code still includes what
 # it uses; the layer rules hold because a layer's precompiled header holds only its own modules.
 # ccache caches these compilations only with the sloppiness set at the top of CMakeLists.txt.
+# juce_dsp stays out: our code hardly uses it, and seen everywhere it turns juce::jmin<T> (its
+# SIMD overloads) into an error.
 set(VYRA_PCH_HEADERS_dsp
     <juce_core/juce_core.h>
     <juce_events/juce_events.h>
     <juce_data_structures/juce_data_structures.h>
     <juce_audio_basics/juce_audio_basics.h>
-    <juce_audio_formats/juce_audio_formats.h>
-    <juce_dsp/juce_dsp.h>)
+    <juce_audio_formats/juce_audio_formats.h>)
 set(VYRA_PCH_HEADERS_processor
     ${VYRA_PCH_HEADERS_dsp}
     <juce_audio_processors/juce_audio_processors.h>
