@@ -216,5 +216,59 @@ function(vyra_finish_layers)
             list(APPEND _sources "${_empty}")
         endif()
         target_sources(${_target} PRIVATE ${_sources})
+        vyra_precompile_layer_headers(${_target} ${_layer})
     endforeach()
+endfunction()
+
+# JUCE's module headers, parsed once per target instead of once per file: a precompiled header of
+# the modules a layer may see (and GoogleTest's for a test program). Its code still includes what
+# it uses; the layer rules hold because a layer's precompiled header holds only its own modules.
+# ccache caches these compilations only with the sloppiness set at the top of CMakeLists.txt.
+# juce_dsp stays out: our code hardly uses it, and seen everywhere it turns juce::jmin<T> (its
+# SIMD overloads) into an error.
+set(VYRA_PCH_HEADERS_dsp
+    <juce_core/juce_core.h>
+    <juce_events/juce_events.h>
+    <juce_data_structures/juce_data_structures.h>
+    <juce_audio_basics/juce_audio_basics.h>
+    <juce_audio_formats/juce_audio_formats.h>)
+set(VYRA_PCH_HEADERS_processor
+    ${VYRA_PCH_HEADERS_dsp}
+    <juce_audio_processors/juce_audio_processors.h>
+    <juce_audio_utils/juce_audio_utils.h>
+    <juce_gui_extra/juce_gui_extra.h>)
+set(VYRA_PCH_HEADERS_editor ${VYRA_PCH_HEADERS_processor})
+
+option(VYRA_PRECOMPILE_HEADERS "Precompile JUCE's headers for the layers and the test programs" ON)
+
+# Gives a target the precompiled header of a layer's modules, plus any further headers. Left out:
+# JUCE's own module sources in the target (they set switches before including their headers), and
+# any file compiled with options of its own (the AVX kernels: JUCE's inline functions compiled
+# there with AVX could be the copy the linker keeps for every caller).
+function(vyra_precompile_layer_headers target layer)
+    if(NOT VYRA_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    target_precompile_headers(${target} PRIVATE ${VYRA_PCH_HEADERS_${layer}} ${ARGN})
+    get_target_property(_own_sources ${target} SOURCES)
+    foreach(_source IN LISTS _own_sources)
+        get_source_file_property(_options "${_source}" TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+        if(_options)
+            set_source_files_properties("${_source}" TARGET_DIRECTORY ${target}
+                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endforeach()
+    set(_juce_modules
+        juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats juce_dsp
+        juce_graphics juce_gui_basics juce_gui_extra juce_audio_devices juce_audio_processors
+        juce_audio_utils)
+    set(_sources)
+    foreach(_module IN LISTS _juce_modules)
+        get_target_property(_module_sources juce::${_module} INTERFACE_JUCE_MODULE_SOURCES)
+        list(APPEND _sources ${_module_sources})
+    endforeach()
+    get_target_property(_utils_sources juce::juce_audio_plugin_client_utils INTERFACE_SOURCES)
+    list(APPEND _sources ${_utils_sources})
+    list(FILTER _sources EXCLUDE REGEX "NOTFOUND$")
+    set_source_files_properties(${_sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -6,6 +6,13 @@
 # an option differs, and made afresh when it was made by another generator or from another source.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The tree comes first: an option in its place would become a tree named after it.
+case "${1:-}" in
+    -*)
+        echo "configure: the build tree comes first, then the options: scripts/configure.sh build '$1' ..." >&2
+        exit 2
+        ;;
+esac
 build="${1:-build}"
 shift || true
 case "$build" in /*) ;; *) build="$root/$build" ;; esac

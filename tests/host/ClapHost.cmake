@@ -1,6 +1,6 @@
 # A small CLAP host of our own: it loads the built .clap with dlopen and walks the C ABI as a
-# DAW does. It carries its own copy of JUCE with VST3 hosting, to hand sounds between the CLAP
-# and the VST3, and counts allocations to show the process call makes none.
+# DAW does. It links the host tests' copy of JUCE with VST3 hosting, to hand sounds between the
+# CLAP and the VST3, and counts allocations to show the process call makes none.
 find_package(X11 REQUIRED)
 
 juce_add_console_app(clap_host_test PRODUCT_NAME "clap_host_test")
@@ -15,23 +15,19 @@ target_sources(clap_host_test PRIVATE
 target_include_directories(clap_host_test PRIVATE
     "${PROJECT_SOURCE_DIR}/src"
     "${PROJECT_SOURCE_DIR}/tests"
-    "${CMAKE_BINARY_DIR}/generated"
-    "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+    "${CMAKE_BINARY_DIR}/generated")
 target_compile_definitions(clap_host_test PRIVATE
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_MODAL_LOOPS_PERMITTED=0
     "VYRA_CLAP_BUNDLE=\"$<TARGET_FILE:VyraCorvessa_CLAP>\""
     "VYRA_VST3_BUNDLE=\"$<GENEX_EVAL:$<TARGET_PROPERTY:VyraCorvessa_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>\"")
 target_link_libraries(clap_host_test PRIVATE
-    juce::juce_audio_processors
-    juce::juce_recommended_config_flags
+    vyra_host_juce
     GTest::gtest
     X11::X11
     ${CMAKE_DL_LIBS})
 add_dependencies(clap_host_test VyraCorvessa_CLAP VyraCorvessa_VST3)
+if(VYRA_PRECOMPILE_HEADERS)
+    target_precompile_headers(clap_host_test PRIVATE <juce_audio_processors/juce_audio_processors.h> <gtest/gtest.h>)
+endif()
 gtest_discover_tests(clap_host_test
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "${VYRA_TEST_ENV}" TIMEOUT 600 LABELS host)

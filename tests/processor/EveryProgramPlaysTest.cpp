@@ -3,6 +3,7 @@
 // reports has passed, with no voice left running.
 #include "ProcessorFixture.h"
 
+#include "common/SeriesLength.h"
 #include "engine/SoundTail.h"
 #include "presets/FactoryBank.h"
 
@@ -37,6 +38,9 @@ constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
 constexpr int programsPerTest = 16;
 const float floorLevel = std::pow (10.0f, (float) vyra::tailFloorDb / 20.0f); // what the tail told falls below
+// The programs play on the test's one thread: under ThreadSanitizer two of each sixteen stand for
+// the rest (the plain build plays every one).
+constexpr int programsPlayed = seriestest::seriesLength (programsPerTest, 2);
 } // namespace
 
 class EveryProgramPlays : public ProcessorTest, public ::testing::WithParamInterface<int>
@@ -73,7 +77,7 @@ TEST_P (EveryProgramPlays, AChordSoundsAndDiesAway)
     const int count = processor->getNumPrograms();
     const int chord[] = { 48, 55, 60, 64, 67 };
 
-    for (int n = first; n < std::min (count, first + programsPerTest); ++n)
+    for (int n = first; n < std::min (count, first + programsPlayed); ++n)
     {
         const auto name = processor->getProgramName (n);
         processor->setCurrentProgram (n);
