@@ -2,6 +2,7 @@
 
 #include "params/ParamTable.h"
 #include "processor/StatePacking.h"
+#include "rackmodel/FloorPlaces.h"
 #include "rackmodel/ModuleCatalogue.h"
 #include "rackmodel/RackTree.h"
 #include "rackmodel/StartingPatch.h"
@@ -199,7 +200,10 @@ tessarin::Rack fullestRack()
             RackModule module;
             module.id = maxModuleId - m;
             module.type = type;
-            module.x = module.y = 39.1f - 0.3f * (float) m;
+            // Places on the floor (a stored place off it is moved when read), with long fractions.
+            const float share = 0.97f - 0.03f * (float) m;
+            module.x = (float) (floorColumns - most->width) * share;
+            module.y = (float) (floorRows - 1) * share;
             for (int knob = 0; knob < most->paramCount; ++knob)
                 module.values[(size_t) knob] = most->params[(size_t) knob].maximum;
             patch.modules.push_back (module);
