@@ -14,9 +14,9 @@ namespace vyra::tessarin
 {
 namespace
 {
-std::array<int32_t, 33> buildOutputCounts() noexcept
+ModuleOutputCounts buildOutputCounts() noexcept
 {
-    std::array<int32_t, 33> counts {};
+    ModuleOutputCounts counts {};
 
     for (int type = 0; type < ModuleType::count; ++type)
         counts[(size_t) type] = moduleCatalogue (type).outputCount;
@@ -154,7 +154,7 @@ void endReleasedVoice (WindsEngine& engine, WindVoice& voice, const LayerProgram
 /** Runs step k over the context's current run (a whole step's samples), then cleans its
         outputs and leaves the last value of each in its state. A step without a kernel computes
         nothing: its rows already hold what its outputs hold. */
-inline void runStep (ModuleContext& context, WindVoice& voice, int k, const std::array<int32_t, 33>& outputCounts) noexcept
+inline void runStep (ModuleContext& context, WindVoice& voice, int k, const ModuleOutputCounts& outputCounts) noexcept
 {
     const auto& step = context.program.steps[(size_t) k];
 
@@ -197,7 +197,7 @@ struct LoopStep
 /** Runs the steps of a loop (or of the voice's generator's NOISE steps) together, a sample
         at a time, so each hears the others' previous sample as it is made. */
 void runLoop (ModuleContext& context, WindVoice& voice, const int32_t* first, const int32_t* end, int samples,
-              const float* keyPitch, const std::array<int32_t, 33>& outputCounts) noexcept
+              const float* keyPitch, const ModuleOutputCounts& outputCounts) noexcept
 {
     std::array<LoopStep, maxModulesPerPatch> loop;
     std::array<ModuleContext::ResolvedLink, 4 * maxModulesPerPatch> sumLinks;
@@ -498,9 +498,9 @@ bool mixFadingVoice (WindVoice& voice, const MixTarget& to, const ModuleContext&
 }
 } // namespace
 
-const std::array<int32_t, 33>& cacheModuleOutputCounts() noexcept
+const ModuleOutputCounts& cacheModuleOutputCounts() noexcept
 {
-    static const std::array<int32_t, 33> counts = buildOutputCounts();
+    static const ModuleOutputCounts counts = buildOutputCounts();
     return counts;
 }
 

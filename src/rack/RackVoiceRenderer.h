@@ -26,6 +26,7 @@
 // envelopes, fades out over 20 ms).
 
 #include "rack/WindsEngine.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <array>
 #include <cmath>
@@ -273,9 +274,12 @@ inline void copyRun (const float* in, float* out, int count) noexcept
         out[i] = in[i];
 }
 
+/** One output count for each module type. */
+using ModuleOutputCounts = std::array<int32_t, (size_t) ModuleType::count>;
+
 /** The output count of each type as the renderer cleans them: the catalogue's, with OUT counting
     3 (its L, R and PAN for the mix). Built on first use. */
-const std::array<int32_t, 33>& cacheModuleOutputCounts() noexcept;
+const ModuleOutputCounts& cacheModuleOutputCounts() noexcept;
 
 /** A stateless random number in [0, 1) for a counter and a key; the same arguments always give
     the same value. */
