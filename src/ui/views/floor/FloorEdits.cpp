@@ -3,6 +3,7 @@
 #include "processor/HistoryStepName.h"
 #include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "ui/views/params/Heard.h"
 
 #include <cmath>
 
@@ -50,7 +51,7 @@ float FloorEdits::knobValue (int wind, int moduleId, int knob) const
 
 float FloorEdits::rawValue (int index) const
 {
-    return processor.rawValues[(size_t) juce::jlimit (0, pidx::numParams - 1, index)]->load();
+    return corvessa::ui::rawValue (processor, index);
 }
 
 bool FloorEdits::wouldMove (int p, float value) const
