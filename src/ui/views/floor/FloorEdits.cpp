@@ -34,11 +34,6 @@ void FloorEdits::commitRackEdit (const Rack& before, const juce::String& label)
     processor.commitRackEdit (before, label);
 }
 
-void FloorEdits::setMorphLink (int wind, int moduleId, int knob, int group, float range)
-{
-    processor.setMorphLink (wind, moduleId, knob, group, range);
-}
-
 int FloorEdits::hostParamForKnob (int wind, int moduleId, int knob) const
 {
     return processor.hostParamForKnob (wind, moduleId, knob);
