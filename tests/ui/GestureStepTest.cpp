@@ -277,10 +277,10 @@ TEST_F (Gestures, MorphEditDragsSetHowFarTheGroupReachesAKnob)
     auto& e = open();
     e.attachSlider (knob, cutoff, "CUTOFF", "", "text");
     knob.setBounds (548, 382, 56, 56);
-    e.morphKnobs = { { &knob, cutoff } };
-    e.morphGroup = 2;
+    e.morphEdit.knobs = { { &knob, cutoff } };
+    e.morphEdit.group = 2;
     e.selectPage (0);
-    e.morphEditOn = true;
+    e.morphEdit.on = true;
     processor.undoManager.clearUndoHistory();
     const auto rackBefore = processor.rack;
 
@@ -322,10 +322,10 @@ TEST_F (Gestures, MorphEditDragsSetHowFarTheGroupReachesAKnob)
     EXPECT_EQ (e.gestureCount, 0);
 
     // With MORPH EDIT off the same press is an ordinary one.
-    e.morphEditOn = false;
+    e.morphEdit.on = false;
     e.mouseDown (mouseAt (e.content, { 576.0f, 410.0f }, { 576.0f, 410.0f }));
     EXPECT_EQ (e.gestureCount, 1);
-    EXPECT_EQ (e.reachDrag.knob, nullptr);
+    EXPECT_FALSE (e.morphEdit.dragsLayerKnob());
 }
 
 TEST_F (Gestures, AReachDragAfterAnUndoMidDragUndoesOnlyItsOwnReach)
@@ -338,10 +338,10 @@ TEST_F (Gestures, AReachDragAfterAnUndoMidDragUndoesOnlyItsOwnReach)
     auto& e = open();
     e.attachSlider (knob, cutoff, "CUTOFF", "", "text");
     knob.setBounds (548, 382, 56, 56);
-    e.morphKnobs = { { &knob, cutoff } };
-    e.morphGroup = 2;
+    e.morphEdit.knobs = { { &knob, cutoff } };
+    e.morphEdit.group = 2;
     e.selectPage (0);
-    e.morphEditOn = true;
+    e.morphEdit.on = true;
     processor.undoManager.clearUndoHistory();
 
     auto moved = processor.rack;

@@ -88,9 +88,9 @@ TEST_F (LayerPagesTest, EveryWindMacroAndMorphParameterHasExactlyOneControl)
 
     for (const auto& block : pages().windControls)
         EXPECT_EQ (block.controls.size(), 44u);
-    EXPECT_EQ (e.morphKnobs.size(), 100u);
+    EXPECT_EQ (e.morphEdit.knobs.size(), 100u);
     EXPECT_EQ (e.variationKeys.size(), 8u);
-    EXPECT_EQ (e.morphEditKey, &pages().morphEditKey);
+    EXPECT_EQ (e.morphEdit.editButton(), &pages().morphEditKey);
 }
 
 TEST_F (LayerPagesTest, EachPageAndFaceShowsItsOwnControls)
@@ -287,7 +287,7 @@ TEST_F (LayerPagesTest, MorphEditMarksTheEditedGroupsReachesAndLetsGoWhenItEnds)
 
     setPlain (pidx::morphSource (3), 4.0f);
     layers.morphKeys[2].onClick();
-    EXPECT_EQ (e.morphGroup, 2);
+    EXPECT_EQ (e.morphEdit.group, 2);
     e.timerCallback();
     EXPECT_FALSE (north.cutoff.getProperties().contains ("morph")); // EDIT is off
     EXPECT_TRUE (layers.morphKeys[2].getToggleState());
@@ -295,7 +295,7 @@ TEST_F (LayerPagesTest, MorphEditMarksTheEditedGroupsReachesAndLetsGoWhenItEnds)
     EXPECT_FALSE (layers.morphKeys[0].getToggleState());
 
     layers.morphEditKey.setToggleState (true, juce::sendNotification);
-    EXPECT_TRUE (e.morphEditOn);
+    EXPECT_TRUE (e.morphEdit.on);
     EXPECT_EQ (e.statusText, "MORPH 3  |  EDIT  |  TURN A KNOB: HOW FAR MACRO 1 TAKES IT");
     bool clicks = true, childClicks = true;
     north.cutoff.getInterceptsMouseClicks (clicks, childClicks);
@@ -315,7 +315,7 @@ TEST_F (LayerPagesTest, MorphEditMarksTheEditedGroupsReachesAndLetsGoWhenItEnds)
     // Leaving for THE TALVEN turns EDIT off through its own handler.
     layers.morphKeys[2].onClick();
     e.selectPage (-1);
-    EXPECT_FALSE (e.morphEditOn);
+    EXPECT_FALSE (e.morphEdit.on);
     EXPECT_FALSE (layers.morphEditKey.getToggleState());
     EXPECT_EQ (e.statusText, "MORPH  |  EDIT OFF  |  THE KNOBS TURN AS USUAL");
     EXPECT_FALSE (north.cutoff.getProperties().contains ("morph"));
@@ -849,8 +849,8 @@ TEST_F (LayerPagesTest, ARightClickOnAKeyWithoutAMenuChangesNothingWhereALeftCli
     // Everything a layer page's keys can change, in one line.
     const auto state = [&] {
         juce::String s;
-        s << "page " << e.currentPage << (e.floorShown ? " floor" : " front") << " group " << e.morphGroup
-          << (e.morphEditOn ? " edit" : "") << (layers.morphEditKey.getToggleState() ? " lit" : "") << " links "
+        s << "page " << e.currentPage << (e.floorShown ? " floor" : " front") << " group " << e.morphEdit.group
+          << (e.morphEdit.on ? " edit" : "") << (layers.morphEditKey.getToggleState() ? " lit" : "") << " links "
           << (int) processor.rack.morphLinks.size() << " sample " << processor.rack.patches[(size_t) wind].sample
           << " choosers " << launched;
         return s;
@@ -879,8 +879,8 @@ TEST_F (LayerPagesTest, ARightClickOnAKeyWithoutAMenuChangesNothingWhereALeftCli
     {
         SCOPED_TRACE (k.what);
         processor.setRack (startRack);
-        e.morphGroup = 1;
-        e.morphEditOn = false;
+        e.morphEdit.group = 1;
+        e.morphEdit.on = false;
         layers.morphEditKey.setToggleState (false, juce::dontSendNotification);
         e.floorShown = k.floor;
         e.selectPage (wind);

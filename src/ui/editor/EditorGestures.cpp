@@ -1,11 +1,11 @@
 // What the editor itself does with the mouse events of all its children and with keys: every
 // ordinary press opens one undo transaction, named at the release after what changed; right
 // clicks open the variation, MIDI or module menu; the status line; the shortcuts and Escape.
+// A press that draws a MORPH reach on a layer knob is MORPH EDIT's (ui/views/morph) to the release.
 #include "ui/editor/VyraCorvessaEditor.h"
 
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
-#include "params/WindParamTable.h"
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/editor/EditorKeys.h"
@@ -87,22 +87,10 @@ void VyraCorvessaEditor::mouseDown (const juce::MouseEvent& e)
                 return;
     }
 
-    if (! e.mods.isRightButtonDown() && morphEditOn && currentPage >= 0 && ! floorShown && hit == &content)
-    {
-        const auto point = e.getEventRelativeTo (&content).getPosition();
-        for (const auto& [knob, index] : morphKnobs)
-        {
-            if (knob->isVisible() && knob->getBounds().contains (point))
-            {
-                reachDrag.knob = knob;
-                reachDrag.index = index;
-                reachDrag.reach = processorRef.morphRangeForHostParam (index, morphGroup);
-                reachDrag.pressPoint = point;
-                reachDrag.start.press (processorRef.rack);
-                return;
-            }
-        }
-    }
+    // MORPH EDIT: a press on a layer front's knob (which lets the mouse through) draws its reach.
+    if (! e.mods.isRightButtonDown() && currentPage >= 0 && ! floorShown && hit == &content)
+        if (morphEdit.pressLayerKnob (e.getEventRelativeTo (&content).getPosition()))
+            return;
 
     // A view that changed a parameter at this press has begun the press's step already.
     if (std::exchange (pressStepBegun, false))
@@ -132,43 +120,14 @@ void VyraCorvessaEditor::beginPressStep()
 
 void VyraCorvessaEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    if (reachDrag.knob == nullptr)
-        return;
-
-    const int y = juce::roundToInt (e.getEventRelativeTo (&content).position.y);
-    const float scale = e.mods.isShiftDown() ? 0.2f : 1.0f;
-    const float reach = juce::jlimit (-1.0f, 1.0f, reachDrag.reach + (float) (reachDrag.pressPoint.y - y) / 160.0f * scale);
-
-    const int index = reachDrag.index;
-    if (index >= vyra::pidx::firstWindRow && index < vyra::pidx::windBase (vyra::tessarin::numWinds))
-    {
-        const int wind = (index - vyra::pidx::firstWindRow) / vyra::pidx::rowsPerWind;
-        const auto binding = vyra::windKnobBindings[(size_t) ((index - vyra::pidx::firstWindRow) % vyra::pidx::rowsPerWind)];
-        reachDrag.start.follow (processorRef.rack);
-        if (binding.isBound())
-            if (const auto* module = processorRef.rack.patches[(size_t) wind].findModuleWithRole (binding.role))
-                processorRef.setMorphLink (wind, module->id, binding.param, morphGroup, reach);
-        reachDrag.start.leave (processorRef.rack);
-    }
-
-    if (pages.refreshMorphRings)
-        pages.refreshMorphRings();
-
-    const int percent = juce::roundToInt (100.0f * reach);
-    showHint ("MORPH " + juce::String (morphGroup + 1) + "  |  " + vyra::paramTable()[(size_t) juce::jlimit (0, vyra::numParams - 1, index)].name
-              + "  |  REACH " + (reach > 0.0f ? "+" : "") + juce::String (percent) + "% OF THE KNOB");
+    if (morphEdit.dragsLayerKnob())
+        morphEdit.dragLayerKnob (juce::roundToInt (e.getEventRelativeTo (&content).position.y), e.mods.isShiftDown());
 }
 
 void VyraCorvessaEditor::mouseUp (const juce::MouseEvent&)
 {
-    if (reachDrag.knob != nullptr)
-    {
-        const auto& name = vyra::paramTable()[(size_t) juce::jlimit (0, vyra::numParams - 1, reachDrag.index)].name;
-        reachDrag.start.follow (processorRef.rack);
-        processorRef.commitRackEdit (reachDrag.start.before(), "MORPH " + juce::String (morphGroup + 1) + "  " + name);
-        reachDrag.knob = nullptr;
+    if (morphEdit.releaseLayerKnob())
         return;
-    }
 
     labelGestureStep();
 
@@ -307,8 +266,8 @@ void VyraCorvessaEditor::escapeChain()
         toggleHistory();
     else if (creditsPage.isVisible())
         creditsPage.hide();
-    else if (morphEditOn && morphEditKey != nullptr)
-        morphEditKey->setToggleState (false, juce::sendNotification);
+    else if (morphEdit.canEnd())
+        morphEdit.end();
     else if (laneRecLane (p) >= 0)
         recordVetaSteps (p, -1);
     else if (rawValue (p, vyra::pidx::hold) > 0.5f)

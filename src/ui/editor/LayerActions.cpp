@@ -1,5 +1,5 @@
-// What the layer pages' keys do: VARIATION, the MORPH section (group keys, EDIT, CLEAR and the
-// reach marks), a wind's sample (LOAD and SNOW), and the VARIATION keys' right-click menu.
+// What the layer pages' keys do: VARIATION, a wind's sample (LOAD and SNOW), and the VARIATION
+// keys' right-click menu. (The MORPH section's keys are MORPH EDIT's: ui/views/morph.)
 #include "ui/editor/LayerPages.h"
 
 #include "params/ParamIndex.h"
@@ -21,109 +21,11 @@ namespace
 juce::String windName (int wind) { return vyra::corvessa::ui::TessarinView::windName (wind); }
 } // namespace
 
-juce::String morphSourceName (int source)
-{
-    static const char* const names[] = { "WHEEL", "VELOCITY", "PRESSURE", "EXPRESSION", "MACRO 1", "MACRO 2", "KEY", "SUSTAIN" };
-    return source >= 0 && source < 8 ? juce::String (names[source]) : juce::String();
-}
-
 //==============================================================================
 void LayerPages::pickVariation (int variation)
 {
     processor.selectVariation (variation);
     editor.showHint ("VARIATION " + juce::String (variation + 1) + "  |  UNDO TAKES YOU BACK");
-}
-
-void LayerPages::pickMorphGroup (int group)
-{
-    editor.morphGroup = juce::jlimit (0, 7, group);
-    refreshMorphRings();
-    repaintArea (editor.layout.layerFrames[10]);
-    if (auto* floor = floorView())
-        floor->repaint();
-}
-
-void LayerPages::toggleMorphEdit()
-{
-    editor.morphEditOn = morphEditKey.getToggleState();
-    for (const auto& [knob, index] : editor.morphKnobs)
-        knob->setInterceptsMouseClicks (! editor.morphEditOn, ! editor.morphEditOn);
-    refreshMorphRings();
-    if (auto* floor = floorView())
-        floor->repaint();
-
-    if (editor.morphEditOn)
-    {
-        const auto source = (int) rawValue (processor, vyra::pidx::morphSource (editor.morphGroup + 1));
-        editor.showHint ("MORPH " + juce::String (editor.morphGroup + 1) + "  |  EDIT  |  TURN A KNOB: HOW FAR "
-                         + morphSourceName (source) + " TAKES IT");
-    }
-    else
-    {
-        editor.showHint ("MORPH  |  EDIT OFF  |  THE KNOBS TURN AS USUAL");
-    }
-}
-
-void LayerPages::clearMorphGroup()
-{
-    const int n = editor.morphGroup + 1;
-    auto rack = processor.rack;
-    auto& links = rack.morphLinks;
-    links.erase (std::remove_if (links.begin(), links.end(), [g = editor.morphGroup] (const auto& link) { return link.group == g; }),
-                 links.end());
-    processor.applyRackAsStep (rack, "MORPH " + juce::String (n) + "  CLEAR");
-    editor.showHint ("MORPH " + juce::String (n) + "  |  CLEAR  |  UNDO BRINGS IT BACK");
-}
-
-void LayerPages::refreshMorphRings()
-{
-    static const juce::Identifier morphId ("morph");
-    const auto& rack = processor.rack;
-
-    for (const auto& [knob, p] : editor.morphKnobs)
-    {
-        bool has = false;
-        float reach = 0.0f;
-        if (editor.morphEditOn && p >= vyra::pidx::firstWindRow && p < vyra::pidx::macro1)
-        {
-            const int w = (p - vyra::pidx::firstWindRow) / vyra::pidx::rowsPerWind;
-            const int r = (p - vyra::pidx::firstWindRow) - vyra::pidx::rowsPerWind * w;
-            const auto binding = vyra::windKnobBinding (r);
-            if (binding.role >= 0)
-            {
-                if (const auto* module = rack.patches[(size_t) w].findModuleWithRole (binding.role))
-                {
-                    float range = 0.0f;
-                    for (const auto& link : rack.morphLinks)
-                        if (link.wind == w && link.module == module->id && link.param == binding.param && link.group == editor.morphGroup)
-                        {
-                            range = link.range;
-                            break;
-                        }
-                    has = std::abs (range) > 0.001f;
-                    reach = range;
-                }
-            }
-        }
-
-        auto& props = knob->getProperties();
-        const auto* present = props.getVarPointer (morphId);
-        if (present == nullptr && ! has)
-            continue;
-        if (present != nullptr && has && std::abs ((float) (double) *present - reach) <= 0.001f)
-            continue;
-        if (has)
-            props.set (morphId, (double) reach);
-        else
-            props.remove (morphId);
-        knob->repaint();
-    }
-
-    for (int g = 0; g < 8; ++g)
-    {
-        const bool reaches = std::any_of (rack.morphLinks.begin(), rack.morphLinks.end(), [g] (const auto& link) { return link.group == g; });
-        morphKeys[(size_t) g].setToggleState (reaches, juce::dontSendNotification);
-    }
 }
 
 //==============================================================================

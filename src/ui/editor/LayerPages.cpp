@@ -112,7 +112,7 @@ void LayerPages::build()
             continue;
         const int row = (index - vyra::pidx::firstWindRow) % vyra::pidx::rowsPerWind;
         if ((row >= oscMode && row <= lfoSync) || row == lfoAmount)
-            editor.morphKnobs.push_back ({ knob, index });
+            editor.morphEdit.knobs.push_back ({ knob, index });
     }
 
     // The editor's hooks; each keeps whatever another page hooked in before.
@@ -133,7 +133,6 @@ void LayerPages::build()
             before (g);
         paintLayerInfo (g);
     };
-    pages.refreshMorphRings = [this] { refreshMorphRings(); };
     editor.tools.showVariationMenu = [this] (int slot) { showVariationMenu (slot); };
 }
 
@@ -260,7 +259,6 @@ void LayerPages::buildShared()
         key.setClickingTogglesState (false);
         key.setTooltip ("MORPH " + juce::String (n) + ": pick this group. With EDIT on, turn any wind knob (here or in EL HIELO) "
                                                       "to set how far its SOURCE moves it");
-        key.onClick = [this, n] { pickMorphGroup (n - 1); };
         editor.content.addAndMakeVisible (key);
         editor.attachCombo (morphSourceBoxes[(size_t) (n - 1)], vyra::pidx::morphSource (n),
                             "MORPH " + juce::String (n) + " SOURCE: what moves the group (WHEEL, VELOCITY, PRESSURE, EXPRESSION, "
@@ -271,14 +269,16 @@ void LayerPages::buildShared()
     morphEditKey.setClickingTogglesState (true);
     morphEditKey.setTooltip ("MORPH EDIT: on = turning a wind's knob sets how far the chosen group moves it (an arc shows the reach), "
                              "off = knobs turn as usual");
-    morphEditKey.onClick = [this] { toggleMorphEdit(); };
     editor.content.addAndMakeVisible (morphEditKey);
-    editor.morphEditKey = &morphEditKey;
 
     setStyle (morphClearKey, "pill");
     morphClearKey.setTooltip ("CLEAR: the chosen group lets go of every knob (one undo step)");
-    morphClearKey.onClick = [this] { clearMorphGroup(); };
     editor.content.addAndMakeVisible (morphClearKey);
+
+    std::array<juce::Button*, 8> groupKeys {};
+    for (size_t g = 0; g < groupKeys.size(); ++g)
+        groupKeys[g] = &morphKeys[g];
+    editor.morphEdit.useKeys (groupKeys, morphEditKey, morphClearKey);
 
     editor.attachSlider (macroKnobs[0], vyra::pidx::macro1, "MACRO 1", "MACRO 1: a hand of yours for a MORPH group (MIDI-learn it, automate it)", "text");
     editor.attachSlider (macroKnobs[1], vyra::pidx::macro2, "MACRO 2", "MACRO 2: a second hand", "text");
@@ -466,7 +466,7 @@ void LayerPages::layerFrame()
             key.repaint();
         }
     }
-    refreshMorphRings();
+    editor.morphEdit.refreshMarks();
 }
 
 void LayerPages::repaintChangedDrawings (int wind)

@@ -1,9 +1,10 @@
 #pragma once
 // The four winds' pages: the five page tabs every page shows, and the controls of the layer
 // pages (each wind's front with its knob block and place knobs, THE KEYS, the MORPH section,
-// the MACRO knobs and the VARIATION keys), with what their keys do: variations, MORPH groups,
-// EDIT and CLEAR, a wind's sample LOAD and SNOW, the variation menu, and the painting of the
-// tabs and of a layer page's own panels.
+// the MACRO knobs and the VARIATION keys), with what their keys do: variations, a wind's sample
+// LOAD and SNOW, the variation menu, and the painting of the tabs and of a layer page's own
+// panels. The MORPH keys and the layer knobs a group reaches are handed to the editor's
+// MorphEdit, which does what they do.
 //
 // The editor holds one LayerPages and calls build once while it is made; build binds every
 // control through the editor's binders and plugs the layer front and THE KEYS into the
@@ -92,14 +93,10 @@ public:
     //==============================================================================
     // The keys' handlers.
     void pickVariation (int variation);
-    void pickMorphGroup (int group);
-    void toggleMorphEdit();
-    void clearMorphGroup();
     void chooseLayerSample (int wind);
     /** The LOAD dialog's result: `chosen` is empty when it was cancelled. */
     void loadChosenSample (int wind, const juce::File& chosen);
     void useSnowSample (int wind);
-    void refreshMorphRings();
 
     /** The variation menu of slot `slot` (0..7), built but not shown. */
     juce::PopupMenu variationMenu (int slot) const;
@@ -159,8 +156,5 @@ juce::Rectangle<int> envelopeDrawingArea (juce::Rectangle<int> frame);
 /** A layer page's header line for wind `wind`: its name, whether it is off, its sample in
     SAMPLE mode (and whether the file is missing), and how many modules its floor holds. */
 juce::String layerHeaderText (const VyraCorvessaProcessor& processor, int wind);
-
-/** The eight MORPH SOURCE names, by the SOURCE value truncated; empty outside 0..7. */
-juce::String morphSourceName (int source);
 
 } // namespace vyra::corvessa::editor

@@ -292,9 +292,9 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
 
     // 6. MORPH, THE KEYS and VARIATIONS, front and floor alike.
     const auto& links = processor.rack.morphLinks;
-    const int group = editor.morphGroup;
+    const int group = editor.morphEdit.group;
     const int held = (int) std::count_if (links.begin(), links.end(), [group] (const auto& link) { return link.group == group; });
-    drawSkinChip (g, toFloat (L[10]), "09  MORPH", editor.morphEditOn || held > 0);
+    drawSkinChip (g, toFloat (L[10]), "09  MORPH", editor.morphEdit.on || held > 0);
     drawSkinChip (g, toFloat (L[11]), "13  THE KEYS", true);
     drawSkinChip (g, toFloat (L[12]), "14  VARIATIONS", true);
 

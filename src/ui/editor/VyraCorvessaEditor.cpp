@@ -104,7 +104,13 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     floorViewport.setScrollBarsShown (false, false, true, true);
     floorViewport.setScrollBarThickness (8);
     rackView.onStatus = [this] (const juce::String& text) { showHint (text); };
-    rackView.morphEditGroup = [this] { return morphEditOn ? morphGroup : -1; };
+    rackView.morphEditGroup = [this] { return morphEdit.editedGroup(); };
+    morphEdit.onStatus = [this] (const juce::String& text) { showHint (text); };
+    morphEdit.repaintFloor = [this] {
+        if (auto* floor = views[(size_t) ViewSlot::floor])
+            floor->repaint();
+    };
+    morphEdit.repaintSection = [this] { content.repaint (layout.layerFrames[10].getIntersection (content.getLocalBounds())); };
     rackView.showMidiMenu = [this] (int index, juce::Component& near, std::function<void (const juce::String&)>) {
         if (tools.showMidiMenu)
             tools.showMidiMenu (index, &near);
@@ -337,8 +343,7 @@ void VyraCorvessaEditor::selectPage (int page)
     if (shown == -1)
     {
         selectLane (selectedLane);
-        if (morphEditOn && morphEditKey != nullptr)
-            morphEditKey->setToggleState (false, juce::sendNotification);
+        morphEdit.end();
     }
     else
     {

@@ -48,7 +48,6 @@
 #include "ui/editor/TalvenPage.h"
 #include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
-#include "ui/views/floor/RackDragStart.h"
 #include "ui/views/floor/RackView.h"
 #include "ui/views/look/IconKey.h"
 #include "ui/views/look/Learnable.h"
@@ -56,6 +55,7 @@
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/NoRightClick.h"
 #include "ui/views/look/SkinButton.h"
+#include "ui/views/morph/MorphEdit.h"
 #include "ui/views/thanks/NameSpot.h"
 #include "ui/views/thanks/Page.h"
 #include "ui/views/vaiven/VaivenStrip.h"
@@ -120,7 +120,6 @@ public:
         std::function<void (int lane)> laneShown; // after selectLane's own visibility
         std::function<void()> talvenFrame, layerFrame, lfoFrame;
         std::function<void (juce::Graphics&)> paintLayerInfo; // the page tabs and a layer page's painting
-        std::function<void()> refreshMorphRings;              // the layer knobs' MORPH reach marks
     };
 
     /** The clocks the editor reads; tests put their own in. */
@@ -229,22 +228,10 @@ public:
     std::vector<juce::Component*> talvenPageComponents, layerPageComponents;
     vyra::tessarin::ui::RackView rackView; // EL HIELO, the wind's floor (in floorViewport)
     juce::Viewport floorViewport;
-    int morphGroup = 0;
-    bool morphEditOn = false;
-    juce::Button* morphEditKey = nullptr;                                 // the layer pages' EDIT key, once built
-    std::vector<juce::Component*> variationKeys;                          // the layer pages' eight VARIATION keys, once built
-    std::vector<vyra::corvessa::editor::Marked<juce::Slider>> morphKnobs; // the layer knobs a MORPH group reaches
-
-    /** MORPH EDIT's drag on a layer knob: how far the edited group reaches it. */
-    struct ReachDrag
-    {
-        juce::Slider* knob = nullptr; // none while no drag runs
-        int index = -1;
-        float reach = 0.0f;                      // at the press
-        juce::Point<int> pressPoint;             // in the Content
-        vyra::tessarin::ui::RackDragStart start; // the rack its step starts from: at the press, or what moved it since
-    };
-    ReachDrag reachDrag;
+    std::vector<juce::Component*> variationKeys; // the layer pages' eight VARIATION keys, once built
+    // MORPH EDIT: the chosen group, the mode, its keys (once the layer pages gave them), the layer
+    // knobs it marks and the reach drag on them. Before the pages, which hand it their keys.
+    vyra::corvessa::ui::MorphEdit morphEdit { processorRef };
     vyra::WindsDisplay windsDisplay;
     vyra::corvessa::ui::ShownInputs<16> tabInputs;                  // what the page tabs showed at the last tick
     std::vector<vyra::corvessa::editor::HeardInputs> knobMarksFrom; // by bindings.heardKnobs: what each mark was worked out from

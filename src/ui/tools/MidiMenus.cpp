@@ -5,6 +5,7 @@
 #include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/tools/ToolMenu.h"
+#include "ui/views/params/Heard.h"
 
 #include <array>
 #include <cmath>
@@ -70,7 +71,7 @@ float plainValue (VyraCorvessaProcessor& processor, int index)
 /** The row lane n's DEST holds now: its raw value cut toward zero, held to the table. */
 int destinationOfLane (const VyraCorvessaProcessor& processor, int lane)
 {
-    const float raw = processor.rawValues[(size_t) pidx::laneRow (lane, pidx::lane::dest)]->load();
+    const float raw = rawValue (processor, pidx::laneRow (lane, pidx::lane::dest));
     const float row = std::isfinite (raw) ? std::trunc (raw) : 0.0f;
     return (int) juce::jlimit (0.0f, (float) (numLaneDestinations - 1), row);
 }

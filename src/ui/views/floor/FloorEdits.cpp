@@ -3,6 +3,7 @@
 #include "processor/HistoryStepName.h"
 #include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "ui/views/params/Heard.h"
 
 #include <cmath>
 
@@ -33,11 +34,6 @@ void FloorEdits::commitRackEdit (const Rack& before, const juce::String& label)
     processor.commitRackEdit (before, label);
 }
 
-void FloorEdits::setMorphLink (int wind, int moduleId, int knob, int group, float range)
-{
-    processor.setMorphLink (wind, moduleId, knob, group, range);
-}
-
 int FloorEdits::hostParamForKnob (int wind, int moduleId, int knob) const
 {
     return processor.hostParamForKnob (wind, moduleId, knob);
@@ -50,7 +46,7 @@ float FloorEdits::knobValue (int wind, int moduleId, int knob) const
 
 float FloorEdits::rawValue (int index) const
 {
-    return processor.rawValues[(size_t) juce::jlimit (0, pidx::numParams - 1, index)]->load();
+    return corvessa::ui::rawValue (processor, index);
 }
 
 bool FloorEdits::wouldMove (int p, float value) const

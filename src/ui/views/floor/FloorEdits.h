@@ -1,7 +1,7 @@
 #pragma once
-// Everything EL HIELO changes goes through here: the processor's rack operations (a changed copy
-// of the rack as one named undo step, or without a step during a drag and committed at its end;
-// MORPH reaches), the two questions every knob asks (which host row plays it, what value it
+// Everything EL HIELO changes goes through here, but for MORPH reaches (MorphEdit's FloorReach):
+// the processor's rack operations (a changed copy of the rack as one named undo step, or without
+// a step during a drag and committed at its end), the two questions every knob asks (which host row plays it, what value it
 // shows), and the undo history around the knobs that host rows play (named steps, sealed at once
 // so that the parameter state's lazy copy cannot move a change into a later step).
 // Message thread.
@@ -36,8 +36,6 @@ public:
     void setRackIfChanged (const Rack& r);
     /** Records the change from `before` to the current rack, already made, as one step. */
     void commitRackEdit (const Rack& before, const juce::String& label);
-    /** Sets, replaces or removes one MORPH reach, without a step. */
-    void setMorphLink (int wind, int moduleId, int knob, int group, float range);
 
     //==============================================================================
     /** The host parameter that plays the knob, or -1. */

@@ -13,6 +13,7 @@ namespace vyra::tessarin::ui
 RackView::RackView (VyraCorvessaProcessor& p)
     : processor (p),
       edits (p),
+      morphReach (p),
       titleFont (juce::Font (14.0f).withExtraKerningFactor (0.06f)),
       monoFont (rackfloor::nameFont())
 {

@@ -15,6 +15,7 @@
 #include "rackmodel/Rack.h"
 #include "ui/views/floor/FloorEdits.h"
 #include "ui/views/floor/RackDragStart.h"
+#include "ui/views/morph/MorphEdit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -70,7 +71,6 @@ public:
     int dragKnob = -1;
     int dragParam = -1; // the host parameter a bound knob's gesture was opened on
     int dragWind = 0;   // the wind the drag began on
-    int dragGroup = -1; // the MORPH group a reach drag began in
     juce::Point<float> pressPoint, lastPoint, grabOffset;
     float dragStartValue = 0.0f;
     RackDragStart dragStart; // the "before" of a drag's step: the rack at the press, or what moved it since
@@ -170,8 +170,6 @@ private:
         shortcut), ends the drag so and returns true. */
     bool endDragLeftBehind();
     int editedGroup() const;
-    /** The reach of the first MORPH link of this wind, module, knob and group; 0 when none. */
-    float reachOf (int moduleId, int k, int group) const;
 
     void paintModule (juce::Graphics& g, const RackModule& module, const corvessa::SkinPalette& palette, int group);
     void paintKnob (juce::Graphics& g, const RackModule& module, int k, int group, const corvessa::SkinPalette& palette);
@@ -179,6 +177,7 @@ private:
     void paintHelpStrip (juce::Graphics& g, const corvessa::SkinPalette& palette);
 
     FloorEdits edits;
+    corvessa::ui::FloorReach morphReach; // MORPH EDIT's part of the gestures: a reach drawn or taken out
 
     // Kept between paints so a repaint every 33 ms allocates as little as it can.
     juce::Font titleFont, monoFont;

@@ -8,7 +8,9 @@
 // move and one step from the rack of the press (`dragStart`) at the release, so a whole drag
 // undoes at once; what moves the rack under a drag (an UNDO, a preset) starts it again from
 // there, so its step never holds more than the drag's own change. A knob that a wind's front plays is that host parameter instead: its drag is
-// one host gesture inside one undo transaction, named at the release.
+// one host gesture inside one undo transaction, named at the release. What a MORPH reach's
+// press, move and release do is MORPH EDIT's (FloorReach, in ui/views/morph): the floor only
+// finds the knob and keeps the drag's life.
 #include "ui/views/floor/RackView.h"
 
 #include "params/ParamTable.h"
@@ -37,12 +39,6 @@ const RackModule* findIn (const Rack& rack, int wind, int moduleId) noexcept
 int roundEven (float v) noexcept
 {
     return (int) std::nearbyint (v);
-}
-
-juce::String reachText (int group, float range)
-{
-    return "MORPH " + juce::String (group + 1) + "  |  REACH " + (range > 0.0f ? "+" : "")
-           + juce::String ((int) std::nearbyint (range * 100.0f)) + "% OF THE KNOB";
 }
 } // namespace
 
@@ -95,8 +91,7 @@ void RackView::leftPress (juce::Point<float> p)
             dragKind = Drag::reach;
             dragModule = module.id;
             dragKnob = k.index;
-            dragGroup = group;
-            dragStartValue = reachOf (module.id, k.index, group);
+            morphReach.press (wind, module.id, k.index, group);
         }
         else
         {
@@ -173,13 +168,9 @@ void RackView::rightPress (juce::Point<float> p)
         if (group < 0)
             return;
 
-        if (std::abs (reachOf (module.id, k.index, group)) > 0.001f)
+        if (const auto text = morphReach.takeOut (wind, module.id, k.index, group, knobName (module, k.index)); text.isNotEmpty())
         {
-            const auto earlier = edits.rack();
-            const auto name = knobName (module, k.index);
-            edits.setMorphLink (wind, module.id, k.index, group, 0.0f);
-            edits.commitRackEdit (earlier, "MORPH " + juce::String (group + 1) + "  " + name + "  OUT");
-            status ("MORPH " + juce::String (group + 1) + "  |  THIS KNOB IS OUT OF THE GROUP");
+            status (text);
             repaint();
         }
         return;
@@ -198,14 +189,6 @@ void RackView::rightPress (juce::Point<float> p)
         showAddMenu (p);
     else
         status ("EL HIELO  |  " + juce::String (maxModulesPerPatch) + " MODULES IS THE MOST A LAYER HOLDS");
-}
-
-float RackView::reachOf (int moduleId, int k, int group) const
-{
-    for (const auto& link : edits.rack().morphLinks)
-        if (link.wind == wind && link.module == moduleId && link.param == k && link.group == group)
-            return link.range;
-    return 0.0f;
 }
 
 //==============================================================================
@@ -289,13 +272,8 @@ void RackView::mouseDrag (const juce::MouseEvent& e)
         if (group < 0)
             return;
 
-        if (rackfloor::findModule (patch(), dragModule) != nullptr)
-        {
-            const float range = juce::jlimit (-1.0f, 1.0f, dragStartValue + d);
-            edits.setMorphLink (wind, dragModule, dragKnob, group, range);
-            dragStart.leave (edits.rack());
-            hint = reachText (group, range);
-        }
+        if (const auto text = morphReach.dragTo (d, group, dragStart); text.isNotEmpty())
+            hint = text;
     }
 
     repaint();
@@ -392,13 +370,8 @@ void RackView::releaseKnob (int param)
 
 void RackView::releaseReach()
 {
-    dragStart.follow (edits.rack());
-    const auto* found = rackfloor::findModule (patch(), dragModule);
-    if (found == nullptr)
-        return;
-
-    // Named by the group the drag began in: MORPH EDIT may have been switched off since.
-    edits.commitRackEdit (dragStart.before(), "MORPH " + juce::String (dragGroup + 1) + "  " + rackfloor::moduleTitle (*found) + " " + knobName (*found, dragKnob));
+    if (const auto* found = rackfloor::findModule (patch(), dragModule))
+        morphReach.release (rackfloor::moduleTitle (*found) + " " + knobName (*found, dragKnob), dragStart);
 }
 
 //==============================================================================

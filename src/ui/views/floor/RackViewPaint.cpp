@@ -208,7 +208,7 @@ void RackView::paintKnob (juce::Graphics& g, const RackModule& module, int k, in
         g.setColour (ink);
         g.drawLine (juce::Line<float> (pointAtAngle (centre, 0.4f, a), pointAtAngle (centre, 7.0f, a)), 1.4f);
 
-        if (const float range = group >= 0 ? reachOf (module.id, k, group) : 0.0f; std::abs (range) > 0.001f)
+        if (const float range = group >= 0 ? corvessa::ui::reachOf (edits.rack(), wind, module.id, k, group) : 0.0f; std::abs (range) > 0.001f)
         {
             const float t = n + range;
             const float b = t < 0.0f ? 1.2f * pi : 1.2f * pi + 1.6f * pi * juce::jmin (t, 1.0f);

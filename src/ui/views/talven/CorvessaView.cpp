@@ -131,7 +131,7 @@ CorvessaGeometry CorvessaView::geometry() const noexcept
 
 float CorvessaView::rawValue (int index) const
 {
-    return processor.rawValues[(size_t) std::clamp (index, 0, pidx::numParams - 1)]->load();
+    return ui::rawValue (processor, index);
 }
 
 juce::RangedAudioParameter* CorvessaView::parameter (int index) const

@@ -4,12 +4,12 @@
 #include "params/ParamIndex.h"
 #include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "ui/views/params/Heard.h"
 #include "ui/views/look/Contrast.h"
 #include "ui/views/look/Skin.h"
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace vyra::corvessa::ui
 {
@@ -39,8 +39,7 @@ KeysStrip::KeysStrip (VyraCorvessaProcessor& p) : processor (p) {}
 KeysStrip::~KeysStrip()
 {
     // A strip closed in the middle of a drag must not leave the host inside a gesture.
-    if (dragRow >= 0)
-        endGestures();
+    gestures.endAll();
 }
 
 juce::String KeysStrip::tooltipText()
@@ -75,7 +74,7 @@ int KeysStrip::keyHighParam (int row)
 
 float KeysStrip::raw (int index) const
 {
-    return processor.rawValues[(size_t) index]->load();
+    return rawValue (processor, index);
 }
 
 float KeysStrip::keyboardWidth() const noexcept
@@ -140,12 +139,11 @@ void KeysStrip::mouseDown (const juce::MouseEvent& e)
     otherParam = dragHigh ? keyLowParam (row) : keyHighParam (row);
     otherAtPress = raw (otherParam);
     pushesOther = raw (keyLowParam (row)) <= raw (keyHighParam (row));
-    otherGestureOpen = false;
     dragRow = row;
 
     openHistoryStep (processor.parameterState, processor.undoManager,
                      layerName (row) + (dragHigh ? "  KEY HIGH" : "  KEY LOW"));
-    processor.parameters[(size_t) dragParam]->beginChangeGesture();
+    gestures.begin (processor.parameters[(size_t) dragParam]);
     mouseDrag (e);
 }
 
@@ -155,8 +153,7 @@ void KeysStrip::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const int key = keyAt (e.position.x);
-    auto* parameter = processor.parameters[(size_t) dragParam];
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) key));
+    gestures.set (processor.parameters[(size_t) dragParam], (float) key);
 
     // A one-key bar is two handles a few pixels apart: pressed on its right half and dragged
     // left, KEY HIGH went below KEY LOW, where the bar cannot show it and the layer plays no
@@ -164,16 +161,9 @@ void KeysStrip::mouseDrag (const juce::MouseEvent& e)
     if (pushesOther)
     {
         const float other = dragHigh ? std::min (otherAtPress, (float) key) : std::max (otherAtPress, (float) key);
-        if (other != raw (otherParam) || otherGestureOpen)
-        {
-            auto* pushed = processor.parameters[(size_t) otherParam];
-            if (! otherGestureOpen)
-            {
-                pushed->beginChangeGesture();
-                otherGestureOpen = true;
-            }
-            pushed->setValueNotifyingHost (pushed->convertTo0to1 (other));
-        }
+        auto* pushed = processor.parameters[(size_t) otherParam];
+        if (other != raw (otherParam) || gestures.holds (pushed))
+            gestures.set (pushed, other);
     }
     if (onStatus)
         onStatus (layerName (dragRow) + (dragHigh ? "  |  KEY HIGH " : "  |  KEY LOW ") + noteName (key));
@@ -182,16 +172,8 @@ void KeysStrip::mouseDrag (const juce::MouseEvent& e)
 
 void KeysStrip::mouseUp (const juce::MouseEvent&)
 {
-    if (dragRow >= 0)
-        endGestures();
+    gestures.endAll();
     dragRow = -1;
-}
-
-void KeysStrip::endGestures()
-{
-    processor.parameters[(size_t) dragParam]->endChangeGesture();
-    if (std::exchange (otherGestureOpen, false))
-        processor.parameters[(size_t) otherParam]->endChangeGesture();
 }
 
 //==============================================================================

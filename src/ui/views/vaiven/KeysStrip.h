@@ -8,6 +8,7 @@
 // Message thread only; parameter values are read through their atomics.
 
 #include "ui/views/look/ShownInputs.h"
+#include "ui/views/params/ChangeGestures.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,7 +39,6 @@ public:
     int otherParam = 0;        // the other end of the dragged bar
     float otherAtPress = 0.0f; // that end's key at the press, where it returns when the drag comes back
     bool pushesOther = false;  // the range was in order at the press: the other end is taken along
-    bool otherGestureOpen = false;
 
     //==============================================================================
     // Rows and geometry (strip pixels).
@@ -78,10 +78,9 @@ public:
 
 private:
     float raw (int index) const;
-    /** Ends the change gestures of the drag: the dragged end's, and the other's when it moved. */
-    void endGestures();
 
     ShownInputs<16> inputs;
+    HeldGestures gestures; // the drag's: the dragged end's, and the other's once it moved
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeysStrip)
 };

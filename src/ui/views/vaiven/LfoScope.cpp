@@ -5,6 +5,7 @@
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/Skin.h"
+#include "ui/views/params/Heard.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ LfoScope::~LfoScope() = default;
 
 bool LfoScope::lfoOn() const
 {
-    return processor->rawValues[(size_t) pidx::lfoBase (lfoIndex + 1)]->load() > 0.5f;
+    return rawValue (*processor, pidx::lfoBase (lfoIndex + 1)) > 0.5f;
 }
 
 void LfoScope::push (float value)

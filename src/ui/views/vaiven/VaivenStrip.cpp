@@ -7,6 +7,7 @@
 #include "processor/UserFolders.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/views/look/Skin.h"
+#include "ui/views/params/Heard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +63,7 @@ juce::String VaivenStrip::cornerName (int k)
 //==============================================================================
 float VaivenStrip::raw (int index) const
 {
-    return processor.rawValues[(size_t) index]->load();
+    return rawValue (processor, index);
 }
 
 bool VaivenStrip::shownChanged()
