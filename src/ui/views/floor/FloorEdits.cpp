@@ -1,8 +1,8 @@
 #include "ui/views/floor/FloorEdits.h"
 
-#include "processor/HistoryStepName.h"
-#include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
+#include "processor/steps/ParamSetting.h"
 
 #include <cmath>
 

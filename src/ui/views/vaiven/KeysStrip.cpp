@@ -2,8 +2,8 @@
 #include "ui/views/vaiven/KeysStrip.h"
 
 #include "params/ParamIndex.h"
-#include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/ParamSetting.h"
 #include "ui/views/look/Contrast.h"
 #include "ui/views/look/Skin.h"
 
