@@ -6,10 +6,10 @@
 
 #include "BenchSupport.h"
 
-#include "processor/HistoryStepName.h"
-#include "processor/PresetValues.h"
-#include "processor/UserFolders.h"
+#include "files/UserFolders.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/state/PresetValues.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/tools/HistoryPanel.h"
 #include "ui/tools/PresetTools.h"
 #include "ui/views/look/LookAndFeel.h"

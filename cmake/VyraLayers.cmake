@@ -4,11 +4,14 @@
 # modules its layer may use, nothing else, so an include that reaches up a layer does not compile.
 #
 #   layer      target        folders of src/                 JUCE modules
-#   dsp        vyra_dsp      dsp rackmodel params engine rack core events data_structures
-#                                                            audio_basics audio_formats dsp
+#   dsp        vyra_dsp      dsp rackmodel params engine     core events data_structures
+#                            rack files                      audio_basics audio_formats dsp
 #   processor  VyraCorvessa  processor pad presets           + graphics gui_basics gui_extra
 #                                                            audio_processors audio_devices audio_utils
 #   editor     vyra_editor   ui assets, and every folder's `ui/` subfolder
+#
+# src/files (reading and writing the files a user keeps) needs only juce_core and
+# juce_data_structures, so it sits in the DSP layer, below both the processor and the pad.
 #
 # On top sit the deliverables (src/targets): the standalone, the VST3 and the CLAP plug-in, each its
 # format's wrapper over the editor layer and the one function that creates the processor.
@@ -24,7 +27,7 @@
 # layer that uses it: the non-GUI modules in vyra_juce_dsp, the rest in the shared code.
 
 set(VYRA_LAYERS dsp processor editor)
-set(VYRA_LAYER_FOLDERS_dsp dsp rackmodel params engine rack)
+set(VYRA_LAYER_FOLDERS_dsp dsp rackmodel params engine rack files)
 set(VYRA_LAYER_FOLDERS_processor processor pad presets)
 set(VYRA_LAYER_FOLDERS_editor ui assets)
 

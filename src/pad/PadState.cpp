@@ -1,6 +1,6 @@
 #include "pad/PadState.h"
 
-#include "processor/TreeNumbers.h"
+#include "files/TreeNumbers.h"
 
 #include <array>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "pad/UserPadTemplates.h"
 
+#include "files/SafeXml.h"
+#include "files/UserFileWriting.h"
 #include "pad/PadEngine.h"
-#include "processor/SafeXml.h"
-#include "processor/UserFileWriting.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 #include "processor/MidiActions.h"
 
 #include "presets/FactoryBank.h"
-#include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/ParamSetting.h"
 
 namespace vyra
 {

@@ -1,9 +1,9 @@
 #include "processor/MidiMap.h"
 
+#include "files/SafeXml.h"
+#include "files/TreeNumbers.h"
+#include "files/UserFileWriting.h"
 #include "params/ParamTable.h"
-#include "processor/SafeXml.h"
-#include "processor/TreeNumbers.h"
-#include "processor/UserFileWriting.h"
 
 namespace vyra
 {

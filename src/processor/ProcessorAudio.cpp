@@ -16,8 +16,8 @@
 
 #include "pad/PadEngine.h"
 #include "params/ParamTable.h"
-#include "processor/BlockTransport.h"
-#include "processor/MidiInput.h"
+#include "processor/audio/BlockTransport.h"
+#include "processor/audio/MidiInput.h"
 
 #include <cmath>
 

@@ -4,14 +4,14 @@
 // page parts. Message thread, or a host's thread holding it.
 #include "processor/VyraCorvessaProcessor.h"
 
+#include "files/TreeNumbers.h"
 #include "params/ParamTable.h"
 #include "processor/MessageThreadLock.h"
-#include "processor/ShoreTree.h"
-#include "processor/StatePacking.h"
-#include "processor/StoredParams.h"
-#include "processor/TreeNumbers.h"
-#include "processor/ValuesText.h"
-#include "processor/VariationTree.h"
+#include "processor/state/ShoreTree.h"
+#include "processor/state/StatePacking.h"
+#include "processor/state/StoredParams.h"
+#include "processor/state/ValuesText.h"
+#include "processor/state/VariationTree.h"
 #include "rackmodel/RackTree.h"
 #include "rackmodel/StartingPatch.h"
 

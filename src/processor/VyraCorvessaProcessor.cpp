@@ -3,10 +3,10 @@
 // the program list in ProcessorPrograms.cpp and the timer in ProcessorTimer.cpp.
 #include "processor/VyraCorvessaProcessor.h"
 
+#include "files/UserFolders.h"
 #include "pad/PadEngine.h"
 #include "params/ParamTable.h"
 #include "processor/HostLayout.h"
-#include "processor/UserFolders.h"
 #include "rackmodel/StartingPatch.h"
 
 VyraCorvessaProcessor::VyraCorvessaProcessor()

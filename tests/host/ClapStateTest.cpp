@@ -7,7 +7,7 @@
 // when the test lets them.
 #include "ClapTestHost.h"
 
-#include "processor/StatePacking.h"
+#include "processor/state/StatePacking.h"
 
 #include <juce_core/juce_core.h>
 

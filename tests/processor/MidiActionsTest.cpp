@@ -3,7 +3,7 @@
 #include "ProcessorFixture.h"
 
 #include "presets/FactoryBank.h"
-#include "processor/HistoryStepName.h"
+#include "processor/steps/HistoryStepName.h"
 
 #include <functional>
 

@@ -3,8 +3,8 @@
 
 #include "processor/HostLayout.h"
 #include "params/ParamTable.h"
-#include "processor/StatePacking.h"
-#include "processor/UserFolders.h"
+#include "files/UserFolders.h"
+#include "processor/state/StatePacking.h"
 #include "rackmodel/StartingPatch.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // The message thread's side of a shore exchange, copied under its lock, for tests to look at.
 
-#include "processor/Crossing.h"
+#include "processor/audio/Crossing.h"
 
 inline vyra::ShoreHandOver messageSide (const vyra::ShoreExchange& exchange)
 {

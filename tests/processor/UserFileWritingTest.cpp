@@ -4,7 +4,7 @@
 
 #include "pad/UserPadTemplates.h"
 #include "processor/MidiMap.h"
-#include "processor/PresetValues.h"
+#include "processor/state/PresetValues.h"
 
 #include <gtest/gtest.h>
 

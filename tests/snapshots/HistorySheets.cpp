@@ -1,6 +1,6 @@
 #include "HistorySheets.h"
 
-#include "processor/HistoryStepName.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/tools/HistoryPanel.h"
 #include "ui/views/look/Skin.h"
 

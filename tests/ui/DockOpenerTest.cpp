@@ -6,8 +6,8 @@
 
 #include "UiTestSupport.h"
 
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/tools/DockContents.h"
 #include "ui/tools/DockOpener.h"
 

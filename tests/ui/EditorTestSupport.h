@@ -6,8 +6,8 @@
 #include "UiTestSupport.h"
 
 #include "params/ParamIndex.h"
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/editor/VyraCorvessaEditor.h"
 

@@ -6,8 +6,8 @@
 
 #include "UiTestSupport.h"
 
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "rackmodel/ModuleCatalogue.h"
 #include "ui/views/floor/FloorGeometry.h"
 #include "ui/views/floor/RackView.h"

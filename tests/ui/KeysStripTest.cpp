@@ -5,8 +5,8 @@
 #include "EditorTestSupport.h"
 
 #include "params/ParamIndex.h"
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/views/vaiven/KeysStrip.h"
 #include "ui/views/vaiven/LfoScope.h"
 #include "ui/views/look/Contrast.h"

@@ -8,8 +8,8 @@
 
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/views/front/FrontNoise.h"
 #include "ui/views/front/TessarinView.h"
 #include "ui/views/look/Skin.h"

@@ -5,11 +5,11 @@
 
 #include "ToolTestSupport.h"
 
+#include "files/UserFolders.h"
 #include "params/ParamIndex.h"
 #include "presets/FactoryBank.h"
-#include "processor/PresetValues.h"
-#include "processor/StatePacking.h"
-#include "processor/UserFolders.h"
+#include "processor/state/PresetValues.h"
+#include "processor/state/StatePacking.h"
 #include "ui/tools/PresetTools.h"
 
 namespace ui = vyra::corvessa::ui;

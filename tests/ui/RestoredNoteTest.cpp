@@ -4,7 +4,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "processor/StatePacking.h"
+#include "processor/state/StatePacking.h"
 
 using namespace vyra;
 using namespace vyra::test;

@@ -7,8 +7,8 @@
 #include "RollTestSupport.h"
 
 #include "params/ParamTable.h"
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "rackmodel/ModuleCatalogue.h"
 #include "ui/tools/RackRoll.h"
 #include "ui/tools/RollSteps.h"

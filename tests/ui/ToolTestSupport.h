@@ -5,8 +5,8 @@
 
 #include "UiTestSupport.h"
 
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/tools/ToolMenu.h"
 
 #include <optional>

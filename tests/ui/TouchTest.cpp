@@ -5,7 +5,7 @@
 #include "SharedProcessorTest.h"
 
 #include "params/ParamIndex.h"
-#include "processor/HistoryStepName.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/views/anima/Touch.h"
 
 #include <map>

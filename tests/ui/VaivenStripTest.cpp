@@ -5,11 +5,11 @@
 #include "SharedProcessorTest.h"
 #include "ToolTestSupport.h"
 
+#include "files/UserFolders.h"
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
 #include "presets/FactoryBank.h"
-#include "processor/HistoryStepName.h"
-#include "processor/UserFolders.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/views/vaiven/VaivenStrip.h"
 
 #include <cmath>

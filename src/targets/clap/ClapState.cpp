@@ -4,8 +4,8 @@
 // Main thread.
 #include "targets/clap/ClapPlugin.h"
 
-#include "processor/StatePacking.h"
-#include "processor/StoredParams.h"
+#include "processor/state/StatePacking.h"
+#include "processor/state/StoredParams.h"
 
 #include <limits>
 

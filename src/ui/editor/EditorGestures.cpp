@@ -6,8 +6,8 @@
 
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/editor/EditorKeys.h"
 #include "ui/editor/GestureLabel.h"
 #include "ui/editor/ProcessorLink.h"

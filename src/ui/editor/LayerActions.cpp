@@ -4,9 +4,9 @@
 
 #include "params/ParamIndex.h"
 #include "params/WindParamTable.h"
-#include "processor/HistoryStepName.h"
-#include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
+#include "processor/steps/ParamSetting.h"
 #include "rack/SampleData.h"
 #include "ui/editor/ProcessorLink.h"
 #include "ui/editor/VyraCorvessaEditor.h"

@@ -1,8 +1,8 @@
 #include "ui/editor/ModuleMenus.h"
 
 #include "params/ParamTable.h"
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/editor/EditorText.h"
 
 #include <algorithm>

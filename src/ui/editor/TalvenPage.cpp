@@ -5,8 +5,8 @@
 
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/editor/EditorText.h"
 #include "ui/editor/ProcessorLink.h"
 #include "ui/editor/VaivenKeep.h"

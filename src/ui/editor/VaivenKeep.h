@@ -6,7 +6,7 @@
 // never cross (VAIVÉN's own among them) keep their values. Pure; any thread.
 
 #include "params/ParamIndex.h"
-#include "processor/Crossing.h"
+#include "processor/audio/Crossing.h"
 
 #include <array>
 #include <vector>

@@ -35,7 +35,7 @@
 
 #include "engine/EngineSnapshot.h"
 #include "pad/ui/PadPanelOpener.h"
-#include "processor/WindsDisplay.h"
+#include "processor/audio/WindsDisplay.h"
 #include "rackmodel/Rack.h"
 #include "ui/editor/ContentPainter.h"
 #include "ui/editor/ControlBindings.h"

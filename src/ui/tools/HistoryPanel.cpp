@@ -1,7 +1,7 @@
 #include "ui/tools/HistoryPanel.h"
 
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/views/look/Contrast.h"
 #include "ui/views/look/Skin.h"
 #include "ui/views/look/SkinChip.h"

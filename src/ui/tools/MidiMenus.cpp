@@ -2,8 +2,8 @@
 
 #include "params/ModDestinations.h"
 #include "params/ParamIndex.h"
-#include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/ParamSetting.h"
 #include "ui/tools/ToolMenu.h"
 #include "ui/views/params/Heard.h"
 

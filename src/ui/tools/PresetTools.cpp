@@ -1,9 +1,9 @@
 #include "ui/tools/PresetTools.h"
 
+#include "files/UserFolders.h"
 #include "presets/FactoryBank.h"
-#include "processor/PresetValues.h"
-#include "processor/UserFolders.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/state/PresetValues.h"
 #include "rackmodel/RackTree.h"
 #include "ui/tools/PresetFileName.h"
 #include "ui/tools/ToolMenu.h"

@@ -1,7 +1,7 @@
 #include "ui/tools/RollSteps.h"
 
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/tools/RackRoll.h"
 #include "ui/tools/RandomiseTalven.h"
 

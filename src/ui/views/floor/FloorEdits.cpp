@@ -1,7 +1,5 @@
 #include "ui/views/floor/FloorEdits.h"
 
-#include "processor/HistoryStepName.h"
-#include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/views/params/Heard.h"
 

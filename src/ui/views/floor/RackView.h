@@ -11,7 +11,7 @@
 // copies the winds' display data into `display` on its timer and installs the callbacks.
 // Message thread only.
 
-#include "processor/WindsDisplay.h"
+#include "processor/audio/WindsDisplay.h"
 #include "rackmodel/Rack.h"
 #include "ui/views/floor/FloorEdits.h"
 #include "ui/views/floor/RackDragStart.h"

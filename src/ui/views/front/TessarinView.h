@@ -11,7 +11,7 @@
 // a wind and, every tick while it shows, hands it the winds' display copy and the time.
 // Message thread only; parameters are read through their atomics.
 
-#include "processor/WindsDisplay.h"
+#include "processor/audio/WindsDisplay.h"
 #include "ui/views/anima/Touch.h"
 #include "ui/views/look/GlitchBurst.h"
 #include "ui/views/look/TraceCanvas.h"

@@ -5,7 +5,7 @@
 // (HeldGestures), and never leaves one open, also when the view goes away mid-drag.
 // Message thread.
 
-#include "processor/ParamSetting.h"
+#include "processor/steps/ParamSetting.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

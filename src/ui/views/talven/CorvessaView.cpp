@@ -9,8 +9,8 @@
 #include "params/ModDestinations.h"
 #include "params/ParamIndex.h"
 #include "params/ParamTable.h"
-#include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
 #include "ui/views/params/Heard.h"
 #include "ui/views/look/Skin.h"
 

@@ -2,7 +2,6 @@
 #include "ui/views/vaiven/KeysStrip.h"
 
 #include "params/ParamIndex.h"
-#include "processor/ParamSetting.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/views/params/Heard.h"
 #include "ui/views/look/Contrast.h"

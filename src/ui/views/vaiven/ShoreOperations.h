@@ -6,7 +6,7 @@
 // Message thread.
 
 #include "params/ParamIndex.h"
-#include "processor/Crossing.h"
+#include "processor/audio/Crossing.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,11 +1,11 @@
 // The strip's gestures and its shore menu (its painting is in VaivenStripPaint.cpp).
 #include "ui/views/vaiven/VaivenStrip.h"
 
+#include "files/UserFolders.h"
 #include "params/ParamIndex.h"
 #include "presets/FactoryBank.h"
-#include "processor/ParamSetting.h"
-#include "processor/UserFolders.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/ParamSetting.h"
 #include "ui/views/look/Skin.h"
 #include "ui/views/params/Heard.h"
 
