@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The ThreadSanitizer pass: builds the test programs that run more than one thread (target
-# thread_tests: the processor layer's, and the DSP layer's that hold a hand-over or snapshot test)
-# with -fsanitize=thread in build-tsan, and runs every processor-layer test and the DSP layer's
-# threaded ones. A data race the sanitizer reports fails its test. Nothing is suppressed.
+# thread_tests: the processor layer's, and dsp_thread_tests, the DSP layer's hand-over and snapshot
+# test files alone; see tests/CMakeLists.txt) with -fsanitize=thread in build-tsan, and runs every
+# test there. A data race the sanitizer reports fails its test. Nothing is suppressed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${VYRA_JOBS:-$(nproc)}"
@@ -20,15 +20,11 @@ flags="-fsanitize=thread -fno-omit-frame-pointer"
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" \
     "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread" \
     "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread" \
-    -DVYRA_BUILD_BENCH=OFF
+    -DVYRA_BUILD_BENCH=OFF \
+    -DVYRA_THREAD_TESTS_ONLY=ON
 phase_start=$SECONDS
 cmake --build "$root/build-tsan" --parallel "$jobs" --target thread_tests
 echo "tsan.sh: build took $((SECONDS - phase_start)) s on $jobs cores"
-
-# The DSP layer starts no thread of its own: of its tests, only these suites run a second thread
-# (the hand-over lock, the sequence counter, the engine's snapshot read while the audio thread
-# plays). A DSP-layer test that starts a thread adds its suite here.
-dsp_thread_suites="HandOver|SequenceCounter|EngineSnapshot"
 
 # The processor's tests make editors and timers: give them a display when there is none.
 ctest_base=(ctest --test-dir "$root/build-tsan" --no-tests=error --output-on-failure --parallel "$jobs")
@@ -42,7 +38,6 @@ run_tests() {
 }
 status=0
 phase_start=$SECONDS
-run_tests -L "^processor$" || status=$?
-run_tests -L "^dsp$" -R "^(${dsp_thread_suites})\." || status=$?
+run_tests -L "^(processor|dsp)$" || status=$?
 echo "tsan.sh: tests took $((SECONDS - phase_start)) s"
 exit "$status"

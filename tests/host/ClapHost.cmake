@@ -25,8 +25,9 @@ target_link_libraries(clap_host_test PRIVATE
     X11::X11
     ${CMAKE_DL_LIBS})
 add_dependencies(clap_host_test VyraCorvessa_CLAP VyraCorvessa_VST3)
+# The same precompiled headers as the VST3 host test (the same JUCE, the same settings): made once.
 if(VYRA_PRECOMPILE_HEADERS)
-    target_precompile_headers(clap_host_test PRIVATE <juce_audio_processors/juce_audio_processors.h> <gtest/gtest.h>)
+    target_precompile_headers(clap_host_test REUSE_FROM vst3_host_test)
 endif()
 gtest_discover_tests(clap_host_test
     DISCOVERY_TIMEOUT 120

@@ -5,6 +5,7 @@
 // reaching the winds, VAIVÉN crossing (route, pad and tide) with its partner playing while the
 // shores change, and all four LFOs running; and then again for hosts at their extremes.
 #include "common/AllocationCounter.h"
+#include "common/SeriesLength.h"
 
 #include "pad/PadEngine.h"
 #include "processor/VyraCorvessaProcessor.h"
@@ -336,8 +337,12 @@ TEST (Realtime, HostsAtTheirExtremesNeverMakeTheCallbackAllocate)
         { "tempo 1e300 without a song position", 48000.0, 512, { 512, 64 }, 2, 1.0e300, false, 4 },
     };
 
-    for (const auto& host : hosts)
+    // Each host plays on the test's one thread: under ThreadSanitizer every fourth stands for the
+    // rest (the plain build plays every one).
+    const size_t hostStride = (size_t) seriestest::seriesLength (1, 4);
+    for (size_t h = 0; h < std::size (hosts); h += hostStride)
     {
+        const auto& host = hosts[h];
         SCOPED_TRACE (host.what);
         auto processor = std::make_unique<VyraCorvessaProcessor>();
         auto& p = *processor;

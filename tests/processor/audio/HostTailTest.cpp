@@ -2,12 +2,14 @@
 // (below -90 dBFS once it has passed), never under 6 s, never endless, and told again when it moves.
 #include "processor/ProcessorFixture.h"
 
+#include "common/SeriesLength.h"
 #include "engine/SoundTail.h"
 #include "params/ParamTable.h"
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 using namespace vyra;
@@ -18,6 +20,9 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 const float floorLevel = std::pow (10.0f, (float) tailFloorDb / 20.0f);
+// Every sound plays its notes and its tail on the test's one thread: under ThreadSanitizer the
+// first two of each series stand for the rest (the plain build plays every one).
+constexpr int soundsUnderSanitizer = 2;
 
 struct TailCase
 {
@@ -73,7 +78,8 @@ TEST_F (HostTailTest, TheToldTailCoversWhatStillSoundsAfterTheLastNote)
         { "ECHO into SPACE", -1, { { echoOn, 1.0f }, { echoFeedback, 0.6f }, { echoLevel, 0.8f }, { spaceOn, 1.0f }, { spaceDecay, 8.0f }, { spaceLevel, 0.7f } }, true },
     };
 
-    for (const auto& c : cases)
+    const int played = seriestest::seriesLength ((int) std::size (cases), soundsUnderSanitizer);
+    for (const auto& c : std::span (cases, (size_t) played))
     {
         SCOPED_TRACE (c.name);
         processor = std::make_unique<VyraCorvessaProcessor>();
@@ -118,7 +124,7 @@ TEST_F (HostTailTest, TheToldTailCoversWhatStillSoundsAfterTheLastNote)
 TEST_F (HostTailTest, RandomSoundsFallBelowTheFloorWithinTheToldTail)
 {
     juce::Random random (20261218);
-    for (int n = 0; n < 12; ++n)
+    for (int n = 0; n < seriestest::seriesLength (12, soundsUnderSanitizer); ++n)
     {
         processor = std::make_unique<VyraCorvessaProcessor>();
         const std::pair<int, float> settings[] = {

@@ -5,6 +5,7 @@
 #include "processor/TestHome.h"
 #include "processor/TestPlayHead.h"
 
+#include "common/SeriesLength.h"
 #include "engine/EngineSnapshot.h"
 #include "params/ModDestinations.h"
 #include "params/ParamIndex.h"
@@ -12,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -421,13 +424,20 @@ void playThrough (const Scenario& scenario)
     run (blocksOf (0.2), notes ({ 67 }, true), "struck again");
     run (blocksOf (0.5), notes ({ 67 }, false), "let go again");
 }
+/** How many of a list of scenarios play: the pair plays on the test's one thread, so under
+    ThreadSanitizer the first two stand for the rest (the plain build plays every one). */
+size_t scenariosPlayed (size_t listed)
+{
+    return std::min (listed, (size_t) seriestest::seriesLength ((int) listed, 2));
+}
 } // namespace
 
 TEST (IdleWork, SkippingItChangesNothingThroughNotesSilenceAndNotesAgain)
 {
     const ScopedTestHome home;
 
-    for (const auto& scenario : scenarios())
+    const auto list = scenarios();
+    for (const auto& scenario : std::span (list).first (scenariosPlayed (list.size())))
     {
         SCOPED_TRACE (scenario.name);
         playThrough (scenario);
@@ -441,7 +451,8 @@ TEST (IdleWork, SpaceAndTapsLeaveOutTheirLoopsAtRestAndChangeNothing)
 {
     const ScopedTestHome home;
 
-    for (const auto& scenario : effectScenarios())
+    const auto list = effectScenarios();
+    for (const auto& scenario : std::span (list).first (scenariosPlayed (list.size())))
     {
         SCOPED_TRACE (scenario.name);
         playThrough (scenario);

@@ -7,6 +7,7 @@
 // behind the channel filter, move only their own targets.
 #include "processor/ProcessorFixture.h"
 
+#include "common/SeriesLength.h"
 #include "params/ParamIndex.h"
 #include "processor/audio/Crossing.h"
 
@@ -225,14 +226,17 @@ protected:
 
 TEST_F (MidiStreamTest, NoNoteStaysHeldOnceEveryKeyIsUp)
 {
+    // The streams play on the test's one thread: under ThreadSanitizer the first twelve seeds
+    // stand for the rest (the plain build plays all 120).
+    const int seeds = seriestest::seriesLength (120, 12);
     int partnerRan = 0;
-    for (unsigned seed = 1; seed <= 120; ++seed)
+    for (int seed = 1; seed <= seeds; ++seed)
     {
-        const auto stream = randomStream (seed);
+        const auto stream = randomStream ((unsigned) seed);
         EXPECT_EQ (stillHeld (stream), "") << "seed " << seed << ", blocks of " << stream.blockSize;
         partnerRan += processor->vaiven.partnerRuns() ? 1 : 0;
     }
-    EXPECT_GT (partnerRan, 20); // the streams do reach the partner
+    EXPECT_GT (partnerRan, seeds / 6); // the streams do reach the partner
 }
 
 TEST_F (MidiStreamTest, LearnedControllersMoveOnlyTheirOwnTargets)

@@ -11,6 +11,7 @@
 // of the test run.
 #include "processor/ProcessorFixture.h"
 
+#include "common/SeriesLength.h"
 #include "files/SafeXml.h"
 #include "pad/PadEngine.h"
 #include "params/ParamTable.h"
@@ -30,6 +31,9 @@ namespace
 {
 constexpr const char* reportVariable = "VYRA_STATE_FUZZ_REPORT";
 constexpr int corpusSeed = 16021;
+// The child runs its corpora on its one thread: under ThreadSanitizer every eighth case stands for
+// the rest (the plain build runs every case).
+constexpr int caseStride = seriestest::seriesLength (1, 8);
 
 struct Case
 {
@@ -457,8 +461,10 @@ public:
         // Progress first, so a hang or crash names its case.
         auto progress = [&] (const juce::String& name) { report.replaceWithText ("RUNNING " + name + "\n" + failures.joinIntoString ("\n")); };
 
-        for (const auto& c : stateCorpus (baseline))
+        const auto corpus = stateCorpus (baseline);
+        for (size_t n = 0; n < corpus.size(); n += caseStride)
         {
+            const auto& c = corpus[n];
             progress (c.name);
             mapFile.deleteFile();
             const bool refuse = mustRefuse (c.bytes);
@@ -507,8 +513,10 @@ public:
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("fuzz-presets", {});
         folder.createDirectory();
         int presets = 0;
-        for (const auto& [name, text] : presetCorpus (presetText))
+        const auto presetCases = presetCorpus (presetText);
+        for (size_t n = 0; n < presetCases.size(); n += caseStride)
         {
+            const auto& [name, text] = presetCases[n];
             progress ("preset " + name);
             ++presets;
             const auto file = folder.getChildFile ("case.corvessa");
@@ -591,9 +599,9 @@ TEST_F (ProcessorTest, CorruptedStatesAndPresetFilesNeverCrashHangOrLeaveAnythin
     ASSERT_TRUE (lines.contains ("DONE")) << "crashed at " << lines[0];
 
     const auto counts = juce::StringArray::fromTokens (lines[0], " ", "");
-    EXPECT_GE (counts[1].getIntValue(), 100) << "refused";
-    EXPECT_GE (counts[2].getIntValue(), 100) << "taken";
-    EXPECT_GE (counts[3].getIntValue(), 100) << "preset files";
+    EXPECT_GE (counts[1].getIntValue(), 100 / caseStride) << "refused";
+    EXPECT_GE (counts[2].getIntValue(), 100 / caseStride) << "taken";
+    EXPECT_GE (counts[3].getIntValue(), 100 / caseStride) << "preset files";
     for (int n = 1; n < lines.size() - 1; ++n)
         ADD_FAILURE() << lines[n];
 }
