@@ -12,7 +12,7 @@
 #include "params/ValueText.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "rackmodel/ModuleCatalogue.h"
-#include "ui/tools/RollSteps.h"
+#include "processor/rolls/RollSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include <random>
 #include <vector>
 
-namespace tools = vyra::corvessa::tools;
+namespace rolls = vyra::rolls;
 namespace pidx = vyra::pidx;
 using Values = std::array<float, pidx::numParams>;
 using namespace vyra::tessarin;
@@ -212,7 +212,7 @@ TEST (RollSeries, RollsSwapsResetsUndosAndRedosKeepEverySoundTheModelSays)
                 const auto before = player.now();
                 if (! original.has_value() || showingOriginal)
                     original = before;
-                tools::rollRandom (p, names, amount, page);
+                rolls::rollRandom (p, names, amount, page);
                 lastRoll = player.now();
                 showingOriginal = false;
                 step (lastRoll);
@@ -228,7 +228,7 @@ TEST (RollSeries, RollsSwapsResetsUndosAndRedosKeepEverySoundTheModelSays)
                     step (showingOriginal ? lastRoll : *original);
                     showingOriginal = ! showingOriginal;
                 }
-                tools::toggleOriginal (p);
+                rolls::toggleOriginal (p);
                 actions << (showingOriginal ? "ORIGINAL, " : "BACK TO RANDOM, ");
             }
             else if (pick < 13)
@@ -259,7 +259,7 @@ TEST (RollSeries, RollsSwapsResetsUndosAndRedosKeepEverySoundTheModelSays)
                     if (i != pidx::hold && groups.contains (vyra::paramGroupName (i)))
                         reset.values[(size_t) i] = vyra::paramTable()[(size_t) i].defaultValue;
                 const bool moves = ! sameSound (reset, history[at]);
-                const auto note = tools::resetTicked (p, groups, -1);
+                const auto note = rolls::resetTicked (p, groups, -1);
                 step (reset);
                 actions << "RESET " << groups.joinIntoString ("+") << ", ";
                 if (! groups.isEmpty())
