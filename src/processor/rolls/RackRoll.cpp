@@ -1,8 +1,8 @@
 #include "processor/rolls/RackRoll.h"
 
 #include "params/ParamIndex.h"
-#include "rackmodel/ModuleCatalogue.h"
 #include "processor/rolls/RollDraws.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 namespace vyra::rolls
 {

@@ -5,8 +5,8 @@
 // and the places of the modules never change.
 // A pure function of its arguments and the generator's state; message thread (the roll).
 
-#include "rackmodel/Rack.h"
 #include "processor/rolls/RandomiseWind.h"
+#include "rackmodel/Rack.h"
 
 #include <juce_core/juce_core.h>
 

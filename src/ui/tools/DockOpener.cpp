@@ -1,8 +1,8 @@
 #include "ui/tools/DockOpener.h"
 
 #include "processor/VyraCorvessaProcessor.h"
-#include "ui/tools/DockContents.h"
 #include "processor/rolls/RollSteps.h"
+#include "ui/tools/DockContents.h"
 
 namespace vyra::corvessa::ui
 {

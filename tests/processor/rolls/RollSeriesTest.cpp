@@ -11,8 +11,8 @@
 #include "params/ParamTable.h"
 #include "params/ValueText.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "rackmodel/ModuleCatalogue.h"
 #include "processor/rolls/RollSteps.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 

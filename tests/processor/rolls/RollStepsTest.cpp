@@ -9,9 +9,9 @@
 #include "params/ParamTable.h"
 #include "processor/HistoryStepName.h"
 #include "processor/VyraCorvessaProcessor.h"
-#include "rackmodel/ModuleCatalogue.h"
 #include "processor/rolls/RackRoll.h"
 #include "processor/rolls/RollSteps.h"
+#include "rackmodel/ModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 
