@@ -132,7 +132,8 @@ struct Player
             {
                 const int type = (int) (rng() % (unsigned) ModuleType::count);
                 const auto& spec = moduleCatalogue (type);
-                const auto& from = patch.modules[rng() % patch.modules.size()];
+                // A copy: the push_back below may move the modules elsewhere.
+                const auto from = patch.modules[rng() % patch.modules.size()];
                 const auto module = newModule (patch, type, (float) k, 3.0f, ModuleRole::none);
                 patch.modules.push_back (module);
                 if (spec.inputCount > 0 && moduleCatalogue (from.type).outputCount > 0)
