@@ -8,10 +8,10 @@
 #include "params/ParamTable.h"
 #include "params/WindParamTable.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/rolls/RandomiseTalven.h"
+#include "processor/rolls/RandomiseWind.h"
+#include "processor/rolls/RollSteps.h"
 #include "ui/tools/DockContents.h"
-#include "ui/tools/RandomiseTalven.h"
-#include "ui/tools/RandomiseWind.h"
-#include "ui/tools/RollSteps.h"
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/Skin.h"
 
@@ -42,7 +42,7 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     const double seconds = argc > 1 ? std::atof (argv[1]) : 1.0;
-    namespace tools = vyra::corvessa::tools;
+    namespace rolls = vyra::rolls;
 
     const juce::StringArray talvenGroups { "VETAS", "OSC", "WAVES", "FILTER", "FEEDBACK", "HEAT", "ENVELOPES",
                                            "VOICES", "TAPS", "ECHO", "SPACE", "MIXER", "LFO" };
@@ -52,15 +52,15 @@ int main (int argc, char** argv)
     vyra::copyParamDefaults (defaults.data());
     const double talvenUs = microsecondsEach (seconds, [&] (int) {
         auto values = defaults;
-        tools::randomiseTalven (values, talvenGroups, 0.6f, generator);
+        rolls::randomiseTalven (values, talvenGroups, 0.6f, generator);
     });
 
-    auto rows = tools::windRowsFromValues (defaults);
+    auto rows = rolls::windRowsFromValues (defaults);
     for (int w = 0; w < vyra::pidx::numWinds; ++w)
         rows[(size_t) (vyra::pidx::rowsPerWind * w)] = 1.0f;
     const double windsUs = microsecondsEach (seconds, [&] (int) {
         auto copy = rows;
-        tools::randomiseWind (copy, tools::windRollGroups(), 0.6f, generator, -1);
+        rolls::randomiseWind (copy, rolls::windRollGroups(), 0.6f, generator, -1);
     });
 
     VyraCorvessaProcessor processor;
@@ -71,7 +71,7 @@ int main (int argc, char** argv)
     }
     auto everything = talvenGroups;
     everything.addArray ({ "WINDS", "RACK" });
-    const double rollUs = microsecondsEach (seconds, [&] (int) { tools::rollRandom (processor, everything, 0.6f, -1); });
+    const double rollUs = microsecondsEach (seconds, [&] (int) { rolls::rollRandom (processor, everything, 0.6f, -1); });
 
     std::printf ("randomise THE TALVEN, every group:   %8.1f us\n", talvenUs);
     std::printf ("randomise the four winds:            %8.1f us\n", windsUs);

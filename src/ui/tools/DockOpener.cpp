@@ -1,8 +1,8 @@
 #include "ui/tools/DockOpener.h"
 
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/rolls/RollSteps.h"
 #include "ui/tools/DockContents.h"
-#include "ui/tools/RollSteps.h"
 
 namespace vyra::corvessa::ui
 {
@@ -72,7 +72,7 @@ void DockOpener::open (std::unique_ptr<RandomDock>& dock, bool random)
     {
         dock->onAction = [this] (const juce::StringArray& names, float amount) { rollRandom (names, amount); };
         dock->onOriginal = [this] { toggleOriginal(); };
-        const auto state = tools::rollState (processor);
+        const auto state = rolls::rollState (processor);
         dock->setRollState (state.hasRoll, state.showingOriginal);
     }
     else
@@ -137,7 +137,7 @@ void DockOpener::timerTick()
 {
     if (randomDock != nullptr)
     {
-        const auto state = tools::rollState (processor);
+        const auto state = rolls::rollState (processor);
         randomDock->setRollState (state.hasRoll, state.showingOriginal);
     }
 
@@ -174,7 +174,7 @@ void DockOpener::place()
 //==============================================================================
 void DockOpener::rollRandom (const juce::StringArray& names, float amount)
 {
-    const auto outcome = tools::rollRandom (processor, names, amount, page());
+    const auto outcome = rolls::rollRandom (processor, names, amount, page());
 
     if (randomDock != nullptr)
     {
@@ -186,7 +186,7 @@ void DockOpener::rollRandom (const juce::StringArray& names, float amount)
 
 void DockOpener::toggleOriginal()
 {
-    const auto outcome = tools::toggleOriginal (processor);
+    const auto outcome = rolls::toggleOriginal (processor);
 
     if (randomDock != nullptr)
     {
@@ -198,7 +198,7 @@ void DockOpener::toggleOriginal()
 
 void DockOpener::resetTicked (const juce::StringArray& names)
 {
-    const auto note = tools::resetTicked (processor, names, page());
+    const auto note = rolls::resetTicked (processor, names, page());
 
     if (resetDock != nullptr)
     {

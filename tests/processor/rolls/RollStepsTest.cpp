@@ -8,16 +8,16 @@
 
 #include "params/ParamTable.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/rolls/RackRoll.h"
+#include "processor/rolls/RollSteps.h"
 #include "processor/steps/HistoryStepName.h"
 #include "rackmodel/ModuleCatalogue.h"
-#include "ui/tools/RackRoll.h"
-#include "ui/tools/RollSteps.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace tools = vyra::corvessa::tools;
+namespace rolls = vyra::rolls;
 namespace pidx = vyra::pidx;
 using Values = std::array<float, pidx::numParams>;
 
@@ -97,7 +97,7 @@ TEST_F (RollSteps, ARollIsOneNamedStepThatUndoTakesBackWhole)
     const auto rackBefore = processor->rack;
 
     const juce::StringArray names { "OSC", "FILTER", "WINDS", "RACK" };
-    const auto outcome = tools::rollRandom (*processor, names, 1.0f, 0);
+    const auto outcome = rolls::rollRandom (*processor, names, 1.0f, 0);
 
     EXPECT_EQ (outcome.note, "RANDOM  OSC FILTER WINDS RACK  (NORTE)" + fixedTail);
     EXPECT_TRUE (outcome.hasRoll);
@@ -145,7 +145,7 @@ TEST_F (RollSteps, TheNoteNamesTheWindOnlyForWindsOrRackOnAWindsPage)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (tools::rollRandom (*processor, c.names, 0.5f, c.page).note, c.expected);
+        EXPECT_EQ (rolls::rollRandom (*processor, c.names, 0.5f, c.page).note, c.expected);
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F (RollSteps, ARollThatChangesNothingLeavesNoStepButIsStillARoll)
     settle();
     const auto before = values();
     // From THE TALVEN's page with every wind off, WINDS and RACK reach nothing.
-    const auto outcome = tools::rollRandom (*processor, { "WINDS", "RACK" }, 1.0f, -1);
+    const auto outcome = rolls::rollRandom (*processor, { "WINDS", "RACK" }, 1.0f, -1);
     EXPECT_TRUE (sameSound (values(), before));
     EXPECT_EQ (steps(), 0);
     EXPECT_TRUE (outcome.hasRoll);
@@ -163,7 +163,7 @@ TEST_F (RollSteps, ARollThatChangesNothingLeavesNoStepButIsStillARoll)
 
     // Nor does it leave its name pending for a change that opens no transaction of its own.
     processor->undoManager.beginNewTransaction (vyra::makeHistoryStepName ("BEFORE"));
-    tools::rollRandom (*processor, { "WINDS", "RACK" }, 1.0f, -1);
+    rolls::rollRandom (*processor, { "WINDS", "RACK" }, 1.0f, -1);
     setPlain (pidx::cutoff, 900.0f);
     EXPECT_EQ (lastStepLabel(), "BEFORE");
 }
@@ -172,7 +172,7 @@ TEST_F (RollSteps, ARollOfTheFloorAloneIsStillANamedStep)
 {
     addFloorModule();
     const auto before = values();
-    tools::rollRandom (*processor, { "RACK" }, 1.0f, 0);
+    rolls::rollRandom (*processor, { "RACK" }, 1.0f, 0);
     EXPECT_TRUE (sameSound (values(), before)); // only the rack moved
     EXPECT_EQ (steps(), 1);
     EXPECT_EQ (lastStepLabel(), "RANDOM  RACK");
@@ -181,7 +181,7 @@ TEST_F (RollSteps, ARollOfTheFloorAloneIsStillANamedStep)
 TEST_F (RollSteps, OriginalAndBackToRandomSwapWholeSounds)
 {
     // No roll yet: the key changes nothing.
-    auto outcome = tools::toggleOriginal (*processor);
+    auto outcome = rolls::toggleOriginal (*processor);
     EXPECT_EQ (outcome.note, "BACK TO THE ROLL");
     EXPECT_FALSE (outcome.hasRoll);
     EXPECT_EQ (steps(), 0);
@@ -191,8 +191,8 @@ TEST_F (RollSteps, OriginalAndBackToRandomSwapWholeSounds)
     settle();
     const auto original = values();
 
-    tools::rollRandom (*processor, { "FILTER" }, 1.0f, -1);
-    tools::rollRandom (*processor, { "FILTER" }, 1.0f, -1); // a series keeps the first ORIGINAL
+    rolls::rollRandom (*processor, { "FILTER" }, 1.0f, -1);
+    rolls::rollRandom (*processor, { "FILTER" }, 1.0f, -1); // a series keeps the first ORIGINAL
     const auto secondRoll = values();
     processor->held = { "SAVED AS", 9 }; // a SAVE after the roll names the sound
     setPlain (pidx::resonance, 0.33f);   // a knob turned after the roll
@@ -200,7 +200,7 @@ TEST_F (RollSteps, OriginalAndBackToRandomSwapWholeSounds)
     auto afterRoll = secondRoll;
     afterRoll[pidx::resonance] = plain (pidx::resonance);
 
-    outcome = tools::toggleOriginal (*processor);
+    outcome = rolls::toggleOriginal (*processor);
     EXPECT_EQ (outcome.note, "ORIGINAL: WHAT YOU HAD BEFORE YOU ROLLED");
     EXPECT_TRUE (outcome.hasRoll);
     EXPECT_TRUE (outcome.showingOriginal);
@@ -219,29 +219,29 @@ TEST_F (RollSteps, OriginalAndBackToRandomSwapWholeSounds)
 
     setPlain (pidx::resonance, 0.11f); // turned while the ORIGINAL shows: BACK TO RANDOM replaces it
     settle();
-    outcome = tools::toggleOriginal (*processor);
+    outcome = rolls::toggleOriginal (*processor);
     EXPECT_EQ (outcome.note, "BACK TO THE ROLL");
     EXPECT_FALSE (outcome.showingOriginal);
     EXPECT_TRUE (sameSound (values(), afterRoll));
     EXPECT_EQ (processor->held.name, "SAVED AS");
     EXPECT_EQ (lastStepLabel(), "BACK TO RANDOM");
 
-    tools::toggleOriginal (*processor);
+    rolls::toggleOriginal (*processor);
     EXPECT_TRUE (sameSound (values(), original)); // as it was taken, without the 0.11
 
     // A roll while the ORIGINAL shows starts a new series from it.
     setPlain (pidx::cutoff, 2000.0f);
     settle();
     const auto newOriginal = values();
-    tools::rollRandom (*processor, { "FILTER" }, 1.0f, -1);
+    rolls::rollRandom (*processor, { "FILTER" }, 1.0f, -1);
     EXPECT_FALSE (processor->roll.keptShowing);
-    tools::toggleOriginal (*processor);
+    rolls::toggleOriginal (*processor);
     EXPECT_TRUE (sameSound (values(), newOriginal));
 
     // A preset load forgets the ORIGINAL.
     processor->loadFactoryPreset (1);
-    EXPECT_FALSE (tools::rollState (*processor).hasRoll);
-    EXPECT_FALSE (tools::rollState (*processor).showingOriginal);
+    EXPECT_FALSE (rolls::rollState (*processor).hasRoll);
+    EXPECT_FALSE (rolls::rollState (*processor).showingOriginal);
 }
 
 TEST_F (RollSteps, ASwapToTheSoundAlreadyShowingMakesNoStepAndKeepsRedo)
@@ -249,9 +249,9 @@ TEST_F (RollSteps, ASwapToTheSoundAlreadyShowingMakesNoStepAndKeepsRedo)
     setPlain (pidx::cutoff, 1000.0f);
     settle();
     const auto original = values();
-    tools::rollRandom (*processor, { "FILTER" }, 1.0f, -1);
+    rolls::rollRandom (*processor, { "FILTER" }, 1.0f, -1);
     const auto rolled = values();
-    tools::toggleOriginal (*processor);
+    rolls::toggleOriginal (*processor);
     ASSERT_TRUE (sameSound (values(), original));
     ASSERT_EQ (steps(), 2);
 
@@ -259,7 +259,7 @@ TEST_F (RollSteps, ASwapToTheSoundAlreadyShowingMakesNoStepAndKeepsRedo)
     // back is what shows already.
     ASSERT_TRUE (processor->undoManager.undo());
     ASSERT_TRUE (processor->roll.keptShowing);
-    const auto outcome = tools::toggleOriginal (*processor);
+    const auto outcome = rolls::toggleOriginal (*processor);
     EXPECT_FALSE (outcome.showingOriginal);
     EXPECT_EQ (outcome.note, "BACK TO THE ROLL");
     EXPECT_TRUE (sameSound (values(), rolled));
@@ -271,10 +271,10 @@ TEST_F (RollSteps, ASwapToTheSoundAlreadyShowingMakesNoStepAndKeepsRedo)
     // A roll that changed nothing: its ORIGINAL is the sound showing, so the key makes no step.
     settle();
     processor->roll.forget();                              // a new series, as after a preset load
-    tools::rollRandom (*processor, { "WINDS" }, 1.0f, -1); // every wind off: nothing to roll
-    EXPECT_TRUE (tools::toggleOriginal (*processor).showingOriginal);
+    rolls::rollRandom (*processor, { "WINDS" }, 1.0f, -1); // every wind off: nothing to roll
+    EXPECT_TRUE (rolls::toggleOriginal (*processor).showingOriginal);
     EXPECT_EQ (steps(), 0);
-    EXPECT_FALSE (tools::toggleOriginal (*processor).showingOriginal);
+    EXPECT_FALSE (rolls::toggleOriginal (*processor).showingOriginal);
     EXPECT_EQ (steps(), 0);
 }
 
@@ -292,14 +292,14 @@ TEST_F (RollSteps, ASwapToTheSoundUndoBroughtBackMakesNoStepThoughUndoRoundsIt)
     {
         SetUp();
         settle();
-        tools::rollRandom (*processor, { "ENVELOPES" }, 1.0f, -1);
+        rolls::rollRandom (*processor, { "ENVELOPES" }, 1.0f, -1);
         if (c.originalFirst)
-            tools::toggleOriginal (*processor);
+            rolls::toggleOriginal (*processor);
         ASSERT_TRUE (processor->undoManager.undo()) << c.what;
         const auto showing = values();
         const int stepsBefore = steps();
 
-        tools::toggleOriginal (*processor);
+        rolls::toggleOriginal (*processor);
         EXPECT_EQ (steps(), stepsBefore) << c.what;
         EXPECT_TRUE (processor->undoManager.canRedo()) << c.what;
         EXPECT_TRUE (sameSound (values(), showing)) << c.what;
@@ -316,7 +316,7 @@ TEST (RollRackKnobs, EveryModuleTypeStaysInRangeAndMovesByTheAmount)
     start.patches[1].modules.push_back (withRole);
     start.patches[2] = start.patches[1];
 
-    vyra::corvessa::tools::WindRowValues rows {};
+    vyra::rolls::WindRowValues rows {};
     rows[(size_t) (pidx::rowsPerWind * 1)] = 1.0f; // SUR on, ORIENTE off
 
     for (const float amount : { 0.0f, 1.0f, 0.4f })
@@ -326,7 +326,7 @@ TEST (RollRackKnobs, EveryModuleTypeStaysInRangeAndMovesByTheAmount)
         {
             auto rack = start;
             auto generator = vyra::test::mixedSeed (seed);
-            tools::rollRackKnobs (rack, rows, -1, amount, generator);
+            rolls::rollRackKnobs (rack, rows, -1, amount, generator);
 
             EXPECT_EQ (rack.patches[2], start.patches[2]);                               // ORIENTE is off
             EXPECT_EQ (rack.patches[1].modules.back(), start.patches[1].modules.back()); // the front's own
@@ -398,7 +398,7 @@ TEST_F (RollSteps, TheResetDockSaysWhatWasResetAndNothingWhenNothingWas)
     {
         c.setUp();
         settle();
-        EXPECT_EQ (tools::resetTicked (*processor, c.names, -1), c.note);
+        EXPECT_EQ (rolls::resetTicked (*processor, c.names, -1), c.note);
         EXPECT_EQ (steps(), c.step.isEmpty() ? 0 : 1) << c.note;
         if (c.step.isNotEmpty())
         {
@@ -420,7 +420,7 @@ TEST_F (RollSteps, RolledSoundsPlayAFiniteAudibleChord)
         for (int w = 0; w < pidx::numWinds; ++w)
             setPlain (pidx::windRow (w, pidx::wind::on), roll < 8 ? 0.0f : 1.0f);
         const float amount = roll % 8 < 2 ? (float) (roll % 8) : amounts.nextFloat();
-        tools::rollRandom (*processor, everything, amount, -1);
+        rolls::rollRandom (*processor, everything, amount, -1);
         processor->prepareToPlay (rate, block);
 
         juce::MidiBuffer midi;

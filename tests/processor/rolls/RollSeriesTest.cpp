@@ -11,8 +11,8 @@
 #include "params/ParamTable.h"
 #include "params/ValueText.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/rolls/RollSteps.h"
 #include "rackmodel/ModuleCatalogue.h"
-#include "ui/tools/RollSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include <random>
 #include <vector>
 
-namespace tools = vyra::corvessa::tools;
+namespace rolls = vyra::rolls;
 namespace pidx = vyra::pidx;
 using Values = std::array<float, pidx::numParams>;
 using namespace vyra::tessarin;
@@ -132,7 +132,8 @@ struct Player
             {
                 const int type = (int) (rng() % (unsigned) ModuleType::count);
                 const auto& spec = moduleCatalogue (type);
-                const auto& from = patch.modules[rng() % patch.modules.size()];
+                // A copy: the push_back below may move the modules elsewhere.
+                const auto from = patch.modules[rng() % patch.modules.size()];
                 const auto module = newModule (patch, type, (float) k, 3.0f, ModuleRole::none);
                 patch.modules.push_back (module);
                 if (spec.inputCount > 0 && moduleCatalogue (from.type).outputCount > 0)
@@ -212,7 +213,7 @@ TEST (RollSeries, RollsSwapsResetsUndosAndRedosKeepEverySoundTheModelSays)
                 const auto before = player.now();
                 if (! original.has_value() || showingOriginal)
                     original = before;
-                tools::rollRandom (p, names, amount, page);
+                rolls::rollRandom (p, names, amount, page);
                 lastRoll = player.now();
                 showingOriginal = false;
                 step (lastRoll);
@@ -228,7 +229,7 @@ TEST (RollSeries, RollsSwapsResetsUndosAndRedosKeepEverySoundTheModelSays)
                     step (showingOriginal ? lastRoll : *original);
                     showingOriginal = ! showingOriginal;
                 }
-                tools::toggleOriginal (p);
+                rolls::toggleOriginal (p);
                 actions << (showingOriginal ? "ORIGINAL, " : "BACK TO RANDOM, ");
             }
             else if (pick < 13)
@@ -259,7 +260,7 @@ TEST (RollSeries, RollsSwapsResetsUndosAndRedosKeepEverySoundTheModelSays)
                     if (i != pidx::hold && groups.contains (vyra::paramGroupName (i)))
                         reset.values[(size_t) i] = vyra::paramTable()[(size_t) i].defaultValue;
                 const bool moves = ! sameSound (reset, history[at]);
-                const auto note = tools::resetTicked (p, groups, -1);
+                const auto note = rolls::resetTicked (p, groups, -1);
                 step (reset);
                 actions << "RESET " << groups.joinIntoString ("+") << ", ";
                 if (! groups.isEmpty())

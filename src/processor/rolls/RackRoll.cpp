@@ -1,10 +1,10 @@
-#include "ui/tools/RackRoll.h"
+#include "processor/rolls/RackRoll.h"
 
 #include "params/ParamIndex.h"
+#include "processor/rolls/RollDraws.h"
 #include "rackmodel/ModuleCatalogue.h"
-#include "ui/tools/RollDraws.h"
 
-namespace vyra::corvessa::tools
+namespace vyra::rolls
 {
 
 void rollRackKnobs (tessarin::Rack& rack, const WindRowValues& rows, int page, float amount, juce::Random& generator)
@@ -48,4 +48,4 @@ void rollRackKnobs (tessarin::Rack& rack, const WindRowValues& rows, int page, f
     }
 }
 
-} // namespace vyra::corvessa::tools
+} // namespace vyra::rolls

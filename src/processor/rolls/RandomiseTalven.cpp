@@ -1,12 +1,12 @@
-#include "ui/tools/RandomiseTalven.h"
+#include "processor/rolls/RandomiseTalven.h"
 
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
-#include "ui/tools/RollDraws.h"
+#include "processor/rolls/RollDraws.h"
 
 #include <iterator>
 
-namespace vyra::corvessa::tools
+namespace vyra::rolls
 {
 
 namespace
@@ -430,4 +430,4 @@ void randomiseTalven (Values& values, const juce::StringArray& groups, float amo
             (roll.*steps[g])();
 }
 
-} // namespace vyra::corvessa::tools
+} // namespace vyra::rolls

@@ -5,12 +5,12 @@
 // and the places of the modules never change.
 // A pure function of its arguments and the generator's state; message thread (the roll).
 
+#include "processor/rolls/RandomiseWind.h"
 #include "rackmodel/Rack.h"
-#include "ui/tools/RandomiseWind.h"
 
 #include <juce_core/juce_core.h>
 
-namespace vyra::corvessa::tools
+namespace vyra::rolls
 {
 
 /** Rolls, by `amount` (clamped to 0..1), the knobs of every module without a role in the
@@ -20,4 +20,4 @@ namespace vyra::corvessa::tools
     knob moves by up to 0.5 x amount + 0.08 of its travel. */
 void rollRackKnobs (tessarin::Rack& rack, const WindRowValues& rows, int page, float amount, juce::Random& generator);
 
-} // namespace vyra::corvessa::tools
+} // namespace vyra::rolls

@@ -7,15 +7,15 @@
 
 #include "params/ParamIndex.h"
 #include "params/WindParamTable.h"
-#include "ui/tools/RandomiseWind.h"
+#include "processor/rolls/RandomiseWind.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using vyra::corvessa::tools::randomiseWind;
-using vyra::corvessa::tools::WindRowValues;
-using vyra::corvessa::tools::windRollGroups;
+using vyra::rolls::randomiseWind;
+using vyra::rolls::WindRowValues;
+using vyra::rolls::windRollGroups;
 using vyra::test::ReferenceGenerator;
 using vyra::test::sameNextDraw;
 namespace pidx = vyra::pidx;

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace vyra::corvessa::tools
+namespace vyra::rolls
 {
 
 /** The draws of one roll, taken from `generator` in the order they are asked for. */
@@ -81,4 +81,4 @@ inline float wholeNumber (float value) noexcept
     return std::round (value);
 }
 
-} // namespace vyra::corvessa::tools
+} // namespace vyra::rolls

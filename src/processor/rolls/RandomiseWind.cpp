@@ -1,9 +1,9 @@
-#include "ui/tools/RandomiseWind.h"
+#include "processor/rolls/RandomiseWind.h"
 
 #include "params/ParamIndex.h"
-#include "ui/tools/RollDraws.h"
+#include "processor/rolls/RollDraws.h"
 
-namespace vyra::corvessa::tools
+namespace vyra::rolls
 {
 
 namespace
@@ -182,4 +182,4 @@ void randomiseWind (WindRowValues& rows, const juce::StringArray& groups, float 
     }
 }
 
-} // namespace vyra::corvessa::tools
+} // namespace vyra::rolls

@@ -8,14 +8,14 @@
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
 #include "params/ValueText.h"
-#include "ui/tools/RandomiseTalven.h"
+#include "processor/rolls/RandomiseTalven.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
-using vyra::corvessa::tools::randomiseTalven;
+using vyra::rolls::randomiseTalven;
 using vyra::test::ReferenceGenerator;
 using vyra::test::sameNextDraw;
 namespace pidx = vyra::pidx;

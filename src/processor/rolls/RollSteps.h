@@ -9,7 +9,7 @@
 // Message thread only.
 
 #include "params/ParamIndex.h"
-#include "ui/tools/RandomiseWind.h"
+#include "processor/rolls/RandomiseWind.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,7 +17,7 @@
 
 class VyraCorvessaProcessor;
 
-namespace vyra::corvessa::tools
+namespace vyra::rolls
 {
 
 /** What the RANDOM dock shows after a roll or a swap: its note line and its ORIGINAL key's
@@ -53,4 +53,4 @@ juce::String resetTicked (VyraCorvessaProcessor& processor, const juce::StringAr
     of the parameter it stands for). */
 WindRowValues windRowsFromValues (const std::array<float, pidx::numParams>& values);
 
-} // namespace vyra::corvessa::tools
+} // namespace vyra::rolls

@@ -19,7 +19,7 @@
 
 #include <array>
 
-namespace vyra::corvessa::tools
+namespace vyra::rolls
 {
 
 /** Rolls the groups named in `groups` ("VETAS", "OSC", "WAVES", "FILTER", "FEEDBACK", "HEAT",
@@ -30,4 +30,4 @@ namespace vyra::corvessa::tools
 void randomiseTalven (std::array<float, pidx::numParams>& values, const juce::StringArray& groups,
                       float amount, juce::Random& generator);
 
-} // namespace vyra::corvessa::tools
+} // namespace vyra::rolls

@@ -17,7 +17,7 @@
 
 #include <array>
 
-namespace vyra::corvessa::tools
+namespace vyra::rolls
 {
 
 using WindRowValues = std::array<float, numWindParamRows>;
@@ -34,4 +34,4 @@ juce::StringArray windRollGroups();
 void randomiseWind (WindRowValues& rows, const juce::StringArray& groups, float amount,
                     juce::Random& generator, int wind);
 
-} // namespace vyra::corvessa::tools
+} // namespace vyra::rolls

@@ -1,11 +1,11 @@
-#include "ui/tools/RollSteps.h"
+#include "processor/rolls/RollSteps.h"
 
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/rolls/RackRoll.h"
+#include "processor/rolls/RandomiseTalven.h"
 #include "processor/steps/HistoryStepName.h"
-#include "ui/tools/RackRoll.h"
-#include "ui/tools/RandomiseTalven.h"
 
-namespace vyra::corvessa::tools
+namespace vyra::rolls
 {
 
 namespace
@@ -145,4 +145,4 @@ juce::String resetTicked (VyraCorvessaProcessor& processor, const juce::StringAr
     return "RESET  " + reset.joinIntoString (" ") + "  (UNDO takes it back)";
 }
 
-} // namespace vyra::corvessa::tools
+} // namespace vyra::rolls
