@@ -3,6 +3,7 @@
 
 #include "params/ParamIndex.h"
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/ParamSetting.h"
 #include "ui/views/params/Heard.h"
 #include "ui/views/look/Contrast.h"
 #include "ui/views/look/Skin.h"
