@@ -1,7 +1,9 @@
-// The editor's side of its pages: the door through which THE TALVEN page reaches the editor
-// (its Host interface), and the building of the pages with their parts of the layout, the
-// tick, the painting and the tools.
+// The editor's side of its pages: the doors through which THE TALVEN page and the layer pages
+// reach the editor (their Host interfaces), and the building of the pages with their parts of
+// the layout, the tick, the painting and the tools.
 #include "ui/editor/VyraCorvessaEditor.h"
+
+#include <algorithm>
 
 using namespace vyra::corvessa::editor;
 
@@ -55,9 +57,45 @@ public:
     void raiseVaivenStrip() override { editor.vaivenStrip.toFront (false); }
 };
 
+class LayerDoor final : public EditorDoor<LayerPages::Host>
+{
+public:
+    using EditorDoor::EditorDoor;
+
+    int currentPage() const override { return editor.currentPage; }
+    bool floorShown() const override { return editor.floorShown; }
+    void selectPage (int page) override { editor.selectPage (page); }
+    void showFloor (bool floor) override { editor.showFloor (floor); }
+    void showOnLayerPages (juce::Component& c) override
+    {
+        auto& list = editor.layerPageComponents;
+        if (std::find (list.begin(), list.end(), &c) == list.end())
+            list.push_back (&c);
+    }
+    const vyra::WindsDisplay& windsDisplay() const override { return editor.windsDisplay; }
+    float outputPeak() const override { return editor.engineSnapshot.outputPeak; }
+    const juce::String& warningText() const override { return editor.warningText; }
+    double highResolutionMs() const override { return editor.clock.highResolutionMs(); }
+    void setKnobCaption (juce::Slider& knob, const juce::String& caption) override
+    {
+        for (auto& label : editor.bindings.knobLabels)
+            if (label.knob == &knob)
+                label.label = caption;
+    }
+    void choiceNamesChanged() override { editor.choiceMarksFrom.clear(); }
+    void repaintFloor() override
+    {
+        if (auto* floor = editor.views[(size_t) ViewSlot::floor])
+            floor->repaint();
+    }
+    std::unique_ptr<juce::FileChooser>& fileChooser() override { return editor.presetChooser; }
+    LayerPages::MorphEdit morphEdit() override { return { editor.morphGroup, editor.morphEditOn, editor.morphKnobs }; }
+};
 } // namespace
 
 std::unique_ptr<TalvenPage::Host> VyraCorvessaEditor::makeTalvenHost() { return std::make_unique<TalvenDoor> (*this); }
+
+std::unique_ptr<LayerPages::Host> VyraCorvessaEditor::makeLayerHost() { return std::make_unique<LayerDoor> (*this); }
 
 void VyraCorvessaEditor::buildPages()
 {
@@ -68,5 +106,16 @@ void VyraCorvessaEditor::buildPages()
     pages.talvenFrame = [this] { talvenPage.frame (engineSnapshot, talvenClock); };
 
     layers.build();
+    morphEditKey = &layers.morphEditKey;
+    variationKeys.clear();
+    for (auto& key : layers.variationKeys)
+        variationKeys.push_back (&key);
+    pages.layouts.push_back ([this] (const EditorLayout&) { layers.layOut(); });
+    pages.pageShown = [this] (int page) { layers.pageShown (page); };
+    pages.layerFrame = [this] { layers.layerFrame(); };
+    pages.paintLayerInfo = [this] (juce::Graphics& g) { layers.paintLayerInfo (g); };
+    pages.refreshMorphRings = [this] { layers.refreshMorphRings(); };
+    tools.showVariationMenu = [this] (int slot) { layers.showVariationMenu (slot); };
+
     lfoScopes.build();
 }

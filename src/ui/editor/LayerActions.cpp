@@ -9,7 +9,6 @@
 #include "processor/VyraCorvessaProcessor.h"
 #include "rack/SampleData.h"
 #include "ui/editor/ProcessorLink.h"
-#include "ui/editor/VyraCorvessaEditor.h"
 
 #include <cmath>
 
@@ -31,60 +30,61 @@ juce::String morphSourceName (int source)
 void LayerPages::pickVariation (int variation)
 {
     processor.selectVariation (variation);
-    editor.showHint ("VARIATION " + juce::String (variation + 1) + "  |  UNDO TAKES YOU BACK");
+    host.showStatus ("VARIATION " + juce::String (variation + 1) + "  |  UNDO TAKES YOU BACK");
 }
 
 void LayerPages::pickMorphGroup (int group)
 {
-    editor.morphGroup = juce::jlimit (0, 7, group);
+    host.morphEdit().group = juce::jlimit (0, 7, group);
     refreshMorphRings();
-    repaintArea (editor.layout.layerFrames[10]);
-    if (auto* floor = floorView())
-        floor->repaint();
+    repaintArea (host.layout().layerFrames[10]);
+    host.repaintFloor();
 }
 
 void LayerPages::toggleMorphEdit()
 {
-    editor.morphEditOn = morphEditKey.getToggleState();
-    for (const auto& [knob, index] : editor.morphKnobs)
-        knob->setInterceptsMouseClicks (! editor.morphEditOn, ! editor.morphEditOn);
+    const auto morph = host.morphEdit();
+    morph.on = morphEditKey.getToggleState();
+    for (const auto& [knob, index] : morph.knobs)
+        knob->setInterceptsMouseClicks (! morph.on, ! morph.on);
     refreshMorphRings();
-    if (auto* floor = floorView())
-        floor->repaint();
+    host.repaintFloor();
 
-    if (editor.morphEditOn)
+    if (morph.on)
     {
-        const auto source = (int) rawValue (processor, vyra::pidx::morphSource (editor.morphGroup + 1));
-        editor.showHint ("MORPH " + juce::String (editor.morphGroup + 1) + "  |  EDIT  |  TURN A KNOB: HOW FAR "
+        const auto source = (int) rawValue (processor, vyra::pidx::morphSource (morph.group + 1));
+        host.showStatus ("MORPH " + juce::String (morph.group + 1) + "  |  EDIT  |  TURN A KNOB: HOW FAR "
                          + morphSourceName (source) + " TAKES IT");
     }
     else
     {
-        editor.showHint ("MORPH  |  EDIT OFF  |  THE KNOBS TURN AS USUAL");
+        host.showStatus ("MORPH  |  EDIT OFF  |  THE KNOBS TURN AS USUAL");
     }
 }
 
 void LayerPages::clearMorphGroup()
 {
-    const int n = editor.morphGroup + 1;
+    const int group = host.morphEdit().group;
+    const int n = group + 1;
     auto rack = processor.rack;
     auto& links = rack.morphLinks;
-    links.erase (std::remove_if (links.begin(), links.end(), [g = editor.morphGroup] (const auto& link) { return link.group == g; }),
+    links.erase (std::remove_if (links.begin(), links.end(), [g = group] (const auto& link) { return link.group == g; }),
                  links.end());
     processor.applyRackAsStep (rack, "MORPH " + juce::String (n) + "  CLEAR");
-    editor.showHint ("MORPH " + juce::String (n) + "  |  CLEAR  |  UNDO BRINGS IT BACK");
+    host.showStatus ("MORPH " + juce::String (n) + "  |  CLEAR  |  UNDO BRINGS IT BACK");
 }
 
 void LayerPages::refreshMorphRings()
 {
     static const juce::Identifier morphId ("morph");
     const auto& rack = processor.rack;
+    const auto morph = host.morphEdit();
 
-    for (const auto& [knob, p] : editor.morphKnobs)
+    for (const auto& [knob, p] : morph.knobs)
     {
         bool has = false;
         float reach = 0.0f;
-        if (editor.morphEditOn && p >= vyra::pidx::firstWindRow && p < vyra::pidx::macro1)
+        if (morph.on && p >= vyra::pidx::firstWindRow && p < vyra::pidx::macro1)
         {
             const int w = (p - vyra::pidx::firstWindRow) / vyra::pidx::rowsPerWind;
             const int r = (p - vyra::pidx::firstWindRow) - vyra::pidx::rowsPerWind * w;
@@ -95,7 +95,7 @@ void LayerPages::refreshMorphRings()
                 {
                     float range = 0.0f;
                     for (const auto& link : rack.morphLinks)
-                        if (link.wind == w && link.module == module->id && link.param == binding.param && link.group == editor.morphGroup)
+                        if (link.wind == w && link.module == module->id && link.param == binding.param && link.group == morph.group)
                         {
                             range = link.range;
                             break;
@@ -133,17 +133,17 @@ void LayerPages::useSnowSample (int wind)
     auto rack = processor.rack;
     rack.patches[(size_t) w].sample = {};
     processor.applyRackAsStep (rack, windName (w) + "  SAMPLE  THE SNOW");
-    editor.showHint ("SAMPLE  |  " + windName (w) + "  |  THE SNOW");
+    host.showStatus ("SAMPLE  |  " + windName (w) + "  |  THE SNOW");
 }
 
 void LayerPages::chooseLayerSample (int wind)
 {
     const int w = juce::jlimit (0, 3, wind);
-    editor.presetChooser = std::make_unique<juce::FileChooser> ("A sound for " + windName (w),
-                                                                juce::File::getSpecialLocation (juce::File::userMusicDirectory),
-                                                                "*.wav;*.aif;*.aiff;*.flac");
-    juce::Component::SafePointer<VyraCorvessaEditor> safe (&editor);
-    launchChooser (*editor.presetChooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+    auto& chooser = host.fileChooser();
+    chooser = std::make_unique<juce::FileChooser> ("A sound for " + windName (w), juce::File::getSpecialLocation (juce::File::userMusicDirectory),
+                                                   "*.wav;*.aif;*.aiff;*.flac");
+    juce::Component::SafePointer<juce::Component> safe (&host.content()); // gone with the editor
+    launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                    [this, safe, w] (const juce::FileChooser& chooser) {
                        if (safe != nullptr)
                            loadChosenSample (w, chooser.getResult());
@@ -160,7 +160,7 @@ void LayerPages::loadChosenSample (int wind, const juce::File& chosen)
     auto sample = vyra::tessarin::loadSampleFile (chosen);
     if (sample == nullptr)
     {
-        editor.showHint ("SAMPLE  |  THAT FILE IS NOT A SOUND CORVESSA CAN READ");
+        host.showStatus ("SAMPLE  |  THAT FILE IS NOT A SOUND CORVESSA CAN READ");
         return;
     }
 
@@ -172,7 +172,7 @@ void LayerPages::loadChosenSample (int wind, const juce::File& chosen)
         processor.compileRack(); // the same file read again: play what it holds now
     else
         processor.applyRackAsStep (rack, windName (w) + "  SAMPLE  " + name);
-    editor.showHint ("SAMPLE  |  " + windName (w) + "  |  " + name);
+    host.showStatus ("SAMPLE  |  " + windName (w) + "  |  " + name);
 }
 
 //==============================================================================
@@ -193,7 +193,7 @@ juce::PopupMenu LayerPages::variationMenu (int slot) const
 void LayerPages::showVariationMenu (int slot)
 {
     const int k = juce::jlimit (0, 7, slot);
-    juce::Component::SafePointer<VyraCorvessaEditor> safe (&editor);
+    juce::Component::SafePointer<juce::Component> safe (&host.content()); // gone with the editor
     variationMenu (k).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&variationKeys[(size_t) k]),
                                      [this, safe, k] (int id) {
                                          if (safe != nullptr)
@@ -217,7 +217,7 @@ void LayerPages::variationMenuResult (int slot, int id)
     {
         if (k == current)
         {
-            editor.showHint ("VARIATION " + n + " IS THE ONE IN USE  |  NOTHING COPIED");
+            host.showStatus ("VARIATION " + n + " IS THE ONE IN USE  |  NOTHING COPIED");
         }
         else
         {
@@ -230,18 +230,18 @@ void LayerPages::variationMenuResult (int slot, int id)
             steps.variations = std::move (newSlots);
             steps.currentVariation = current;
             steps.addVariationsStep (oldSlots, current);
-            editor.showHint ("VARIATION " + m + "  >  " + n);
+            host.showStatus ("VARIATION " + m + "  >  " + n);
         }
     }
     else
     {
         if (k == current)
         {
-            editor.showHint ("VARIATION " + n + " IS THE ONE IN USE  |  IT STAYS");
+            host.showStatus ("VARIATION " + n + " IS THE ONE IN USE  |  IT STAYS");
         }
         else if (! steps.variations[(size_t) k].has_value())
         {
-            editor.showHint ("VARIATION " + n + " IS EMPTY ALREADY");
+            host.showStatus ("VARIATION " + n + " IS EMPTY ALREADY");
         }
         else
         {
@@ -253,10 +253,10 @@ void LayerPages::variationMenuResult (int slot, int id)
             steps.variations = std::move (newSlots);
             steps.currentVariation = current;
             steps.addVariationsStep (oldSlots, current);
-            editor.showHint ("VARIATION " + n + "  |  EMPTY");
+            host.showStatus ("VARIATION " + n + "  |  EMPTY");
         }
     }
-    repaintArea (editor.layout.layerFrames[12]);
+    repaintArea (host.layout().layerFrames[12]);
 }
 
 } // namespace vyra::corvessa::editor

@@ -12,8 +12,8 @@
 // the winds' display under its lock), through ProcessorLink.
 //
 // How a page plugs in (THE TALVEN page's controls and views, the layer pages, the panels):
-// - THE TALVEN page reaches the editor only through its host interface (TalvenPage::Host, a
-//   PageHost), which the editor implements in EditorPages.cpp.
+// - A page reaches the editor only through its host interface (TalvenPage::Host,
+//   LayerPages::Host, both a PageHost), which the editor implements in EditorPages.cpp.
 // - Views are plain components the page's code makes with the processor and keeps as members
 //   of the page, declared in the marked place below (before `bindings`, so no attachment
 //   outlives its control). Each goes to plugView with its slot: the shell adds it to the
@@ -266,9 +266,10 @@ public:
     // ---- Pages' controls and views are declared here, before `bindings`. ----
     // What each page may ask of the editor (EditorPages.cpp), made before the pages.
     std::unique_ptr<vyra::corvessa::editor::TalvenPage::Host> talvenHost { makeTalvenHost() };
+    std::unique_ptr<vyra::corvessa::editor::LayerPages::Host> layerHost { makeLayerHost() };
     vyra::corvessa::editor::TalvenPage talvenPage { processorRef, *talvenHost };
-    vyra::corvessa::editor::LayerPages layers { *this, processorRef };   // the page tabs and the four winds' pages
-    vyra::corvessa::editor::LfoScopes lfoScopes { *this, processorRef }; // THE TALVEN page's four LFO scopes
+    vyra::corvessa::editor::LayerPages layers { *layerHost, processorRef }; // the page tabs and the four winds' pages
+    vyra::corvessa::editor::LfoScopes lfoScopes { *this, processorRef };    // THE TALVEN page's four LFO scopes
 
     // The views handed in, by slot (never owned here).
     std::array<juce::Component*, 10> views {};
@@ -339,6 +340,7 @@ private:
     void repaintContentArea (juce::Rectangle<int> area);
     std::unique_ptr<vyra::pad::PanelOpener> makePadOpener();
     std::unique_ptr<vyra::corvessa::editor::TalvenPage::Host> makeTalvenHost();
+    std::unique_ptr<vyra::corvessa::editor::LayerPages::Host> makeLayerHost();
     /** Builds THE TALVEN page, the layer pages and the LFO scopes, and hooks their parts into
         the layout, the tick, the painting and the tools. Once, from the constructor. */
     void buildPages();
