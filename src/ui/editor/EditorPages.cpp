@@ -29,6 +29,7 @@ public:
     juce::Component& content() override { return editor.content; }
     const EditorLayout& layout() const override { return editor.layout; }
     juce::uint32 milliseconds() const override { return editor.clock.milliseconds(); }
+    double highResolutionMs() const override { return editor.clock.highResolutionMs(); }
     void showStatus (const juce::String& text) override { editor.showHint (text); }
     void showMidiMenu (int target, juce::Component* near) override
     {
@@ -75,7 +76,6 @@ public:
     const vyra::WindsDisplay& windsDisplay() const override { return editor.windsDisplay; }
     float outputPeak() const override { return editor.engineSnapshot.outputPeak; }
     const juce::String& warningText() const override { return editor.warningText; }
-    double highResolutionMs() const override { return editor.clock.highResolutionMs(); }
     void setKnobCaption (juce::Slider& knob, const juce::String& caption) override
     {
         for (auto& label : editor.bindings.knobLabels)
@@ -103,7 +103,7 @@ void VyraCorvessaEditor::buildPages()
     tools.showModuleMenu = [this] (juce::Point<int> point) { return talvenPage.moduleMenus.showAt (point); };
     pages.layouts.push_back ([this] (const EditorLayout& l) { talvenPage.place (l); });
     pages.laneShown = [this] (int lane) { talvenPage.laneShown (lane); };
-    pages.talvenFrame = [this] { talvenPage.frame (engineSnapshot, talvenClock); };
+    pages.talvenFrame = [this] { talvenPage.frame (engineSnapshot); };
 
     layers.build();
     morphEditKey = &layers.morphEditKey;

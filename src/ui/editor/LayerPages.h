@@ -104,11 +104,10 @@ public:
         virtual void showOnLayerPages (juce::Component& c) = 0;
 
         /** What the last tick read: the winds' display, THE TALVEN's output peak, the
-            warning line; and the editor's high-resolution clock. */
+            warning line. */
         virtual const vyra::WindsDisplay& windsDisplay() const = 0;
         virtual float outputPeak() const = 0;
         virtual const juce::String& warningText() const = 0;
-        virtual double highResolutionMs() const = 0;
 
         /** The caption painted under `knob`. */
         virtual void setKnobCaption (juce::Slider& knob, const juce::String& caption) = 0;

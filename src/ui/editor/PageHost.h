@@ -1,7 +1,7 @@
 #pragma once
 // What every page of the editor asks of the editor that holds it: the binders its controls go
 // through, the slots its views plug into, the Content it adds its own keys to, the layout, the
-// status line, the MIDI menu and the clock. Each page's own host (LayerPages::Host,
+// status line, the MIDI menu and the clocks. Each page's own host (LayerPages::Host,
 // TalvenPage::Host) adds the few things that page alone asks for; the editor implements them,
 // so a page includes no editor header. Message thread only.
 
@@ -48,8 +48,9 @@ public:
     /** The layout record the controls were last placed from. */
     virtual const EditorLayout& layout() const = 0;
 
-    /** The editor's millisecond clock (tests put their own in). */
+    /** The editor's millisecond and high-resolution clocks (tests put their own in). */
     virtual juce::uint32 milliseconds() const = 0;
+    virtual double highResolutionMs() const = 0;
 
     /** A line for the status bar. */
     virtual void showStatus (const juce::String& text) = 0;

@@ -440,8 +440,12 @@ void TalvenPage::place (const EditorLayout& layout)
 }
 
 //==============================================================================
-void TalvenPage::frame (const vyra::EngineSnapshot& snapshot, const FrameClock& clock)
+void TalvenPage::frame (const vyra::EngineSnapshot& snapshot)
 {
+    const bool shows = shownOnPage (host, corvessaView);
+    const auto& clock = meltClock;
+    meltClock.tick (host.highResolutionMs(), shows);
+
     corvessaView.snapshot = snapshot;
     std::copy (std::begin (snapshot.scope), std::end (snapshot.scope), corvessaView.scopeFrames[(size_t) corvessaView.scopeIndex].begin());
     corvessaView.scopeIndex = (corvessaView.scopeIndex + 1) % 9;
@@ -455,7 +459,7 @@ void TalvenPage::frame (const vyra::EngineSnapshot& snapshot, const FrameClock& 
     // in silence only a few rows of its traces and its time code show it: the view says what
     // changed. The lanes and the keys change only with what they show.
     const bool lanesMoved = corvessaView.lanesChanged();
-    if (shownOnPage (host, corvessaView))
+    if (shows)
     {
         if (lanesMoved)
             corvessaView.repaint (corvessaView.laneRepaintArea());

@@ -66,9 +66,9 @@ public:
     /** The page's part of selectLane: the lane marked in THE MELT and the step keys. */
     void laneShown (int lane);
 
-    /** The page's part of the timer tick: the tick's engine snapshot, scope frame and clock
-        into the views. */
-    void frame (const vyra::EngineSnapshot& snapshot, const FrameClock& clock);
+    /** The page's part of the timer tick: the view's clock ticks (it runs while the view
+        shows), and the tick's engine snapshot, scope frame and clock go into the views. */
+    void frame (const vyra::EngineSnapshot& snapshot);
 
     /** The line in THE MELT's top-left corner: voice mode, UNISON, CUTOFF, RES and POLES as
         heard. Asked for by every tick and paint of THE MELT, so the last line is kept with the
@@ -154,6 +154,8 @@ private:
     void buildEffects();
     void buildVaiven();
     void buildLfos();
+
+    FrameClock meltClock; // THE MELT's animation clock
 
     mutable std::array<float, 5> readoutValues {};
     mutable juce::String readoutLine;
