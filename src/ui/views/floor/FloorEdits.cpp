@@ -1,6 +1,8 @@
 #include "ui/views/floor/FloorEdits.h"
 
 #include "processor/VyraCorvessaProcessor.h"
+#include "processor/steps/HistoryStepName.h"
+#include "processor/steps/ParamSetting.h"
 #include "ui/views/params/Heard.h"
 
 #include <cmath>
