@@ -76,11 +76,9 @@ void VyraCorvessaEditor::timerCallback()
     midiKey.setToggleState (learnTarget (p) >= 0, juce::dontSendNotification);
     tooltipWindow.lookAgain();
 
-    // THE TALVEN's snapshot and its view's clock; the page's views take them in talvenFrame.
+    // THE TALVEN's snapshot; the page's views take it in talvenFrame.
     const float oldGlow = engineSnapshot.heatGlow;
     p.engine.fillSnapshot (engineSnapshot);
-    const auto* talvenView = views[(size_t) ViewSlot::talvenView];
-    talvenClock.tick (clock.highResolutionMs(), showsInEditor (talvenView));
     if (pages.talvenFrame)
         pages.talvenFrame();
     if (vaivenStrip.shownChanged())

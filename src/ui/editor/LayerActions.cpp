@@ -9,7 +9,6 @@
 #include "processor/steps/ParamSetting.h"
 #include "rack/SampleData.h"
 #include "ui/editor/ProcessorLink.h"
-#include "ui/editor/VyraCorvessaEditor.h"
 
 #include <cmath>
 
@@ -25,7 +24,7 @@ juce::String windName (int wind) { return vyra::corvessa::ui::TessarinView::wind
 void LayerPages::pickVariation (int variation)
 {
     processor.selectVariation (variation);
-    editor.showHint ("VARIATION " + juce::String (variation + 1) + "  |  UNDO TAKES YOU BACK");
+    host.showStatus ("VARIATION " + juce::String (variation + 1) + "  |  UNDO TAKES YOU BACK");
 }
 
 //==============================================================================
@@ -35,17 +34,17 @@ void LayerPages::useSnowSample (int wind)
     auto rack = processor.rack;
     rack.patches[(size_t) w].sample = {};
     processor.applyRackAsStep (rack, windName (w) + "  SAMPLE  THE SNOW");
-    editor.showHint ("SAMPLE  |  " + windName (w) + "  |  THE SNOW");
+    host.showStatus ("SAMPLE  |  " + windName (w) + "  |  THE SNOW");
 }
 
 void LayerPages::chooseLayerSample (int wind)
 {
     const int w = juce::jlimit (0, 3, wind);
-    editor.presetChooser = std::make_unique<juce::FileChooser> ("A sound for " + windName (w),
-                                                                juce::File::getSpecialLocation (juce::File::userMusicDirectory),
-                                                                "*.wav;*.aif;*.aiff;*.flac");
-    juce::Component::SafePointer<VyraCorvessaEditor> safe (&editor);
-    launchChooser (*editor.presetChooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+    auto& chooser = host.fileChooser();
+    chooser = std::make_unique<juce::FileChooser> ("A sound for " + windName (w), juce::File::getSpecialLocation (juce::File::userMusicDirectory),
+                                                   "*.wav;*.aif;*.aiff;*.flac");
+    juce::Component::SafePointer<juce::Component> safe (&host.content()); // gone with the editor
+    launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                    [this, safe, w] (const juce::FileChooser& chooser) {
                        if (safe != nullptr)
                            loadChosenSample (w, chooser.getResult());
@@ -62,7 +61,7 @@ void LayerPages::loadChosenSample (int wind, const juce::File& chosen)
     auto sample = vyra::tessarin::loadSampleFile (chosen);
     if (sample == nullptr)
     {
-        editor.showHint ("SAMPLE  |  THAT FILE IS NOT A SOUND CORVESSA CAN READ");
+        host.showStatus ("SAMPLE  |  THAT FILE IS NOT A SOUND CORVESSA CAN READ");
         return;
     }
 
@@ -74,7 +73,7 @@ void LayerPages::loadChosenSample (int wind, const juce::File& chosen)
         processor.compileRack(); // the same file read again: play what it holds now
     else
         processor.applyRackAsStep (rack, windName (w) + "  SAMPLE  " + name);
-    editor.showHint ("SAMPLE  |  " + windName (w) + "  |  " + name);
+    host.showStatus ("SAMPLE  |  " + windName (w) + "  |  " + name);
 }
 
 //==============================================================================
@@ -95,7 +94,7 @@ juce::PopupMenu LayerPages::variationMenu (int slot) const
 void LayerPages::showVariationMenu (int slot)
 {
     const int k = juce::jlimit (0, 7, slot);
-    juce::Component::SafePointer<VyraCorvessaEditor> safe (&editor);
+    juce::Component::SafePointer<juce::Component> safe (&host.content()); // gone with the editor
     variationMenu (k).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&variationKeys[(size_t) k]),
                                      [this, safe, k] (int id) {
                                          if (safe != nullptr)
@@ -119,7 +118,7 @@ void LayerPages::variationMenuResult (int slot, int id)
     {
         if (k == current)
         {
-            editor.showHint ("VARIATION " + n + " IS THE ONE IN USE  |  NOTHING COPIED");
+            host.showStatus ("VARIATION " + n + " IS THE ONE IN USE  |  NOTHING COPIED");
         }
         else
         {
@@ -132,18 +131,18 @@ void LayerPages::variationMenuResult (int slot, int id)
             steps.variations = std::move (newSlots);
             steps.currentVariation = current;
             steps.addVariationsStep (oldSlots, current);
-            editor.showHint ("VARIATION " + m + "  >  " + n);
+            host.showStatus ("VARIATION " + m + "  >  " + n);
         }
     }
     else
     {
         if (k == current)
         {
-            editor.showHint ("VARIATION " + n + " IS THE ONE IN USE  |  IT STAYS");
+            host.showStatus ("VARIATION " + n + " IS THE ONE IN USE  |  IT STAYS");
         }
         else if (! steps.variations[(size_t) k].has_value())
         {
-            editor.showHint ("VARIATION " + n + " IS EMPTY ALREADY");
+            host.showStatus ("VARIATION " + n + " IS EMPTY ALREADY");
         }
         else
         {
@@ -155,10 +154,10 @@ void LayerPages::variationMenuResult (int slot, int id)
             steps.variations = std::move (newSlots);
             steps.currentVariation = current;
             steps.addVariationsStep (oldSlots, current);
-            editor.showHint ("VARIATION " + n + "  |  EMPTY");
+            host.showStatus ("VARIATION " + n + "  |  EMPTY");
         }
     }
-    repaintArea (editor.layout.layerFrames[12]);
+    repaintArea (host.layout().layerFrames[12]);
 }
 
 } // namespace vyra::corvessa::editor

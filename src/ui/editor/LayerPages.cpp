@@ -5,8 +5,9 @@
 #include "params/WindParamTable.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "rackmodel/ModuleCatalogue.h"
+#include "processor/audio/WindsDisplay.h"
 #include "ui/editor/ProcessorLink.h"
-#include "ui/editor/VyraCorvessaEditor.h"
+#include "ui/views/morph/MorphEdit.h"
 
 #include <cmath>
 
@@ -33,8 +34,8 @@ void addWaveItems (juce::ComboBox& box, int mode)
 }
 } // namespace
 
-LayerPages::LayerPages (VyraCorvessaEditor& e, VyraCorvessaProcessor& p)
-    : editor (e), processor (p), tessarinView (p), keysStrip (p)
+LayerPages::LayerPages (Host& h, VyraCorvessaProcessor& p)
+    : host (h), processor (p), tessarinView (p), keysStrip (p)
 {
     launchChooser = [] (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> done) {
         chooser.launchAsync (flags, std::move (done));
@@ -52,44 +53,39 @@ void LayerPages::build()
 {
     buildTabs();
 
-    const int firstLayerChild = editor.content.getNumChildComponents();
+    auto& content = host.content();
+    const int firstLayerChild = content.getNumChildComponents();
 
     for (auto* key : { &frontKey, &floorKey })
     {
         setStyle (*key, "tab");
         key->setClickingTogglesState (false);
-        editor.content.addAndMakeVisible (*key);
+        content.addAndMakeVisible (*key);
     }
     frontKey.setTooltip ("FRONT: the wind's panel (Tab: EL HIELO)");
     floorKey.setTooltip ("EL HIELO: the same wind as a patch. The front's knobs are its standard modules' knobs; add modules, "
                          "pull and plug cables (Tab: FRONT)");
-    frontKey.onClick = [this] {
-        editor.floorShown = false;
-        editor.selectPage (editor.currentPage);
-    };
-    floorKey.onClick = [this] { editor.showFloor (true); };
+    frontKey.onClick = [this] { host.showFloor (false); };
+    floorKey.onClick = [this] { host.showFloor (true); };
 
-    tessarinView.onStatus = [this] (const juce::String& text) { editor.showHint (text); };
-    tessarinView.onOpenFloor = [this] { editor.showFloor (true); };
-    tessarinView.onMidiMenu = [this] (int index, juce::Component* near) {
-        if (editor.tools.showMidiMenu)
-            editor.tools.showMidiMenu (index, near);
-    };
-    editor.plugView (VyraCorvessaEditor::ViewSlot::layerFront, tessarinView);
+    tessarinView.onStatus = [this] (const juce::String& text) { host.showStatus (text); };
+    tessarinView.onOpenFloor = [this] { host.showFloor (true); };
+    tessarinView.onMidiMenu = [this] (int index, juce::Component* near) { host.showMidiMenu (index, near); };
+    host.plugView (ViewSlot::layerFront, tessarinView);
 
     keysStrip.setTooltip (vyra::corvessa::ui::KeysStrip::tooltipText());
-    keysStrip.onStatus = [this] (const juce::String& text) { editor.showHint (text); };
-    editor.plugView (VyraCorvessaEditor::ViewSlot::keysStrip, keysStrip);
+    keysStrip.onStatus = [this] (const juce::String& text) { host.showStatus (text); };
+    host.plugView (ViewSlot::keysStrip, keysStrip);
 
     for (int w = 0; w < 4; ++w)
     {
         auto& place = windPlaceKnobs[(size_t) w];
         const auto name = windName (w);
-        editor.attachSlider (place.pan, windParam (w, pan), "PAN", name + " PAN", "text");
-        editor.attachSlider (place.octave, windParam (w, octave), "OCT", name + " OCTAVE: the whole layer up or down (-3 .. +3)", "text");
-        editor.attachSlider (place.keyLow, windParam (w, keyLow), "LOW",
-                             name + " KEY LOW: the lowest key the wind takes (THE KEYS below shows every layer's)", "text");
-        editor.attachSlider (place.keyHigh, windParam (w, keyHigh), "HIGH", name + " KEY HIGH: the highest key the wind takes", "text");
+        host.attachSlider (place.pan, windParam (w, pan), "PAN", name + " PAN", "text");
+        host.attachSlider (place.octave, windParam (w, octave), "OCT", name + " OCTAVE: the whole layer up or down (-3 .. +3)", "text");
+        host.attachSlider (place.keyLow, windParam (w, keyLow), "LOW",
+                           name + " KEY LOW: the lowest key the wind takes (THE KEYS below shows every layer's)", "text");
+        host.attachSlider (place.keyHigh, windParam (w, keyHigh), "HIGH", name + " KEY HIGH: the highest key the wind takes", "text");
         place.pan.getProperties().set ("bipolar", true);
         place.octave.getProperties().set ("bipolar", true);
     }
@@ -101,39 +97,16 @@ void LayerPages::build()
 
     // Every child added since the tabs belongs to the layer pages (the views plugged above
     // listed themselves already).
-    auto& list = editor.layerPageComponents;
-    for (int i = firstLayerChild; i < editor.content.getNumChildComponents(); ++i)
-        if (auto* child = editor.content.getChildComponent (i); std::find (list.begin(), list.end(), child) == list.end())
-            list.push_back (child);
+    for (int i = firstLayerChild; i < content.getNumChildComponents(); ++i)
+        host.showOnLayerPages (*content.getChildComponent (i));
 
-    for (const auto& [knob, index] : editor.bindings.heardKnobs)
-    {
-        if (index < vyra::pidx::firstWindRow || index >= vyra::pidx::macro1)
-            continue;
-        const int row = (index - vyra::pidx::firstWindRow) % vyra::pidx::rowsPerWind;
-        if ((row >= oscMode && row <= lfoSync) || row == lfoAmount)
-            editor.morphEdit.knobs.push_back ({ knob, index });
-    }
-
-    // The editor's hooks; each keeps whatever another page hooked in before.
-    auto& pages = editor.pages;
-    pages.layouts.push_back ([this] (const EditorLayout&) { layOut(); });
-    pages.pageShown = [this, before = pages.pageShown] (int page) {
-        if (before)
-            before (page);
-        pageShown (page);
-    };
-    pages.layerFrame = [this, before = pages.layerFrame] {
-        if (before)
-            before();
-        layerFrame();
-    };
-    pages.paintLayerInfo = [this, before = pages.paintLayerInfo] (juce::Graphics& g) {
-        if (before)
-            before (g);
-        paintLayerInfo (g);
-    };
-    editor.tools.showVariationMenu = [this] (int slot) { showVariationMenu (slot); };
+    // The knobs a MORPH group reaches: each wind's OSC, NOISE, FILTER, envelope and LFO knobs,
+    // in the order they were bound.
+    auto& morphKnobs = host.morphEdit().knobs;
+    for (int w = 0; w < 4; ++w)
+        for (const auto& [control, row] : windControls[(size_t) w].rows)
+            if (auto* knob = dynamic_cast<juce::Slider*> (control); knob != nullptr && ((row >= oscMode && row <= lfoSync) || row == lfoAmount))
+                morphKnobs.push_back ({ knob, windParam (w, row) });
 }
 
 void LayerPages::buildTabs()
@@ -153,13 +126,13 @@ void LayerPages::buildTabs()
         setStyle (row.tab, "tab");
         row.tab.setClickingTogglesState (false);
         row.tab.setTooltip (tooltips[k]);
-        row.tab.onClick = [this, k] { editor.selectPage (k - 1); };
-        editor.content.addAndMakeVisible (row.tab);
+        row.tab.onClick = [this, k] { host.selectPage (k - 1); };
+        host.content().addAndMakeVisible (row.tab);
 
         const int on = k == 0 ? vyra::pidx::talvenOn : windParam (k - 1, vyra::pidx::wind::on);
         const int level = k == 0 ? vyra::pidx::talvenLevel : windParam (k - 1, vyra::pidx::wind::level);
-        editor.attachButton (row.onSwitch, on, name + " ON: the layer plays (off keeps every setting" + (k == 0 ? ")" : " and its patch)"), "light");
-        editor.attachSlider (row.level, level, {}, name + " LEVEL", "text");
+        host.attachButton (row.onSwitch, on, name + " ON: the layer plays (off keeps every setting" + (k == 0 ? ")" : " and its patch)"), "light");
+        host.attachSlider (row.level, level, {}, name + " LEVEL", "text");
         row.level.setSliderStyle (juce::Slider::LinearHorizontal);
     }
 }
@@ -168,11 +141,11 @@ void LayerPages::buildWind (int w)
 {
     auto& b = windControls[(size_t) w];
     const auto bind = [&] (juce::Slider& knob, int row, const char* label, const juce::String& tooltip) {
-        editor.attachSlider (knob, windParam (w, row), label, tooltip, "text");
+        host.attachSlider (knob, windParam (w, row), label, tooltip, "text");
         b.rows.push_back ({ &knob, row });
     };
     const auto box = [&] (juce::ComboBox& combo, int row, const juce::String& tooltip) {
-        editor.attachCombo (combo, windParam (w, row), tooltip);
+        host.attachCombo (combo, windParam (w, row), tooltip);
         b.rows.push_back ({ &combo, row });
     };
 
@@ -198,8 +171,8 @@ void LayerPages::buildWind (int w)
     b.snow.setTooltip ("SNOW: back to the built-in snow (a breathed tone)");
     b.load.onClick = [this, w] { chooseLayerSample (w); };
     b.snow.onClick = [this, w] { useSnowSample (w); };
-    editor.content.addAndMakeVisible (b.load);
-    editor.content.addAndMakeVisible (b.snow);
+    host.content().addAndMakeVisible (b.load);
+    host.content().addAndMakeVisible (b.snow);
 
     box (b.filterType, fltType, "FILTER TYPE: LP 12 (open), LP 24 (round), LADDER (driven, it sings by itself near 100 %), BP, HP, NOTCH");
     bind (b.cutoff, cutoff, "CUTOFF", "CUTOFF (the sun in LA TESSARIN)");
@@ -234,7 +207,7 @@ void LayerPages::buildWind (int w)
     bind (b.rate, lfoRate, "RATE", "LFO RATE (FREE)");
     bind (b.amount, lfoAmount, "AMOUNT", "LFO AMOUNT: how far it reaches its DEST");
 
-    editor.attachButton (b.arp, windParam (w, arpOn), "ARP: the wind's keys become a pattern in time with the song (off keeps every setting)", "light");
+    host.attachButton (b.arp, windParam (w, arpOn), "ARP: the wind's keys become a pattern in time with the song (off keeps every setting)", "light");
     b.rows.push_back ({ &b.arp, arpOn });
     box (b.arpMode, arpMode, "ARP MODE: UP, DOWN, UP DOWN, RANDOM, AS PLAYED");
     box (b.arpRate, arpRate, "ARP RATE: 1/4 .. 1/32, T = triplet");
@@ -259,31 +232,30 @@ void LayerPages::buildShared()
         key.setClickingTogglesState (false);
         key.setTooltip ("MORPH " + juce::String (n) + ": pick this group. With EDIT on, turn any wind knob (here or in EL HIELO) "
                                                       "to set how far its SOURCE moves it");
-        editor.content.addAndMakeVisible (key);
-        editor.attachCombo (morphSourceBoxes[(size_t) (n - 1)], vyra::pidx::morphSource (n),
-                            "MORPH " + juce::String (n) + " SOURCE: what moves the group (WHEEL, VELOCITY, PRESSURE, EXPRESSION, "
-                                                          "MACRO 1, MACRO 2, KEY, SUSTAIN)");
+        host.content().addAndMakeVisible (key);
+        host.attachCombo (morphSourceBoxes[(size_t) (n - 1)], vyra::pidx::morphSource (n),
+                          "MORPH " + juce::String (n) + " SOURCE: what moves the group (WHEEL, VELOCITY, PRESSURE, EXPRESSION, "
+                                                        "MACRO 1, MACRO 2, KEY, SUSTAIN)");
     }
 
     setStyle (morphEditKey, "light");
     morphEditKey.setClickingTogglesState (true);
     morphEditKey.setTooltip ("MORPH EDIT: on = turning a wind's knob sets how far the chosen group moves it (an arc shows the reach), "
                              "off = knobs turn as usual");
-    editor.content.addAndMakeVisible (morphEditKey);
+    host.content().addAndMakeVisible (morphEditKey);
 
     setStyle (morphClearKey, "pill");
     morphClearKey.setTooltip ("CLEAR: the chosen group lets go of every knob (one undo step)");
-    editor.content.addAndMakeVisible (morphClearKey);
+    host.content().addAndMakeVisible (morphClearKey);
 
     std::array<juce::Button*, 8> groupKeys {};
     for (size_t g = 0; g < groupKeys.size(); ++g)
         groupKeys[g] = &morphKeys[g];
-    editor.morphEdit.useKeys (groupKeys, morphEditKey, morphClearKey);
+    host.morphEdit().useKeys (groupKeys, morphEditKey, morphClearKey);
 
-    editor.attachSlider (macroKnobs[0], vyra::pidx::macro1, "MACRO 1", "MACRO 1: a hand of yours for a MORPH group (MIDI-learn it, automate it)", "text");
-    editor.attachSlider (macroKnobs[1], vyra::pidx::macro2, "MACRO 2", "MACRO 2: a second hand", "text");
+    host.attachSlider (macroKnobs[0], vyra::pidx::macro1, "MACRO 1", "MACRO 1: a hand of yours for a MORPH group (MIDI-learn it, automate it)", "text");
+    host.attachSlider (macroKnobs[1], vyra::pidx::macro2, "MACRO 2", "MACRO 2: a second hand", "text");
 
-    editor.variationKeys.clear();
     for (int n = 1; n <= 8; ++n)
     {
         auto& key = variationKeys[(size_t) (n - 1)];
@@ -294,8 +266,7 @@ void LayerPages::buildShared()
                                                           "Click: go there (this one is kept); an empty one starts as a copy. Right-click: COPY HERE, EMPTY");
         key.onClick = [this, n] { pickVariation (n - 1); };
         key.getProperties().set ("midiTarget", 100005);
-        editor.content.addAndMakeVisible (key);
-        editor.variationKeys.push_back (&key);
+        host.content().addAndMakeVisible (key);
     }
 }
 
@@ -318,7 +289,7 @@ void LayerPages::pageShown (int page)
     for (auto& key : variationKeys)
         key.setVisible (true);
 
-    const bool front = ! editor.floorShown;
+    const bool front = ! host.floorShown();
     for (auto* knob : windPlaceKnobs[(size_t) page].knobs)
         knob->setVisible (front);
     for (auto* control : windControls[(size_t) page].controls)
@@ -347,29 +318,24 @@ void LayerPages::relabelOscKnobs (int wind)
     const auto names = vyra::tessarin::oscWaveNames (mode);
     for (int i = 1; i <= 8; ++i)
         b.wave.changeItemText (i, i - 1 < names.size() ? names[i - 1] : juce::String());
-    editor.choiceMarksFrom.clear(); // the heard marks look the new names up
+    host.choiceNamesChanged();
     const int index = juce::jlimit (0, 7, (int) std::nearbyint (rawValue (processor, windParam (w, oscWave))));
     b.wave.setSelectedId (index + 1, juce::dontSendNotification);
 
     const int clamped = juce::jlimit (0, 3, mode);
-    for (auto& label : editor.bindings.knobLabels)
-    {
-        if (label.knob == &b.shape)
-            label.label = vyra::tessarin::oscShapeKnobName (clamped);
-        else if (label.knob == &b.mod)
-            label.label = vyra::tessarin::oscModKnobName (clamped);
-    }
+    host.setKnobCaption (b.shape, vyra::tessarin::oscShapeKnobName (clamped));
+    host.setKnobCaption (b.mod, vyra::tessarin::oscModKnobName (clamped));
 
-    const bool sample = mode == 2 && editor.currentPage == w && ! editor.floorShown;
+    const bool sample = mode == 2 && host.currentPage() == w && ! host.floorShown();
     b.load.setVisible (sample);
     b.snow.setVisible (sample);
 
-    repaintArea (editor.layout.layerFrames[3]);
+    repaintArea (host.layout().layerFrames[3]);
 }
 
 void LayerPages::layOut()
 {
-    const auto& l = editor.layout;
+    const auto& l = host.layout();
     for (int t = 0; t < 5; ++t)
     {
         auto& row = pageTabs[(size_t) t];
@@ -439,19 +405,19 @@ void LayerPages::layOut()
 //==============================================================================
 void LayerPages::layerFrame()
 {
-    const int page = editor.currentPage;
+    const int page = host.currentPage();
     if (page < 0)
         return;
 
     if (keysStrip.shownChanged())
         keysStrip.repaint();
 
-    if (! editor.floorShown)
+    if (! host.floorShown())
     {
-        tessarinView.takeTick (editor.windsDisplay, editor.clock.highResolutionMs(), shownInEditor (tessarinView));
+        tessarinView.takeTick (host.windsDisplay(), host.highResolutionMs(), shownOnPage (host, tessarinView));
         relabelOscKnobs (page);
         enableByRoles (page);
-        repaintArea (editor.layout.layerFrames[2]);
+        repaintArea (host.layout().layerFrames[2]);
     }
     repaintChangedDrawings (page);
 
@@ -466,7 +432,7 @@ void LayerPages::layerFrame()
             key.repaint();
         }
     }
-    editor.morphEdit.refreshMarks();
+    host.morphEdit().refreshMarks();
 }
 
 void LayerPages::repaintChangedDrawings (int wind)
@@ -490,20 +456,20 @@ void LayerPages::repaintChangedDrawings (int wind)
     headerShown.add (sample ? 1.0f : 0.0f);
     headerShown.add (missing ? 1.0f : 0.0f);
     if (headerShown.changed())
-        repaintArea (headerLineArea (editor.layout));
+        repaintArea (headerLineArea (host.layout()));
 
-    if (editor.floorShown)
+    if (host.floorShown())
         return;
 
     // The front's drawings, from what is heard.
-    const auto nowMs = editor.clock.milliseconds();
+    const auto nowMs = host.milliseconds();
     const auto gather = [&] (auto& shown, std::initializer_list<int> rows) {
         shown.begin();
         for (const int r : rows)
             shown.add (heardValue (processor, row (r), nowMs));
         return shown.changed();
     };
-    const auto& layout = editor.layout;
+    const auto& layout = host.layout();
     // Each area grown a little, for the panel's outline and the width of the stroke.
     if (gather (filterShown, { fltType, cutoff, res }))
         repaintArea (filterDrawingArea (layout).expanded (2));
@@ -547,23 +513,8 @@ void LayerPages::enableByRoles (int wind)
 
 void LayerPages::repaintArea (juce::Rectangle<int> area)
 {
-    editor.content.repaint (area.getIntersection (editor.content.getLocalBounds()));
-}
-
-bool LayerPages::shownInEditor (const juce::Component& c) const
-{
-    // Shown on the page in view: it and each parent up to the editor are visible (the host
-    // window itself need not be on screen).
-    const juce::Component* at = &c;
-    for (; at != nullptr && at != &editor; at = at->getParentComponent())
-        if (! at->isVisible())
-            return false;
-    return at == &editor;
-}
-
-juce::Component* LayerPages::floorView() const
-{
-    return editor.views[(size_t) VyraCorvessaEditor::ViewSlot::floor];
+    auto& content = host.content();
+    content.repaint (area.getIntersection (content.getLocalBounds()));
 }
 
 } // namespace vyra::corvessa::editor

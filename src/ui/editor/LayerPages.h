@@ -7,13 +7,15 @@
 // MorphEdit, which does what they do.
 //
 // The editor holds one LayerPages and calls build once while it is made; build binds every
-// control through the editor's binders and plugs the layer front and THE KEYS into the
-// editor's view slots, then hooks its parts into the editor's page switch, layout, timer and
-// painting. Every change of the rack is one named undo step through the processor's rack
-// operations; a variation switch is the processor's own step. Message thread only.
+// control through its Host's binders and plugs the layer front and THE KEYS into the view
+// slots; the editor then calls the page's parts of its page switch, layout, timer and painting.
+// Every change of the rack is one named undo step through the processor's rack operations; a
+// variation switch is the processor's own step. Message thread only.
 
+#include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/LayerControls.h"
+#include "ui/editor/PageHost.h"
 #include "ui/views/front/TessarinView.h"
 #include "ui/views/vaiven/KeysStrip.h"
 #include "ui/views/look/Learnable.h"
@@ -27,8 +29,17 @@
 #include <memory>
 #include <vector>
 
-class VyraCorvessaEditor;
 class VyraCorvessaProcessor;
+
+namespace vyra
+{
+struct WindsDisplay;
+}
+
+namespace vyra::corvessa::ui
+{
+class MorphEdit;
+}
 
 namespace vyra::corvessa::editor
 {
@@ -76,11 +87,44 @@ struct WindControls
 class LayerPages
 {
 public:
-    LayerPages (VyraCorvessaEditor& editor, VyraCorvessaProcessor& processor);
+    /** What the layer pages ask of the editor, beyond every page's. */
+    class Host : public PageHost
+    {
+    public:
+        /** The page shown: -1 THE TALVEN's, 0..3 a wind's; and whether a wind shows its floor. */
+        virtual int currentPage() const = 0;
+        virtual bool floorShown() const = 0;
+        /** Shows page `page` (-1 THE TALVEN's), or the wind's floor or front. */
+        virtual void selectPage (int page) = 0;
+        virtual void showFloor (bool floor) = 0;
+
+        /** Lists a Content child the page added, to be shown on the layer pages only. */
+        virtual void showOnLayerPages (juce::Component& c) = 0;
+
+        /** What the last tick read: the winds' display, THE TALVEN's output peak, the
+            warning line. */
+        virtual const vyra::WindsDisplay& windsDisplay() const = 0;
+        virtual float outputPeak() const = 0;
+        virtual const juce::String& warningText() const = 0;
+
+        /** The caption painted under `knob`. */
+        virtual void setKnobCaption (juce::Slider& knob, const juce::String& caption) = 0;
+        /** A box's items were renamed: the heard marks look the names up again. */
+        virtual void choiceNamesChanged() = 0;
+        /** Repaints the floor view (EL HIELO), when there is one. */
+        virtual void repaintFloor() = 0;
+        /** The editor's one file chooser (shared with SAVE). */
+        virtual std::unique_ptr<juce::FileChooser>& fileChooser() = 0;
+        /** MORPH EDIT: build hands it the MORPH keys and the layer knobs a group reaches; the
+            tick refreshes its marks; the painting reads its group and mode. */
+        virtual vyra::corvessa::ui::MorphEdit& morphEdit() = 0;
+    };
+
+    LayerPages (Host& host, VyraCorvessaProcessor& processor);
     ~LayerPages();
 
-    /** Builds, binds and plugs every control of the page tabs and the layer pages, and hooks
-        them into the editor. Called once, while the editor is built. */
+    /** Builds, binds and plugs every control of the page tabs and the layer pages. Called
+        once, while the editor is built. */
     void build();
 
     //==============================================================================
@@ -111,7 +155,7 @@ public:
     std::function<void (juce::FileChooser& chooser, int flags, std::function<void (const juce::FileChooser&)> done)> launchChooser;
 
     //==============================================================================
-    VyraCorvessaEditor& editor;
+    Host& host;
     VyraCorvessaProcessor& processor;
 
     std::array<PageTab, 5> pageTabs;
@@ -132,8 +176,6 @@ private:
     void buildShared();
     void enableByRoles (int wind);
     void repaintArea (juce::Rectangle<int> area);
-    juce::Component* floorView() const;
-    bool shownInEditor (const juce::Component& c) const;
     void paintEnvelope (juce::Graphics& g, juce::Rectangle<int> frame, int wind, const std::array<int, 4>& rows, bool active);
     /** Repaints the header line and each of the front's drawings whose values changed since the
         last tick: they are painted on the Content, which no control's repaint reaches there. */

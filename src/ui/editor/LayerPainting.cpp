@@ -1,19 +1,21 @@
 // The page tabs and a layer page's own painting: the header line, the wind's name block, its
 // section panels with the notes on missing modules, the small drawings of the filter, the LFO
 // and the two envelopes, the MORPH section's group bars and the marks on the VARIATION keys.
-// Painting only: it reads the editor, the processor's published values and the current rack.
+// Painting only: it reads what the host's last tick read, the processor's published values and
+// the current rack.
 #include "ui/editor/LayerPages.h"
 
 #include "params/ParamIndex.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/editor/ContentPainter.h"
+#include "processor/audio/WindsDisplay.h"
 #include "ui/editor/ProcessorLink.h"
-#include "ui/editor/VyraCorvessaEditor.h"
 #include "ui/views/look/Contrast.h"
 #include "ui/views/look/LookAndFeel.h"
 #include "ui/views/look/Skin.h"
 #include "ui/views/look/SkinChip.h"
 #include "ui/views/look/SkinFont.h"
+#include "ui/views/morph/MorphEdit.h"
 
 #include <cmath>
 
@@ -91,9 +93,10 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
     const auto& pal = currentPalette();
     const auto c = [&pal] (int k) { return pal.colour (k); };
     const auto accent = pal.hardFrames ? c (9) : c (8);
-    const auto& layout = editor.layout;
-    const int page = editor.currentPage;
-    const auto nowMs = editor.clock.milliseconds();
+    const auto& layout = host.layout();
+    const int page = host.currentPage();
+    const auto nowMs = host.milliseconds();
+    const auto& winds = host.windsDisplay();
     const auto heard = [this, nowMs] (int index) { return heardValue (processor, index, nowMs); };
 
     // 1. The five page tabs, on every page.
@@ -107,7 +110,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
             g.setColour (accent.withAlpha ((juce::uint8) 0xD9));
             g.drawRoundedRectangle (T.getX() + 1.0f, T.getY() + 1.0f, T.getWidth() - 2.0f, T.getHeight() - 2.0f, 4.0f, 1.6f);
         }
-        const float level = juce::jlimit (0.0f, 1.0f, t == 0 ? editor.engineSnapshot.outputPeak * 1.6f : editor.windsDisplay.level[(size_t) (t - 1)] * 2.0f);
+        const float level = juce::jlimit (0.0f, 1.0f, t == 0 ? host.outputPeak() * 1.6f : winds.level[(size_t) (t - 1)] * 2.0f);
         const float meterHeight = T.getHeight() - 12.0f;
         const float bottom = T.getY() + T.getHeight() - 6.0f;
         g.setColour (c (3));
@@ -133,15 +136,15 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
     g.setFont (text14);
     g.setColour (c (8).withAlpha ((juce::uint8) 0xD9));
     g.drawText (layerHeaderText (processor, w), headerLineArea (layout).toFloat(), juce::Justification::centredLeft, true);
-    if (editor.warningText.isNotEmpty())
+    if (const auto& warning = host.warningText(); warning.isNotEmpty())
     {
         g.setColour (c (11));
-        g.drawText (editor.warningText, juce::Rectangle<float> (640.0f, (float) L[0].getY() + 2.0f, 536.0f, 22.0f),
+        g.drawText (warning, juce::Rectangle<float> (640.0f, (float) L[0].getY() + 2.0f, 536.0f, 22.0f),
                     juce::Justification::centredRight, true);
     }
 
     // 5. The front's own panels and drawings.
-    if (! editor.floorShown)
+    if (! host.floorShown())
     {
         const auto L2 = toFloat (L[2]);
         drawSkinChip (g, L2, vyra::corvessa::ui::TessarinView::windName (w), windOn);
@@ -150,7 +153,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
         g.drawText (vyra::corvessa::ui::TessarinView::windName (w), juce::Rectangle<float> (L2.getX() + 16.0f, L2.getY() + 30.0f, L2.getWidth() - 32.0f, 34.0f),
                     juce::Justification::centredLeft, true);
 
-        const int voices = editor.windsDisplay.voices[(size_t) w];
+        const int voices = winds.voices[(size_t) w];
         juce::String line;
         line << voices << (voices == 1 ? " VOICE" : " VOICES") << "   KEYS " << noteName (rawValue (processor, row (keyLow)))
              << " .. " << noteName (rawValue (processor, row (keyHigh)));
@@ -292,9 +295,10 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
 
     // 6. MORPH, THE KEYS and VARIATIONS, front and floor alike.
     const auto& links = processor.rack.morphLinks;
-    const int group = editor.morphEdit.group;
+    const auto& morph = host.morphEdit();
+    const int group = morph.group;
     const int held = (int) std::count_if (links.begin(), links.end(), [group] (const auto& link) { return link.group == group; });
-    drawSkinChip (g, toFloat (L[10]), "09  MORPH", editor.morphEdit.on || held > 0);
+    drawSkinChip (g, toFloat (L[10]), "09  MORPH", morph.on || held > 0);
     drawSkinChip (g, toFloat (L[11]), "13  THE KEYS", true);
     drawSkinChip (g, toFloat (L[12]), "14  VARIATIONS", true);
 
@@ -304,7 +308,7 @@ void LayerPages::paintLayerInfo (juce::Graphics& g)
         g.setColour (c (3));
         g.fillRect (K.getX(), K.getY() + 48.0f, K.getWidth(), 3.0f);
         g.setColour (c (10));
-        g.fillRect (K.getX(), K.getY() + 48.0f, K.getWidth() * juce::jlimit (0.0f, 1.0f, editor.windsDisplay.morph[(size_t) j]), 3.0f);
+        g.fillRect (K.getX(), K.getY() + 48.0f, K.getWidth() * juce::jlimit (0.0f, 1.0f, winds.morph[(size_t) j]), 3.0f);
         if (j == group)
         {
             g.setColour (c (8));
@@ -327,7 +331,7 @@ void LayerPages::paintEnvelope (juce::Graphics& g, juce::Rectangle<int> frame, i
     const auto B = envelopeDrawingArea (frame).toFloat();
     drawPanelFrame (g, B, false);
 
-    const auto nowMs = editor.clock.milliseconds();
+    const auto nowMs = host.milliseconds();
     const auto heard = [&] (int r) { return heardValue (processor, vyra::pidx::windRow (wind, r), nowMs); };
     const auto time = [&] (int r) { return std::log10 (1.0f + std::max (heard (r), 0.0f)) / 4.3010516f; };
     const float a = time (rows[0]), d = time (rows[1]), r = time (rows[3]);

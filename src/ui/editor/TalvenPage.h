@@ -5,12 +5,16 @@
 // LFOs), and the module menus of its thirteen sections.
 //
 // The editor holds one as a member and calls build once in its constructor: build binds every
-// control through the editor's binders (in the order the page is made), plugs the views into
-// their slots, installs the views' callbacks and the page's parts of the editor's layout, lane
-// selection and timer. The controls of ECHO, SPACE, THE MIXER and VAIVÉN are shared by every
-// page; the rest show only on this page. Message thread only.
+// control through its Host's binders (in the order the page is made), plugs the views into
+// their slots and installs the views' callbacks; the editor then calls the page's parts of its
+// layout, lane selection and timer. The controls of ECHO, SPACE, THE MIXER and VAIVÉN are
+// shared by every page; the rest show only on this page. Message thread only.
 
+#include "engine/EngineSnapshot.h"
+#include "ui/editor/ControlBindings.h"
+#include "ui/editor/FrameClock.h"
 #include "ui/editor/ModuleMenus.h"
+#include "ui/editor/PageHost.h"
 #include "ui/views/look/Learnable.h"
 #include "ui/views/look/NoRightClick.h"
 #include "ui/views/talven/CorvessaView.h"
@@ -20,13 +24,10 @@
 
 #include <array>
 
-class VyraCorvessaEditor;
 class VyraCorvessaProcessor;
 
 namespace vyra::corvessa::editor
 {
-
-struct EditorLayout;
 
 class TalvenPage
 {
@@ -35,17 +36,39 @@ public:
     using Switch = vyra::corvessa::ui::Learnable<juce::TextButton>;
     using Box = juce::ComboBox;
 
-    TalvenPage (VyraCorvessaProcessor& processor, juce::Component& content);
+    /** What THE TALVEN page asks of the editor, beyond every page's. */
+    class Host : public PageHost
+    {
+    public:
+        /** Shows lane `lane`'s controls (0..3) and marks it in the views. */
+        virtual void selectLane (int lane) = 0;
+        /** For a control that changes its parameter in its own press: opens the press's undo
+            step ahead of that change. */
+        virtual void beginPressStep() = 0;
+        /** Lists a Content child the page made, to be shown on this page only; with `lane`
+            0..3, only while that lane is selected too (-1: every lane). */
+        virtual void showOnTalvenPage (juce::Component& c, int lane) = 0;
+        /** The bindings, for their OSC and WAVE builders. */
+        virtual ControlBindings& controlBindings() = 0;
+        /** Brings the VAIVÉN strip in front of the controls made so far (it lies above them). */
+        virtual void raiseVaivenStrip() = 0;
+    };
 
-    /** Binds, plugs and installs everything into `editor` (once, from its constructor). */
-    void build (VyraCorvessaEditor& editor);
+    TalvenPage (VyraCorvessaProcessor& processor, Host& host);
+
+    /** Binds, plugs and installs everything (once, from the editor's constructor). */
+    void build();
 
     /** The page's part of layoutContent: every control at its rectangle, VAIVÉN's PAD layout,
         TEMPO enabled only in the standalone program. */
     void place (const EditorLayout& layout);
 
-    /** The page's part of the timer tick: the snapshot, scope frame and clocks into the views. */
-    void frame();
+    /** The page's part of selectLane: the lane marked in THE MELT and the step keys. */
+    void laneShown (int lane);
+
+    /** The page's part of the timer tick: the view's clock ticks (it runs while the view
+        shows), and the tick's engine snapshot, scope frame and clock go into the views. */
+    void frame (const vyra::EngineSnapshot& snapshot);
 
     /** The line in THE MELT's top-left corner: voice mode, UNISON, CUTOFF, RES and POLES as
         heard. Asked for by every tick and paint of THE MELT, so the last line is kept with the
@@ -57,7 +80,7 @@ public:
 
     //==============================================================================
     VyraCorvessaProcessor& processor;
-    VyraCorvessaEditor* editor = nullptr;
+    Host& host;
 
     vyra::corvessa::ui::CorvessaView corvessaView;
     vyra::corvessa::ui::StepKeys<VyraCorvessaProcessor> stepKeys;
@@ -126,12 +149,13 @@ public:
     ModuleMenus moduleMenus;
 
 private:
-    void buildLanes (VyraCorvessaEditor& e);
-    void buildSound (VyraCorvessaEditor& e);
-    void buildEffects (VyraCorvessaEditor& e);
-    void buildVaiven (VyraCorvessaEditor& e);
-    void buildLfos (VyraCorvessaEditor& e);
-    bool viewShows() const;
+    void buildLanes();
+    void buildSound();
+    void buildEffects();
+    void buildVaiven();
+    void buildLfos();
+
+    FrameClock meltClock; // THE MELT's animation clock
 
     mutable std::array<float, 5> readoutValues {};
     mutable juce::String readoutLine;

@@ -60,7 +60,6 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
               7),
       vaivenStrip (p),
       rackView (p),
-      talvenPage (p, content),
       bindings (p.parameterState, content),
       docks (p, dockHost()),
       presetTools (p, presetToolsHost())
@@ -122,12 +121,9 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
         content.repaint();
     };
 
-    // THE TALVEN page: its views, controls, module menus and its parts of layout and timer.
-    talvenPage.build (*this);
-
-    // The page tabs, the four winds' pages and THE TALVEN's LFO scopes.
-    layers.build();
-    lfoScopes.build();
+    // THE TALVEN page (its views, controls and module menus), the page tabs, the four winds'
+    // pages and THE TALVEN's LFO scopes, with their parts of layout, timer and painting.
+    buildPages();
 
     selectLane (0);
     selectPage (p.shownPage);

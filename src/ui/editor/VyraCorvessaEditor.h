@@ -12,20 +12,22 @@
 // the winds' display under its lock), through ProcessorLink.
 //
 // How a page plugs in (THE TALVEN page's controls and views, the layer pages, the panels):
-// - Views are plain components the page's code makes with the processor and keeps as editor
-//   members declared in the marked place below (before `bindings`, so no attachment outlives
-//   its control). Hand each to plugView with its slot: the shell adds it to the Content in
-//   order, shows it with its page, places it at the slot's bounds, and knows the views that
-//   name their own undo steps (the layer front, the floor, THE KEYS and the VAIVÉN strip),
-//   whose presses open no transaction of the editor's.
-// - A page's controls are members in the same place, bound once while the editor is built with
-//   attachSlider / attachButton / attachCombo (or the two oscillator builders). A page adds the
-//   Content children it alone shows to talvenPageComponents or layerPageComponents, THE TALVEN
-//   page's four lane sets to laneControls, and its placing function to pages.layouts: each
-//   layoutContent call hands it the layout record, which already holds every control's bounds.
-// - What a page's views need from the timer goes in pages.talvenFrame, pages.layerFrame and
-//   pages.lfoFrame; they run at their places in the tick, after engineSnapshot, talvenClock,
-//   layerClock and windsDisplay are filled.
+// - A page reaches the editor only through its host interface (TalvenPage::Host,
+//   LayerPages::Host, both a PageHost), which the editor implements in EditorPages.cpp.
+// - Views are plain components the page's code makes with the processor and keeps as members
+//   of the page, declared in the marked place below (before `bindings`, so no attachment
+//   outlives its control). Each goes to plugView with its slot: the shell adds it to the
+//   Content in order, shows it with its page, places it at the slot's bounds, and knows the
+//   views that name their own undo steps (the layer front, the floor, THE KEYS and the VAIVÉN
+//   strip), whose presses open no transaction of the editor's.
+// - A page's controls are bound once while the editor is built with attachSlider /
+//   attachButton / attachCombo (or the two oscillator builders). The Content children a page
+//   alone shows go to talvenPageComponents or layerPageComponents, THE TALVEN page's four lane
+//   sets to laneControls. buildPages hooks each page's placing into pages.layouts (each
+//   layoutContent call hands it the layout record, which already holds every control's
+//   bounds) and its part of the tick into pages.talvenFrame, pages.layerFrame and
+//   pages.lfoFrame; they run at their places in the tick, after engineSnapshot, layerClock
+//   and windsDisplay are filled.
 // - Tools (presets, MIDI menus, HISTORY, RANDOM and RESET docks, the pad panel, module and
 //   variation menus) are reached through `tools`: the top-bar keys and right-clicks call them,
 //   and the HISTORY panel opens through the factory there; the pad panel is the PanelOpener's
@@ -85,19 +87,7 @@ public:
     };
 
     /** Where a page's views go; see plugView. */
-    enum class ViewSlot : int
-    {
-        talvenView, // CorvessaView
-        stepKeys,
-        vaivenStrip, // names its own steps
-        lfoScope1,
-        lfoScope2,
-        lfoScope3,
-        lfoScope4,
-        layerFront, // TessarinView, names its own steps
-        floor,      // RackView, shown in floorViewport, names its own steps
-        keysStrip   // KeysStrip, names its own steps
-    };
+    using ViewSlot = vyra::corvessa::editor::ViewSlot;
 
     /** The editor's reach to the tools built elsewhere; an empty function does nothing. */
     struct Tools
@@ -261,9 +251,12 @@ public:
     BoxChoices boxChoices { *this };
 
     // ---- Pages' controls and views are declared here, before `bindings`. ----
-    vyra::corvessa::editor::TalvenPage talvenPage;
-    vyra::corvessa::editor::LayerPages layers { *this, processorRef };   // the page tabs and the four winds' pages
-    vyra::corvessa::editor::LfoScopes lfoScopes { *this, processorRef }; // THE TALVEN page's four LFO scopes
+    // What each page may ask of the editor (EditorPages.cpp), made before the pages.
+    std::unique_ptr<vyra::corvessa::editor::TalvenPage::Host> talvenHost { makeTalvenHost() };
+    std::unique_ptr<vyra::corvessa::editor::LayerPages::Host> layerHost { makeLayerHost() };
+    vyra::corvessa::editor::TalvenPage talvenPage { processorRef, *talvenHost };
+    vyra::corvessa::editor::LayerPages layers { *layerHost, processorRef }; // the page tabs and the four winds' pages
+    vyra::corvessa::editor::LfoScopes lfoScopes { *this, processorRef };    // THE TALVEN page's four LFO scopes
 
     // The views handed in, by slot (never owned here).
     std::array<juce::Component*, 10> views {};
@@ -298,7 +291,7 @@ public:
 
     vyra::corvessa::editor::EditorLayout layout;
     vyra::corvessa::editor::ContentPainter painter;
-    vyra::corvessa::editor::FrameClock talvenClock, layerClock;
+    vyra::corvessa::editor::FrameClock layerClock;
 
 private:
     /** Names the gesture's step again 300 ms after its release, unless a new press came. A
@@ -333,6 +326,11 @@ private:
                     const std::function<std::unique_ptr<juce::Component>()>& make);
     void repaintContentArea (juce::Rectangle<int> area);
     std::unique_ptr<vyra::pad::PanelOpener> makePadOpener();
+    std::unique_ptr<vyra::corvessa::editor::TalvenPage::Host> makeTalvenHost();
+    std::unique_ptr<vyra::corvessa::editor::LayerPages::Host> makeLayerHost();
+    /** Builds THE TALVEN page, the layer pages and the LFO scopes, and hooks their parts into
+        the layout, the tick, the painting and the tools. Once, from the constructor. */
+    void buildPages();
     vyra::corvessa::ui::DockOpener::Host dockHost();
     vyra::corvessa::ui::PresetTools::Host presetToolsHost();
     /** Fills `tools` with the editor's tools: presets, the MIDI menus, HISTORY. */
