@@ -10,7 +10,9 @@ jobs="${VYRA_JOBS:-$(nproc)}"
 
 # Line tables (-g1) are all a report needs for its stacks (functions, files, lines); full debug
 # information makes every file that includes JUCE take half as long again to compile and link.
-flags="-fsanitize=thread -fno-omit-frame-pointer"
+# GCC warns that ThreadSanitizer does not model a standalone fence (the sequence counter's): that
+# warning stays a warning here; every other one fails the build as in the Release tree.
+flags="-fsanitize=thread -fno-omit-frame-pointer -Wno-error=tsan"
 "$root/scripts/configure.sh" build-tsan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
