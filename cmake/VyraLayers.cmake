@@ -78,7 +78,7 @@ foreach(_module IN LISTS VYRA_JUCE_DSP_MODULES)
     file(CREATE_LINK "${_module_parent}/${_module}" "${_vyra_juce_dsp_headers}/${_module}" SYMBOLIC)
 endforeach()
 target_link_libraries(vyra_juce_dsp PUBLIC vyra_juce_config PkgConfig::VYRA_CODECS)
-target_include_directories(vyra_juce_dsp INTERFACE "${_vyra_juce_dsp_headers}")
+target_include_directories(vyra_juce_dsp SYSTEM INTERFACE "${_vyra_juce_dsp_headers}")
 target_compile_definitions(vyra_juce_dsp INTERFACE $<TARGET_PROPERTY:vyra_juce_dsp,COMPILE_DEFINITIONS>)
 
 # Marks the non-GUI module sources as headers in the calling folder, so a target there that links
@@ -93,11 +93,13 @@ endfunction()
 # The DSP layer.
 add_library(vyra_dsp STATIC)
 vyra_plugin_code_properties(vyra_dsp)
+vyra_own_code(vyra_dsp)
 target_link_libraries(vyra_dsp PUBLIC vyra_juce_dsp)
 
 # The editor layer, on the processor layer (made with the deliverables in src/targets).
 add_library(vyra_editor STATIC)
 vyra_plugin_code_properties(vyra_editor)
+vyra_own_code(vyra_editor)
 target_link_libraries(vyra_editor PUBLIC VyraCorvessa)
 add_library(vyra::dsp ALIAS vyra_dsp)
 add_library(vyra::editor ALIAS vyra_editor)

@@ -3,8 +3,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/configure.sh"
-cmake --build "$root/build" --parallel "$(nproc)" --target VyraCorvessa_Standalone VyraCorvessa_VST3 VyraCorvessa_CLAP
+# The presets (CMakePresets.json) are read from the source folder; the standalone starts from the
+# caller's.
+(
+    cd "$root"
+    cmake --preset release
+    cmake --build --preset release --parallel "$(nproc)" --target VyraCorvessa_Standalone VyraCorvessa_VST3 VyraCorvessa_CLAP
+)
 
 artefacts="$root/build/src/targets/VyraCorvessa_artefacts/Release"
 mkdir -p "$HOME/.vst3"

@@ -3,19 +3,23 @@
 # the code follows .clang-format (scripts/format.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${VYRA_JOBS:-$(nproc)}"
 "$root/scripts/install-deps.sh"
-"$root/scripts/configure.sh"
+# The presets (CMakePresets.json) are read from the source folder.
+cd "$root"
+# The Release tree build/ (Ninja, ccache when it is there).
+cmake --preset release
 
 # The layout check first (it takes seconds); its verdict is given once the tests have run.
 format_status=0
 "$root/scripts/format.sh" || format_status=$?
 
 phase_start=$SECONDS
-cmake --build "$root/build" --parallel "$(nproc)"
-echo "test.sh: build took $((SECONDS - phase_start)) s on $(nproc) cores"
+cmake --build --preset release --parallel "$jobs"
+echo "test.sh: build took $((SECONDS - phase_start)) s on $jobs cores"
 
-# --no-tests=error: a build that made no test programs fails instead of passing empty.
-ctest_cmd=(ctest --test-dir "$root/build" --output-on-failure --no-tests=error --parallel "$(nproc)")
+# The preset shows a failing test's output, and fails when the build made no test programs.
+ctest_cmd=(ctest --preset release --parallel "$jobs")
 phase_start=$SECONDS
 if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a "${ctest_cmd[@]}"

@@ -3,41 +3,29 @@
 # thread_tests: the processor layer's, and dsp_thread_tests, the DSP layer's hand-over and snapshot
 # test files alone; see tests/CMakeLists.txt) with -fsanitize=thread in build-tsan, and runs every
 # test there. A data race the sanitizer reports fails its test. Nothing is suppressed.
+# The tree, its flags, the target and the test selection are the preset named tsan in
+# CMakePresets.json.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${VYRA_JOBS:-$(nproc)}"
 "$root/scripts/install-deps.sh"
+cd "$root"
 
-# Line tables (-g1) are all a report needs for its stacks (functions, files, lines); full debug
-# information makes every file that includes JUCE take half as long again to compile and link.
-flags="-fsanitize=thread -fno-omit-frame-pointer"
-"$root/scripts/configure.sh" build-tsan \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-    "-DCMAKE_C_FLAGS=$flags" \
-    "-DCMAKE_CXX_FLAGS=$flags" \
-    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" \
-    "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread" \
-    "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread" \
-    -DVYRA_BUILD_BENCH=OFF \
-    -DVYRA_THREAD_TESTS_ONLY=ON
+cmake --preset tsan
 phase_start=$SECONDS
-cmake --build "$root/build-tsan" --parallel "$jobs" --target thread_tests
+cmake --build --preset tsan --parallel "$jobs"
 echo "tsan.sh: build took $((SECONDS - phase_start)) s on $jobs cores"
 
 # The processor's tests make editors and timers: give them a display when there is none.
-ctest_base=(ctest --test-dir "$root/build-tsan" --no-tests=error --output-on-failure --parallel "$jobs")
-export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 history_size=4}"
 run_tests() {
     if [ -z "${DISPLAY:-}" ]; then
-        xvfb-run -a "${ctest_base[@]}" "$@"
+        xvfb-run -a ctest --parallel "$jobs" "$@"
     else
-        "${ctest_base[@]}" "$@"
+        ctest --parallel "$jobs" "$@"
     fi
 }
 status=0
 phase_start=$SECONDS
-run_tests -L "^(processor|dsp)$" || status=$?
+run_tests --preset tsan || status=$?
 echo "tsan.sh: tests took $((SECONDS - phase_start)) s"
 exit "$status"

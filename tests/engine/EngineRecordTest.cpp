@@ -129,8 +129,8 @@ TEST (EngineRecord, ResetSilencesVoicesAndForgetsKeys)
     {
         EXPECT_TRUE (allZero (voice.feedbackLine[0]));
 
-        for (const auto& e : voice.env)
-            EXPECT_EQ (e.stage, envIdle);
+        for (const auto& envelope : voice.env)
+            EXPECT_EQ (envelope.stage, envIdle);
 
         for (const auto& path : voice.filterState)
             for (const auto s : path)

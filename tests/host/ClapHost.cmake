@@ -25,6 +25,7 @@ target_link_libraries(clap_host_test PRIVATE
     X11::X11
     ${CMAKE_DL_LIBS})
 add_dependencies(clap_host_test VyraCorvessa_CLAP VyraCorvessa_VST3)
+vyra_own_code(clap_host_test)
 # The same precompiled headers as the VST3 host test (the same JUCE, the same settings): made once.
 if(VYRA_PRECOMPILE_HEADERS)
     target_precompile_headers(clap_host_test REUSE_FROM vst3_host_test)

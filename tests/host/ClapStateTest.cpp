@@ -201,19 +201,21 @@ TEST (ClapState, AStreamThatFailsOrEndsEarlyChangesNothing)
     std::string siblingText (good.begin() + 8, good.end() - 1);
     for (auto at = siblingText.find ("VYRA_CORVESSA"); at != std::string::npos; at = siblingText.find ("VYRA_CORVESSA", at))
         siblingText.replace (at, 13, "VYRA_TESSARIN");
-    std::vector<std::uint8_t> sibling (good.begin(), good.begin() + 8);
+    std::vector<std::uint8_t> sibling (8 + siblingText.size() + 1, 0);
+    std::copy (good.begin(), good.begin() + 8, sibling.begin());
     for (int k = 0; k < 4; ++k)
         sibling[(size_t) (4 + k)] = (std::uint8_t) (siblingText.size() >> (8 * k));
-    sibling.insert (sibling.end(), siblingText.begin(), siblingText.end());
-    sibling.push_back (0);
+    std::copy (siblingText.begin(), siblingText.end(), sibling.begin() + 8);
 
     // Cut inside the root's opening tag (the framework's parser alone takes that as a whole
     // element), and a root of ours holding nothing to load.
     const auto rootTagCut = (std::uint64_t) std::string (good.begin(), good.end()).find ("<VYRA_CORVESSA") + 20;
     const std::string bareText = "<VYRA_CORVESSA presetName=\"X\"/>";
-    std::vector<std::uint8_t> bare { 'V', 'C', '2', '!', (std::uint8_t) bareText.size(), 0, 0, 0 };
-    bare.insert (bare.end(), bareText.begin(), bareText.end());
-    bare.push_back (0);
+    // Sized first and filled by copies (GCC 12 reports a false read when a short vector grows).
+    std::vector<std::uint8_t> bare (8 + bareText.size() + 1, 0);
+    const std::uint8_t bareHeader[] { 'V', 'C', '2', '!', (std::uint8_t) bareText.size(), 0, 0, 0 };
+    std::copy (std::begin (bareHeader), std::end (bareHeader), bare.begin());
+    std::copy (bareText.begin(), bareText.end(), bare.begin() + 8);
 
     const struct
     {

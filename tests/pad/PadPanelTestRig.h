@@ -14,12 +14,6 @@
 #include <memory>
 #include <vector>
 
-namespace juce
-{
-// JUCE's own dispatch of one message (declared in its sources only; modal loops are off here).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace vyra::padtest
 {
 

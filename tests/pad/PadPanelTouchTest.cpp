@@ -62,7 +62,9 @@ TEST (PadPanelTouch, OnlyAPressInsideThePadStartsATouch)
         EXPECT_EQ (rig.axisValue (0) != 0.5f, c.counts);
         EXPECT_EQ (starts, c.counts ? 1 : 0);
         if (c.counts)
+        {
             EXPECT_EQ (xAtStart, 0.5f);
+        }
         rig.release (c.at);
         EXPECT_FALSE (rig.engine->dragging);
     }

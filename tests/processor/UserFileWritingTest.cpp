@@ -46,7 +46,9 @@ TEST (UserFileWriting, ALinkedFileIsWrittenThroughItsLink)
             c.file.getParentDirectory().createDirectory();
             c.file.deleteFile();
             if (targetExists)
+            {
                 ASSERT_TRUE (target.getParentDirectory().createDirectory() && target.replaceWithText ("<OLD/>")) << what;
+            }
             ASSERT_TRUE (target.createSymbolicLink (c.file, true)) << what;
 
             EXPECT_TRUE (c.write (c.file)) << what;

@@ -351,8 +351,10 @@ ChildLoad loadInChildProcess (const juce::File& file, int limitMs, rlim_t memory
     for (char** e = environ; *e != nullptr; ++e)
         if (! juce::String (*e).startsWith ("VYRA_SAMPLE_PROBE"))
             variables.emplace_back (*e);
-    variables.push_back (std::string (probeFileVariable) + "=" + file.getFullPathName().toStdString());
-    variables.push_back (std::string (probeReportVariable) + "=" + report.getFullPathName().toStdString());
+    // Joined as juce::Strings: GCC 12 reports a false read past std::string's own buffer in
+    // `std::string (name) + "=" + ...` here (-Warray-bounds).
+    variables.push_back ((juce::String (probeFileVariable) + "=" + file.getFullPathName()).toStdString());
+    variables.push_back ((juce::String (probeReportVariable) + "=" + report.getFullPathName()).toStdString());
     std::vector<char*> envp;
     for (auto& v : variables)
         envp.push_back (v.data());

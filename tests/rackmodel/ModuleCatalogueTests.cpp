@@ -366,7 +366,9 @@ TEST (ModuleCatalogue, EveryTypeMatchesTheReference)
             EXPECT_EQ (str (p.unit), e.unit);
             EXPECT_EQ (str (p.choices), e.choices);
             if (k >= t.params.size())
+            {
                 EXPECT_EQ (str (p.help), "");
+            }
         }
     }
 }
@@ -399,7 +401,9 @@ TEST (ModuleCatalogue, HelpLinesAreSingleLinesOfTheirOwn)
             ASSERT_NE (paramHelp, nullptr) << spec.params[(size_t) k].name;
 
             if (*paramHelp != '\0')
+            {
                 EXPECT_TRUE (wellFormed (paramHelp)) << paramHelp;
+            }
         }
     }
 }

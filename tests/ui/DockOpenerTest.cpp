@@ -11,11 +11,6 @@
 #include "ui/tools/DockContents.h"
 #include "ui/tools/DockOpener.h"
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace ui = vyra::corvessa::ui;
 using ui::DockOpener;
 using ui::RandomDock;

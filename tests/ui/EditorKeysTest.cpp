@@ -47,7 +47,9 @@ TEST (EditorKeys, TheShortcutTable)
         const auto match = matchEditorKey (c.press, c.layerPage);
         EXPECT_EQ (match.action, c.action) << c.what;
         if (c.action == KeyAction::page)
+        {
             EXPECT_EQ (match.page, c.page) << c.what;
+        }
     }
 }
 

@@ -536,7 +536,9 @@ TEST_F (EditorMonkey, RandomHandsLeaveNoGestureOpenAndTheStateWhole)
         {
             const auto before = soundOf (*p);
             if (monkey.step (log))
+            {
                 EXPECT_EQ (soundDifference (before, soundOf (*p)), "") << "seed " << seed << ": a look changed the sound: " << log;
+            }
             monkey.play();
             if (i % 5 == 0)
                 monkey.tick();
@@ -544,9 +546,13 @@ TEST_F (EditorMonkey, RandomHandsLeaveNoGestureOpenAndTheStateWhole)
                 juce::PopupMenu::dismissAllActiveMenus();
             drainMessages();
             if (strict) // MONKEY_STRICT=1: the controls are checked after every event too
+            {
                 ASSERT_EQ (controlsOffTheirParameters (*monkey.editor, *p), "") << "seed " << seed << ": " << log;
+            }
             if (! monkey.held)
+            {
                 ASSERT_EQ (describeGestures (host, padTargetsInGesture (*p)), "") << "seed " << seed << ": nothing held: " << log;
+            }
         }
         monkey.letGo();
         audio.reset();
@@ -563,8 +569,10 @@ TEST_F (EditorMonkey, RandomHandsLeaveNoGestureOpenAndTheStateWhole)
         corvessa::editor::flushParameterChanges (*p);
         for (const auto& name : p->undoManager.getUndoDescriptions())
             if (name.isNotEmpty())
+            {
                 EXPECT_TRUE (name.upToFirstOccurrenceOf (juce::String::charToString (historyStepSeparator), false, false).trim().isNotEmpty())
                     << "seed " << seed << ": a step named '" << name << "'";
+            }
 
         // The state round-trips through a fresh instance.
         const auto state = stateOf (*p);
@@ -588,7 +596,9 @@ TEST_F (EditorMonkey, RandomHandsLeaveNoGestureOpenAndTheStateWhole)
             // their own by design and undo to the same sound.
             const auto label = historyStepLabel (name);
             if (name.isNotEmpty() && ! (label.startsWith ("VARIATION") && label.contains (">")))
+            {
                 EXPECT_FALSE (stateOf (*p) == before) << "seed " << seed << ": undoing '" << name << "' changed nothing";
+            }
         }
         for (int i = 0; i < undone; ++i)
             p->undoManager.redo();

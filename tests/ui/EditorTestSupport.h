@@ -16,12 +16,6 @@
 #include <map>
 #include <memory>
 
-namespace juce
-{
-// JUCE's own dispatch of one message (declared in its sources only; modal loops are off here).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace vyra::test
 {
 

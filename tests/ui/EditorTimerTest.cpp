@@ -184,7 +184,9 @@ TEST_F (EditorTest, HeardMarksFollowWhatIsHeardWhileAudioIsLive)
         e.timerCallback();
         EXPECT_EQ (knob.getProperties().contains ("heard"), c.knobMarked) << c.what;
         if (c.knobMarked)
+        {
             EXPECT_NEAR ((double) knob.getProperties()["heard"], c.heardNormalised, 1.0e-4) << c.what;
+        }
         EXPECT_EQ (button.getProperties().contains ("heard"), c.switchMarked) << c.what;
         EXPECT_EQ ((bool) box.getProperties().getWithDefault ("heard", false), c.boxHeard) << c.what;
         EXPECT_EQ (boxText(), poles[c.boxHeard ? otherPoles : setPoles]) << c.what;

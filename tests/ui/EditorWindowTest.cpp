@@ -13,8 +13,6 @@
 using namespace vyra;
 using namespace vyra::test;
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 TEST_F (EditorTest, WithNoSettingsFileItOpensAt85PercentInAcero)
 {
     corvessa::currentSkin = corvessa::VYRA;

@@ -70,7 +70,9 @@ TEST (FloorNames, EveryNameOfEveryModuleFitsItsOwnBoxAndNoTwoReadTheSame)
             EXPECT_NEAR (name.box.getCentreX(), centre.x, 0.01f) << what << " knob " << k;
             EXPECT_LE (name.box.getWidth(), 34.0f);
             if (k + 1 < spec.paramCount && rackfloor::knobCentre (module, k + 1).y == centre.y)
+            {
                 EXPECT_LT (name.box.getRight(), rackfloor::knobNameBox (module, k + 1).getX()) << what << " knob " << k;
+            }
         }
 
         juce::StringArray ports;

@@ -12,11 +12,6 @@
 #include "ui/tools/HistoryPanel.h"
 #include "ui/views/look/Contrast.h"
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace ui = vyra::corvessa::ui;
 namespace pidx = vyra::pidx;
 using ui::HistoryPanel;

@@ -187,7 +187,9 @@ TEST (LookAndFeel, PanelFrames)
                 const auto fill = highlighted ? pal.colour (4).brighter (0.06f) : pal.colour (3);
                 EXPECT_TRUE (colourNear (image.getPixelAt (30, 20), fill));
                 if (highlighted)
+                {
                     EXPECT_GT (fill.getPerceivedBrightness(), pal.colour (4).getPerceivedBrightness());
+                }
                 // The 1-px outline on the edge covers the upper half of the frame's first row.
                 const auto outline = highlighted ? alpha (pal.colour (8), 0x73) : pal.colour (2);
                 EXPECT_TRUE (colourNear (image.getPixelAt (30, 10), over (fill, outline.withMultipliedAlpha (0.5f)), 6));

@@ -13,6 +13,13 @@
 #include <cmath>
 #include <functional>
 
+namespace juce
+{
+// JUCE's own dispatch of one message (declared in its sources only; modal loops are off here), for
+// the tests that run the message loop by hand.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace vyra::test
 {
 

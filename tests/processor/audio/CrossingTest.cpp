@@ -22,8 +22,10 @@ TEST (CrossModes, CountsAndChosenEntries)
 
     for (int i = 0; i < numParams; ++i)
         if (modes[(size_t) i] != notCrossed)
+        {
             EXPECT_EQ (modes[(size_t) i], table[(size_t) i].kind == ParamKind::Float ? crossedSmoothly : switched)
                 << "parameter " << i;
+        }
 
     // clang-format off
     const struct

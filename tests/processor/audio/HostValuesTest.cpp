@@ -43,7 +43,9 @@ TEST_F (ProcessorTest, ParametersAutomatedToNotANumberKeepTheirLastValue)
 
     for (int i = 0; i < numParams; ++i)
         if (std::isnan (plain (i)))
+        {
             EXPECT_EQ (processor->heardValues[(size_t) i].load(), before[(size_t) i]) << paramTable()[(size_t) i].id;
+        }
 }
 
 TEST_F (ProcessorTest, AKnobAutomatedToNotANumberKeepsItsOwnValueUnderAnLfoAndTheCrossing)

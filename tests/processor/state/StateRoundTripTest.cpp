@@ -190,7 +190,9 @@ TEST_F (ProcessorTest, RandomHostValuesComeBackInAFreshInstance)
             expectClose (b.parameterState.getRawParameterValue (pb->getParameterID())->load(),
                          a.parameterState.getRawParameterValue (pa->getParameterID())->load(), pa->getParameterID());
             if (dynamic_cast<juce::AudioParameterFloat*> (pa) != nullptr)
+            {
                 EXPECT_NEAR (pb->getValue(), pa->getValue(), 1.0e-6f) << pa->getParameterID();
+            }
         }
         EXPECT_EQ (stateOf (b), first);
     }
