@@ -37,7 +37,7 @@ EchoSettings plain (int type, double delay)
     return s;
 }
 
-EchoEffect prepared (int type = EchoEffect::tape, double sampleRate = rate)
+EchoEffect preparedEcho (int type = EchoEffect::tape, double sampleRate = rate)
 {
     EchoEffect echo;
     echo.lastType = type; // start in this character so the first call does not clear
@@ -78,7 +78,7 @@ TEST (Echo, FirstCallUsesTheRequestedDelayAtOnce)
     {
         for (double delay : { 24000.0, 1000.0, 0.2 /* raised to 1 */, 1.0e9 /* cut to the line */ })
         {
-            auto echo = prepared (type);
+            auto echo = preparedEcho (type);
             const double expectedDelay = std::clamp (delay, 1.0, (double) echo.lineLeft.size() - 8.0);
             const size_t n = (size_t) expectedDelay + 100;
             const auto out = run (echo, Stereo::impulse (n), plain (type, delay));
@@ -98,7 +98,7 @@ TEST (Echo, DelayChangesGlideFastForDigitalAndSlowlyForTheOthers)
     for (auto [type, lowFraction, highFraction] : { std::tuple { (int) EchoEffect::digital, 0.9, 1.0 },
                                                     std::tuple { (int) EchoEffect::tape, 0.15, 0.35 } })
     {
-        auto echo = prepared (type);
+        auto echo = preparedEcho (type);
         Stereo silence (4800);
         run (echo, silence, plain (type, 1000.0));
         run (echo, Stereo (1440), plain (type, 2000.0)); // 30 ms
@@ -110,7 +110,7 @@ TEST (Echo, DelayChangesGlideFastForDigitalAndSlowlyForTheOthers)
 
 TEST (Echo, LevelZeroAddsNothingButTheLinesKeepFilling)
 {
-    auto echo = prepared (EchoEffect::digital);
+    auto echo = preparedEcho (EchoEffect::digital);
     auto settings = plain (EchoEffect::digital, 4800.0);
     settings.level = 0.0f;
 
@@ -149,7 +149,7 @@ TEST (Echo, ChangingTypeClearsEveryEcho)
                              std::pair { (int) EchoEffect::digital, (int) EchoEffect::tape },
                              std::pair { (int) EchoEffect::bucket, (int) EchoEffect::reverse } })
     {
-        auto echo = prepared (from);
+        auto echo = preparedEcho (from);
         auto settings = plain (from, 4800.0);
         settings.feedback = 0.8f;
         run (echo, burst, settings); // repeats are on their way
@@ -166,7 +166,7 @@ TEST (Echo, ChangingTypeClearsEveryEcho)
 
 TEST (Echo, ResetSilencesTheRepeatsAndKeepsTheType)
 {
-    auto echo = prepared (EchoEffect::bucket);
+    auto echo = preparedEcho (EchoEffect::bucket);
     auto settings = plain (EchoEffect::bucket, 4800.0);
     settings.feedback = 0.9f;
     run (echo, Stereo::impulse (2400, 1.0f, 1.0f), settings);
@@ -211,7 +211,7 @@ TEST (Echo, FeedbackLimitsOfEachType)
 
     for (const auto& c : cases)
     {
-        auto echo = prepared (c.type);
+        auto echo = preparedEcho (c.type);
         auto settings = plain (c.type, 4800.0);
         settings.feedback = c.feedback;
         const auto out = run (echo, burst, settings);
@@ -224,7 +224,7 @@ TEST (Echo, FeedbackLimitsOfEachType)
 
 TEST (Echo, MonoInputPingPongs)
 {
-    auto echo = prepared (EchoEffect::digital);
+    auto echo = preparedEcho (EchoEffect::digital);
     auto settings = plain (EchoEffect::digital, 4800.0);
     settings.monoInput = true;
     settings.feedback = 1.0f;
@@ -249,7 +249,7 @@ TEST (Echo, ReverseGrainsPlayThePastBackwards)
     // grains that start at 12000 and 24000, whose read heads run backwards from 24000 and 48000: it
     // comes back at 16799 and 40799 with the triangle windows there (0.4 and 0.6). A second, softer
     // click 100 samples later comes back 100 samples earlier.
-    auto echo = prepared (EchoEffect::reverse);
+    auto echo = preparedEcho (EchoEffect::reverse);
     Stereo input (48000);
     input.left[7200] = 1.0f;
     input.left[7300] = 0.5f;
@@ -284,7 +284,7 @@ TEST (Echo, BucketDarkensItsOwnOutputAndCapsItsTone)
     }
 
     auto withTone = [&] (int type, float tone) {
-        auto echo = prepared (type);
+        auto echo = preparedEcho (type);
         auto settings = plain (type, 4800.0);
         settings.tone = tone;
         settings.feedback = 0.7f;
@@ -303,8 +303,8 @@ TEST (Echo, BucketDarkensItsOwnOutputAndCapsItsTone)
     for (size_t i = 0; i < 4800; ++i)
         tone.left[i] = (float) std::sin (2.0 * 3.141592653589793 * 10000.0 * (double) i / rate);
 
-    auto tape = prepared (EchoEffect::tape);
-    auto bucket = prepared (EchoEffect::bucket);
+    auto tape = preparedEcho (EchoEffect::tape);
+    auto bucket = preparedEcho (EchoEffect::bucket);
     EXPECT_NEAR (run (tape, tone, plain (EchoEffect::tape, 4800.0)).peak (6000, 9600, false), 1.0f, 0.01f);
     EXPECT_LT (run (bucket, tone, plain (EchoEffect::bucket, 4800.0)).peak (6000, 9600, false), 0.1f);
 }
@@ -385,8 +385,8 @@ TEST (Echo, ANonFiniteInputSampleCountsAsSilence)
             silenced.left[3000] = 0.0f;
             silenced.right[3001] = 0.0f;
 
-            auto a = prepared (type);
-            auto b = prepared (type);
+            auto a = preparedEcho (type);
+            auto b = preparedEcho (type);
             const auto outA = run (a, poisoned, settings);
             const auto outB = run (b, silenced, settings);
             EXPECT_EQ (outA.left, outB.left) << type << " " << mono;
@@ -397,7 +397,7 @@ TEST (Echo, ANonFiniteInputSampleCountsAsSilence)
 
 TEST (Echo, NonFiniteSettingsDoNotStickInTheState)
 {
-    auto echo = prepared (EchoEffect::tape);
+    auto echo = preparedEcho (EchoEffect::tape);
     auto settings = plain (EchoEffect::tape, std::numeric_limits<double>::quiet_NaN());
     settings.feedback = settings.tone = settings.wobble = settings.level = std::numeric_limits<float>::quiet_NaN();
     const auto poisoned = run (echo, Stereo::impulse (480), settings);
@@ -457,7 +457,7 @@ TEST (Echo, ASilentEchoRestsAndATailWithinTheFloorEnds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto resting = prepared (c.type), looping = prepared (c.type);
+        auto resting = preparedEcho (c.type), looping = preparedEcho (c.type);
         resting.toneState2[0] = looping.toneState2[0] = c.toneState;
         auto settings = plain (c.type, c.delaySeconds * rate);
         settings.feedback = c.feedback;
@@ -519,7 +519,7 @@ TEST (Echo, AReadAHairBeforeTheStartOfTheLineTakesTheStart)
 {
     for (int type : { EchoEffect::tape, EchoEffect::digital })
     {
-        auto echo = prepared (type);
+        auto echo = preparedEcho (type);
         echo.lineLeft[0] = echo.lineRight[0] = 0.75f;
         echo.quietWriteRun = 0; // the lines hold a sound
         echo.writePosition = 1000;

@@ -17,6 +17,7 @@
 
 using vyra::rolls::randomiseTalven;
 using vyra::test::ReferenceGenerator;
+using vyra::test::isWholeNumber;
 using vyra::test::sameNextDraw;
 namespace pidx = vyra::pidx;
 using Values = std::array<float, pidx::numParams>;
@@ -66,7 +67,6 @@ bool neverWritten (int i)
     return inGroups.count (i) > 0 || vyra::paramGroupName (i).isEmpty() || i >= pidx::talvenOn;
 }
 
-bool isWholeNumber (float v) { return v == std::floor (v); }
 } // namespace
 
 //==============================================================================

@@ -17,6 +17,7 @@ using vyra::rolls::randomiseWind;
 using vyra::rolls::WindRowValues;
 using vyra::rolls::windRollGroups;
 using vyra::test::ReferenceGenerator;
+using vyra::test::isWholeNumber;
 using vyra::test::sameNextDraw;
 namespace pidx = vyra::pidx;
 namespace wind = vyra::pidx::wind;
@@ -58,7 +59,6 @@ WindRowValues edgeRows (int fmWind)
     return rows;
 }
 
-bool isWholeNumber (float v) { return v == std::floor (v); }
 } // namespace
 
 //==============================================================================

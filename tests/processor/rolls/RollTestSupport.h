@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace vyra::test
@@ -45,6 +46,12 @@ inline juce::Random mixedSeed (int n)
 inline bool sameNextDraw (juce::Random& generator, ReferenceGenerator reference)
 {
     return (std::uint32_t) generator.nextInt() == reference.draw();
+}
+
+/** True when a drawn value is a whole number. */
+inline bool isWholeNumber (float v)
+{
+    return v == std::floor (v);
 }
 
 } // namespace vyra::test
