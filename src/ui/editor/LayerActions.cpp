@@ -45,9 +45,9 @@ void LayerPages::chooseLayerSample (int wind)
                                                    "*.wav;*.aif;*.aiff;*.flac");
     juce::Component::SafePointer<juce::Component> safe (&host.content()); // gone with the editor
     launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                   [this, safe, w] (const juce::FileChooser& chooser) {
+                   [this, safe, w] (const juce::FileChooser& finished) {
                        if (safe != nullptr)
-                           loadChosenSample (w, chooser.getResult());
+                           loadChosenSample (w, finished.getResult());
                    });
 }
 
