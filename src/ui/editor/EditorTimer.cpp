@@ -122,14 +122,11 @@ void VyraCorvessaEditor::timerCallback()
 
     if (currentPage >= 0)
     {
-        const auto* front = views[(size_t) ViewSlot::layerFront];
         if (floorShown)
         {
             rackView.display = windsDisplay;
             rackView.repaint();
         }
-        else
-            layerClock.tick (clock.highResolutionMs(), showsInEditor (front));
         if (pages.layerFrame)
             pages.layerFrame();
         if (const auto mask = layerSwitches (p); ! (mask == layerSwitchMask))

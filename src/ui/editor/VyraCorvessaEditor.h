@@ -26,8 +26,8 @@
 //   sets to laneControls. buildPages hooks each page's placing into pages.layouts (each
 //   layoutContent call hands it the layout record, which already holds every control's
 //   bounds) and its part of the tick into pages.talvenFrame, pages.layerFrame and
-//   pages.lfoFrame; they run at their places in the tick, after engineSnapshot, layerClock
-//   and windsDisplay are filled.
+//   pages.lfoFrame; they run at their places in the tick, after engineSnapshot and
+//   windsDisplay are filled.
 // - Tools (presets, MIDI menus, HISTORY, RANDOM and RESET docks, the pad panel, module and
 //   variation menus) are reached through `tools`: the top-bar keys and right-clicks call them,
 //   and the HISTORY panel opens through the factory there; the pad panel is the PanelOpener's
@@ -42,7 +42,6 @@
 #include "ui/editor/ContentPainter.h"
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
-#include "ui/editor/FrameClock.h"
 #include "ui/editor/FrameTick.h"
 #include "ui/editor/LayerPages.h"
 #include "ui/editor/LfoScopes.h"
@@ -291,7 +290,6 @@ public:
 
     vyra::corvessa::editor::EditorLayout layout;
     vyra::corvessa::editor::ContentPainter painter;
-    vyra::corvessa::editor::FrameClock layerClock;
 
 private:
     /** Names the gesture's step again 300 ms after its release, unless a new press came. A
