@@ -75,7 +75,10 @@ struct Sound
 
 // The instrument's 619 values once they have held still for 600 ms (at most 5 s): the pad
 // engine applies axis moves on the plug-in's own message thread, so a test that reads right
-// after setting the axes would race it.
+// after setting the axes would race it. Blocks keep playing meanwhile, as a host keeps calling
+// process while its transport stands: a target the pad moved while the host's block was on its
+// way arrives with the host's older value, and only the next block brings the pad's value back
+// to the instrument (the host queued it when the pad told it of the move).
 std::vector<float> settledValues (juce::AudioPluginInstance& p)
 {
     const auto read = [&p] {
@@ -87,9 +90,13 @@ std::vector<float> settledValues (juce::AudioPluginInstance& p)
     auto last = read();
     const auto deadline = juce::Time::getMillisecondCounter() + 5000;
     auto stillSince = juce::Time::getMillisecondCounter();
+    juce::AudioBuffer<float> buffer (2, 512);
     while (juce::Time::getMillisecondCounter() < deadline)
     {
         juce::Thread::sleep (10);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
         auto now = read();
         if (now != last)
         {
