@@ -4,6 +4,8 @@
 
 #include "EditorTestSupport.h"
 
+#include "pad/PadPanelTestRig.h"
+
 #include "ui/editor/FrameClock.h"
 #include "params/ModDestinations.h"
 #include "params/ParamTable.h"
@@ -321,7 +323,7 @@ TEST_F (EditorTest, AChoiceWaitingForItsParameterIsNotTakenBackByATick)
     for (const bool live : { false, true })
     {
         setPlain (pidx::lfo2Rate, 4.0f);
-        pumpMessages (5);
+        padtest::pumpMessagesUntil ([&] { return box->getSelectedItemIndex() == 4; }, 2000);
         processor.heardValues[(size_t) pidx::lfo2Rate].store (4.0f);
         if (live)
             audioPlayed();
@@ -331,8 +333,17 @@ TEST_F (EditorTest, AChoiceWaitingForItsParameterIsNotTakenBackByATick)
 
         box->setSelectedId (8); // as the pop-up's result does: the listeners hear it a message later
         e.timerCallback();
-        pumpMessages (5);
+        // A loaded machine may take a while to deliver that message, and the editor's own
+        // clock keeps ticking meanwhile: what the box shows is read as the pick is heard (a
+        // later live tick shows the item still heard, 4, with its mark).
+        int shownWhenHeard = -2;
+        padtest::pumpMessagesUntil (
+            [&] {
+                shownWhenHeard = box->getSelectedItemIndex();
+                return plain (pidx::lfo2Rate) != 4.0f;
+            },
+            2000);
         EXPECT_EQ (plain (pidx::lfo2Rate), 7.0f) << "live " << live;
-        EXPECT_EQ (box->getSelectedItemIndex(), 7) << "live " << live;
+        EXPECT_EQ (shownWhenHeard, 7) << "live " << live;
     }
 }

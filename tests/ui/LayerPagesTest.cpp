@@ -781,8 +781,9 @@ TEST_F (LayerPagesTest, TheKeysRepaintWhenARangeMovesElsewhere)
         padtest::pumpMessagesUntil ([&] { return probe.paints > 0; }, ms);
         return probe.paints;
     };
-    // The window's first paints come in over a few turns of the loop.
-    for (int settle = 0; settle < 10 && paintsAfterATick (150) > 0; ++settle)
+    // The window's first paints come in over a few turns of the loop, on a loaded machine a
+    // few hundred milliseconds apart: it has settled once 600 ms pass without one.
+    for (int settle = 0; settle < 20 && paintsAfterATick (600) > 0; ++settle)
         ;
     ASSERT_EQ (paintsAfterATick (150), 0) << "nothing changed: no paint";
 
