@@ -188,6 +188,38 @@ TEST_F (Gestures, AChoiceFromABoxIsOneStepNamedAfterIt)
     EXPECT_EQ (stepLabels (processor), labels);
 }
 
+TEST_F (Gestures, EveryBoundBoxMakesAPickAStepOfItsOwn)
+{
+    // Whichever page or builder binds a box (THE TALVEN's WAVE 3 and 4 TABLE come from a
+    // builder of the bindings), a pick from it is one step named after its parameter.
+    auto& e = open();
+    std::vector<juce::ComboBox*> boxes;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* box = dynamic_cast<juce::ComboBox*> (child); box != nullptr && box->getProperties().contains ("midiTarget"))
+                boxes.push_back (box);
+            find (*child);
+        }
+    };
+    find (e.content);
+    ASSERT_GE (boxes.size(), 40u);
+
+    for (auto* box : boxes)
+    {
+        const int index = box->getProperties()["midiTarget"];
+        auto* parameter = processor.parameters[(size_t) index];
+        const int before = stepLabels (processor).size();
+        const int next = (vyra::corvessa::editor::attachedItem (*box, *parameter) + 1) % box->getNumItems();
+        box->setSelectedItemIndex (next, juce::sendNotificationSync);
+        pumpMessages (20);
+        processor.parameterState.copyState();
+        const auto labels = stepLabels (processor);
+        ASSERT_EQ (labels.size(), before + 1) << parameter->getName (64);
+        EXPECT_TRUE (labels[0].startsWith (parameter->getName (64) + "  ") && labels[0].contains (" > ")) << labels[0];
+    }
+}
+
 TEST_F (Gestures, ViewsThatNameTheirOwnStepsKeepOneNamedStep)
 {
     using Slot = VyraCorvessaEditor::ViewSlot;

@@ -90,6 +90,10 @@ void ControlBindings::attachCombo (juce::ComboBox& box, int index, const juce::S
     box.setTooltip (tooltip);
     box.getProperties().set ("midiTarget", index);
     comboAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, row.id, box));
+    if (boxPicks != nullptr)
+        box.addListener (boxPicks);
+    if (boxKeys != nullptr)
+        box.addKeyListener (boxKeys);
     content.addAndMakeVisible (box);
 
     if (! isVaiven (index))

@@ -85,8 +85,17 @@ public:
         a "midiTarget" already set is kept. VAIVÉN's switches (378..387) carry no heard mark. */
     void attachButton (juce::Button& button, int index, const juce::String& tooltip, juce::String style);
 
-    /** A box listing the parameter's choices (item k + 1 stands for choice k). */
+    /** A box listing the parameter's choices (item k + 1 stands for choice k). The listeners
+        given to listenToBoxes hear it, after its attachment. */
     void attachCombo (juce::ComboBox& box, int index, const juce::String& tooltip);
+
+    /** Who hears every box bound from now on, whichever builder binds it: the editor names a
+        player's pick as a step of its own and takes the arrow keys. */
+    void listenToBoxes (juce::ComboBox::Listener& picks, juce::KeyListener& keys)
+    {
+        boxPicks = &picks;
+        boxKeys = &keys;
+    }
 
     /** OSC 1 or OSC 2 ("1", "2"): PITCH, FINE (bipolar), WAVE, PW, LEVEL. */
     void buildOscControls (KnobParam pitch, KnobParam fine, KnobParam wave, KnobParam pw,
@@ -128,6 +137,8 @@ private:
     juce::AudioProcessorValueTreeState& state;
     juce::Component& content;
     HeldKnobs heldKnobs;
+    juce::ComboBox::Listener* boxPicks = nullptr;
+    juce::KeyListener* boxKeys = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (ControlBindings)
 };

@@ -73,6 +73,10 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     addAndMakeVisible (content);
     addAndMakeVisible (tooltipWindow);
 
+    // Every choice box, whichever page or builder binds it, makes the player's pick a step of
+    // its own and steps by the arrow keys alike.
+    bindings.listenToBoxes (boxChoices, boxChoices);
+
     buildTopBar();
 
     p.onStatusText = [this] (const juce::String& text) { showHint (text); };
@@ -282,8 +286,6 @@ void VyraCorvessaEditor::attachButton (juce::Button& button, int index, const ju
 void VyraCorvessaEditor::attachCombo (juce::ComboBox& box, int index, const juce::String& tooltip)
 {
     bindings.attachCombo (box, index, tooltip);
-    box.addListener (&boxChoices);
-    box.addKeyListener (&boxChoices);
 }
 
 void VyraCorvessaEditor::plugView (ViewSlot slot, juce::Component& view)
