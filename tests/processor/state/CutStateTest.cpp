@@ -4,6 +4,7 @@
 // element with no children, which would load as a sound of defaults; and a tree holding nothing
 // to load (only its root, or values that are all nonsense) is refused the same way.
 #include "processor/ProcessorFixture.h"
+#include "processor/state/HostStateBlocks.h"
 
 #include "params/ParamTable.h"
 #include "processor/state/PresetValues.h"
@@ -12,16 +13,10 @@
 #include <vector>
 
 using namespace vyra;
+using namespace vyra::test;
 
 namespace
 {
-juce::MemoryBlock stateOf (VyraCorvessaProcessor& p)
-{
-    juce::MemoryBlock b;
-    p.getStateInformation (b);
-    return b;
-}
-
 juce::MemoryBlock packed (const juce::String& text)
 {
     juce::MemoryOutputStream out;

@@ -1,5 +1,6 @@
 // The shores in the host state: saved in "VAIVEN", restored through setShores.
 #include "processor/ProcessorFixture.h"
+#include "processor/state/HostStateBlocks.h"
 #include "processor/ShoreSides.h"
 
 #include "params/ParamTable.h"
@@ -9,16 +10,13 @@
 #include <cmath>
 
 using namespace vyra;
+using namespace vyra::test;
 
 namespace
 {
 void restore (VyraCorvessaProcessor& p, const juce::String& xmlText)
 {
-    auto xml = juce::parseXML (xmlText);
-    ASSERT_NE (xml, nullptr) << xmlText;
-    juce::MemoryBlock block;
-    packStateXml (*xml, block);
-    p.setStateInformation (block.getData(), (int) block.getSize());
+    vyra::test::restore (p, packedState (xmlText));
 }
 
 bool neverStored (int i)

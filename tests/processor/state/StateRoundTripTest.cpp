@@ -1,6 +1,7 @@
 // The whole instrument through the host state: everything a state carries comes back in a fresh
 // instance, and the restored instance saves the very same bytes.
 #include "processor/ProcessorFixture.h"
+#include "processor/state/HostStateBlocks.h"
 
 #include "pad/PadEngine.h"
 #include "params/ParamTable.h"
@@ -11,28 +12,13 @@
 #include <cmath>
 
 using namespace vyra;
+using namespace vyra::test;
 
 namespace
 {
-juce::MemoryBlock stateOf (VyraCorvessaProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-void restore (VyraCorvessaProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
 void restoreText (VyraCorvessaProcessor& p, const juce::String& xmlText)
 {
-    auto xml = juce::parseXML (xmlText);
-    ASSERT_NE (xml, nullptr) << xmlText;
-    juce::MemoryBlock block;
-    packStateXml (*xml, block);
-    restore (p, block);
+    restore (p, packedState (xmlText));
 }
 
 float plainOf (VyraCorvessaProcessor& p, int index)

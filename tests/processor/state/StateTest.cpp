@@ -1,4 +1,5 @@
 #include "processor/ProcessorFixture.h"
+#include "processor/state/HostStateBlocks.h"
 
 #include "params/ParamTable.h"
 #include "processor/state/StatePacking.h"
@@ -10,30 +11,10 @@
 #include "VyraVersion.h"
 
 using namespace vyra;
+using namespace vyra::test;
 
 namespace
 {
-juce::MemoryBlock stateOf (VyraCorvessaProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-juce::MemoryBlock packed (const juce::String& xmlText)
-{
-    auto xml = juce::parseXML (xmlText);
-    EXPECT_NE (xml, nullptr) << xmlText;
-    juce::MemoryBlock block;
-    packStateXml (*xml, block);
-    return block;
-}
-
-void restore (VyraCorvessaProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
 // Every host parameter's plain value, as the audio thread reads it.
 std::vector<float> allValues (VyraCorvessaProcessor& p)
 {
@@ -294,11 +275,11 @@ TEST_F (ProcessorTest, RestoreClampsAndFillsWhatIsMissing)
     rack.patches[0].modules[1].values[0] = 0.5f;
     processor->setRack (rack);
 
-    restore (*processor, packed ("<VYRA_CORVESSA presetName=\"X\" factory=\"500\" shownPage=\"-7\" focusLayer=\"-1\">"
-                                 "<PARAM id=\"resonance\" value=\"nan\"/>"
-                                 "<PARAM id=\"osc1Level\" value=\"0.25\"/>"
-                                 "<MIDI_SETTINGS channel=\"20\" outChannel=\"0\"/>"
-                                 "</VYRA_CORVESSA>"));
+    restore (*processor, packedState ("<VYRA_CORVESSA presetName=\"X\" factory=\"500\" shownPage=\"-7\" focusLayer=\"-1\">"
+                                      "<PARAM id=\"resonance\" value=\"nan\"/>"
+                                      "<PARAM id=\"osc1Level\" value=\"0.25\"/>"
+                                      "<MIDI_SETTINGS channel=\"20\" outChannel=\"0\"/>"
+                                      "</VYRA_CORVESSA>"));
 
     EXPECT_EQ (processor->held.name, "X");
     EXPECT_EQ (processor->held.program, 150); // the last of the 151 programs
@@ -312,7 +293,7 @@ TEST_F (ProcessorTest, RestoreClampsAndFillsWhatIsMissing)
     EXPECT_FLOAT_EQ (plain (pidx::osc1Level), 0.25f);
     EXPECT_EQ (processor->rack, tessarin::resetWindPatches()); // no RACK: the starting rack
 
-    restore (*processor, packed ("<VYRA_CORVESSA shownPage=\"9\" focusLayer=\"7\"><MIDI_SETTINGS channel=\"-3\" outChannel=\"17\"/></VYRA_CORVESSA>"));
+    restore (*processor, packedState ("<VYRA_CORVESSA shownPage=\"9\" focusLayer=\"7\"><MIDI_SETTINGS channel=\"-3\" outChannel=\"17\"/></VYRA_CORVESSA>"));
     EXPECT_EQ (processor->held.name, "INIT");
     EXPECT_EQ (processor->shownPage, 3);
     EXPECT_EQ (processor->focusLayer, 3);
@@ -336,7 +317,7 @@ TEST_F (ProcessorTest, ForeignStateChangesNothing)
                               "<MIDI_SETTINGS channel=\"9\" thru=\"false\"/></OTHER>",
                               "<VYRA_TESSARIN><MIDI_SETTINGS/><VAIVEN/></VYRA_TESSARIN>" })
     {
-        restore (*processor, packed (text));
+        restore (*processor, packedState (text));
         EXPECT_EQ (allValues (*processor), before) << text;
         EXPECT_EQ (processor->held.name, "KEPT") << text;
         EXPECT_EQ (processor->channel.load(), 4) << text;
@@ -367,7 +348,7 @@ TEST_F (ProcessorTest, StoredParameterValuesThatAreNoFiniteNumberTakeTheDefault)
     {
         setPlain (pidx::cutoff, 3000.0f);
         // With one good value beside it, so the state holds something to load.
-        restore (*processor, packed (juce::String ("<VYRA_CORVESSA><PARAM id=\"resonance\" value=\"0.5\"/><PARAM id=\"cutoff\" value=\"") + c.value + "\"/></VYRA_CORVESSA>"));
+        restore (*processor, packedState (juce::String ("<VYRA_CORVESSA><PARAM id=\"resonance\" value=\"0.5\"/><PARAM id=\"cutoff\" value=\"") + c.value + "\"/></VYRA_CORVESSA>"));
         EXPECT_NEAR (plain (pidx::cutoff), c.expected, 1.0e-4f * c.expected) << c.value;
         EXPECT_FLOAT_EQ (processor->blockValues[pidx::cutoff], paramTable()[pidx::cutoff].defaultValue); // no block ran
     }
@@ -376,7 +357,7 @@ TEST_F (ProcessorTest, StoredParameterValuesThatAreNoFiniteNumberTakeTheDefault)
     for (const char* attribute : { "base64:value=\"AAAA\"", "" })
     {
         setPlain (pidx::cutoff, 3000.0f);
-        restore (*processor, packed (juce::String ("<VYRA_CORVESSA><PARAM id=\"resonance\" value=\"0.5\"/><PARAM id=\"cutoff\" ") + attribute + "/></VYRA_CORVESSA>"));
+        restore (*processor, packedState (juce::String ("<VYRA_CORVESSA><PARAM id=\"resonance\" value=\"0.5\"/><PARAM id=\"cutoff\" ") + attribute + "/></VYRA_CORVESSA>"));
         EXPECT_NEAR (plain (pidx::cutoff), row.defaultValue, 1.0e-3f) << attribute;
     }
 }
@@ -389,8 +370,8 @@ TEST_F (ProcessorTest, DuplicatedChildrenLeaveOneOfEachBehind)
 
     // Two PARAM children for cutoff (the later one is read, as the framework reads it), and
     // two RACK children (the first is read; the second must not stay in the parameter state).
-    restore (*processor, packed ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"1000\"/><PARAM id=\"cutoff\" value=\"2000\"/>"
-                                 + rackText + "<RACK/><MIDI_SETTINGS channel=\"3\"/><MIDI_SETTINGS channel=\"5\"/></VYRA_CORVESSA>"));
+    restore (*processor, packedState ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"1000\"/><PARAM id=\"cutoff\" value=\"2000\"/>"
+                                      + rackText + "<RACK/><MIDI_SETTINGS channel=\"3\"/><MIDI_SETTINGS channel=\"5\"/></VYRA_CORVESSA>"));
     EXPECT_NEAR (plain (pidx::cutoff), 2000.0f, 0.1f);
     EXPECT_EQ (processor->rack, rack);
     EXPECT_EQ (processor->channel.load(), 3);
