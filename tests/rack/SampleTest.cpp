@@ -329,6 +329,12 @@ public:
     return true;
 }();
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 struct ChildLoad
 {
     juce::String outcome; // "refused", "loaded <count> <rate>", "hung", "crashed (signal n)", "failed (...)"
@@ -349,8 +355,17 @@ ChildLoad loadInChildProcess (const juce::File& file, int limitMs, rlim_t memory
     // Everything the child needs is built before the fork: between fork and exec it only redirects.
     std::vector<std::string> variables;
     for (char** e = environ; *e != nullptr; ++e)
-        if (! juce::String (*e).startsWith ("VYRA_SAMPLE_PROBE"))
+        if (! juce::String (*e).startsWith ("VYRA_SAMPLE_PROBE") && ! (underAddressSanitizer && juce::String (*e).startsWith ("ASAN_OPTIONS=")))
             variables.emplace_back (*e);
+    if (underAddressSanitizer)
+    {
+        // The sanitizer reserves terabytes of address space for its own bookkeeping as the
+        // child starts, which a limit on address space forbids; its allocator's own limit on one
+        // allocation stands in for it.
+        const char* given = std::getenv ("ASAN_OPTIONS");
+        variables.push_back ("ASAN_OPTIONS=" + std::string (given != nullptr ? given : "") + ":allocator_may_return_null=1:max_allocation_size_mb="
+                             + std::to_string (memoryLimit >> 20));
+    }
     // Joined as juce::Strings: GCC 12 reports a false read past std::string's own buffer in
     // `std::string (name) + "=" + ...` here (-Warray-bounds).
     variables.push_back ((juce::String (probeFileVariable) + "=" + file.getFullPathName()).toStdString());
@@ -370,7 +385,8 @@ ChildLoad loadInChildProcess (const juce::File& file, int limitMs, rlim_t memory
         dup2 (quiet, 1);
         dup2 (quiet, 2);
         const rlimit memory { memoryLimit, memoryLimit };
-        setrlimit (RLIMIT_AS, &memory);
+        if (! underAddressSanitizer)
+            setrlimit (RLIMIT_AS, &memory);
         execve (program.c_str(), args, envp.data());
         _exit (127);
     }

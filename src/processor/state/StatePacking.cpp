@@ -38,7 +38,12 @@ std::unique_ptr<juce::XmlElement> unpackStateXml (const void* data, int sizeInBy
     const auto textBytes = juce::jmin (length, sizeInBytes - 8);
     if (textBytes > maxStateTextBytes)
         return {};
-    return parseXmlSafely (juce::String::fromUTF8 (text, (int) ::strnlen (text, (size_t) textBytes)));
+    // The instrument writes UTF-8. Other bytes would reach the parser as a string whose lead
+    // bytes promise characters past its end, and it would read them there: unreadable.
+    const auto bytes = (int) ::strnlen (text, (size_t) textBytes);
+    if (! juce::CharPointer_UTF8::isValidString (text, bytes))
+        return {};
+    return parseXmlSafely (juce::String::fromUTF8 (text, bytes));
 }
 
 } // namespace vyra

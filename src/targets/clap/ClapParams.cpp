@@ -4,6 +4,7 @@
 #include "targets/clap/ClapPlugin.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vyra::clap
 {
@@ -124,7 +125,13 @@ bool Plugin::paramTextToValue (clap_id id, const char* text, double* value) cons
     const auto* p = paramFor (id);
     if (p == nullptr || text == nullptr || value == nullptr)
         return false;
-    const auto plain = p->toPlain (p->parameter->getValueForText (juce::String::fromUTF8 (text)));
+    // Typed text that is longer than any value reads, or is no UTF-8, has no value. Text that is
+    // no UTF-8 would otherwise be read past its end: a lead byte promises characters not there.
+    constexpr std::size_t longestTypedText = 1024;
+    const auto bytes = ::strnlen (text, longestTypedText);
+    if (bytes == longestTypedText || ! juce::CharPointer_UTF8::isValidString (text, (int) bytes))
+        return false;
+    const auto plain = p->toPlain (p->parameter->getValueForText (juce::String::fromUTF8 (text, (int) bytes)));
     if (! std::isfinite (plain))
         return false;
     *value = plain;

@@ -49,20 +49,24 @@ bool Plugin::loadState (const clap_istream* stream)
     if (processor == nullptr || stream == nullptr || stream->read == nullptr)
         return false;
 
+    // The block grows by doubling, so a stream read in small pieces costs no more than one read
+    // whole (growing by each piece copied the whole block again for every one).
     juce::MemoryBlock block;
+    std::uint64_t size = 0;
     for (;;)
     {
-        const auto size = block.getSize();
-        block.setSize (size + readChunk);
+        if (block.getSize() < size + readChunk)
+            block.setSize (juce::jmax ((size_t) (size + readChunk), block.getSize() * 2));
         const auto n = stream->read (stream, static_cast<char*> (block.getData()) + size, readChunk);
         if (n < 0 || (std::uint64_t) n > readChunk)
             return false;
-        block.setSize (size + (std::uint64_t) n);
         if (n == 0)
             break;
-        if (block.getSize() > largestState)
+        size += (std::uint64_t) n;
+        if (size > largestState)
             return false;
     }
+    block.setSize ((size_t) size);
 
     // Only a whole, readable state of ours reaches the processor. The processor leaves a tree of
     // another kind (another product's state) unread, so the host must hear that nothing loaded.

@@ -10,6 +10,8 @@
 
 #include "VyraVersion.h"
 
+#include <string>
+
 using namespace vyra;
 using namespace vyra::test;
 
@@ -359,6 +361,27 @@ TEST_F (ProcessorTest, StoredParameterValuesThatAreNoFiniteNumberTakeTheDefault)
         setPlain (pidx::cutoff, 3000.0f);
         restore (*processor, packedState (juce::String ("<VYRA_CORVESSA><PARAM id=\"resonance\" value=\"0.5\"/><PARAM id=\"cutoff\" ") + attribute + "/></VYRA_CORVESSA>"));
         EXPECT_NEAR (plain (pidx::cutoff), row.defaultValue, 1.0e-3f) << attribute;
+    }
+}
+
+TEST_F (ProcessorTest, AStateThatIsNotUtf8IsRefused)
+{
+    // The instrument writes UTF-8. Other bytes taken as UTF-8 as they stand made the parser step
+    // past the text's end: a lead byte promises characters that are not there.
+    processor->held.name = "KEPT";
+    setPlain (pidx::cutoff, 900.0f);
+    for (const std::string& text : { std::string ("<VYRA_CORVESSA presetName=\"CAF\xc9\"><PARAM id=\"cutoff\" value=\"2000\"/></VYRA_CORVESSA>"),
+                                     std::string ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"2000\"/><X a=\"\xf0"),
+                                     std::string ("<VYRA_CORVESSA presetName=\"\xff") })
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        restore (*processor, out.getMemoryBlock());
+        EXPECT_EQ (processor->held.name, "KEPT") << text;
+        EXPECT_NEAR (plain (pidx::cutoff), 900.0f, 0.1f) << text;
     }
 }
 
