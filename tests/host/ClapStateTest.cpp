@@ -288,7 +288,12 @@ TEST (ClapState, AStateLargerThanAnyTheInstrumentWritesIsRefusedAtOnce)
     InStream in (std::move (bytes));
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE (target.state->load (target.plugin, in.stream()));
-    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (500));
+#if defined(__SANITIZE_ADDRESS__)
+    const auto atOnce = std::chrono::milliseconds (4000); // each byte moved costs several times more there
+#else
+    const auto atOnce = std::chrono::milliseconds (500);
+#endif
+    EXPECT_LT (std::chrono::steady_clock::now() - started, atOnce);
     EXPECT_LT (in.position, stateEnd + 65536u);
     EXPECT_EQ (target.save(), before);
 }
