@@ -19,11 +19,20 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <time.h>
 
 using namespace cliptest;
 
 namespace
 {
+/** The calling thread's CPU time in seconds: what a call costs, however busy the machine is. */
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
 std::vector<clap_param_info> infosOf (const Instance& p)
 {
     std::vector<clap_param_info> infos ((size_t) numParams);
@@ -285,15 +294,16 @@ TEST (ClapState, AStateLargerThanAnyTheInstrumentWritesIsRefusedAtOnce)
     const auto stateEnd = bytes.size();
     bytes.resize (stateEnd + (4u << 20), ' '); // what a stream that never ends would go on with
 
+    // At once: timed as the CPU this thread spends, which a loaded machine does not stretch.
     InStream in (std::move (bytes));
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = threadCpuSeconds();
     EXPECT_FALSE (target.state->load (target.plugin, in.stream()));
 #if defined(__SANITIZE_ADDRESS__)
-    const auto atOnce = std::chrono::milliseconds (4000); // each byte moved costs several times more there
+    const double atOnce = 4.0; // each byte moved costs several times more there
 #else
-    const auto atOnce = std::chrono::milliseconds (500);
+    const double atOnce = 0.5;
 #endif
-    EXPECT_LT (std::chrono::steady_clock::now() - started, atOnce);
+    EXPECT_LT (threadCpuSeconds() - started, atOnce);
     EXPECT_LT (in.position, stateEnd + 65536u);
     EXPECT_EQ (target.save(), before);
 }
