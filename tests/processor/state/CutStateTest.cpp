@@ -17,16 +17,6 @@ using namespace vyra::test;
 
 namespace
 {
-juce::MemoryBlock packed (const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 /** A sound that differs from the starting one in every part a state carries. */
 void giveSound (VyraCorvessaProcessor& p, int program, float cutoff)
 {
@@ -153,7 +143,7 @@ TEST_F (ProcessorTest, AStateOrPresetHoldingNothingToLoadIsRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        processor->setStateInformation (packed (c.text).getData(), (int) packed (c.text).getSize());
+        restore (*processor, packedBytes (c.text));
         EXPECT_EQ (stateOf (*processor) != before, c.taken);
         EXPECT_EQ (home.midiMapFile().exists(), false);
 

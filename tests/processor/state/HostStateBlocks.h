@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <string_view>
+
 namespace vyra::test
 {
 inline juce::MemoryBlock stateOf (juce::AudioProcessor& p)
@@ -19,6 +21,18 @@ inline juce::MemoryBlock stateOf (juce::AudioProcessor& p)
 inline void restore (juce::AudioProcessor& p, const juce::MemoryBlock& block)
 {
     p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+/** `text` as a saved state holds it (the tag, its length, the bytes, a closing zero), byte for
+    byte and unchecked: for blocks the instrument would never write. */
+inline juce::MemoryBlock packedBytes (std::string_view text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
 }
 
 /** `xmlText` packed as a saved state; text that is no XML fails the test and packs nothing. */

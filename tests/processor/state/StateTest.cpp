@@ -139,15 +139,7 @@ TEST_F (ProcessorTest, UnreadableBlocksChangeNothing)
         { "negative length", withLength (-5) },
         { "not XML", [] { juce::MemoryBlock b ("VC2!\x0a\0\0\0not a tree", 18); return b; }() },
         { "first text byte zero", [] { juce::MemoryBlock b ("VC2!\x05\0\0\0\0<A/>", 13); return b; }() },
-        { "deep nesting", [] {
-             const auto text = juce::String::repeatedString ("<A>", 300000);
-             juce::MemoryOutputStream out;
-             out.write ("VC2!", 4);
-             out.writeInt ((int) text.getNumBytesAsUTF8());
-             out << text;
-             out.writeByte (0);
-             return out.getMemoryBlock();
-         }() },
+        { "deep nesting", packedBytes (juce::String::repeatedString ("<A>", 300000).toStdString()) },
     };
 
     for (const auto& c : cases)
@@ -374,12 +366,7 @@ TEST_F (ProcessorTest, AStateThatIsNotUtf8IsRefused)
                                      std::string ("<VYRA_CORVESSA><PARAM id=\"cutoff\" value=\"2000\"/><X a=\"\xf0"),
                                      std::string ("<VYRA_CORVESSA presetName=\"\xff") })
     {
-        juce::MemoryOutputStream out;
-        out.write ("VC2!", 4);
-        out.writeInt ((int) text.size());
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        restore (*processor, out.getMemoryBlock());
+        restore (*processor, packedBytes (text));
         EXPECT_EQ (processor->held.name, "KEPT") << text;
         EXPECT_NEAR (plain (pidx::cutoff), 900.0f, 0.1f) << text;
     }
