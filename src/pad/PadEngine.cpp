@@ -279,6 +279,20 @@ void Engine::setDrive (bool on)
 
 void Engine::timerCallback()
 {
+    // While the owner's host call holds the shared lock, the tick waits for its next turn: the
+    // flags it serves stay raised until then.
+    if (setup.workLock == nullptr)
+    {
+        tick();
+        return;
+    }
+    const juce::ScopedTryLock hold (*setup.workLock);
+    if (hold.isLocked())
+        tick();
+}
+
+void Engine::tick()
+{
     tickThread.store (juce::Thread::getCurrentThreadId());
 
     if (stateReplaced.exchange (false))
@@ -387,7 +401,7 @@ void Engine::catchUp()
         return;
 
     wake();
-    timerCallback();
+    tick();
 }
 
 void Engine::blendCorners()

@@ -66,13 +66,15 @@ public:
     ~Engine() override;
 
     /** One tick: a replaced state, the default template, axis moves to targets, DRIVE, and
-        the end of an idle gesture. With nothing left to do it lets the timer rest. */
+        the end of an idle gesture. With nothing left to do it lets the timer rest. Skipped
+        while another thread holds the setup's workLock. */
     void timerCallback() override;
 
     /** Starts the resting tick again (message thread; nothing for an engine without a timer). */
     void wake();
     /** Ticks at once, and from then on, when an axis moved or the state was replaced on another
-        thread while the tick rested. The owner's timer calls it on the message thread. */
+        thread while the tick rested. The owner's timer calls it on the message thread, holding
+        the setup's workLock. */
     void catchUp();
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -141,6 +143,7 @@ public:
     juce::Random driftRandom { 1 };
 
 private:
+    void tick();
     float axisNow (int axis) const;
     bool flagsRaised() const;
     /** Whether the caller runs on the thread the tick last ran on (the message thread). */

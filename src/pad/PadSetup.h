@@ -1,7 +1,8 @@
 #pragma once
 // What the pad engine is handed when it is made, and never changes afterwards: the
 // parameters an axis or a corner may move, their section names, the built-in templates, the
-// user's template file, whether RANDOM targets are offered and the id prefix of the axes.
+// user's template file, whether RANDOM targets are offered, the id prefix of the axes and the
+// owner's lock the tick tries.
 // Message thread (it is built in the processor's constructor).
 
 #include "pad/PadTemplate.h"
@@ -25,6 +26,9 @@ struct PadSetup
     juce::File userTemplateFile;
     bool allowRandom = true;
     juce::String idPrefix { "pad" };
+    /** The owner's lock between a host's calls (which hold it) and its message-thread work: the
+        tick only tries it and skips a beat while it is held. None: the tick never waits. */
+    juce::CriticalSection* workLock = nullptr;
 };
 
 /** The 203 parameter indices a pad may move, in index order: every float and whole-number

@@ -1,9 +1,8 @@
 // The host's program list: the factory bank, program n being entry n. Message thread, or a
-// host's thread holding it (the bank itself is built by whichever thread asks first).
+// host's thread holding messageWork (the bank itself is built by whichever thread asks first).
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "presets/FactoryBank.h"
-#include "processor/MessageThreadLock.h"
 
 int VyraCorvessaProcessor::getNumPrograms()
 {
@@ -19,7 +18,7 @@ void VyraCorvessaProcessor::setCurrentProgram (int index)
 {
     // A host calls this from its own thread, which need not be the message thread that runs the
     // timers; and it made the change itself, so the load tells it nothing back.
-    const vyra::MessageThreadLock hold;
+    const juce::ScopedLock hold (messageWork);
     const auto previous = hostProgramThread.exchange (juce::Thread::getCurrentThreadId());
 
     if (index != held.program)

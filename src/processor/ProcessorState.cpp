@@ -1,12 +1,11 @@
 // The state a host saves and restores: the parameter state's tree "VYRA_CORVESSA" with the
 // held preset, the pages last shown, the rack, the variations, the MIDI links, the MIDI
 // settings and the shores; a user preset file holds the same tree without the MIDI, shore and
-// page parts. Message thread, or a host's thread holding it.
+// page parts. Message thread, or a host's thread holding messageWork.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "files/TreeNumbers.h"
 #include "params/ParamTable.h"
-#include "processor/MessageThreadLock.h"
 #include "processor/state/ShoreTree.h"
 #include "processor/state/StatePacking.h"
 #include "processor/state/StoredParams.h"
@@ -71,7 +70,7 @@ juce::ValueTree VyraCorvessaProcessor::buildStateTree()
 
 void VyraCorvessaProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const vyra::MessageThreadLock hold; // a host may ask from its own thread
+    const juce::ScopedLock hold (messageWork); // a host may ask from its own thread
     auto root = buildStateTree();
     root.setProperty (ids::shownPage, shownPage, nullptr);
     root.setProperty (ids::focusLayer, focusLayer, nullptr);
@@ -106,8 +105,9 @@ void VyraCorvessaProcessor::setStateInformation (const void* data, int sizeInByt
     if (! tree.hasType (stateType) || ! vyra::holdsSomethingToLoad (tree, vyra::statePartTypes))
         return;
 
-    // A host may restore from its own thread: from here on nothing on the message thread runs.
-    const vyra::MessageThreadLock hold;
+    // A host may restore from its own thread: from here on none of the plug-in's own
+    // message-thread work runs, and no other host call.
+    const juce::ScopedLock hold (messageWork);
 
     const auto storedMap = takeChild (tree, ids::midiMap);
 

@@ -1,8 +1,10 @@
 // The processor's 33 ms timer (or, while an editor shows in a window, the editor's tick): it
 // does on the message thread what the audio thread only asks for: saving and announcing a link
 // made by MIDI learn, carrying out the MIDI actions, writing the lane steps VETA REC captured or
-// follows, freeing the rack programs the winds no longer play, waking the pad's resting tick
-// for a move made on another thread, and telling the host when the tail moved.
+// follows, freeing the rack programs the winds no longer play, copying parameter moves into the
+// undo history, waking the pad's resting tick for a move made on another thread, and telling
+// the host when the tail moved. While a host's call holds messageWork the tick skips a beat:
+// every request it serves waits in an atomic or a queue until the next.
 #include "processor/VyraCorvessaProcessor.h"
 
 #include "pad/PadEngine.h"
@@ -12,6 +14,12 @@ void VyraCorvessaProcessor::timerCallback()
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
         return;
+
+    const juce::ScopedTryLock hold (messageWork);
+    if (! hold.isLocked())
+        return;
+
+    parameterFlush.run();
 
     midiActions.run();
 

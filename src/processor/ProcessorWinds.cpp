@@ -18,8 +18,18 @@ void VyraCorvessaProcessor::setRack (const vyra::tessarin::Rack& newRack)
     rack = newRack;
     compileRack();
 
-    if (onRackChanged)
+    // The editor is the message thread's: a host's restore on a thread of its own tells it when
+    // that thread next turns, not from here.
+    if (const auto* messages = juce::MessageManager::getInstanceWithoutCreating(); messages == nullptr || ! messages->isThisTheMessageThread())
+        rackNotice.triggerAsyncUpdate();
+    else if (onRackChanged)
         onRackChanged();
+}
+
+void VyraCorvessaProcessor::RackNotice::handleAsyncUpdate()
+{
+    if (processor.onRackChanged)
+        processor.onRackChanged();
 }
 
 void VyraCorvessaProcessor::compileRack()

@@ -29,11 +29,11 @@ VyraCorvessaProcessor::VyraCorvessaProcessor()
     for (int i = 0; i < numParams; ++i)
         heardValues[(size_t) i].store (blockValues[(size_t) i]);
 
-    // The pad applies its default template now and ticks every 16 ms while it has work; the
-    // timer below wakes it for a move made on another thread.
-    padEngine = std::make_unique<vyra::pad::Engine> (
-        parameterState,
-        vyra::pad::makePadSetup (parameterState, vyra::getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml")));
+    // The pad applies its default template now and ticks every 16 ms while it has work (and no
+    // host's call holds messageWork); the timer below wakes it for a move made on another thread.
+    auto padSetup = vyra::pad::makePadSetup (parameterState, vyra::getUserPresetFolder().getParentDirectory().getChildFile ("Pad Templates.xml"));
+    padSetup.workLock = &messageWork;
+    padEngine = std::make_unique<vyra::pad::Engine> (parameterState, std::move (padSetup));
 
     std::vector<juce::RangedAudioParameter*> learnTargets (parameters.begin(), parameters.end());
     for (auto* axis : padEngine->axisParam)

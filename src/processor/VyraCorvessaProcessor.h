@@ -4,11 +4,12 @@
 // the current rack and its compiled programs, the crossing state, the MIDI map, the MIDI
 // settings and the XYZW pad's engine.
 //
-// Threads: construction, destruction, the host's program, state and editor calls and the
-// 33 ms timer run on the message thread (a host's program and state calls made on a thread of
-// its own hold the message thread meanwhile: MessageThreadLock.h); processBlock alone runs on
-// the audio thread, reading parameters through their atomics and publishing what it played
-// through atomics of its own.
+// Threads: construction, destruction, the editor's calls and the 33 ms timer run on the message
+// thread. A host's program, save and restore calls belong there too, but a host may make them
+// from a thread of its own, one that the message thread may be waiting for: they hold
+// messageWork instead, which the plug-in's own message-thread work only ever tries (below).
+// processBlock alone runs on the audio thread, reading parameters through their atomics and
+// publishing what it played through atomics of its own.
 // The members are public because the editor, its tools and the tests read them directly; what
 // each thread may touch is said beside each group.
 
@@ -16,6 +17,7 @@
 #include "engine/CoreEngine.h"
 #include "processor/MidiActions.h"
 #include "processor/MidiMap.h"
+#include "processor/ParameterFlush.h"
 #include "processor/audio/Crossing.h"
 #include "processor/audio/HostTail.h"
 #include "processor/audio/LfoBank.h"
@@ -86,7 +88,8 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** The 33 ms message-thread work (ProcessorTimer.cpp). The processor's own timer runs it,
-        or, while an editor shows in a window, the editor's tick does (setTickedByEditor). */
+        or, while an editor shows in a window, the editor's tick does (setTickedByEditor). It
+        skips a beat while a host's call holds messageWork. */
     void timerCallback() override;
     static constexpr int timerMs = 33;
 
@@ -110,8 +113,9 @@ public:
         or nothing when the file is no such preset. Message thread. */
     static std::optional<vyra::PresetValues> readPresetValues (const juce::File& file) { return vyra::readPresetValues (file); }
 
-    /** Makes `newRack` the current rack, compiles it and tells the editor. Message thread; no
-        undo step. */
+    /** Makes `newRack` the current rack, compiles it and tells the editor (at once on the
+        message thread; from a host's call on another thread, when the message thread next
+        turns). Message thread, or a host's call holding messageWork; no undo step. */
     void setRack (const vyra::tessarin::Rack& newRack);
 
     /** Compiles the current rack (reading sample files through the sample cache) and hands the
@@ -190,11 +194,24 @@ public:
     vyra::RestoredNote restoredNote;
 
     //==============================================================================
+    /** Keeps a host's program, save and restore calls and the plug-in's own message-thread work
+        apart. The host's calls hold it for their whole length, on whatever thread they come
+        (the message thread included: it is re-entrant). The message-thread work only tries it
+        and, finding it held, skips a beat and runs again at its next tick: this tick, the pad's
+        tick, the editor's tick and its panels' timers, and the parameter state's copy of moves
+        into the undo history (parameterFlush). The editor's painting waits for it, which is
+        never long: whoever holds it never waits for another thread, the message thread
+        included, so a host's call never waits for a message loop that is not turning. Never
+        taken on the audio thread. */
+    juce::CriticalSection messageWork;
+
+    //==============================================================================
     // Parameters. The state and the pointers are message-thread objects; the audio thread only
     // reads the values (through paramMirror, the raw values' contiguous copy) and, for a
     // learned controller, sets a parameter through its object.
     juce::UndoManager undoManager { 30000, 50 };
     juce::AudioProcessorValueTreeState parameterState;
+    vyra::ParameterFlush parameterFlush { parameterState }; // run by the tick, under messageWork
     std::array<juce::RangedAudioParameter*, numParams> parameters {};
     std::array<std::atomic<float>*, numParams> rawValues {};
     vyra::ParamMirror paramMirror { parameterState };
@@ -312,6 +329,15 @@ private:
     bool windRowsOffset = false;
     std::uint32_t windOffsetsApplied = 0;
     bool idleWorkSkipped = true;
+
+    // onRackChanged for a rack a host's call set on another thread: called on the message thread.
+    struct RackNotice final : juce::AsyncUpdater
+    {
+        explicit RackNotice (VyraCorvessaProcessor& p) : processor (p) {}
+        ~RackNotice() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        VyraCorvessaProcessor& processor;
+    } rackNotice { *this };
 
     // The thread inside setCurrentProgram, whose notices tellHost holds back.
     std::atomic<juce::Thread::ThreadID> hostProgramThread { nullptr };

@@ -8,12 +8,19 @@
 #include "ProcessorFixture.h"
 #include "ShoreSides.h"
 
+#include "common/SeriesLength.h"
 #include "pad/PadEngine.h"
+#include "params/ParamTable.h"
 #include "presets/FactoryBank.h"
+#include "processor/state/StatePacking.h"
+#include "rackmodel/StartingPatch.h"
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <thread>
+#include <unistd.h>
 
 namespace juce
 {
@@ -171,4 +178,175 @@ TEST_F (ProcessorTest, AHostsProgramAndStateCallsFromItsOwnThreadRunBesideTheMes
     processor->getStateInformation (last);
     processor->setStateInformation (last.getData(), (int) last.getSize());
     EXPECT_GT (last.getSize(), 1000u);
+}
+
+namespace
+{
+// How long a host's call may take here: far below the 2 s a call once waited for a message
+// thread that was not turning, far above a call on a loaded machine.
+constexpr double quickMs = 1000.0;
+
+double millisecondsOf (const std::function<void()>& call)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    call();
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
+// A WAV file that is what it says: `seconds` of 8-bit silence in `channels` channels at
+// `rate`, written sparse (the header, then a hole), so a large one costs no disk yet takes its
+// reader as long to read as any file that size.
+void writeLongWav (const juce::File& file, int channels, int rate, int seconds)
+{
+    const auto dataBytes = (juce::uint32) channels * (juce::uint32) rate * (juce::uint32) seconds;
+    juce::MemoryOutputStream header;
+    header.write ("RIFF", 4);
+    header.writeInt ((int) (36 + dataBytes));
+    header.write ("WAVEfmt ", 8);
+    header.writeInt (16);
+    header.writeShort (1); // PCM
+    header.writeShort ((short) channels);
+    header.writeInt (rate);
+    header.writeInt (rate * channels);
+    header.writeShort ((short) channels);
+    header.writeShort (8);
+    header.write ("data", 4);
+    header.writeInt ((int) dataBytes);
+    file.replaceWithData (header.getData(), header.getDataSize());
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) (header.getDataSize() + dataBytes)), 0);
+}
+
+/** The cutoff (in whole hertz) and the first shore's name a saved state holds. */
+std::pair<int, juce::String> cutoffAndShore (const juce::MemoryBlock& block)
+{
+    const auto xml = vyra::unpackStateXml (block.getData(), (int) block.getSize());
+    if (xml == nullptr)
+        return { -1, "UNREADABLE" };
+    int cutoff = -1;
+    juce::String shore;
+    for (auto* child : xml->getChildIterator())
+    {
+        if (child->hasTagName ("PARAM") && child->getStringAttribute ("id") == "cutoff")
+            cutoff = juce::roundToInt (child->getDoubleAttribute ("value"));
+        if (child->hasTagName ("VAIVEN"))
+            if (auto* first = child->getChildByName ("SHORE"))
+                shore = first->getStringAttribute ("name");
+    }
+    return { cutoff, shore };
+}
+} // namespace
+
+TEST_F (ProcessorTest, AHostsCallsFromAThreadNeverWaitForAMessageLoopThatDoesNotTurn)
+{
+    // This thread is the message thread and dispatches nothing meanwhile: a host whose UI thread
+    // waits for the thread that calls, or a plug-in whose messages nobody turns.
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+
+    double slowest = 0.0;
+    std::thread host ([&] {
+        for (int call = 0; call < 6; ++call)
+        {
+            slowest = std::max (slowest, millisecondsOf ([&] { processor->setCurrentProgram (3 + call); }));
+            juce::MemoryBlock block;
+            slowest = std::max (slowest, millisecondsOf ([&] { processor->getStateInformation (block); }));
+            slowest = std::max (slowest, millisecondsOf ([&] { processor->setStateInformation (saved.getData(), (int) saved.getSize()); }));
+        }
+    });
+    host.join();
+    EXPECT_LT (slowest, quickMs);
+}
+
+TEST_F (ProcessorTest, WhileAHostsCallHoldsTheSoundTheMessageThreadsWorkWaitsForItsNextTick)
+{
+    // A program change asked for by MIDI, a pad axis moved on another thread and a knob moved
+    // since the last copy into the undo history: the processor's tick serves all three, but not
+    // while a host's call (here, a thread holding the lock as one does) is under way.
+    setPlain (vyra::pidx::cutoff, 900.0f);
+    processor->timerCallback();
+    ASSERT_EQ ((float) processor->parameterState.state.getChildWithProperty ("id", "cutoff").getProperty ("value"), plain (vyra::pidx::cutoff));
+
+    processor->midiMap->pendingProgram.store (7);
+    setPlain (vyra::pidx::cutoff, 2500.0f);
+    const auto storedCutoff = [this] { return (float) processor->parameterState.state.getChildWithProperty ("id", "cutoff").getProperty ("value"); };
+
+    std::atomic<bool> holding { false }, letGo { false };
+    std::thread host ([&] {
+        const juce::ScopedLock hold (processor->messageWork);
+        holding = true;
+        while (! letGo.load())
+            juce::Thread::sleep (1);
+    });
+    while (! holding.load())
+        juce::Thread::sleep (1);
+
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        processor->timerCallback();
+        processor->padEngine->timerCallback();
+    }
+    EXPECT_EQ (processor->midiMap->pendingProgram.load(), 7) << "the program change ran beside the host's call";
+    EXPECT_EQ (processor->held.program, 0);
+    EXPECT_EQ (storedCutoff(), 900.0f) << "the history took a move beside the host's call";
+
+    letGo = true;
+    host.join();
+
+    processor->timerCallback();
+    EXPECT_EQ (processor->midiMap->pendingProgram.load(), -1);
+    EXPECT_EQ (processor->held.program, 7);
+}
+
+TEST_F (ProcessorTest, ASaveFromAnotherThreadNeverRunsInsideARestoreThatReadsASlowSample)
+{
+    // The state to restore has its own cutoff and first shore, and a wind whose sample takes
+    // seconds to read (a long, wide file: longer than any wait a host's call once gave up after).
+    // A save made while it reads must wait for the whole restore: a save that ran inside it would
+    // hold the new cutoff with the old shore, a sound that never was.
+    const auto slowFile = home.home.getChildFile ("wide.wav");
+    writeLongWav (slowFile, 256, seriestest::seriesLength (64000, 8000), 60);
+
+    vyra::ShoreSlots shores;
+    shores[1] = vyra::Shore { "AFTER", {} };
+    vyra::copyParamDefaults (shores[1]->values.data());
+    processor->setShores (shores);
+    setPlain (vyra::pidx::cutoff, 5000.0f);
+    const auto startingRack = processor->rack;
+    processor->rack.patches[0].sample = slowFile.getFullPathName(); // saved, not yet read
+    juce::MemoryBlock after;
+    processor->getStateInformation (after);
+    processor->rack = startingRack;
+
+    shores[1]->name = "BEFORE";
+    processor->setShores (shores);
+    setPlain (vyra::pidx::cutoff, 100.0f);
+    juce::MemoryBlock before;
+    processor->getStateInformation (before);
+    ASSERT_EQ (cutoffAndShore (before), std::make_pair (100, juce::String ("BEFORE")));
+    ASSERT_EQ (cutoffAndShore (after), std::make_pair (5000, juce::String ("AFTER")));
+
+    std::atomic<bool> restored { false }, saveDone { false };
+    double restoreMs = 0.0;
+    juce::MemoryBlock saved;
+    std::thread restoring ([&] {
+        restoreMs = millisecondsOf ([&] { processor->setStateInformation (after.getData(), (int) after.getSize()); });
+        restored = true;
+    });
+    std::thread saving ([&] {
+        // Once the restore has set the parameters, it is reading the sample.
+        while (std::abs (plain (vyra::pidx::cutoff) - 5000.0f) > 1.0f && ! restored.load())
+            juce::Thread::yield();
+        processor->getStateInformation (saved);
+        saveDone = true;
+    });
+
+    // The message thread turns meanwhile, its timers included.
+    while (! (restored.load() && saveDone.load()))
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    restoring.join();
+    saving.join();
+
+    EXPECT_EQ (cutoffAndShore (saved), std::make_pair (5000, juce::String ("AFTER"))) << "the restore took " << restoreMs << " ms";
+    std::cout << "[          ] the restore took " << juce::roundToInt (restoreMs) << " ms" << std::endl;
 }

@@ -12,8 +12,10 @@
 #include "params/ValueText.h"
 #include "ui/editor/WarningLine.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <thread>
 
 using namespace vyra;
 using namespace vyra::corvessa::editor;
@@ -295,6 +297,48 @@ TEST_F (EditorTest, ThePresetKeyAndTheRecKeyFollowTheProcessor)
     e.timerCallback();
     EXPECT_EQ (e.recKey.getButtonText(), "REC");
     EXPECT_FALSE (e.recKey.getToggleState());
+}
+
+TEST_F (EditorTest, WhileAHostsCallHoldsTheSoundTheTickWaitsAndAFrameWaitsForItsEnd)
+{
+    // A host's restore on a thread of its own replaces what the editor reads: the tick skips a
+    // beat, and a frame is painted whole after the call, never beside it.
+    auto& e = open();
+    e.timerCallback();
+    processor.held.name = "GLASS CAVE";
+
+    std::atomic<bool> holding { false }, letGo { false }, paintedWhileHeld { false }, painted { false };
+    std::thread host ([&] {
+        const juce::ScopedLock hold (processor.messageWork);
+        holding = true;
+        while (! letGo.load())
+            juce::Thread::sleep (1);
+    });
+    while (! holding.load())
+        juce::Thread::sleep (1);
+
+    e.timerCallback();
+    EXPECT_EQ (e.presetKey.getButtonText(), "INIT");
+
+    auto* painter = e.getCachedComponentImage();
+    ASSERT_NE (painter, nullptr);
+    std::thread release ([&] {
+        juce::Thread::sleep (200);
+        paintedWhileHeld = painted.load();
+        letGo = true;
+    });
+    juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        painter->paint (g);
+    }
+    painted = true;
+    release.join();
+    host.join();
+    EXPECT_FALSE (paintedWhileHeld);
+
+    e.timerCallback();
+    EXPECT_EQ (e.presetKey.getButtonText(), "GLASS CAVE");
 }
 
 TEST_F (EditorTest, TheMidiActionRandomOpensTheDockAtTheNextTick)

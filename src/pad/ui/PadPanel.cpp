@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vyra::pad
 {
@@ -239,6 +240,16 @@ void Panel::refreshPadPanel()
 //==============================================================================
 void Panel::timerCallback()
 {
+    // While a host's call holds the engine's shared lock (it may be replacing the state this
+    // reads), the panel waits for its next tick.
+    std::optional<juce::ScopedTryLock> hold;
+    if (engine.setup.workLock != nullptr)
+    {
+        hold.emplace (*engine.setup.workLock);
+        if (! hold->isLocked())
+            return;
+    }
+
     const juce::Point<float> dot (axisValue (0), axisValue (1));
     if (dot != lastDot)
     {

@@ -193,6 +193,7 @@ bool VyraCorvessaEditor::BoxChoices::keyPressed (const juce::KeyPress& key, juce
 void VyraCorvessaEditor::RelabelTimer::timerCallback()
 {
     stopTimer();
+    const juce::ScopedLock hold (editor.processorRef.messageWork); // the history is shared with a host's calls
     if (editor.gestureCount == gesture)
         editor.labelGestureStep();
 }

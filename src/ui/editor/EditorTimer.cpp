@@ -1,7 +1,8 @@
 // The editor's 33 ms tick and what drives it: it mirrors the processor into the editor (preset
 // name, MIDI learn, the RANDOM action, THE TALVEN's snapshot, VAIVÉN's PAD layout, the REC key,
 // the warning line, the heard marks, the winds' display) and lets the status line expire. It changes no
-// parameter and makes no undo step, and repaints only what changed.
+// parameter and makes no undo step, and repaints only what changed. It skips a beat while a host's
+// call holds the processor's messageWork.
 #include "ui/editor/VyraCorvessaEditor.h"
 
 #include "params/ParamIndex.h"
@@ -59,6 +60,12 @@ vyra::corvessa::editor::FrameTick::Callbacks VyraCorvessaEditor::frameTickCallba
 
 void VyraCorvessaEditor::timerCallback()
 {
+    // A host's program, save or restore call on another thread may be replacing what this
+    // reads: the tick waits for the next rather than show a sound half replaced.
+    const juce::ScopedTryLock hold (processorRef.messageWork);
+    if (! hold.isLocked())
+        return;
+
     auto& p = processorRef;
     const auto nowMs = clock.milliseconds();
 

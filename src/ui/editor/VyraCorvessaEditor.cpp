@@ -6,6 +6,7 @@
 #include "params/ParamIndex.h"
 #include "processor/VyraCorvessaProcessor.h"
 #include "ui/editor/EditorSettings.h"
+#include "ui/editor/LockedPainting.h"
 #include "ui/editor/ProcessorLink.h"
 #include "ui/views/look/Skin.h"
 
@@ -136,6 +137,9 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     setResizeLimits (840, 786, 2100, 1967);
     if (auto* sizeRules = getConstrainer())
         sizeRules->setFixedAspectRatio ((double) designWidth / (double) designHeight);
+
+    // A frame is painted whole before or after a host's call on another thread, never beside it.
+    setCachedComponentImage (new vyra::corvessa::editor::LockedPainting (*this, p.messageWork));
 
     addMouseListener (this, true);
     setWantsKeyboardFocus (true);

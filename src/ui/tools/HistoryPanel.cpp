@@ -104,7 +104,14 @@ void HistoryPanel::showCurrentRow()
 
 void HistoryPanel::timerCallback()
 {
-    refreshHistory();
+    if (sharedWork == nullptr)
+    {
+        refreshHistory();
+        return;
+    }
+    const juce::ScopedTryLock hold (*sharedWork);
+    if (hold.isLocked())
+        refreshHistory();
 }
 
 HistoryPanel::Row HistoryPanel::describeRow (int row) const
@@ -234,6 +241,7 @@ std::unique_ptr<HistoryPanel> makeHistoryPanel (VyraCorvessaProcessor& processor
 {
     auto panel = std::make_unique<HistoryPanel> (processor.undoManager);
     panel->flushPendingChanges = [&processor] { processor.parameterState.copyState(); };
+    panel->sharedWork = &processor.messageWork;
     panel->onClose = std::move (onClose);
     panel->onStatus = std::move (onStatus);
     panel->refreshHistory();

@@ -36,6 +36,9 @@ public:
     /** Writes parameter changes still waiting to reach the history (the parameter state copies
         them lazily); called before the history is read or moved. Set by the editor. */
     std::function<void()> flushPendingChanges;
+    /** Held by a host's call that may change the history on another thread: the timer's
+        refresh skips a beat while it is. Set by the editor (none: the timer never waits). */
+    juce::CriticalSection* sharedWork = nullptr;
 
     /** Reads the history again; when it changed, shows it with the NOW row in view. */
     void refreshHistory();
