@@ -174,3 +174,38 @@ TEST (Vst3HostCalls, ThroughJucesHostingWithTheEditorOpenAWorkersSaveAndRestoreA
     editor.reset();
     pump ([] { return false; }, 100);
 }
+
+TEST (Vst3Flush, NotesInACallOfNoSamplesAndNoBusesAreHeard)
+{
+    // A host may flush with a process call of no samples, no inputs and no outputs, and may put
+    // notes in it: a note-on there sounds in the blocks that follow, a note-off there ends its
+    // note.
+    vst3raw::Host host (bundle());
+    ASSERT_TRUE (host.ready()) << host.error;
+    for (int i = 0; i < 4; ++i)
+        host.playBlock (512);
+
+    host.flush ({ vst3raw::Host::noteOn (60) });
+    float peak = 0.0f;
+    for (int i = 0; i < 20; ++i)
+        peak = std::max (peak, host.playBlock (512));
+    EXPECT_GT (peak, 1.0e-3f) << "the note-on in the flush was lost";
+
+    // A chord held from an ordinary block, let go in a flush: silent after its release.
+    const std::vector<int> pitches { 48, 55, 64 };
+    std::vector<Steinberg::Vst::Event> ons, offs;
+    for (int pitch : pitches)
+    {
+        ons.push_back (vst3raw::Host::noteOn (pitch));
+        offs.push_back (vst3raw::Host::noteOff (pitch));
+    }
+    offs.push_back (vst3raw::Host::noteOff (60));
+    host.playBlock (512, ons);
+    for (int i = 0; i < 20; ++i)
+        host.playBlock (512);
+    host.flush (offs);
+    float last = 1.0f;
+    for (int i = 0; i < 94 * 30; ++i) // 30 s at 48 kHz
+        last = host.playBlock (512);
+    EXPECT_LT (last, 1.0e-4f) << "the chord let go in the flush still sounds";
+}
