@@ -28,13 +28,29 @@ fi
 
 mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | sort -u)
 
-unformatted=()
+# Starting clang-format costs far more than laying out one file, so the files go to it in
+# batches, on every core this may run on (VYRA_JOBS caps them). A batch it finds clean is clean; the files of any
+# other batch are each laid out and compared with what is on disk, which gives the verdict.
+check_batch() {
+    set -o pipefail
+    "$tool" --style=file --dry-run --Werror "$@" >/dev/null 2>&1 && return 0
+    for file in "$@"; do
+        "$tool" --style=file "$file" | cmp -s - "$file" || printf '%s\n' "$file"
+    done
+    return 0
+}
+export -f check_batch
+export tool
+
+present=()
 for file in "${files[@]}"; do
-    [ -f "$file" ] || continue
-    if ! "$tool" --style=file "$file" | cmp -s - "$file"; then
-        unformatted+=("$file")
-    fi
+    if [ -f "$file" ]; then present+=("$file"); fi
 done
+unformatted=()
+if [ ${#present[@]} -gt 0 ]; then
+    differing="$(printf '%s\0' "${present[@]}" | xargs -0 -n 16 -P "${VYRA_JOBS:-$(nproc)}" bash -c 'check_batch "$@"' check_batch)"
+    mapfile -t unformatted < <(printf '%s' "$differing" | sort -u)
+fi
 
 if [ ${#unformatted[@]} -eq 0 ]; then
     echo "format: all ${#files[@]} files follow .clang-format"

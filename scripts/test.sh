@@ -10,7 +10,8 @@ cd "$root"
 # The Release tree build/ (Ninja, ccache when it is there).
 cmake --preset release
 
-# The layout check first (it takes seconds); its verdict is given once the tests have run.
+# The layout check first (a few seconds: 4-6 s on 2 busy cores); its verdict is given once the
+# tests have run.
 format_status=0
 "$root/scripts/format.sh" || format_status=$?
 

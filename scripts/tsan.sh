@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The ThreadSanitizer pass: builds the test programs that run more than one thread (target
-# thread_tests: the processor layer's, and dsp_thread_tests, the DSP layer's hand-over and snapshot
-# test files alone; see tests/CMakeLists.txt) with -fsanitize=thread in build-tsan, and runs every
-# test there. A data race the sanitizer reports fails its test. Nothing is suppressed.
+# The ThreadSanitizer pass: builds the test programs of target thread_tests (the processor layer's,
+# processor_tests, presets_tests and realtime_tests, and dsp_thread_tests, the DSP layer's hand-over
+# and snapshot test files alone; see tests/CMakeLists.txt) with -fsanitize=thread in build-tsan,
+# and runs every test there. A data race the sanitizer reports fails its test. Nothing is suppressed.
 # The tree, its flags, the target and the test selection are the preset named tsan in
 # CMakePresets.json.
 set -euo pipefail

@@ -52,8 +52,9 @@ constexpr auto kernelTable = [] {
     return k;
 }();
 
-// Every type has its kernel: tests/rack checks it (as a static_assert it would not compile
-// under GCC's UndefinedBehaviorSanitizer, which makes function-pointer tests non-constant).
+// Every type has its kernel: tests/rack checks it, since a static_assert would not compile under
+// GCC's UndefinedBehaviorSanitizer (which makes function-pointer tests non-constant). A type left
+// out builds and its steps stay idle (RackCompiler).
 } // namespace
 
 ModuleKernel moduleKernelFor (int type) noexcept

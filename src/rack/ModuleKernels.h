@@ -33,7 +33,9 @@
 //     must give the kernel's samples bit for bit (tests/rack checks OSC and FILTER).
 //   - Registration: declare the kernel below with its family, define it in the family's source
 //     file (one per family of the catalogue), and enter it in the table of moduleKernelFor
-//     (ModuleKernels.cpp), which refuses to build while any of the 33 types lacks its kernel.
+//     (ModuleKernels.cpp). A type left out of the table still builds: the compiler marks its
+//     steps idle and their outputs stay at zero. What fails on it is the test
+//     RackCompiler.EveryModuleTypeHasItsKernelAndNoOtherIndexHasOne (tests/rack/CompilerTest.cpp).
 
 #include "rack/RackProgram.h"
 
@@ -45,7 +47,8 @@
 namespace vyra::tessarin
 {
 
-/** The kernel of a module type; null for a type outside 0..32. */
+/** The kernel of a module type; null for a type outside 0 .. ModuleType::count - 1 (and for one
+    left out of the table). */
 ModuleKernel moduleKernelFor (int type) noexcept;
 
 /** A module in a feedback loop runs one sample a call, while its knobs and links hold for the

@@ -115,7 +115,7 @@ struct LayerProgram
     bool writesDelayLines = false;                       // a step has a delay line (delaySlot 0 or 1)
     int32_t outStep = -1;                                // play position of the first OUT step
     uint32_t lateSources = 0;                            // bit k: a link reads step k's previous sample (from k or an earlier step)
-    uint32_t idleSteps = 0;                              // bit k: step k has no kernel (a type outside the catalogue)
+    uint32_t idleSteps = 0;                              // bit k: step k has no kernel (moduleKernelFor gave none)
     std::array<int32_t, maxModulesPerPatch> runOrder {}; // play positions in the order the renderer runs them
     std::array<StepSpan, maxModulesPerPatch> spans {};   // the run plan over runOrder, in order
     int32_t spanCount = 0;
