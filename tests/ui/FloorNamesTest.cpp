@@ -65,7 +65,7 @@ TEST (FloorNames, EveryNameOfEveryModuleFitsItsOwnBoxAndNoTwoReadTheSame)
             expectInsideItsBox (font, name, what + " knob " + juce::String (k));
             knobs.add (name.text);
 
-            // Centred under its knob, no wider than the Part's 34 px, clear of the next knob's box.
+            // Centred under its knob, no wider than the 34 px a knob's name may take, clear of the next knob's box.
             const auto centre = rackfloor::knobCentre (module, k);
             EXPECT_NEAR (name.box.getCentreX(), centre.x, 0.01f) << what << " knob " << k;
             EXPECT_LE (name.box.getWidth(), 34.0f);
