@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 namespace juce
@@ -119,6 +120,10 @@ TEST (Vst3HostCalls, FromAWorkerTheyNeverWaitForTheUiThread)
                                         << kept.restore << " ms";
     EXPECT_TRUE (kept.stateRoundTripped);
 
+    std::cout << "[          ] attached: program " << attached.program << " ms, save " << attached.save << " ms, restore "
+              << attached.restore << " ms; kept after removed(): " << kept.program << ", " << kept.save << ", " << kept.restore
+              << " ms" << std::endl;
+
     // The same calls from the UI thread itself were always quick.
     EXPECT_LT (millisecondsOf ([&] { host.selectProgram (12); }), quickMs);
     host.releaseView();
@@ -167,6 +172,7 @@ TEST (Vst3HostCalls, ThroughJucesHostingWithTheEditorOpenAWorkersSaveAndRestoreA
     pump ([&] { return finished.load(); }, 30000);
     worker.join();
 
+    std::cout << "[          ] save " << saveMs << " ms, restore " << restoreMs << " ms" << std::endl;
     EXPECT_GT (saved.getSize(), 1000u);
     EXPECT_LT (saveMs, quickMs);
     EXPECT_LT (restoreMs, quickMs);
