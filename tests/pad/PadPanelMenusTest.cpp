@@ -52,7 +52,7 @@ TEST (PadPanelTargetMenu, AxesMenuHasItsHintMidiLearnNothingAndSeventeenSections
 {
     PanelRig rig;
     auto& p = *rig.panel;
-    const char* headers[4] { "X (left / right)", "Y (down / up)", "Z (scroll, Option-drag)", "W (Shift+scroll, Shift-drag)" };
+    const char* headers[4] { "X (left / right)", "Y (down / up)", "Z (scroll, Alt-drag)", "W (Shift+scroll, Shift-drag)" };
     for (int i = 0; i < 4; ++i)
     {
         const auto items = menuItems (p.buildTargetMenu (i));

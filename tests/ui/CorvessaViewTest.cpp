@@ -143,7 +143,7 @@ TEST_F (CorvessaViewTest, HintsNameWhatAPartDoes)
     const juce::String dot = juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  "));
     EXPECT_EQ (CorvessaView::partHint (1, -1), "SIDEWAYS: CUTOFF" + dot + "UP: RESONANCE" + dot + "DOUBLE-CLICK: HOLD");
     EXPECT_EQ (CorvessaView::partHint (2, 2), "CLICK: LANE 3 UNDER THE DRAWING");
-    EXPECT_EQ (CorvessaView::partHint (3, 0), "DRAW: THE VALUES" + dot + "SHIFT: FINE" + dot + "OPTION-CLICK: 0");
+    EXPECT_EQ (CorvessaView::partHint (3, 0), "DRAW: THE VALUES" + dot + "SHIFT: FINE" + dot + "ALT-CLICK: 0");
     EXPECT_EQ (CorvessaView::partHint (4, 0), "CLICK: ON REST SLIDE x2 x3 x4 MAYBE TIE");
     EXPECT_EQ (CorvessaView::partHint (5, 0), "DRAG: THE LANE'S LENGTH");
     EXPECT_EQ (CorvessaView::partHint (0, 0), juce::String());

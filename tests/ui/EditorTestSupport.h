@@ -1,7 +1,7 @@
 #pragma once
 // The editor's tests: a processor and the editor's settings file of this test process's own
-// home (emptied before and after each test), an editor with a clock the test moves by hand, and plain-value
-// access to the processor's parameters.
+// home (emptied before and after each test), an editor with a clock the test moves by hand and
+// a display of the test's choosing, and plain-value access to the processor's parameters.
 
 #include "UiTestSupport.h"
 
@@ -59,13 +59,20 @@ inline void storeEditorSetting (const juce::String& key, const juce::var& value)
 class EditorTest : public ::testing::Test
 {
 protected:
-    EditorTest() { editorSettingsFile().deleteFile(); }
+    EditorTest()
+    {
+        editorSettingsFile().deleteFile();
+        // The editor measures the display it shows on; here the display is `room`, which holds
+        // every size unless a test sets one.
+        corvessa::editor::roomMeasure() = [this] (const juce::Component&, bool) { return room; };
+    }
 
     ~EditorTest() override
     {
         editor.reset();
         editorSettingsFile().deleteFile();
         corvessa::currentSkin = corvessa::ACERO;
+        corvessa::editor::roomMeasure() = corvessa::editor::measureRoomOnScreen;
     }
 
     VyraCorvessaEditor& open()
@@ -102,6 +109,7 @@ protected:
     }
 
     juce::uint32 nowMs = 1000000;
+    corvessa::editor::EditorRoom room;
     VyraCorvessaProcessor processor;
     std::vector<std::unique_ptr<juce::Component>> controls;
     std::unique_ptr<VyraCorvessaEditor> editor;

@@ -1,11 +1,15 @@
-// The editor's window: the size and skin it opens at from the settings file, the scaled design
-// area, the page it opens on, the processor callbacks it installs and removes, and opening and
-// closing it many times while the audio thread plays.
+// The editor's window: the size and skin it opens at from the settings file and the display, the
+// scaled design area, the keyboard focus it takes in a window, the page it opens on, the
+// processor callbacks it installs and removes, and opening and closing it many times while the
+// audio thread plays.
 
 #include "EditorTestSupport.h"
 
+#include "pad/PadPanelTestRig.h"
+
 #include "ui/editor/EditorLayout.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <thread>
@@ -49,6 +53,88 @@ TEST_F (EditorTest, TheStoredScaleSetsTheSizeWithinItsLimits)
         EXPECT_EQ (e.getHeight(), c.height) << c.scale.toString();
         editor.reset();
     }
+}
+
+TEST_F (EditorTest, InAWindowOnTheDisplayItOpensWithinTheWorkArea)
+{
+    padtest::ignoreXErrors();
+    // The display measured as the instrument does (the test program's virtual one).
+    corvessa::editor::roomMeasure() = corvessa::editor::measureRoomOnScreen;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto area = display->userArea;
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    VyraCorvessaProcessor standaloneProcessor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    storeEditorSetting ("scale", 1.75);
+    VyraCorvessaEditor e (standaloneProcessor);
+    // A window as the standalone's shell makes it: a title bar and a resizable border.
+    juce::DocumentWindow window ("VYRA CORVESSA", juce::Colours::black, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton);
+    window.setResizable (true, false);
+    window.setContentNonOwned (&e, true);
+    window.setTopLeftPosition (area.getPosition());
+    window.setVisible (true);
+    pumpMessages (100);
+
+    auto outer = window.getScreenBounds();
+    if (const auto frame = window.getPeer()->getFrameSizeIfPresent())
+        outer = frame->addedTo (outer);
+    EXPECT_LE (outer.getWidth(), area.getWidth()) << outer.toString() << " on " << area.toString();
+    EXPECT_LE (outer.getHeight(), area.getHeight()) << outer.toString() << " on " << area.toString();
+
+    // One of the seven sizes, and the next larger one would not fit.
+    const auto& factors = corvessa::editor::viewSizeFactors;
+    const auto at = std::find_if (factors.begin(), factors.end(), [&] (float f) {
+        return corvessa::editor::editorSizeForScale (f) == juce::Point<int> (e.getWidth(), e.getHeight());
+    });
+    ASSERT_NE (at, factors.end()) << e.getWidth() << " x " << e.getHeight();
+    if (at + 1 != factors.end())
+    {
+        const auto next = corvessa::editor::editorSizeForScale (*(at + 1));
+        EXPECT_TRUE (next.x + outer.getWidth() - e.getWidth() > area.getWidth() || next.y + outer.getHeight() - e.getHeight() > area.getHeight())
+            << e.getWidth() << " x " << e.getHeight() << " in " << outer.toString() << " on " << area.toString();
+    }
+    // The stored choice is kept for a larger display.
+    EXPECT_EQ (e.settings->getValue ("scale"), "1.75");
+    window.clearContentComponent();
+}
+
+TEST_F (EditorTest, InAWindowItTakesTheKeyboardFocusWithoutAClick)
+{
+    padtest::ignoreXErrors();
+    processor.shownPage = 0; // a wind's page, where Tab turns between FRONT and EL HIELO
+    auto& e = open();
+    juce::DocumentWindow window ("VYRA CORVESSA", juce::Colours::black, juce::DocumentWindow::closeButton);
+    window.setContentNonOwned (&e, true);
+    window.setVisible (true);
+    pumpMessages (100);
+    EXPECT_TRUE (e.hasKeyboardFocus (true));
+
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_FALSE (e.floorShown);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_TRUE (e.floorShown);
+
+    // The window taking the focus for itself (as a click on its title bar does) hands it on.
+    window.grabKeyboardFocus();
+    pumpMessages (100);
+    EXPECT_TRUE (e.hasKeyboardFocus (true));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_FALSE (e.floorShown);
+
+    // A box inside keeps the focus it is given.
+    juce::ComboBox* box = nullptr;
+    for (auto* child : e.content.getChildren())
+        if (auto* found = dynamic_cast<juce::ComboBox*> (child); found != nullptr && found->isShowing() && box == nullptr)
+            box = found;
+    ASSERT_NE (box, nullptr);
+    box->grabKeyboardFocus();
+    pumpMessages (100);
+    EXPECT_TRUE (box->hasKeyboardFocus (false));
+    window.clearContentComponent();
 }
 
 TEST_F (EditorTest, TheStoredSkinIsReadWithItsFallbacks)

@@ -578,7 +578,7 @@ TEST (LookAndFeel, MenusAndTooltips)
 
     // Tooltip placement: up and left of a point right of and below the centre, else right and below.
     const juce::Rectangle<int> parent (0, 0, 1000, 800);
-    const juce::String tip = "UNDO (cmd-Z)";
+    const juce::String tip = "UNDO (Ctrl+Z)";
     const auto layout = makeTooltipLayout (tip, 300.0f);
     const int tw = (int) std::ceil (layout.getWidth()), th = (int) std::ceil (layout.getHeight());
     EXPECT_EQ (scope.look.getTooltipBounds (tip, { 700, 600 }, parent), juce::Rectangle<int> (700 - 34 - tw, 600 - 24 - th, tw + 22, th + 16));

@@ -37,6 +37,28 @@ TEST (ViewMenu, ItemsIdsAndTicks)
     EXPECT_EQ (tickedItems (corvessa::VYRA, 2100).joinIntoString ("|"), "VYRA|175 %");
 }
 
+TEST (ViewMenu, OnlyTheSizesThatFitTheDisplayAreEnabled)
+{
+    const auto enabledSizes = [] (const EditorRoom& room) {
+        juce::StringArray enabled;
+        for (const auto& item : viewMenuItems (corvessa::ACERO, 1020, room))
+        {
+            if (item.id >= 1 && item.id <= 4)
+                EXPECT_TRUE (item.enabled) << item.text; // every skin, whatever the display
+            else if (item.id >= 10 && item.enabled)
+                enabled.add (item.text);
+        }
+        return enabled.joinIntoString ("|");
+    };
+    const auto frame = standaloneWindowFrame();
+    EXPECT_EQ (enabledSizes ({}), "70 %|85 %|100 %|115 %|130 %|150 %|175 %");
+    EXPECT_EQ (enabledSizes ({ { 0, 0, 3840, 2160 }, frame }), "70 %|85 %|100 %|115 %|130 %|150 %|175 %");
+    EXPECT_EQ (enabledSizes ({ { 0, 0, 2560, 1440 }, frame }), "70 %|85 %|100 %|115 %");
+    EXPECT_EQ (enabledSizes ({ { 0, 0, 1920, 1080 }, frame }), "70 %|85 %");
+    // Where nothing fits, the smallest stays: the editor is there already.
+    EXPECT_EQ (enabledSizes ({ { 0, 0, 1366, 768 }, frame }), "70 %");
+}
+
 TEST (ViewMenu, ResultsMeanSkinsAndSizes)
 {
     const struct

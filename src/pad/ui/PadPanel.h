@@ -61,6 +61,9 @@ public:
 
     static constexpr int midiLearnId = 90000, nothingId = 90001;
 
+    /** The hint line above the pad: the applied template's name, then how to touch it. */
+    static juce::String hintLine (const juce::String& templateName);
+
     /** The panel over `engine` (which outlives it), with its look and the editor's MIDI learn
         menu and status line. Starts its own timer; the owner sets the bounds and onClose. */
     Panel (Engine& engine, Style style, MidiMenu midiMenu, Status status);

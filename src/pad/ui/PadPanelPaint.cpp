@@ -55,6 +55,11 @@ juce::String targetValueText (const std::vector<juce::RangedAudioParameter*>& ta
     return text + " " + unit;
 }
 
+juce::String Panel::hintLine (const juce::String& templateName)
+{
+    return (templateName.isNotEmpty() ? templateName + "   " : juce::String()) + "DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN";
+}
+
 //==============================================================================
 void Panel::paint (juce::Graphics& g)
 {
@@ -79,10 +84,7 @@ void Panel::paint (juce::Graphics& g)
 
     // 3-4: the hint line and the size text.
     const auto templateName = readPadTemplateName (state);
-    const auto& hint = keptText (hintText, templateName, [&templateName] {
-        return (templateName.isNotEmpty() ? templateName + "   " : juce::String())
-               + "DRAG X / Y   OPTION-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN";
-    });
+    const auto& hint = keptText (hintText, templateName, [&templateName] { return hintLine (templateName); });
     g.setColour (style.text);
     g.setFont (hintFont);
     g.drawText (hint, juce::Rectangle<float> (64.0f, 12.0f, W - 150.0f, 24.0f), juce::Justification::centredLeft, true);

@@ -15,7 +15,7 @@ namespace
 {
 constexpr const char* axisNames[4] { "X", "Y", "Z", "W" };
 constexpr const char* cornerNames[4] { "W", "X", "Y", "Z" };
-constexpr const char* axisHints[4] { " (left / right)", " (down / up)", " (scroll, Option-drag)", " (Shift+scroll, Shift-drag)" };
+constexpr const char* axisHints[4] { " (left / right)", " (down / up)", " (scroll, Alt-drag)", " (Shift+scroll, Shift-drag)" };
 } // namespace
 
 juce::PopupMenu Panel::buildTargetMenu (int index) const

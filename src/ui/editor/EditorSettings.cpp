@@ -48,7 +48,7 @@ juce::Point<int> editorSizeForScale (float scale)
     return { (int) std::nearbyint (1200.0f * scale), (int) std::nearbyint (1124.0f * scale) };
 }
 
-std::vector<ViewMenuItem> viewMenuItems (int currentSkin, int editorWidth)
+std::vector<ViewMenuItem> viewMenuItems (int currentSkin, int editorWidth, const EditorRoom& room)
 {
     std::vector<ViewMenuItem> items;
     items.push_back ({ 0, "SKIN" });
@@ -62,7 +62,8 @@ std::vector<ViewMenuItem> viewMenuItems (int currentSkin, int editorWidth)
     for (int j = 0; j < (int) viewSizeFactors.size(); ++j)
     {
         const float factor = viewSizeFactors[(size_t) j];
-        items.push_back ({ 10 + j, juce::String (juce::roundToInt (factor * 100.0f)) + " %", std::abs (scale - factor) < 0.02f });
+        items.push_back ({ 10 + j, juce::String (juce::roundToInt (factor * 100.0f)) + " %", std::abs (scale - factor) < 0.02f,
+                           sizeOffered (factor, room) });
     }
     return items;
 }

@@ -3,6 +3,8 @@
 // read when an editor opens, written by the view menu. Also the view menu's items and the
 // meaning of its results, so the menu can be checked without opening it. Message thread.
 
+#include "ui/editor/EditorRoom.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -37,12 +39,14 @@ struct ViewMenuItem
     int id = 0;
     juce::String text;
     bool ticked = false;
+    bool enabled = true;
 };
 
 /** The view menu for the current skin and the editor's width: "SKIN" then ACERO (3), ROJO (4),
     NOCHE (1), VYRA (2); "SIZE  (or drag the bottom-right corner)" then 70 % .. 175 % (10..16),
-    a size ticked when width / 1200 is within 0.02 of it. */
-std::vector<ViewMenuItem> viewMenuItems (int currentSkin, int editorWidth);
+    a size ticked when width / 1200 is within 0.02 of it, and enabled when `room` offers it
+    (sizeOffered; an empty room offers every size). */
+std::vector<ViewMenuItem> viewMenuItems (int currentSkin, int editorWidth, const EditorRoom& room = {});
 
 /** What a view menu result asks for: a skin (-1 when none) or a scale (0 when none). */
 struct ViewChoice

@@ -111,12 +111,12 @@ void VyraCorvessaEditor::paintContent (juce::Graphics& g)
 void VyraCorvessaEditor::showViewMenu()
 {
     juce::PopupMenu menu;
-    for (const auto& item : viewMenuItems (vyra::corvessa::currentSkin, getWidth()))
+    for (const auto& item : viewMenuItems (vyra::corvessa::currentSkin, getWidth(), sizeRules.refresh()))
     {
         if (item.id == 0)
             menu.addSectionHeader (item.text);
         else
-            menu.addItem (item.id, item.text, true, item.ticked);
+            menu.addItem (item.id, item.text, item.enabled, item.ticked);
     }
 
     juce::Component::SafePointer<VyraCorvessaEditor> safe (this);
@@ -136,7 +136,8 @@ void VyraCorvessaEditor::viewMenuResult (int id)
         applySkin (choice.skin);
         return;
     }
-    if (choice.scale <= 0.0f)
+    // A size the room does not hold is not offered (its item is disabled), whatever asks.
+    if (choice.scale <= 0.0f || ! sizeOffered (choice.scale, sizeRules.refresh()))
         return;
 
     setSize (juce::roundToInt (designWidth * (double) choice.scale), juce::roundToInt (designHeight * (double) choice.scale));

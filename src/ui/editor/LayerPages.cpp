@@ -112,11 +112,11 @@ void LayerPages::build()
 void LayerPages::buildTabs()
 {
     static const char* const tooltips[] = {
-        "THE TALVEN: CORVESSA's own voice (four oscillators, LAS VETAS). Click: its page. cmd-0",
-        "NORTE: the north wind. Click: its page (FRONT, EL HIELO). cmd-1",
-        "SUR: the south wind. Click: its page. cmd-2",
-        "ORIENTE: the east wind. Click: its page. cmd-3",
-        "PONIENTE: the west wind. Click: its page. cmd-4",
+        "THE TALVEN: CORVESSA's own voice (four oscillators, LAS VETAS). Click: its page. Ctrl+0",
+        "NORTE: the north wind. Click: its page (FRONT, EL HIELO). Ctrl+1",
+        "SUR: the south wind. Click: its page. Ctrl+2",
+        "ORIENTE: the east wind. Click: its page. Ctrl+3",
+        "PONIENTE: the west wind. Click: its page. Ctrl+4",
     };
     for (int k = 0; k < 5; ++k)
     {

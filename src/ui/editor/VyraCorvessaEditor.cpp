@@ -50,10 +50,11 @@ void VyraCorvessaEditor::Content::resized() { editor->layoutContent(); }
 VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
+      sizeRules (*this, isStandalone (p)),
       content (*this),
       randomKey ("RANDOM: pick what changes (VETAS, OSC, WAVES, FILTER ...) and how much, then ROLL. ORIGINAL takes you back", 0),
-      undoKey ("UNDO (cmd-Z)", 1),
-      redoKey ("REDO (cmd-shift-Z)", 2),
+      undoKey ("UNDO (Ctrl+Z)", 1),
+      redoKey ("REDO (Ctrl+Shift+Z)", 2),
       historyKey ("HISTORY: every change, newest at the top; click one to go back to it", 3),
       resetKey ("RESET: choose what goes back to the start, part by part. Everything else stays; UNDO takes it back", 4),
       padKey ("WXYZ: the VYRA PAD. X, Y, Z and W each move a control of CORVESSA (or four corners blend), with TEMPLATES, "
@@ -133,10 +134,9 @@ VyraCorvessaEditor::VyraCorvessaEditor (VyraCorvessaProcessor& p)
     selectLane (0);
     selectPage (p.shownPage);
 
+    sizeRules.setFixedAspectRatio ((double) designWidth / (double) designHeight);
+    setConstrainer (&sizeRules);
     setResizable (true, true);
-    setResizeLimits (840, 786, 2100, 1967);
-    if (auto* sizeRules = getConstrainer())
-        sizeRules->setFixedAspectRatio ((double) designWidth / (double) designHeight);
 
     // A frame is painted whole before or after a host's call on another thread, never beside it.
     setCachedComponentImage (new vyra::corvessa::editor::LockedPainting (*this, p.messageWork));
@@ -166,7 +166,23 @@ VyraCorvessaEditor::~VyraCorvessaEditor()
 
 void VyraCorvessaEditor::applyStoredScale()
 {
-    const auto size = editorSizeForScale (readScaleSetting (settings.get()));
+    // The stored choice stays as it is: on a larger display the next editor opens at it again.
+    const auto room = sizeRules.refresh();
+    openedSize = editorSizeForScale (openingScale (readScaleSetting (settings.get()), room));
+    setSize (openedSize.x, openedSize.y);
+}
+
+void VyraCorvessaEditor::fitFirstShown()
+{
+    if (getWidth() == openedSize.x && getHeight() == openedSize.y)
+    {
+        applyStoredScale();
+        return;
+    }
+    const auto room = sizeRules.refresh();
+    if (sizeFits ({ getWidth(), getHeight() }, room))
+        return;
+    const auto size = editorSizeForScale (openingScale ((float) getWidth() / (float) designWidth, room));
     setSize (size.x, size.y);
 }
 

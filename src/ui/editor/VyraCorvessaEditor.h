@@ -42,10 +42,12 @@
 #include "ui/editor/ContentPainter.h"
 #include "ui/editor/ControlBindings.h"
 #include "ui/editor/EditorLayout.h"
+#include "ui/editor/EditorRoom.h"
 #include "ui/editor/FrameTick.h"
 #include "ui/editor/LayerPages.h"
 #include "ui/editor/LfoScopes.h"
 #include "ui/editor/RestingTooltip.h"
+#include "ui/editor/ScreenWatch.h"
 #include "ui/editor/TalvenPage.h"
 #include "ui/tools/PresetTools.h"
 #include "ui/tools/DockOpener.h"
@@ -191,6 +193,9 @@ public:
     Tools tools;
     PageHooks pages;
     vyra::corvessa::LookAndFeel lookAndFeel;
+    /** The corner's, the host's and the standalone window's size rules: the aspect ratio, the
+        limits, and never larger than the room on screen. */
+    vyra::corvessa::editor::RoomConstrainer sizeRules;
     Content content;
 
     // The top bar.
@@ -305,7 +310,13 @@ private:
 
     void buildTopBar();
     void installTopBarClicks();
+    /** Opens at the stored scale, or at the largest size that fits the room on screen. */
     void applyStoredScale();
+    /** The first time the editor shows in a window, where its room is measured rather than
+        foreseen: the size it opened at is chosen again, and a size set since (by a host) that
+        does not fit steps down to one that does. */
+    void fitFirstShown();
+    juce::Point<int> openedSize;
     /** The settings read again from their file, before a write: another editor of the process
         (a second instance of the instrument) may have written it since this one read it, and
         this editor's older copy of the other keys would otherwise overwrite that choice. */
@@ -335,6 +346,9 @@ private:
     void installTools();
     /** A status callback for menus and panels: the text goes to showHint while the editor lives. */
     std::function<void (const juce::String&)> statusTextHandler();
+
+    /** Fits the editor to its room and takes the keyboard focus once it shows in a window. */
+    vyra::corvessa::editor::ScreenWatch screenWatch { *this, [this] { fitFirstShown(); } };
 
     /** What drives timerCallback: the window's refreshes while it shows in one, else a timer.
         On the refreshes it carries the processor's 33 ms work too, whose own timer rests

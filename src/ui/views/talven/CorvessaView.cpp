@@ -274,7 +274,7 @@ juce::String CorvessaView::partHint (int part, int lane)
     {
         case meltPart: return meltHint();
         case laneKey: return "CLICK: LANE " + juce::String (lane + 1) + " UNDER THE DRAWING";
-        case stepValues: return juce::String (juce::CharPointer_UTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  OPTION-CLICK: 0"));
+        case stepValues: return juce::String (juce::CharPointer_UTF8 ("DRAW: THE VALUES  \xc2\xb7  SHIFT: FINE  \xc2\xb7  ALT-CLICK: 0"));
         case stepKinds: return "CLICK: ON REST SLIDE x2 x3 x4 MAYBE TIE";
         case lengthHandle: return "DRAG: THE LANE'S LENGTH";
         default: return {};
