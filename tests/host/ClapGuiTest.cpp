@@ -3,7 +3,7 @@
 // to the plug-in's own message thread. Needs a display (the suite runs under xvfb-run).
 #include "ClapTestHost.h"
 
-#include <X11/Xlib.h>
+#include "HostX11Window.h"
 
 #include <thread>
 
@@ -11,56 +11,7 @@ using namespace cliptest;
 
 namespace
 {
-// A host's part in X11, done before any connection opens: thread support for Xlib, and an
-// error handler that lets the process go on (a plug-in leaves both to its host).
-const bool hostX11Ready = [] {
-    XInitThreads();
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-    return true;
-}();
-
-struct HostWindow
-{
-    Display* display = XOpenDisplay (nullptr);
-    Window window = 0;
-
-    HostWindow()
-    {
-        if (display == nullptr)
-            return;
-        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 900, 700, 0, 0, 0);
-        XMapWindow (display, window);
-        XSync (display, False);
-    }
-
-    ~HostWindow()
-    {
-        if (display == nullptr)
-            return;
-        XDestroyWindow (display, window);
-        XCloseDisplay (display);
-    }
-
-    /** The plug-in's windows inside ours, and how many of them are mapped. */
-    std::pair<int, int> children() const
-    {
-        XSync (display, False);
-        Window root = 0, parent = 0, *list = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree (display, window, &root, &parent, &list, &count) == 0)
-            return { 0, 0 };
-        int mapped = 0;
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes {};
-            if (XGetWindowAttributes (display, list[i], &attributes) != 0 && attributes.map_state != IsUnmapped)
-                ++mapped;
-        }
-        if (list != nullptr)
-            XFree (list);
-        return { (int) count, mapped };
-    }
-};
+using hostx11::HostWindow;
 
 /** Waits (running the host's loop) until `done` holds, for at most five seconds. */
 template <typename Done>
@@ -80,7 +31,6 @@ bool waitFor (TestHost& host, const Instance& p, Done&& done)
 
 void embedsTheEditor (bool hostDrivesTheLoop)
 {
-    ASSERT_TRUE (hostX11Ready);
     HostWindow parent;
     if (parent.display == nullptr)
         GTEST_SKIP() << "no X display";

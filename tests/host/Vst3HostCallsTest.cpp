@@ -4,12 +4,11 @@
 // a thread that waits for the call. Each situation below left a call waiting 2 s (a save through
 // JUCE's hosting, 4 s) before the instrument held its own lock instead of the message thread.
 // Needs a display (the suite runs under xvfb-run).
+#include "HostX11Window.h"
 #include "Vst3RawHost.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <functional>
@@ -24,34 +23,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-const bool hostX11Ready = [] {
-    XInitThreads();
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-    return true;
-}();
-
-struct HostWindow
-{
-    Display* display = XOpenDisplay (nullptr);
-    Window window = 0;
-
-    HostWindow()
-    {
-        if (display == nullptr)
-            return;
-        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1200, 1000, 0, 0, 0);
-        XMapWindow (display, window);
-        XSync (display, False);
-    }
-
-    ~HostWindow()
-    {
-        if (display == nullptr)
-            return;
-        XDestroyWindow (display, window);
-        XCloseDisplay (display);
-    }
-};
+using hostx11::HostWindow;
 
 juce::File bundle() { return juce::File (VYRA_VST3_BUNDLE); }
 
@@ -91,8 +63,7 @@ CallTimes callsFromAWorker (vst3raw::Host& host, int program)
 
 TEST (Vst3HostCalls, FromAWorkerTheyNeverWaitForTheUiThread)
 {
-    ASSERT_TRUE (hostX11Ready);
-    HostWindow parent;
+    HostWindow parent (1200, 1000);
     if (parent.display == nullptr)
         GTEST_SKIP() << "no X display";
 
