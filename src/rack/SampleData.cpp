@@ -1,5 +1,6 @@
 #include "rack/SampleData.h"
 
+#include "rack/CodedSoundView.h"
 #include "rack/PlainSoundView.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -77,28 +78,42 @@ SamplePtr buildSnowSample()
     return snow;
 }
 
+enum class Container
+{
+    wav,
+    aiff,
+    flac,
+    ogg
+};
+
 /** The formats a sample may come from, in the order they are asked. Windows Media has no reader
         outside Windows, so its files find no format here. */
 struct SampleFormats
 {
     SampleFormats()
     {
-        formats.add (new juce::WavAudioFormat());
-        formats.add (new juce::AiffAudioFormat());
+        add (new juce::WavAudioFormat(), Container::wav);
+        add (new juce::AiffAudioFormat(), Container::aiff);
 #if JUCE_USE_FLAC
-        formats.add (new juce::FlacAudioFormat());
+        add (new juce::FlacAudioFormat(), Container::flac);
 #endif
 #if JUCE_USE_OGGVORBIS
-        formats.add (new juce::OggVorbisAudioFormat());
+        add (new juce::OggVorbisAudioFormat(), Container::ogg);
 #endif
     }
 
-    // The first two store plain PCM: the file size gives the most frames they can hold.
-    static bool storesPlainFrames (int index) noexcept { return index < 2; }
-    static bool isWav (int index) noexcept { return index == 0; }
-    static bool isAiff (int index) noexcept { return index == 1; }
+    // WAV and AIFF store plain PCM: the file size gives the most frames they can hold.
+    bool storesPlainFrames (int index) const noexcept { return containers[(size_t) index] == Container::wav || containers[(size_t) index] == Container::aiff; }
 
     juce::OwnedArray<juce::AudioFormat> formats;
+    std::vector<Container> containers;
+
+private:
+    void add (juce::AudioFormat* format, Container container)
+    {
+        formats.add (format);
+        containers.push_back (container);
+    }
 };
 
 // A codec packs at most this many frames into one byte of file (digital silence in long FLAC
@@ -163,10 +178,12 @@ SamplePtr readSample (const juce::File& file)
             continue;
 
         // WAV and AIFF readers see only the format and the sound: their own chunk walks trust
-        // every length and step through zeros eight bytes at a time.
-        if (SampleFormats::storesPlainFrames (i))
+        // every length and step through zeros eight bytes at a time. The codecs see the file
+        // only as far as its pages or frames go: their libraries search long runs of zeros.
+        if (known.storesPlainFrames (i))
         {
-            auto view = SampleFormats::isWav (i) ? wavSoundView (std::move (stream)) : aiffSoundView (std::move (stream));
+            const bool wav = known.containers[(size_t) i] == Container::wav;
+            auto view = wav ? wavSoundView (std::move (stream)) : aiffSoundView (std::move (stream));
 
             if (! view.has_value())
                 continue;
@@ -174,12 +191,20 @@ SamplePtr readSample (const juce::File& file)
             stream = std::move (view->stream);
             soundBytes = view->soundBytes;
         }
+        else
+        {
+            const bool flac = known.containers[(size_t) i] == Container::flac;
+            stream = flac ? flacFramesView (std::move (stream)) : oggPagesView (std::move (stream));
+
+            if (stream == nullptr)
+                continue;
+        }
 
         reader.reset (format->createReaderFor (stream.release(), true));
         formatIndex = i;
     }
 
-    if (reader == nullptr || ! readerClaimsAUsableShape (*reader, SampleFormats::storesPlainFrames (formatIndex)))
+    if (reader == nullptr || ! readerClaimsAUsableShape (*reader, known.storesPlainFrames (formatIndex)))
         return nullptr;
 
     const int channels = (int) reader->numChannels;
@@ -189,7 +214,7 @@ SamplePtr readSample (const juce::File& file)
 
     const auto fileBytes = std::max ((int64_t) 0, (int64_t) file.getSize());
 
-    if (SampleFormats::storesPlainFrames (formatIndex))
+    if (known.storesPlainFrames (formatIndex))
     {
         const int64_t bytesPerFrame = std::max ((int64_t) 1, (int64_t) channels * (int64_t) ((reader->bitsPerSample + 7) / 8));
         count = std::min (count, std::max ((int64_t) 0, soundBytes) / bytesPerFrame);

@@ -55,7 +55,11 @@ SamplePtr snowSample();
     files are opened (a FIFO would block), and a file claiming more than 256 channels or a sample
     size the readers cannot decode is refused before anything is read, so no file can hang it.
     The WAV and AIFF readers are handed only the file's format and sound (PlainSoundView): a
-    metadata chunk claiming gigabytes or a long run of zero bytes never reaches them.
+    metadata chunk claiming gigabytes or a long run of zero bytes never reaches them. The FLAC
+    and Ogg Vorbis readers are handed the file only as far as its frames or pages really go, and
+    no further than 60 seconds of its sound could fill (CodedSoundView): a run of zeros or junk
+    where they end, or before them, is never searched; a file whose frames or pages do not
+    begin where they must is refused.
     Reads at once, on the calling thread (the message thread). */
 SamplePtr loadSampleFile (const juce::File& file);
 

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -304,8 +307,9 @@ TEST (SampleCacheLookUp, RemembersFailuresAndNeverOpensRelativePaths)
 //==============================================================================
 // Loads in a child process. The child is this program again, run with a filter that picks the one
 // test it registers when VYRA_SAMPLE_PROBE names a file: it loads the file and writes what came
-// back to the report file. A child that outlives the time limit is a hang, one killed by a signal
-// a crash; either is a failure here instead of a stuck or broken test run.
+// back to the report file, with the CPU time the load took on its second line. A child that
+// outlives the time limit is a hang, one killed by a signal a crash; either is a failure here
+// instead of a stuck or broken test run.
 
 constexpr const char* probeFileVariable = "VYRA_SAMPLE_PROBE";
 constexpr const char* probeReportVariable = "VYRA_SAMPLE_PROBE_REPORT";
@@ -315,10 +319,20 @@ class SampleProbe : public ::testing::Test
 public:
     void TestBody() override
     {
+        const auto cpuStart = processCpuSeconds();
         const auto sample = loadSampleFile (juce::File (std::getenv (probeFileVariable)));
+        const auto cpu = processCpuSeconds() - cpuStart;
         const auto report = sample == nullptr ? juce::String ("refused")
                                               : "loaded " + juce::String ((juce::int64) sample->samples.size()) + " " + juce::String (sample->sampleRate);
-        juce::File (std::getenv (probeReportVariable)).replaceWithText (report);
+        juce::File (std::getenv (probeReportVariable)).replaceWithText (report + "\n" + juce::String (cpu, 4));
+    }
+
+private:
+    static double processCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
     }
 };
 
@@ -337,7 +351,8 @@ constexpr bool underAddressSanitizer = false;
 
 struct ChildLoad
 {
-    juce::String outcome; // "refused", "loaded <count> <rate>", "hung", "crashed (signal n)", "failed (...)"
+    juce::String outcome;     // "refused", "loaded <count> <rate>", "hung", "crashed (signal n)", "failed (...)"
+    double cpuSeconds = -1.0; // the CPU time of the load alone, when the child reported
 };
 
 /** Loads `file` in a child process that is killed after `limitMs` and may reserve at most
@@ -408,7 +423,8 @@ ChildLoad loadInChildProcess (const juce::File& file, int limitMs, rlim_t memory
         return { "crashed (signal " + juce::String (WTERMSIG (status)) + ")" };
     if (! WIFEXITED (status) || WEXITSTATUS (status) != 0 || ! report.existsAsFile())
         return { "failed (exit " + juce::String (WIFEXITED (status) ? WEXITSTATUS (status) : -1) + ")" };
-    return { report.loadFileAsString() };
+    const auto lines = juce::StringArray::fromLines (report.loadFileAsString());
+    return { lines[0], lines.size() > 1 ? lines[1].getDoubleValue() : -1.0 };
 }
 
 //==============================================================================
@@ -745,6 +761,265 @@ TEST (LoadSampleFile, HostileFilesNeitherHangNorCrash)
         {
             EXPECT_TRUE (result.startsWith (c.outcome)) << result;
         }
+    }
+}
+
+//==============================================================================
+// Ogg Vorbis and FLAC files with long runs of zero bytes (or noise, or broken pages) where their
+// structure should go on: at the end (a recording preallocated, or cut off by a crash), instead of
+// the sound, or between the headers and the sound; and good but unusual files followed by such a
+// run, which still load whole. Each load runs in a child process whose CPU time is bounded. The
+// runs of zeros are holes in sparse files, so a gigabyte costs nothing to write.
+
+constexpr int64_t megabytes = (int64_t) 1 << 20;
+constexpr int64_t gigabyte = (int64_t) 1 << 30;
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+/** `seconds` of a mono tone at `rate` through one of the framework's writers. */
+juce::File toneFile (const juce::File& file, juce::AudioFormat& format, double seconds, double rate, double frequency = 441.0)
+{
+    writeSound (file, format, rate, 16, { sine ((int) std::lround (seconds * rate), frequency, rate, 0.5f) });
+    return file;
+}
+
+/** Where an Ogg file's sound starts: its first page past the headers (whose granule positions are 0). */
+size_t oggSoundStart (const juce::MemoryBlock& bytes)
+{
+    const auto* p = static_cast<const uint8_t*> (bytes.getData());
+    size_t pos = 0;
+
+    while (pos + 27 <= bytes.getSize() && juce::ByteOrder::littleEndianInt64 (p + pos + 6) == 0)
+    {
+        const auto* lacing = p + pos + 27;
+        const int segments = p[pos + 26];
+        pos += 27 + (size_t) segments;
+        for (int i = 0; i < segments; ++i)
+            pos += lacing[i];
+    }
+
+    return pos;
+}
+
+/** Where a FLAC file's frames start: after its last metadata block. */
+size_t flacFramesStart (const juce::MemoryBlock& bytes)
+{
+    const auto* p = static_cast<const uint8_t*> (bytes.getData());
+    size_t pos = 4;
+
+    for (bool last = false; ! last && pos + 4 <= bytes.getSize();)
+    {
+        last = (p[pos] & 0x80) != 0;
+        pos += 4 + (size_t) ((p[pos + 1] << 16) | (p[pos + 2] << 8) | p[pos + 3]);
+    }
+
+    return pos;
+}
+
+enum class Zeros
+{
+    atEnd,          // the whole file, then the zeros
+    insteadOfSound, // the headers, then the zeros
+    beforeSound     // the headers, the zeros, then the sound
+};
+
+/** Rewrites a good Ogg or FLAC file with `count` zero bytes put in, as a hole. */
+juce::File withZeros (const juce::File& file, Zeros where, int64_t count)
+{
+    const auto bytes = bytesOf (file);
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const bool ogg = file.hasFileExtension ("ogg");
+    const auto split = where == Zeros::atEnd ? bytes.getSize() : (ogg ? oggSoundStart (bytes) : flacFramesStart (bytes));
+
+    file.replaceWithData (data, split);
+    EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) ((int64_t) split + count)), 0);
+
+    if (where == Zeros::beforeSound)
+    {
+        juce::FileOutputStream out (file); // appends
+        out.write (data + split, bytes.getSize() - split);
+    }
+
+    return file;
+}
+
+/** Sets the length a FLAC file's stream information claims, in frames; 0 is "not known", as an
+    encoder that cannot seek back to its header leaves it. */
+juce::File withFlacLength (const juce::File& file, uint64_t frames)
+{
+    auto bytes = bytesOf (file);
+    auto* info = static_cast<uint8_t*> (bytes.getData()) + 8;
+    info[13] = (uint8_t) ((info[13] & 0xf0) | ((frames >> 32) & 0x0f));
+    for (int i = 0; i < 4; ++i)
+        info[14 + i] = (uint8_t) ((frames >> (8 * (3 - i))) & 0xff);
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
+}
+
+/** A good FLAC file with a padding block of `paddingBytes` and a picture block of `pictureBytes`
+    of image data after its stream information, as taggers leave them. */
+juce::File withPaddingAndPicture (const juce::File& file, int paddingBytes, int pictureBytes)
+{
+    const auto bytes = bytesOf (file);
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto block = [] (juce::MemoryOutputStream& out, int type, int length) {
+        out.writeByte ((char) type);
+        out.writeByte ((char) (length >> 16));
+        out.writeShortBigEndian ((short) (length & 0xffff));
+    };
+
+    juce::MemoryOutputStream out;
+    out.write (data, 42); // "fLaC" and the stream information, which is not the last block here
+    block (out, 1, paddingBytes);
+    out.writeRepeatedByte (0, (size_t) paddingBytes);
+
+    const juce::String mime ("image/png");
+    block (out, 6, 32 + mime.length() + pictureBytes);
+    out.writeIntBigEndian (3); // the front cover
+    out.writeIntBigEndian (mime.length());
+    out.write (mime.toRawUTF8(), (size_t) mime.length());
+    out.writeIntBigEndian (0); // no description
+    for (int field : { 600, 600, 24, 0, pictureBytes })
+        out.writeIntBigEndian (field);
+    juce::Random bits (7);
+    for (int i = 0; i < pictureBytes; ++i)
+        out.writeByte ((char) bits.nextInt (256));
+
+    out.write (data + 42, bytes.getSize() - 42);
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+/** A good Ogg file with `count` bytes of junk between its headers and its sound. */
+juce::File withJunkBeforeSound (const juce::File& file, int count)
+{
+    const auto bytes = bytesOf (file);
+    const auto split = oggSoundStart (bytes);
+    juce::MemoryOutputStream out;
+    out.write (bytes.getData(), split);
+    out.writeRepeatedByte (0x55, (size_t) count);
+    out.write (static_cast<const char*> (bytes.getData()) + split, bytes.getSize() - split);
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+/** A good Ogg file with `count` bytes of would-be pages between its headers and its sound:
+    copies of its first sound page's header, each saying it holds nothing, their checksums wrong. */
+juce::File withBrokenPagesBeforeSound (const juce::File& file, int count)
+{
+    const auto bytes = bytesOf (file);
+    const auto split = oggSoundStart (bytes);
+    uint8_t empty[27];
+    std::memcpy (empty, static_cast<const char*> (bytes.getData()) + split, 27);
+    empty[26] = 0;
+
+    juce::MemoryOutputStream out;
+    out.write (bytes.getData(), split);
+    for (int i = 0; i < count / 27; ++i)
+        out.write (empty, 27);
+    out.write (static_cast<const char*> (bytes.getData()) + split, bytes.getSize() - split);
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+/** A good file followed by `count` bytes of noise. */
+juce::File withNoiseAtEnd (const juce::File& file, int count)
+{
+    juce::MemoryOutputStream noise;
+    juce::Random bits (11);
+    for (int i = 0; i < 1 << 14; ++i)
+        noise.writeInt (bits.nextInt());
+
+    juce::FileOutputStream out (file); // appends
+    for (int i = 0; i < count / (int) noise.getDataSize(); ++i)
+        out.write (noise.getData(), noise.getDataSize());
+    return file;
+}
+
+/** A good file behind an ID3v2 tag of `count` bytes, as some taggers put before a FLAC stream. */
+juce::File behindId3Tag (const juce::File& file, int count)
+{
+    const auto bytes = bytesOf (file);
+    juce::MemoryOutputStream out;
+    out.write ("ID3\x04\x00\x00", 6);
+    for (int shift : { 21, 14, 7, 0 })
+        out.writeByte ((char) ((count >> shift) & 0x7f));
+    out.writeRepeatedByte ('T', (size_t) count);
+    out << bytes;
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+TEST (LoadSampleFile, CodedFilesWithLongZeroRunsLoadOrAreRefusedAtOnce)
+{
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const auto folder = scratchFolder().getChildFile ("zero-runs");
+    folder.createDirectory();
+
+    const auto ogg2s = [&] (const juce::File& d) { return toneFile (d.getChildFile ("tone.ogg"), ogg, 2.0, 48000.0); };
+    const auto flac2s = [&] (const juce::File& d) { return toneFile (d.getChildFile ("tone.flac"), flac, 2.0, 48000.0); };
+
+    const struct
+    {
+        const char* label;
+        std::function<juce::File (const juce::File&)> make;
+        const char* outcome; // "refused", or what "loaded <count> <rate>" starts with
+    } cases[] = {
+        { "ogg + 4 MB of zeros at the end", [&] (const juce::File& d) { return withZeros (ogg2s (d), Zeros::atEnd, 4 * megabytes); }, "loaded 96000 48000" },
+        { "ogg + 16 MB of zeros at the end", [&] (const juce::File& d) { return withZeros (ogg2s (d), Zeros::atEnd, 16 * megabytes); }, "loaded 96000 48000" },
+        { "ogg + 64 MB of zeros at the end", [&] (const juce::File& d) { return withZeros (ogg2s (d), Zeros::atEnd, 64 * megabytes); }, "loaded 96000 48000" },
+        { "ogg + 256 MB of zeros at the end", [&] (const juce::File& d) { return withZeros (ogg2s (d), Zeros::atEnd, 256 * megabytes); }, "loaded 96000 48000" },
+        { "ogg + 1 GB of zeros at the end", [&] (const juce::File& d) { return withZeros (ogg2s (d), Zeros::atEnd, gigabyte); }, "loaded 96000 48000" },
+        { "ogg headers, then 1 GB of zeros", [&] (const juce::File& d) { return withZeros (ogg2s (d), Zeros::insteadOfSound, gigabyte); }, "refused" },
+        { "ogg + 64 MB of noise at the end", [&] (const juce::File& d) { return withNoiseAtEnd (ogg2s (d), 64 << 20); }, "loaded 96000 48000" },
+        { "ogg, 16 MB of broken pages between the headers and the sound", [&] (const juce::File& d) { return withBrokenPagesBeforeSound (ogg2s (d), 16 << 20); }, "refused" },
+        { "ogg, 1 GB of zeros between the headers and the sound", [&] (const juce::File& d) { return withZeros (ogg2s (d), Zeros::beforeSound, gigabyte); }, "refused" },
+        { "flac, 1 GB of zeros before the frames", [&] (const juce::File& d) { return withZeros (flac2s (d), Zeros::beforeSound, gigabyte); }, "refused" },
+        { "flac header, then 1 GB of zeros", [&] (const juce::File& d) { return withZeros (flac2s (d), Zeros::insteadOfSound, gigabyte); }, "refused" },
+        // Its length unknown, the framework's reader decodes to the end to count the frames.
+        { "flac of unknown length + 1 GB of zeros at the end", [&] (const juce::File& d) { return withZeros (withFlacLength (flac2s (d), 0), Zeros::atEnd, gigabyte); }, "loaded 96000 48000" },
+        // What the header claims beyond the frames is silence, read without a search through the zeros.
+        { "flac claiming 4 times its length + 1 GB of zeros", [&] (const juce::File& d) { return withZeros (withFlacLength (flac2s (d), 4 * 96000), Zeros::atEnd, gigabyte); }, "loaded 384000 48000" },
+        // Unusual but good files still load whole, and the longest only as far as 60 seconds.
+        { "ogg of 90 s + 64 MB of zeros: its first 60 s", [&] (const juce::File& d) { return withZeros (toneFile (d.getChildFile ("long.ogg"), ogg, 90.0, 8000.0), Zeros::atEnd, 64 * megabytes); }, "loaded 480000 8000" },
+        { "flac of 90 s and unknown length + 1 GB of zeros: its first 60 s", [&] (const juce::File& d) {
+             return withZeros (withFlacLength (toneFile (d.getChildFile ("long.flac"), flac, 90.0, 8000.0), 0), Zeros::atEnd, gigabyte);
+         },
+          "loaded 480000 8000" },
+        { "chained ogg of two streams + 64 MB of zeros", [&] (const juce::File& d) {
+             auto joined = bytesOf (toneFile (d.getChildFile ("first.ogg"), ogg, 1.0, 48000.0, 441.0));
+             const auto second = bytesOf (toneFile (d.getChildFile ("second.ogg"), ogg, 1.5, 48000.0, 882.0));
+             joined.append (second.getData(), second.getSize());
+             auto f = d.getChildFile ("chained.ogg");
+             f.replaceWithData (joined.getData(), joined.getSize());
+             return withZeros (f, Zeros::atEnd, 64 * megabytes);
+         },
+          "loaded 120000 48000" },
+        { "flac with 8 MB of padding and a 2 MB picture, of unknown length + 1 GB of zeros", [&] (const juce::File& d) {
+             return withZeros (withFlacLength (withPaddingAndPicture (flac2s (d), 8 << 20, 2 << 20), 0), Zeros::atEnd, gigabyte);
+         },
+          "loaded 96000 48000" },
+        { "flac behind an ID3 tag, of unknown length + 1 GB of zeros", [&] (const juce::File& d) { return withZeros (behindId3Tag (withFlacLength (flac2s (d), 0), 3000), Zeros::atEnd, gigabyte); }, "loaded 96000 48000" },
+        { "ogg with 4 KB of junk between its headers and its sound + 64 MB of zeros", [&] (const juce::File& d) { return withZeros (withJunkBeforeSound (ogg2s (d), 4096), Zeros::atEnd, 64 * megabytes); }, "loaded 96000 48000" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto file = c.make (folder);
+        const auto load = loadInChildProcess (file, 20000);
+        std::printf ("    %-80s %-20s %.3f s CPU\n", c.label, load.outcome.toRawUTF8(), load.cpuSeconds);
+
+        EXPECT_TRUE (load.outcome.startsWith (c.outcome)) << load.outcome;
+        EXPECT_GE (load.cpuSeconds, 0.0);
+        EXPECT_LT (load.cpuSeconds, 2.0);
+        file.deleteFile();
     }
 }
 
