@@ -5,6 +5,8 @@
 
 #include "EditorTestSupport.h"
 
+#include <functional>
+
 #include "pad/PadPanelTestRig.h"
 
 #include "ui/editor/EditorLayout.h"
@@ -101,6 +103,35 @@ TEST_F (EditorTest, InAWindowOnTheDisplayItOpensWithinTheWorkArea)
     window.clearContentComponent();
 }
 
+namespace
+{
+/** Runs the message loop until `done` holds (at most 5 s); whether it does. */
+bool pumpUntil (const std::function<bool()>& done)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        pumpMessages (10);
+    return done();
+}
+
+/** Runs the message loop until the keyboard focus has not moved for 300 ms (at most 5 s). */
+void settleFocus()
+{
+    struct Counter final : juce::FocusChangeListener
+    {
+        void globalFocusChanged (juce::Component*) override { lastChangeMs = juce::Time::getMillisecondCounter(); }
+        juce::uint32 lastChangeMs = juce::Time::getMillisecondCounter();
+    } counter;
+    juce::Desktop::getInstance().addFocusChangeListener (&counter);
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (juce::Time::getMillisecondCounter() < end && juce::Time::getMillisecondCounter() - counter.lastChangeMs < 300)
+        pumpMessages (20);
+    juce::Desktop::getInstance().removeFocusChangeListener (&counter);
+}
+} // namespace
+
+// The display's keyboard focus is one for all its windows: this test runs alone (RUN_SERIAL in
+// tests/CMakeLists.txt), and waits for each change of focus rather than a fixed time.
 TEST_F (EditorTest, InAWindowItTakesTheKeyboardFocusWithoutAClick)
 {
     padtest::ignoreXErrors();
@@ -109,8 +140,7 @@ TEST_F (EditorTest, InAWindowItTakesTheKeyboardFocusWithoutAClick)
     juce::DocumentWindow window ("VYRA CORVESSA", juce::Colours::black, juce::DocumentWindow::closeButton);
     window.setContentNonOwned (&e, true);
     window.setVisible (true);
-    pumpMessages (100);
-    EXPECT_TRUE (e.hasKeyboardFocus (true));
+    EXPECT_TRUE (pumpUntil ([&] { return e.hasKeyboardFocus (true); }));
 
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
@@ -120,19 +150,19 @@ TEST_F (EditorTest, InAWindowItTakesTheKeyboardFocusWithoutAClick)
 
     // The window taking the focus for itself (as a click on its title bar does) hands it on.
     window.grabKeyboardFocus();
-    pumpMessages (100);
-    EXPECT_TRUE (e.hasKeyboardFocus (true));
+    EXPECT_TRUE (pumpUntil ([&] { return e.hasKeyboardFocus (true); }));
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
     EXPECT_FALSE (e.floorShown);
 
     // A box inside keeps the focus it is given.
+    settleFocus();
     juce::ComboBox* box = nullptr;
     for (auto* child : e.content.getChildren())
         if (auto* found = dynamic_cast<juce::ComboBox*> (child); found != nullptr && found->isShowing() && box == nullptr)
             box = found;
     ASSERT_NE (box, nullptr);
     box->grabKeyboardFocus();
-    pumpMessages (100);
+    settleFocus();
     EXPECT_TRUE (box->hasKeyboardFocus (false));
     window.clearContentComponent();
 }
