@@ -31,15 +31,20 @@ namespace vyra::tessarin
 namespace
 {
 
+/** The test program's folder of sample files, made on first use and gone when the program ends
+    (the probe children never use it). */
 juce::File scratchFolder()
 {
-    static const auto folder = [] {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("vyra-sample-tests-" + juce::String (juce::Time::currentTimeMillis()));
-        f.createDirectory();
-        return f;
-    }();
-    return folder;
+    struct Scratch
+    {
+        Scratch() { folder.createDirectory(); }
+        ~Scratch() { folder.deleteRecursively(); }
+        // One per process: the test programs run side by side.
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("vyra-sample-tests-" + juce::String ((int) getpid()));
+    };
+    static const Scratch scratch;
+    return scratch.folder;
 }
 
 /** Writes `channels` through one of the framework's writers; the file's name is as given. */
